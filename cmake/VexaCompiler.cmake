@@ -1,0 +1,20 @@
+# Compiler settings shared by every target. No fast-math: tests rely on NaN and infinity checks.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+set(VEXA_SANITIZE "" CACHE STRING "Sanitizers to enable, e.g. address,undefined")
+if(VEXA_SANITIZE)
+    add_compile_options(-fsanitize=${VEXA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${VEXA_SANITIZE})
+endif()
+
+function(vexa_set_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()

@@ -1,0 +1,10 @@
+#include "dsp/DecoratorFx.h"
+
+namespace DSPLib
+{
+DecoratorFx::~DecoratorFx()
+{
+    if (owns)
+        delete inner;
+}
+} // namespace DSPLib

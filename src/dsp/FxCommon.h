@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dsp/AutoBuffer.h"
+#include "dsp/IFxCommon.h"
+#include "dsp/LibCommon.h"
+
+#include <cstdint>
+#include <utility>
+
+// Base of every effect: parameter and data defaults, tempo, and the click-free power switch
+// (fade out, reset, fade in). Effects implement processBlock(); FxCommon::process runs it
+// between the power fades and passes the input through while bypassed.
+class FxCommon : public LibCommon, public IFxCommon
+{
+public:
+    FxCommon();
+    ~FxCommon() override;
+
+    void onSampleRateChanged() override {}
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    std::wstring getParameterText(int index) override;
+    std::wstring getParameterName(int index) override;
+    void reset() override {}
+    void fxOnSampleRateChanged() override;
+    void process(const IFxCommon::ProcessParam& p) noexcept override;
+    void setSampleRate(float rate) override;
+    void powerOn(bool on) override;
+    float bpm() override { return m_fBpm; }
+    void setBpm(float bpm) override;
+    bool getRealtimeData(int dataId, void* buffer, int bufferSize) override;
+    int realtimeDataSize(int dataId) override;
+    bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
+    int getBinaryDataSize(int dataId) override;
+    bool setBinaryData(int dataId, void* buffer, int bufferSize) override;
+    void onBpmChanged() override {}
+    void capability(FxCapability& c) override { c = Mono; }
+
+    // Runs block() once between the power fades, or copies in to out while bypassed.
+    // Only the first `channels` channels take part in the fades and the bypass copy.
+    template <class Block>
+    void processWithFade(float** in, float** out, int frames, int channels, Block&& block)
+    {
+        if (m_bBypassed)
+            copyThrough(in, out, frames, channels);
+        else
+        {
+            fadeInIfNeed(in, in, frames, channels);
+            block();
+        }
+        fadeOutThenInIfNeed(out, out, frames, channels);
+    }
+
+    template <class Block> void processWithFade(const IFxCommon::ProcessParam& p, Block&& block)
+    {
+        processWithFade(p.in, p.out, p.iFrames, p.iChannels, std::forward<Block>(block));
+    }
+
+    void fadeInIfNeed(float** src, float** dst, int frames, int channels) noexcept;
+    void fadeOutThenInIfNeed(float** src, float** dst, int frames, int channels) noexcept;
+
+    bool isBypassed() const noexcept { return m_bBypassed; }
+    float fadeLength() const noexcept { return m_fFadeLength; }
+
+protected:
+    // The effect's own processing of one block (audio thread). Default: leaves the output alone.
+    virtual void processBlock(const IFxCommon::ProcessParam& p) noexcept;
+
+    static float fadeLengthFor(float rate) noexcept;
+    void buildFadeRamp();
+    static void copyThrough(float** in, float** out, int frames, int channels) noexcept;
+    static void copyRange(float** src, float** dst, int from, int frames, int channels) noexcept;
+    void finishFadeOut(float** dst, int from, int frames, int channels) noexcept;
+
+    float m_fBpm = 60.0f;
+    bool m_bTargetOn = false;
+    bool m_bBypassed = true;
+    bool m_bOutputFadeIn = false;
+    bool m_bFadeOutPending = false;
+    int32_t m_iOutputRampPos = 0;
+    bool m_bInputFadeIn = false;
+    int32_t m_iInputRampPos = 0;
+    bool m_bResetPending = false;
+    float m_fFadeLength = 0.0f; // whole number of samples, 3 ms
+    AutoBuffer m_fadeRamp;      // ramp[i] = i / m_fFadeLength
+};

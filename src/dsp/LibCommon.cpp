@@ -1,0 +1,3 @@
+#include "dsp/LibCommon.h"
+
+float LibCommon::sampleRate = 44100.0f;

@@ -1,0 +1,16 @@
+#pragma once
+
+// Root of every DSP object: the one library-wide sample rate and the rate hook.
+class LibCommon
+{
+public:
+    virtual ~LibCommon() = default;
+    // Recompute everything that depends on LibCommon::sampleRate.
+    virtual void onSampleRateChanged() {}
+
+    // Hz; shared by every effect and filter. Written only through FxCommon::setSampleRate
+    // (and by tests, which set it first).
+    static float sampleRate;
+    static constexpr float pi = 3.1415927f;
+    static constexpr float twoPi = 6.2831855f;
+};
