@@ -29,13 +29,13 @@ const FactoryMap& filledMap()
 }
 } // namespace
 
-bool setFamilyRegistrars(std::initializer_list<FamilyRegistrar> registrars)
+bool addFamilyRegistrar(FamilyRegistrar registrar)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.installLock);
-    if (r.sealed)
+    if (r.sealed || registrar == nullptr)
         return false;
-    r.families.assign(registrars.begin(), registrars.end());
+    r.families.push_back(registrar);
     return true;
 }
 

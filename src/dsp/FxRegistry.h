@@ -2,7 +2,6 @@
 
 #include "dsp/IFxCommon.h"
 
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,9 +35,10 @@ template <class T> void registerFx(FactoryMap& map, const char* id)
     map.emplace(id, std::make_unique<FxFactory<T>>());
 }
 
-// Installs the registrars of the effect libraries above the DSP core. Call once at start-up,
-// before the first registry lookup (vexa::installEffectFamilies does it); later calls are ignored.
-bool setFamilyRegistrars(std::initializer_list<FamilyRegistrar> registrars);
+// Adds the registrar of an effect library above the DSP core. Only before the first registry
+// lookup (vexa::installEffectFamilies does it at start-up); afterwards the table is sealed and
+// the call returns false.
+bool addFamilyRegistrar(FamilyRegistrar registrar);
 
 void initFactories();
 std::vector<std::string> GetFxIds();

@@ -6,7 +6,6 @@ namespace vexa
 {
 void installEffectFamilies()
 {
-    // Effect libraries add their registrars here as they are built.
-    DSPLib::setFamilyRegistrars({});
+    // Each effect library adds its registrar here: DSPLib::addFamilyRegistrar(registerXxxFx);
 }
 } // namespace vexa

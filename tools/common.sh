@@ -1,0 +1,18 @@
+# Shared settings of the build scripts (sourced).
+set -euo pipefail
+VEXA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VEXA_JOBS="${VEXA_JOBS:-$(nproc)}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+
+vexa_build() # <preset> [targets...]
+{
+    local preset="$1"
+    shift
+    cmake --preset "$preset" -S "$VEXA_ROOT" >/dev/null
+    if [ $# -gt 0 ]; then
+        cmake --build "$VEXA_ROOT/build/$preset" --parallel "$VEXA_JOBS" --target "$@"
+    else
+        cmake --build "$VEXA_ROOT/build/$preset" --parallel "$VEXA_JOBS"
+    fi
+}
