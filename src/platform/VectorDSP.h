@@ -9,21 +9,24 @@
 // - Argument order is the platform's, including its surprises: vDSP_vsub(B, IB, A, IA, C, IC, N)
 //   and vDSP_vdiv(B, IB, A, IA, C, IC, N) compute C = A - B and C = A / B (the first operand is
 //   the one subtracted / the divisor).
-// - Every element-wise routine, vDSP_deq22 and vDSP_conv give the same result in place (an output
-//   pointer equal to an input pointer with the same stride). vDSP_mmul and the FFT conversions
-//   vDSP_ctoz / vDSP_ztoc need outputs that do not overlap their inputs.
-// - All routines are noexcept, allocate nothing and take no locks, except vDSP_create_fftsetup and
-//   vDSP_destroy_fftsetup (message thread only: they allocate and plan).
-// - Unit strides take a plain-loop fast path that the compiler vectorises at -O2; results are
-//   identical to the strided path (no reassociation: sums are taken in index order).
-// - Real FFT (vDSP_fft_zrip), packed split-complex form for N = 2^log2n real samples x[n] passed
-//   as N/2 complex values (vDSP_ctoz: even samples in realp, odd samples in imagp). With X[k] the
-//   mathematical DFT sum_n x[n] e^(-2 pi i k n / N):
-//     forward: realp[0] = 2 X[0] (DC), imagp[0] = 2 X[N/2] (Nyquist, real),
-//              realp[k] + i imagp[k] = 2 X[k] for k = 1 .. N/2 - 1 (scaled by 2, not normalised).
-//     inverse: of the packed form of 2 X[k], gives 2 N x[n] (split as realp = even, imagp = odd);
-//              so forward then inverse multiplies by 2 N: scale by 1 / (2 N) to get x back.
-//     Inverse reads imagp[0] as the Nyquist value, realp[0] as DC.
+// - Every element-wise routine, vDSP_deq22, vDSP_conv and vDSP_polar / vDSP_rect give the same
+//   result in place (an output pointer equal to an input pointer, same stride). Partly overlapping
+//   buffers are not supported. vDSP_mmul, vDSP_ctoz and vDSP_ztoc need outputs that do not
+//   overlap their inputs.
+// - All routines are noexcept and allocate nothing and lock nothing (audio-thread safe), except
+//   vDSP_create_fftsetup and vDSP_destroy_fftsetup, which allocate and plan.
+// - Unit strides take a plain-loop fast path (vectorised: the library is built with GCC's dynamic
+//   vectoriser cost model); results equal the strided path's (sums are taken in index order).
+// - Real FFT (vDSP_fft_zrip), packed split-complex form of N = 2^log2n real samples x[n] held as
+//   N/2 complex values (vDSP_ctoz with IC = 2: even samples in realp, odd samples in imagp). With
+//   X[k] = sum_n x[n] e^(-2 pi i k n / N), the mathematical DFT:
+//     forward: realp[0] = 2 X[0] (DC), imagp[0] = 2 X[N/2] (Nyquist, real), and
+//              realp[k] + i imagp[k] = 2 X[k] for k = 1 .. N/2 - 1: twice the DFT, so a cosine of
+//              amplitude 1 at bin k gives realp[k] = N.
+//     inverse: from packed values P (realp[0] = DC, imagp[0] = Nyquist, bins 1 .. N/2 - 1 standing
+//              for themselves and their conjugates at N - k) gives the unnormalised sum
+//              y[n] = sum over all N bins of P[k] e^(+2 pi i k n / N), split as even / odd.
+//     forward then inverse therefore returns 2 N x[n]: multiply by 1 / (2 N) to get x back.
 // - Complex FFT (vDSP_fft_zip): unnormalised in both directions: forward gives X[k], inverse gives
 //   N x[n]; forward then inverse multiplies by N.
 
@@ -100,7 +103,8 @@ void vDSP_vfill(const float* A, float* C, vDSP_Stride IC, vDSP_Length N) noexcep
 // C = 0
 void vDSP_vclr(float* C, vDSP_Stride IC, vDSP_Length N) noexcept;
 // Copies an N-row, M-column submatrix; TA and TC are the row lengths (columns) of A and C.
-void vDSP_mmov(const float* A, float* C, vDSP_Length M, vDSP_Length N, vDSP_Length TA, vDSP_Length TC) noexcept;
+void vDSP_mmov(const float* A, float* C, vDSP_Length M, vDSP_Length N, vDSP_Length TA,
+               vDSP_Length TC) noexcept;
 
 // ---- Reductions (N = 0 gives the platform's empty results noted) --------------------------------
 
@@ -165,3 +169,62 @@ void vDSP_zvmags(const DSPSplitComplex* A, vDSP_Stride IA, float* C, vDSP_Stride
 void vDSP_zvabs(const DSPSplitComplex* A, vDSP_Stride IA, float* C, vDSP_Stride IC, vDSP_Length N) noexcept;
 // C = atan2(im, re)
 void vDSP_zvphas(const DSPSplitComplex* A, vDSP_Stride IA, float* C, vDSP_Stride IC, vDSP_Length N) noexcept;
+
+// Interleaved <-> split: IC counts floats between complex elements of C (2 when contiguous),
+// IZ elements of Z. Even floats of C go to realp, odd floats to imagp. No overlap allowed.
+void vDSP_ctoz(const DSPComplex* C, vDSP_Stride IC, const DSPSplitComplex* Z, vDSP_Stride IZ,
+               vDSP_Length N) noexcept;
+void vDSP_ztoc(const DSPSplitComplex* Z, vDSP_Stride IZ, DSPComplex* C, vDSP_Stride IC,
+               vDSP_Length N) noexcept;
+// Pairs (x, y) of A to (radius, angle) in C and back; IA, IC count floats (2 when contiguous).
+// In place allowed.
+void vDSP_polar(const float* A, vDSP_Stride IA, float* C, vDSP_Stride IC, vDSP_Length N) noexcept;
+void vDSP_rect(const float* A, vDSP_Stride IA, float* C, vDSP_Stride IC, vDSP_Length N) noexcept;
+
+// ---- FFT (scaling in the header comment) ----------------------------------------------------------
+
+struct OpaqueFFTSetup;
+using FFTSetup = OpaqueFFTSetup*;
+using FFTRadix = int;
+using FFTDirection = int;
+
+enum
+{
+    kFFTRadix2 = 0,
+    kFFTRadix3 = 1,
+    kFFTRadix5 = 2
+};
+
+enum
+{
+    kFFTDirection_Forward = 1,
+    kFFTDirection_Inverse = -1
+};
+
+enum
+{
+    FFT_RADIX2 = kFFTRadix2,
+    FFT_RADIX3 = kFFTRadix3,
+    FFT_RADIX5 = kFFTRadix5
+};
+
+enum
+{
+    FFT_FORWARD = kFFTDirection_Forward,
+    FFT_INVERSE = kFFTDirection_Inverse
+};
+
+// Plans every power-of-two size up to 2^Log2n (allocates and plans, so never on the audio thread;
+// safe to call from several threads).
+// Only kFFTRadix2 is supported; returns nullptr on failure.
+FFTSetup vDSP_create_fftsetup(vDSP_Length Log2n, FFTRadix Radix) noexcept;
+// Accepts nullptr. Message thread.
+void vDSP_destroy_fftsetup(FFTSetup Setup) noexcept;
+// In-place real FFT of 2^Log2n samples in packed split form (N/2 values in realp and imagp);
+// 1 <= Log2n <= the setup's Log2n, otherwise nothing is done. Allocation-free, any stride. A setup
+// holds work buffers: one thread at a time per setup (give each thread its own).
+void vDSP_fft_zrip(FFTSetup Setup, const DSPSplitComplex* C, vDSP_Stride IC, vDSP_Length Log2n,
+                   FFTDirection Direction) noexcept;
+// In-place complex FFT of 2^Log2n points, unnormalised both ways (same rules as vDSP_fft_zrip).
+void vDSP_fft_zip(FFTSetup Setup, const DSPSplitComplex* C, vDSP_Stride IC, vDSP_Length Log2n,
+                  FFTDirection Direction) noexcept;

@@ -1,0 +1,69 @@
+// Real-time factor of every registry effect: 48 kHz stereo through MultiChannelFx, fed a
+// plucked string, in blocks of 64, 128 and 512 frames. The counter "rtf" is seconds of audio
+// processed per CPU second.
+#include "dsp/FxRegistry.h"
+#include "fx/FxFamilies.h"
+#include "fxrun/FxRunner.h"
+#include "fxrun/ScopedFloatMode.h"
+#include "fxrun/SignalGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using vexa::fxrun::FxRunner;
+using vexa::fxrun::Signal;
+using vexa::fxrun::SignalGenerator;
+
+constexpr float kRate = 48000.0f;
+constexpr int kBlockSizes[] = {64, 128, 512};
+
+// Two seconds of two strings, one per channel, plucked again every second.
+const Signal& pluckedStrings()
+{
+    static const Signal signal = {
+        SignalGenerator::pluck(kRate, 110.0, 2 * static_cast<int>(kRate), 1),
+        SignalGenerator::pluck(kRate, 146.83, 2 * static_cast<int>(kRate), 2),
+    };
+    return signal;
+}
+
+void processEffect(benchmark::State& state, const std::string& id, int block)
+{
+    FxRunner runner(id, kRate);
+    runner.setInPlace(true); // as the engine runs its blocks
+    runner.powerOn(true, block);
+    const Signal& in = pluckedStrings();
+    const int length = static_cast<int>(in[0].size()) / block * block;
+    int pos = 0;
+    for (auto _ : state)
+    {
+        const float* channels[2] = {in[0].data() + pos, in[1].data() + pos};
+        float* const* out = runner.processBlock(channels, 2, block);
+        benchmark::DoNotOptimize(out[0][block - 1]);
+        pos = pos + block >= length ? 0 : pos + block;
+    }
+    state.counters["rtf"] = benchmark::Counter(block / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vexa::installEffectFamilies();
+    // The audio thread flushes denormals; measure the same way.
+    vexa::fxrun::ScopedFloatMode flushDenormals(true);
+    for (const std::string& id : DSPLib::GetFxIds())
+        for (int block : kBlockSizes)
+            benchmark::RegisterBenchmark(("fx/" + id + "/" + std::to_string(block)).c_str(),
+                                         [id, block](benchmark::State& state)
+                                         { processEffect(state, id, block); });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

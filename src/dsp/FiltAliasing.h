@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dsp/AutoBuffer.h"
+#include "dsp/FiltAliasingTables.h"
+#include "dsp/LibCommon.h"
+
+// Anti-alias low-pass FIR at the oversampled rate, for 2x and 3x oversampling at the supported
+// base rates (table chosen by exact comparison with LibCommon::sampleRate). Owners call
+// setUpSampleFactor after construction and from their onSampleRateChanged (not the audio thread:
+// the first use of a table designs it); vDSP_firProcess runs on the audio thread.
+class FiltAliasing : public LibCommon
+{
+public:
+    FiltAliasing();
+
+    // 44.1, 48, 88.2 and 96 kHz: factor 2 or 3 selects that table; other factors change nothing.
+    // 32 and 22.05 kHz: always the 2x table, factor 2. Other rates: nothing changes. A new table
+    // clears the history.
+    void setUpSampleFactor(int factor);
+
+    // Filters n samples at the oversampled rate; out == in allowed. History carries over between
+    // blocks of equal size and is cleared when the block size changes (the only allocation).
+    // With no table selected (never at a supported rate) the signal passes unchanged.
+    void vDSP_firProcess(const float* in, float* out, unsigned n) noexcept;
+
+    // The factor of the selected table (0 when none): owners oversample by this, which may
+    // differ from the factor asked for at 32 and 22.05 kHz.
+    int getFactor() const noexcept { return factor; }
+    int getTaps() const noexcept { return taps; }
+    const float* getTable() const noexcept { return table; }
+
+private:
+    void select(int newFactor, FiltAliasingTables::Table t);
+
+    const float* table = nullptr;
+    AutoBuffer history; // taps - 1 past inputs, then the current block
+    int factor = 0;
+    int taps = 0;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "dsp/AutoBuffer.h"
+#include "dsp/LibCommon.h"
+
+// Second-order section with the usual equaliser designs and two processing paths with separate
+// state: process()/tick() (transposed direct form II, double state) and vDSP_process()
+// (direct form I over the block, single precision). An owner uses one path per object.
+// Gains in dB unless stated, frequencies in Hz. Designs read LibCommon::sampleRate when called;
+// owners call them again after a rate change. Every setter updates both coefficient copies.
+class FiltBiQuad : public LibCommon
+{
+public:
+    struct Coeffs
+    {
+        float b0, b1, b2, a1, a2; // a0 = 1
+    };
+
+    FiltBiQuad() = default;
+    ~FiltBiQuad() override = default;
+    FiltBiQuad(const FiltBiQuad&) = delete;
+    FiltBiQuad& operator=(const FiltBiQuad&) = delete;
+    FiltBiQuad(FiltBiQuad&&) noexcept = default;
+    FiltBiQuad& operator=(FiltBiQuad&&) noexcept = default;
+
+    void setPK(float gain, float fc, float Q) noexcept;
+    // The gain of the pass filters scales the numerator by 10^(gain/40): 0 for a plain filter.
+    void setLP(float gain, float fc, float Q) noexcept;
+    void setHP(float gain, float fc, float Q) noexcept;
+    void setBP(float gain, float fc, float Q) noexcept;
+    // s is four times the shelf slope: s = 4 is the steepest slope without overshoot.
+    void setLS(float gain, float fc, float s) noexcept;
+    void setHS(float gain, float fc, float s) noexcept;
+    // First-order shelf: linear gain g1 at 0 Hz, g2 at the Nyquist frequency.
+    void setSH(double g1, double g2, double fc) noexcept;
+    // Fixed-centre peaking: setFixPK stores the centre and Q; setFixPKGain moves the current
+    // gain 1 % of the way to targetDb per call (once per block) and redesigns.
+    void setFixPK(float fc, float Q) noexcept;
+    void setFixPKGain(float targetDb) noexcept;
+    void setCoeffs(float b0, float b1, float b2, float a1, float a2) noexcept;
+    void setBiQuadCoefForVDSP() noexcept;
+
+    // Identity coefficients, cleared state and fixed-peaking parameters.
+    void clear() noexcept;
+    // Silences the memory of both processing paths.
+    void clearBuffer() noexcept;
+
+    float tick(float x) noexcept;
+    void process(const float* in, float* out, unsigned n) noexcept;
+    // Block path; its histories are reallocated (and so cleared) when n changes. out == in allowed.
+    void vDSP_process(const float* in, float* out, unsigned n) noexcept;
+
+    Coeffs getCoeffs() const noexcept { return {b0, b1, b2, a1, a2}; }
+    float getFixGainDb() const noexcept { return fixGainDb; }
+
+private:
+    void store(double nb0, double nb1, double nb2, double na1, double na2, double na0) noexcept;
+    void storePeaking(float A, float alpha, double cosw) noexcept;
+
+    float a0 = 1.0f;
+    float a1 = 0.0f;
+    float a2 = 0.0f;
+    float b0 = 1.0f;
+    float b1 = 0.0f;
+    float b2 = 0.0f;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    float w0 = 0.0f; // radians per sample
+    float alpha = 0.0f;
+    float cosw0 = 0.0f;
+    float fixGainDb = 0.0f;
+    AutoBuffer inHistory;  // n + 2 samples: two of the previous block, then the block
+    AutoBuffer outHistory; // the same for the output
+    float vdspCoeffs[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, b2, a1, a2
+};

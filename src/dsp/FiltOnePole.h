@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dsp/LibCommon.h"
+
+// One-pole filter for one role per object: low-pass, high-pass, DC blocker or parameter
+// smoother. Coefficients read LibCommon::sampleRate when set; owners set them again after a
+// rate change. Block operations allow out == in and n == 0.
+class FiltOnePole : public LibCommon
+{
+public:
+    FiltOnePole() = default;
+
+    // Low-pass: p = exp(-2 pi fc / fs), b0 = 1 - |p|, a1 = -p. fc in Hz, stored.
+    void setLPF(float fc) noexcept;
+    // Recomputes the low-pass from the stored cutoff at LibCommon::sampleRate; the argument is ignored.
+    void setSampleRate(float rate) noexcept;
+    void setPole(float p) noexcept;
+    void setB0(float v) noexcept { b0 = v; }
+    void setA1(float v) noexcept { a1 = v; }
+    // High-pass coefficient c = exp(-2 pi fc / fs).
+    void setHPF(float fc) noexcept;
+    void DCBlockSet(float pole) noexcept { R = pole; }
+    void DCBlockSetFc(float fc) noexcept;
+    void setSmoothCoeff(float k) noexcept { b0 = k; }
+    void setSmoothState(float s) noexcept { state = s; }
+    // Moves the state b0 of the way to target and returns it.
+    float processSmooth(float target) noexcept;
+
+    // Low-pass: y = b0 x - a1 y[n-1].
+    void process(const float* in, float* out, unsigned n) noexcept;
+    void LPF_Process(const float* in, float* out, unsigned n) noexcept;
+    // High-pass: y = c (x - x[n-1] + y[n-1]).
+    void HPF_Process(const float* in, float* out, unsigned n) noexcept;
+    // DC blocker: y = R y[n-1] + x - x[n-1].
+    void DCBlockProcess(const float* in, float* out, unsigned n) noexcept;
+
+    // Back to the construction values; nothing is recomputed.
+    void clear() noexcept;
+
+    float getB0() const noexcept { return b0; }
+    float getA1() const noexcept { return a1; }
+    float getR() const noexcept { return R; }
+    float getC() const noexcept { return c; }
+    float getState() const noexcept { return state; }
+    float getCutoff() const noexcept { return cutoff; }
+
+private:
+    float b0 = 1.0f;
+    float a1 = 0.0f;
+    float R = 0.0f;
+    float c = 0.0f;
+    float prevInput = 0.0f; // shared by the high-pass and the DC blocker
+    float state = 0.0f;     // y[n-1], also the smoother's value
+    float cutoff = 100.0f;  // Hz
+};

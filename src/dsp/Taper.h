@@ -1,0 +1,25 @@
+#pragma once
+
+// Knob law of volume and master stages, applied with a per-sample glide (time constant of
+// about 500 samples). Starts silent. Audio thread: process; parameter path: setType, setKnob.
+class Taper
+{
+public:
+    Taper() = default;
+
+    // 1, 4 and 5 have laws of their own; every other type is the audio taper.
+    void setType(int t) noexcept { type = t; }
+    // k in 0..1; sets the target only, the current gain glides towards it in process.
+    void setKnob(float k) noexcept;
+    // out == in allowed.
+    void process(const float* in, float* out, unsigned n) noexcept;
+
+    float getTarget() const noexcept { return target; }
+    float getGain() const noexcept { return gain; }
+    int getType() const noexcept { return type; }
+
+private:
+    float target = 0.0f;
+    float gain = 0.0f;
+    int type = 0;
+};

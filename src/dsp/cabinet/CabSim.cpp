@@ -1,0 +1,75 @@
+#include "dsp/cabinet/CabSim.h"
+
+#include "dsp/cabinet/CabDatabase.h"
+#include "platform/VectorDSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+CabSim::CabSim()
+{
+    history.resizeTo(CabDatabase::maxLength() - 1 + static_cast<int>(chunk));
+    setType(1);
+}
+
+void CabSim::setType(unsigned entry)
+{
+    type = std::min(entry, CabDatabase::numEntries - 1);
+    active = type != 0;
+    select(type);
+}
+
+void CabSim::setTypeFloat(float x)
+{
+    const float e = std::isfinite(x) ? std::clamp(48.0f * x, 0.0f, 48.0f) : 0.0f;
+    select(static_cast<unsigned>(e));
+}
+
+void CabSim::select(unsigned entry)
+{
+    const CabDatabase* db = CabDatabase::forRate(LibCommon::sampleRate);
+    if (db == nullptr)
+        return;
+    const CabDatabaseEntry& e = (*db)[entry];
+    response = e.response;
+    responseLength = e.length;
+    setFirLength(db->taps());
+}
+
+void CabSim::setFirLength(int n)
+{
+    const int longest = response != nullptr ? responseLength : CabDatabase::maxLength();
+    taps = std::clamp(n, 1, longest);
+}
+
+const char* CabSim::getName() const
+{
+    return s_CabDatabase_44[type].name;
+}
+
+void CabSim::vDSP_firProcess(const float* in, float* out, unsigned n) noexcept
+{
+    if (!active || response == nullptr)
+    {
+        if (in != out)
+            std::memmove(out, in, sizeof(float) * n);
+        return;
+    }
+    const auto past = static_cast<size_t>(taps - 1);
+    float* h = history.get();
+    if (n != historyBlock || taps != historyTaps)
+    {
+        std::fill(h, h + past, 0.0f);
+        historyBlock = n;
+        historyTaps = taps;
+    }
+    for (unsigned done = 0; done < n;)
+    {
+        const unsigned m = std::min(chunk, n - done);
+        std::memcpy(h + past, in + done, sizeof(float) * m);
+        vDSP_conv(h, 1, response + past, -1, out + done, 1, m, static_cast<vDSP_Length>(taps));
+        std::memmove(h, h + m, sizeof(float) * past);
+        done += m;
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dsp/AutoBuffer.h"
+#include "dsp/LibCommon.h"
+
+// Speaker-cabinet convolution with one factory response of the rate's cabinet database
+// (CabDatabase). Owners select the entry again after a rate change. Setters run under the
+// owner's serialisation off the audio thread; vDSP_firProcess runs on the audio thread.
+class CabSim : public LibCommon
+{
+public:
+    CabSim();
+
+    // Entry 0 passes the audio through. At a rate without a database response and tap count
+    // stay as they were; an entry the rate has no response for passes the audio through.
+    void setType(unsigned entry);
+    // Selects the response of entry int(48 x) without recording the entry or the active flag.
+    void setTypeFloat(float x);
+    // Clamped to 1 .. the stored length of the response.
+    void setFirLength(int taps);
+    const char* getName() const;
+
+    // Causal FIR over one block; in == out allowed. A change of block length or tap count
+    // restarts from silence. Allocates nothing.
+    void vDSP_firProcess(const float* in, float* out, unsigned n) noexcept;
+
+    unsigned getType() const noexcept { return type; }
+    int getFirLength() const noexcept { return taps; }
+    const float* getResponse() const noexcept { return response; }
+
+private:
+    void select(unsigned entry);
+
+    // Blocks are convolved in pieces of at most this many samples, so the history is sized
+    // once, at construction, for every tap count and block length.
+    static constexpr unsigned chunk = 256;
+
+    unsigned type = 0;
+    bool active = false;
+    AutoBuffer history; // taps - 1 previous inputs, then the current piece
+    const float* response = nullptr;
+    int taps = 471;
+    int responseLength = 0;
+    unsigned historyBlock = 0; // block length and tap count the history belongs to
+    int historyTaps = 0;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "dsp/FxRegistry.h"
+
+// The registry rows of the dynamics, EQ, filter and mastering effects.
+void registerDynamicsFx(DSPLib::FactoryMap& map);

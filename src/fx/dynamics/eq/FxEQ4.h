@@ -1,0 +1,19 @@
+#pragma once
+
+#include "dsp/FiltBiQuad.h"
+#include "fx/dynamics/eq/BandEqualiser.h"
+
+// "KELTO.EQ4", also the engine's global equaliser: low shelf 150 Hz, peaks at 400 and
+// 1500 Hz, high shelf 3 kHz, each +-15 dB with 0.5 flat. Mono.
+class FxEQ4 : public BandEqualiser<4>
+{
+public:
+    FxEQ4();
+
+protected:
+    void applyKnob(int index, float value) noexcept override;
+    void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+
+private:
+    FiltBiQuad m_band[4];
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dsp/AutoBuffer.h"
+#include "dsp/FiltOnePole.h"
+#include "dsp/FxCommon.h"
+
+// The design the three-band noise gates share. The detector signal is split below 300 Hz,
+// from 300 Hz to 1 kHz and above 1 kHz by one-pole low-passes; per band and per sample the
+// band's gain glides towards 1 while its detector band is at or above the threshold, and
+// towards the band's floor otherwise; the audio, split the same way, is summed with the gains.
+// Mono: reads and writes channel 0.
+class ThreeBandGate : public FxCommon
+{
+public:
+    // Applies a parameter in 0..count-1 and stores it; other indexes are ignored.
+    void setParameter(int index, float value) final;
+    // 0 outside 0..count-1.
+    float getParameter(int index) final;
+    int getNumParameters() final { return m_iNumParams; }
+    // Keeps gains and filter states, unless a non-finite input has poisoned them.
+    void reset() final;
+
+    // Threshold law: audio taper x 0.0024 + 0.0001, linear (-80 dB at 0, -52 dB at 1).
+    static float thresholdFor(float knob) noexcept;
+    // Coefficient 1 - exp(-2 pi f / N) of a gain gliding at f Hz, N the rate truncated.
+    static float speedCoeff(float hz) noexcept;
+
+protected:
+    enum Band
+    {
+        High,
+        Mid,
+        Low
+    };
+    struct BandState
+    {
+        float threshold = 0.0f;  // linear amplitude
+        float openCoeff = 0.0f;  // glide towards 1
+        float closeCoeff = 0.0f; // glide towards the floor
+        float floor = 0.0f;
+        float gain = 0.0f;
+    };
+
+    explicit ThreeBandGate(int numParams) noexcept : m_iNumParams(numParams) {}
+
+    virtual void applyParameter(int index, float value) noexcept = 0;
+    // Detector signal of the block: the gate's own input unless overridden.
+    virtual const float* detectorInput(const IFxCommon::ProcessParam& p) const noexcept;
+    // Writes the output from the band gains (gainBuffer): default the one-pole audio split.
+    virtual void mixBands(const IFxCommon::ProcessParam& p, unsigned n) noexcept;
+    // Clears every filter state and gain after non-finite input.
+    virtual void clearState() noexcept;
+
+    void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+
+    // All three bands.
+    void setThreshold(float linear) noexcept;
+    // Opening speeds in Hz; also the closing speeds unless the gate sets its own.
+    void setBandSpeeds(float highHz, float midHz, float lowHz) noexcept;
+    // Gate speed knob: high 130x + 15 Hz, mid 70x + 7 Hz, low 20x + 2 Hz.
+    void setGateSpeed(float knob) noexcept;
+    // Detector and audio low-passes at 1 kHz and 300 Hz for the current rate.
+    void designSplitFilters() noexcept;
+    // out = (a - p) gH + ((p - q) gM + q gL) with the band gains; out may be a.
+    void sumBands(const float* a, float* p, float* q, float* out, unsigned n) noexcept;
+
+    float* gainBuffer(Band b) noexcept { return m_scratch[b].get(); }
+    float* lowPass1kBuffer() noexcept { return m_scratch[3].get(); }
+    float* lowPass300Buffer() noexcept { return m_scratch[4].get(); }
+
+    float m_fParams[4] = {};
+    const int m_iNumParams;
+    float m_fThreshold = 0.0f; // linear
+    FiltOnePole m_detect1k;
+    FiltOnePole m_detect300;
+    FiltOnePole m_audio1k;
+    FiltOnePole m_audio300;
+    BandState m_band[3];
+    bool m_bOwnClosingSpeed = false;
+
+private:
+    void splitDetector(const float* key, unsigned n) noexcept;
+    static void followGate(BandState& band, float* s, unsigned n) noexcept;
+
+    // High, mid and low detector bands (then their gains), then the audio low-passes.
+    AutoBuffer m_scratch[5];
+    bool m_bPoisoned = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "fx/dynamics/gate/ThreeBandGate.h"
+
+// "vexa.noisegate" (the engine's fixed gate) and "Noisegate": keyed on channel 0 of the key
+// inputs, or on its own input when the host passes none. Parameters: 0 threshold, 1 gate
+// speed, 2 stored only.
+class fxNoisegate : public ThreeBandGate
+{
+public:
+    fxNoisegate();
+    void onSampleRateChanged() override;
+
+protected:
+    void applyParameter(int index, float value) noexcept override;
+    const float* detectorInput(const IFxCommon::ProcessParam& p) const noexcept override;
+};

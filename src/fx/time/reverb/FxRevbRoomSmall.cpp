@@ -1,0 +1,148 @@
+#include "fx/time/reverb/FxRevbRoomSmall.h"
+
+#include "dsp/LibCommon.h"
+#include "platform/VectorDSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr float kTapSeconds[FxRevbRoomSmall::kNumTaps] = {0.003379f, 0.011723f, 0.01068f,
+                                                          0.00322f,  0.000975f, 0.002358f};
+constexpr float kTapGain[FxRevbRoomSmall::kNumTaps] = {0.490154f, 0.48868f,  0.47646f,
+                                                       0.463416f, 0.439657f, 0.424322f};
+} // namespace
+
+FxRevbRoomSmall::FxRevbRoomSmall()
+{
+    m_reverb.setwet(0.7f);
+    m_reverb.setdry(0.4932f);
+    onSampleRateChanged();
+    setParameter(3, 0.5f);
+    setParameter(2, 0.5f);
+    setParameter(0, 0.5f);
+    setParameter(1, 0.6f);
+}
+
+void FxRevbRoomSmall::setParameter(int index, float value)
+{
+    if (index < 0 || index > 4 || value == m_fParams[index])
+        return;
+    apply(index, value);
+    m_fParams[index] = value;
+}
+
+float FxRevbRoomSmall::getParameter(int index)
+{
+    return index >= 0 && index <= 4 ? m_fParams[index] : 0.0f;
+}
+
+void FxRevbRoomSmall::apply(int index, float value) noexcept
+{
+    const double x = value;
+    switch (index)
+    {
+    case 0:
+        m_reverb.setroomsize(static_cast<float>(0.4 * x + 0.2));
+        break;
+    case 1:
+        m_reverb.setdamp(static_cast<float>((1.0 - x) * 0.1 + 0.7));
+        break;
+    case 2:
+        for (FiltBiQuad& shelf : m_toneShelf)
+            shelf.setHS(static_cast<float>(30.0 * x - 15.0), 1170.0f, 4.0f);
+        break;
+    case 3:
+        m_fLevel = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void FxRevbRoomSmall::reset()
+{
+    std::fill(std::begin(m_fLine), std::end(m_fLine), 0.0f);
+    if (!m_bPoisoned)
+        return;
+    m_reverb.mute();
+    for (FiltBiQuad* f : {&m_inputShelf[0], &m_inputShelf[1], &m_toneShelf[0], &m_toneShelf[1], &m_earlyShelf})
+        f->clearBuffer();
+    m_bPoisoned = false;
+}
+
+void FxRevbRoomSmall::onSampleRateChanged()
+{
+    std::fill(std::begin(m_fLine), std::end(m_fLine), 0.0f);
+    const float fs = LibCommon::sampleRate;
+    m_reverb.setSampleRate(static_cast<int>(fs));
+    for (FiltBiQuad& shelf : m_inputShelf)
+        shelf.setHS(-9.5f, 2300.0f, 4.0f);
+    m_earlyShelf.setHS(-12.5f, 1500.0f, 2.0f);
+    // Above about 174 kHz tap 2 would reach past the line: the taps stop at its far end.
+    for (int k = 0; k < kNumTaps; ++k)
+        m_iTapLength[k] = std::clamp(static_cast<int>(fs * kTapSeconds[k]), 0, kLineLength - 1);
+    for (int index : {3, 1, 0, 2})
+        apply(index, m_fParams[index]);
+}
+
+void FxRevbRoomSmall::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    const int n = p.iFrames;
+    if (n <= 0)
+        return;
+    const int c = std::min(p.iChannels, 2);
+    const auto bytes = static_cast<size_t>(n) * sizeof(float);
+    // Reallocated only when the block length changes.
+    std::memset(m_early.resizeTo(n), 0, bytes);
+    for (int ch = 0; ch < c; ++ch)
+        std::memcpy(m_dry[ch].resizeTo(n), p.in[ch], bytes);
+    for (int ch = 0; ch < c; ++ch)
+        m_inputShelf[ch].vDSP_process(p.in[ch], p.in[ch], static_cast<unsigned>(n));
+    earlyReflections(p.in, c, n);
+    m_earlyShelf.vDSP_process(m_early.get(), m_early.get(), static_cast<unsigned>(n));
+    m_reverb.vDSP_process(p.in, p.out, c, n);
+    for (int ch = 0; ch < c; ++ch)
+        finishChannel(p.out[ch], m_toneShelf[ch], m_dry[ch].get(), n);
+    // Channels beyond two are never passed by the hosts; they pass unchanged.
+    for (int ch = c; ch < p.iChannels; ++ch)
+        if (p.out[ch] != p.in[ch])
+            std::memcpy(p.out[ch], p.in[ch], bytes);
+    if (!std::isfinite(p.out[0][n - 1]))
+        m_bPoisoned = true;
+}
+
+// The line carries its own tapped sum back at 0.3, fed with the (mono) shelved input.
+void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
+{
+    float* e = m_early.get();
+    int w = m_iWritePos;
+    for (int j = 0; j < n; ++j)
+    {
+        for (int k = 0; k < kNumTaps; ++k)
+        {
+            int r = w - m_iTapLength[k];
+            if (r < 0)
+                r += kLineLength;
+            e[j] += m_fLine[r] * kTapGain[k];
+        }
+        const float x = channels == 2 ? static_cast<float>(static_cast<double>(in[0][j] + in[1][j]) * 0.5)
+                                      : in[0][j];
+        m_fLine[w] = static_cast<float>(static_cast<double>(e[j]) * 0.3 + static_cast<double>(x));
+        if (++w == kLineLength)
+            w = 0;
+    }
+    m_iWritePos = w;
+}
+
+// out = level (tone(0.7 reverb + 0.999 early)) + dry.
+void FxRevbRoomSmall::finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n) noexcept
+{
+    const auto count = static_cast<vDSP_Length>(n);
+    vDSP_vsmul(out, 1, &m_fReverbGain, out, 1, count);
+    vDSP_vsma(m_early.get(), 1, &m_fEarlyGain, out, 1, out, 1, count);
+    toneShelf.vDSP_process(out, out, static_cast<unsigned>(n));
+    vDSP_vsma(out, 1, &m_fLevel, dry, 1, out, 1, count);
+}

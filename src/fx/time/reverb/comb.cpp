@@ -1,0 +1,64 @@
+#include "fx/time/reverb/comb.h"
+
+#include "fx/time/reverb/DelayLineMath.h"
+
+#include <cmath>
+#include <cstring>
+
+void comb::setbuffer(float* buffer, int length) noexcept
+{
+    m_pBuffer = buffer;
+    m_iLength = length;
+    if (m_iPosition >= length)
+        m_iPosition = 0;
+}
+
+void comb::mute() noexcept
+{
+    DelayLineMath::clear(m_pBuffer, m_iLength);
+    if (!std::isfinite(m_fFilterStore))
+        m_fFilterStore = 0.0f;
+}
+
+void comb::setdamp(float d) noexcept
+{
+    m_fDamp1 = d;
+    m_fDamp2 = 1.0f - d;
+}
+
+float comb::tick(float input) noexcept
+{
+    if (m_pBuffer == nullptr || m_iLength <= 0)
+        return 0.0f;
+    float output = m_pBuffer[m_iPosition];
+    if (DelayLineMath::isTiny(output))
+        output = 0.0f;
+    m_fFilterStore = m_fFilterStore * m_fDamp1 + output * m_fDamp2;
+    if (DelayLineMath::isTiny(m_fFilterStore))
+        m_fFilterStore = 0.0f;
+    m_pBuffer[m_iPosition] = m_fFilterStore * m_fFeedback + input;
+    m_iPosition = DelayLineMath::advance(m_iPosition, m_iLength);
+    return output;
+}
+
+void comb::process(const float* src, float* dst, int count) noexcept
+{
+    if (m_pBuffer == nullptr || m_iLength <= 0)
+    {
+        if (count > 0)
+            std::memset(dst, 0, static_cast<size_t>(count) * sizeof(float));
+        return;
+    }
+    float store = m_fFilterStore;
+    int pos = m_iPosition;
+    for (int i = 0; i < count; ++i)
+    {
+        const float b = m_pBuffer[pos];
+        store = store * m_fDamp1 + b * m_fDamp2;
+        m_pBuffer[pos] = store * m_fFeedback + src[i];
+        dst[i] = b;
+        pos = DelayLineMath::advance(pos, m_iLength);
+    }
+    m_fFilterStore = store;
+    m_iPosition = pos;
+}

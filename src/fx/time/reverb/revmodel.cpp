@@ -1,0 +1,249 @@
+#include "fx/time/reverb/revmodel.h"
+
+#include "platform/VectorDSP.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace
+{
+// Line lengths in samples at 44100 Hz; right = left + 46 (comb 2: + 52).
+constexpr int kCombLeft[revmodel::kNumCombs] = {1116, 1188, 1276, 1356, 1422, 1490, 1556, 1616};
+constexpr int kCombRight[revmodel::kNumCombs] = {1162, 1240, 1322, 1402, 1468, 1536, 1602, 1662};
+constexpr int kAllpassLeft[revmodel::kNumAllpasses] = {556, 440, 340, 224};
+constexpr int kAllpassRight[revmodel::kNumAllpasses] = {602, 486, 386, 270};
+constexpr int kCapacityRate = 96000;
+constexpr float kFixedGain = 0.015f;
+
+// Truncation of the single-precision product of N / 44100 s and the rate.
+int lengthAt(int tuning, int rate) noexcept
+{
+    const auto seconds = static_cast<float>(tuning / 44100.0);
+    return static_cast<int>(seconds * static_cast<float>(rate));
+}
+
+int combBuffer(int index, int side) noexcept
+{
+    return 2 * index + side;
+}
+
+int allpassBuffer(int index, int side) noexcept
+{
+    return 2 * (revmodel::kNumCombs + index) + side;
+}
+} // namespace
+
+revmodel::revmodel()
+{
+    for (int i = 0; i < kNumAllpasses; ++i)
+    {
+        m_allpassL[i].setfeedback(0.5f);
+        m_allpassR[i].setfeedback(0.5f);
+    }
+    setwet(1.0f / 3.0f);
+    setroomsize(0.5f);
+    setdry(0.0f);
+    setdamp(0.5f);
+    setwidth(1.0f);
+    setmode(0.0f);
+    for (int i = 0; i < kNumCombs; ++i)
+    {
+        m_buffers[combBuffer(i, 0)].resizeTo(lengthAt(kCombLeft[i], kCapacityRate));
+        m_buffers[combBuffer(i, 1)].resizeTo(lengthAt(kCombRight[i], kCapacityRate));
+    }
+    for (int i = 0; i < kNumAllpasses; ++i)
+    {
+        m_buffers[allpassBuffer(i, 0)].resizeTo(lengthAt(kAllpassLeft[i], kCapacityRate));
+        m_buffers[allpassBuffer(i, 1)].resizeTo(lengthAt(kAllpassRight[i], kCapacityRate));
+    }
+    setSampleRate(m_iSampleRate);
+}
+
+revmodel::~revmodel() = default;
+
+void revmodel::setroomsize(float value) noexcept
+{
+    m_fRoomSize = value * 0.28f + 0.7f;
+    update();
+}
+
+void revmodel::setdamp(float value) noexcept
+{
+    m_fDamp = value;
+    update();
+}
+
+void revmodel::setwet(float value) noexcept
+{
+    m_fWet = value * 3.0f;
+    update();
+}
+
+void revmodel::setdry(float value) noexcept
+{
+    m_fDry = value * 2.0f;
+}
+
+void revmodel::setwidth(float value) noexcept
+{
+    m_fWidth = value;
+    update();
+}
+
+void revmodel::setmode(float value) noexcept
+{
+    m_fMode = value;
+    update();
+}
+
+float revmodel::getroomsize() const noexcept
+{
+    return (m_fRoomSize - 0.7f) / 0.28f;
+}
+
+float revmodel::getdamp() const noexcept
+{
+    return m_fDamp / 0.4f;
+}
+
+float revmodel::getwet() const noexcept
+{
+    return m_fWet / 3.0f;
+}
+
+float revmodel::getdry() const noexcept
+{
+    return m_fDry * 0.5f;
+}
+
+float revmodel::getwidth() const noexcept
+{
+    return m_fWidth;
+}
+
+float revmodel::getmode() const noexcept
+{
+    return m_fMode >= 0.5f ? 1.0f : 0.0f;
+}
+
+void revmodel::update() noexcept
+{
+    m_fWet1 = (m_fWidth * 0.5f + 0.5f) * m_fWet;
+    const bool frozen = m_fMode >= 0.5f;
+    m_fRoomSize1 = frozen ? 1.0f : m_fRoomSize;
+    m_fDamp1 = frozen ? 0.0f : m_fDamp;
+    m_fGain = frozen ? 0.0f : kFixedGain;
+    for (int i = 0; i < kNumCombs; ++i)
+    {
+        m_combL[i].setfeedback(m_fRoomSize1);
+        m_combR[i].setfeedback(m_fRoomSize1);
+    }
+    for (int i = 0; i < kNumCombs; ++i)
+    {
+        m_combL[i].setdamp(m_fDamp1);
+        m_combR[i].setdamp(m_fDamp1);
+    }
+}
+
+void revmodel::setSampleRate(int rate) noexcept
+{
+    m_iSampleRate = rate;
+    const int left = m_bExchange ? 1 : 0;
+    const int right = 1 - left;
+    const auto attach = [this, rate](auto& filter, int tuning, AutoBuffer& buffer)
+    { filter.setbuffer(buffer.get(), std::clamp(lengthAt(tuning, rate), 1, buffer.size())); };
+    for (int i = 0; i < kNumCombs; ++i)
+    {
+        const int tunings[2] = {kCombLeft[i], kCombRight[i]};
+        attach(m_combL[i], tunings[left], m_buffers[combBuffer(i, left)]);
+        attach(m_combR[i], tunings[right], m_buffers[combBuffer(i, right)]);
+    }
+    for (int i = 0; i < kNumAllpasses; ++i)
+    {
+        const int tunings[2] = {kAllpassLeft[i], kAllpassRight[i]};
+        attach(m_allpassL[i], tunings[left], m_buffers[allpassBuffer(i, left)]);
+        attach(m_allpassR[i], tunings[right], m_buffers[allpassBuffer(i, right)]);
+    }
+    mute();
+}
+
+void revmodel::setExchangeFiltCoef(bool exchange) noexcept
+{
+    m_bExchange = exchange;
+    setSampleRate(m_iSampleRate);
+}
+
+void revmodel::mute() noexcept
+{
+    for (int i = 0; i < kNumCombs; ++i)
+    {
+        m_combL[i].mute();
+        m_combR[i].mute();
+    }
+    for (int i = 0; i < kNumAllpasses; ++i)
+    {
+        m_allpassL[i].mute();
+        m_allpassR[i].mute();
+    }
+}
+
+int revmodel::combLength(int side, int index) const noexcept
+{
+    return (side == 0 ? m_combL : m_combR)[index].length();
+}
+
+int revmodel::allpassLength(int side, int index) const noexcept
+{
+    return (side == 0 ? m_allpassL : m_allpassR)[index].length();
+}
+
+void revmodel::vDSP_process(float** in, float** out, int channels, int frames) noexcept
+{
+    if (frames <= 0)
+        return;
+    // Reallocated only when the block length changes.
+    m_sum.resizeTo(frames);
+    m_input.resizeTo(frames);
+    m_combOut.resizeTo(frames);
+    processSide(in[0], out[0], m_combL, m_allpassL, frames);
+    if (channels == 2)
+        processSide(in[1], out[1], m_combR, m_allpassR, frames);
+}
+
+void revmodel::processSide(const float* in, float* out, comb* combs, allpass* allpasses, int n) noexcept
+{
+    const auto count = static_cast<vDSP_Length>(n);
+    float* sum = m_sum.get();
+    float* input = m_input.get();
+    float* combOut = m_combOut.get();
+    vDSP_vclr(sum, 1, count);
+    vDSP_vsmul(in, 1, &m_fGain, input, 1, count);
+    for (int i = 0; i < kNumCombs; ++i)
+    {
+        combs[i].process(input, combOut, n);
+        vDSP_vadd(sum, 1, combOut, 1, sum, 1, count);
+    }
+    for (int i = 0; i < kNumAllpasses; ++i)
+        allpasses[i].process(sum, sum, n);
+    vDSP_vsmul(sum, 1, &m_fWet1, out, 1, count);
+}
+
+void revmodel::process(float** in, float** out, int frames) noexcept
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        const float x = in[0][i] * m_fGain;
+        float s = 0.0f;
+        for (comb& c : m_combL)
+            s += c.tick(x);
+        for (allpass& a : m_allpassL)
+            s = a.tick(s);
+        out[0][i] = s * m_fWet1;
+    }
+}
+
+void revmodel::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    process(p.in, p.out, p.iFrames);
+}

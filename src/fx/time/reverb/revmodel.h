@@ -1,0 +1,82 @@
+#pragma once
+
+#include "dsp/AutoBuffer.h"
+#include "dsp/FxCommon.h"
+#include "fx/time/reverb/allpass.h"
+#include "fx/time/reverb/comb.h"
+
+// Comb-and-all-pass reverberator (eight damped combs in parallel, four all-passes in series
+// per side; the right side's lines are longer). Produces the wet signal only; owners add dry,
+// filters and levels, and drive it directly (its own power state is unused).
+class revmodel : public FxCommon
+{
+public:
+    static constexpr int kNumCombs = 8;
+    static constexpr int kNumAllpasses = 4;
+    static constexpr int kNumBuffers = 2 * (kNumCombs + kNumAllpasses);
+
+    // Ready to process at 44100 Hz.
+    revmodel();
+    ~revmodel() override;
+
+    using FxCommon::process;
+    using FxCommon::setSampleRate;
+
+    void setroomsize(float value) noexcept; // comb feedback 0.28 x + 0.7
+    void setdamp(float value) noexcept;     // the loop low-pass pole, unscaled
+    void setwet(float value) noexcept;      // output gain 3 x (0.5 width + 0.5)
+    void setdry(float value) noexcept;      // stored only
+    void setwidth(float value) noexcept;
+    void setmode(float value) noexcept;     // 0.5 or more freezes
+    float getroomsize() const noexcept;
+    float getdamp() const noexcept;
+    float getwet() const noexcept;
+    float getdry() const noexcept;
+    float getwidth() const noexcept;
+    float getmode() const noexcept;
+    int getNumParameters() override { return 0; }
+
+    // Line lengths for `rate` Hz, limited to the buffers (sized for 96 kHz); clears the reverb.
+    void setSampleRate(int rate) noexcept;
+    // Swaps the left and right line lengths of every pair; clears the reverb.
+    void setExchangeFiltCoef(bool exchange) noexcept;
+    // Clears every line (also while frozen); positions and loop states stay.
+    void mute() noexcept;
+    // Wet signal of channel 0 into out[0] and, when channels is exactly 2, of channel 1 into
+    // out[1]. in == out allowed.
+    void vDSP_process(float** in, float** out, int channels, int frames) noexcept;
+    // Per-sample path, left side only: in[0] to out[0].
+    void process(float** in, float** out, int frames) noexcept;
+
+    int combLength(int side, int index) const noexcept;
+    int allpassLength(int side, int index) const noexcept;
+
+protected:
+    void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+
+private:
+    void update() noexcept;
+    void processSide(const float* in, float* out, comb* combs, allpass* allpasses, int n) noexcept;
+
+    float m_fGain = 0.0f;
+    float m_fRoomSize = 0.0f;
+    float m_fRoomSize1 = 0.0f;
+    float m_fDamp = 0.0f;
+    float m_fDamp1 = 0.0f;
+    float m_fWet = 0.0f;
+    float m_fWet1 = 0.0f;
+    float m_fDry = 0.0f;
+    float m_fWidth = 0.0f;
+    float m_fMode = 0.0f;
+    comb m_combL[kNumCombs];
+    comb m_combR[kNumCombs];
+    allpass m_allpassL[kNumAllpasses];
+    allpass m_allpassR[kNumAllpasses];
+    // Comb 1 left, comb 1 right, ... comb 8 right, then all-pass 1 left ... all-pass 4 right.
+    AutoBuffer m_buffers[kNumBuffers];
+    AutoBuffer m_sum;
+    AutoBuffer m_input;
+    AutoBuffer m_combOut;
+    bool m_bExchange = false;
+    int m_iSampleRate = 44100;
+};

@@ -1,0 +1,317 @@
+// Every registry effect through the same checks: each supported rate, block sizes 1, 64, 77
+// and 512, parameters at 0, at 1 and at random values, output free of NaN, infinity and
+// denormals (with flush-to-zero off), no click at the power switch, identical output after
+// reset(), recovery after a NaN block, and no allocation while processing. The checks share
+// the work out (every rate at one block size, every block size at one rate, the parameter
+// sets at one rate) to keep each effect near half a second.
+#include "support/FxTestSupport.h"
+
+#include "dsp/LibCommon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace vexa::test;
+
+// Exemptions; each entry says why the effect cannot pass. Keep them short.
+// Output is not repeatable after reset(), although reset() and the input repeat: reset() keeps
+// envelopes or a reverb's tank by design, or the effect runs its own noise or free oscillator.
+const std::set<std::string> kResetNotRepeatable = {};
+// Output after a rate change differs from that of an instance made at the new rate:
+const std::set<std::string> kRateChangeDiffers = {};
+
+// Routers that carry two stereo pairs: the splitter writes outputs 0..3, the mixer reads
+// inputs 0..3. The other effects read and write channels 0 and 1.
+const std::set<std::string> kFourOutputs = {"KELTO.Splitter"};
+const std::set<std::string> kFourInputs = {"KELTO.Mixer"};
+
+constexpr double kSignalSeconds = 0.1;
+constexpr double kTailSeconds = 0.05; // silence after the signal: decaying tails must stay clean
+constexpr int kBlock = 64;
+constexpr int kBlockSizes[] = {1, 64, 77, 512};
+constexpr float kBlockRate = 48000.0f;
+constexpr float kParamRate = 44100.0f;
+constexpr float kStartupRate = 44100.0f; // the rate LibCommon starts with
+constexpr int kRandomSets = 3;
+
+// A plucked string with a little noise on each channel, each channel different, then silence.
+Signal testInput(float rate, int channels, double seconds = kSignalSeconds)
+{
+    const int n = static_cast<int>(seconds * rate);
+    Signal s;
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto seed = static_cast<uint32_t>(c + 1);
+        std::vector<float> x = SignalGenerator::pluck(rate, 110.0 * (1.0 + 0.25 * c), n, seed, 0.5f);
+        const std::vector<float> hiss = SignalGenerator::noise(n, 100 + seed, 0.05f);
+        for (int i = 0; i < n; ++i)
+            x[static_cast<size_t>(i)] += hiss[static_cast<size_t>(i)];
+        x.resize(static_cast<size_t>(n + static_cast<int>(kTailSeconds * rate)), 0.0f);
+        s.push_back(std::move(x));
+    }
+    return s;
+}
+
+float maxStep(const std::vector<float>& x, int from, int to)
+{
+    float step = 0.0f;
+    for (int i = std::max(from, 1); i < std::min(to, static_cast<int>(x.size())); ++i)
+        step = std::max(step, std::fabs(x[static_cast<size_t>(i)] - x[static_cast<size_t>(i - 1)]));
+    return step;
+}
+
+class Conformance : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void TearDown() override { LibCommon::sampleRate = kStartupRate; }
+
+    const std::string& id() const { return GetParam(); }
+    int inputs() const { return kFourInputs.contains(id()) ? 4 : 2; }
+    int outputs() const { return kFourOutputs.contains(id()) ? 4 : 2; }
+
+    // A new instance made while the library runs at constructionRate, then switched to `rate`
+    // (the host's order). Output buffers start as NaN, so output left unwritten shows.
+    std::unique_ptr<FxHarness> make(float rate, float constructionRate = 0.0f)
+    {
+        LibCommon::sampleRate = constructionRate > 0.0f ? constructionRate : rate;
+        auto fx = std::make_unique<FxHarness>(id(), rate);
+        fx->setOutputFill(std::numeric_limits<float>::quiet_NaN());
+        return fx;
+    }
+
+    Signal run(FxHarness& fx, const Signal& in, int block) { return fx.run(in, block, nullptr, outputs()); }
+
+    void queryEverything(FxHarness& fx)
+    {
+        DSPLib::MultiChannelFx& wrapper = fx.fx();
+        for (int i = 0; i < wrapper.getNumParameters(); ++i)
+        {
+            EXPECT_LT(wrapper.getParameterText(i).size(), 2048u) << "parameter " << i;
+            EXPECT_LT(wrapper.getParameterName(i).size(), 2048u) << "parameter " << i;
+        }
+        for (int dataId = 0; dataId < 16; ++dataId)
+        {
+            const int size = wrapper.realtimeDataSize(dataId);
+            ASSERT_GE(size, 0) << "realtime data " << dataId;
+            std::vector<char> buffer(static_cast<size_t>(size));
+            wrapper.getRealtimeData(dataId, buffer.data(), size);
+        }
+    }
+
+    // Flush-to-zero and denormals-are-zero off, so that denormal output is seen.
+    ScopedFloatMode keepDenormals{false};
+};
+
+TEST_P(Conformance, CleanAtEveryRateAndAfterARateChange)
+{
+    for (float rate : kSupportedRates)
+    {
+        SCOPED_TRACE(::testing::Message() << rate << " Hz");
+        const Signal in = testInput(rate, inputs());
+        auto fresh = make(rate);
+        fresh->powerOn(true, kBlock);
+        const Signal out = run(*fresh, in, kBlock);
+        const ::testing::AssertionResult clean = isCleanAudio(out);
+        EXPECT_TRUE(clean);
+        if (!clean || rate == kStartupRate || kRateChangeDiffers.contains(id()))
+            continue;
+        auto moved = make(rate, kStartupRate);
+        moved->powerOn(true, kBlock);
+        EXPECT_TRUE(closeSamples(run(*moved, in, kBlock), out, 1e-4f + 1e-3f * peak(out)))
+            << "made at " << kStartupRate << " Hz and switched, against one made at " << rate << " Hz";
+    }
+}
+
+TEST_P(Conformance, CleanAtEveryBlockSize)
+{
+    const Signal in = testInput(kBlockRate, inputs());
+    for (int block : kBlockSizes)
+    {
+        auto fx = make(kBlockRate);
+        fx->powerOn(true, block);
+        EXPECT_TRUE(isCleanAudio(run(*fx, in, block))) << "blocks of " << block;
+    }
+}
+
+TEST_P(Conformance, InPlaceMatchesSeparateBuffers)
+{
+    const Signal in = testInput(kBlockRate, inputs());
+    auto separate = make(kBlockRate);
+    auto inPlace = make(kBlockRate);
+    inPlace->setInPlace(true);
+    separate->powerOn(true, 77);
+    inPlace->powerOn(true, 77);
+    EXPECT_TRUE(sameSamples(run(*inPlace, in, 77), run(*separate, in, 77)));
+}
+
+TEST_P(Conformance, CleanAtParameterExtremes)
+{
+    const int count = make(kParamRate)->fx().getNumParameters();
+    const Signal in = testInput(kParamRate, inputs());
+    std::vector<std::vector<float>> sets = {std::vector<float>(static_cast<size_t>(count), 0.0f),
+                                            std::vector<float>(static_cast<size_t>(count), 1.0f)};
+    for (int k = 0; k < kRandomSets; ++k)
+    {
+        std::mt19937 random(static_cast<uint32_t>(1000 + k));
+        auto& values = sets.emplace_back(static_cast<size_t>(count));
+        for (float& v : values)
+            v = static_cast<float>(random() >> 8) / 16777216.0f;
+    }
+    for (size_t s = 0; s < sets.size(); ++s)
+    {
+        SCOPED_TRACE(s == 0 ? "every parameter at 0" : s == 1 ? "every parameter at 1" : "random values");
+        auto fx = make(kParamRate);
+        for (int i = 0; i < count; ++i)
+            fx->fx().setParameter(i, sets[s][static_cast<size_t>(i)]);
+        fx->powerOn(true, kBlock);
+        ASSERT_TRUE(isCleanAudio(run(*fx, in, kBlock)));
+        queryEverything(*fx);
+    }
+}
+
+// Each parameter moved to 0 and to 1 while the effect runs, the others at their defaults.
+TEST_P(Conformance, CleanWhileEachParameterMoves)
+{
+    auto fx = make(kParamRate);
+    fx->powerOn(true, kBlock);
+    const Signal chunk = slice(testInput(kParamRate, inputs()), 0, static_cast<int>(0.02 * kParamRate));
+    DSPLib::MultiChannelFx& wrapper = fx->fx();
+    for (int i = 0; i < wrapper.getNumParameters(); ++i)
+    {
+        const float initial = wrapper.getParameter(i);
+        for (float v : {0.0f, 1.0f})
+        {
+            wrapper.setParameter(i, v);
+            ASSERT_TRUE(isCleanAudio(run(*fx, chunk, kBlock))) << "parameter " << i << " at " << v;
+        }
+        wrapper.setParameter(i, initial);
+    }
+    queryEverything(*fx);
+}
+
+// The power switch fades over 3 ms (L samples). For a signal x of peak P and slope at most
+// w·P, a linear fade g changes the output by at most |dg|·P + g·|dx| <= P·(1/L + w) per
+// sample; the effect's own output may step further, as measured away from the switch. A
+// factor of 4 over the larger of the two leaves room for start-up transients after reset()
+// (a compressor's first attack, a filter settling), while a jump to or from silence at the
+// peak of the sine, the click an unfaded switch makes, is more than ten times the bound.
+TEST_P(Conformance, NoClickWhenSwitchedOnAndOff)
+{
+    constexpr double kHz = 100.0;
+    const float rate = kParamRate;
+    const double w = 2.0 * std::numbers::pi * kHz / rate;
+    const int fade = static_cast<int>(std::floor(rate * 0.003f));
+    for (int block : {64, 512})
+    {
+        SCOPED_TRACE(::testing::Message() << "blocks of " << block);
+        auto fx = make(rate);
+        const int chunk = (static_cast<int>(0.05 * rate) / block + 1) * block;
+        // The sine peaks where the effect is switched on.
+        const double phase = std::numbers::pi / 2 - w * chunk;
+        const Signal in = both(SignalGenerator::sine(rate, kHz, 3 * chunk, 0.5f, phase), inputs());
+        Signal out = run(*fx, slice(in, 0, chunk), block);
+        fx->fx().powerOn(true);
+        append(out, run(*fx, slice(in, chunk, chunk), block));
+        fx->fx().powerOn(false);
+        append(out, run(*fx, slice(in, 2 * chunk, chunk), block));
+        ASSERT_TRUE(isCleanAudio(out));
+
+        const int window = fx->settleFrames(block);
+        for (size_t c = 0; c < out.size(); ++c)
+        {
+            const std::vector<float>& x = out[c];
+            const float steady = std::max({maxStep(x, 0, chunk), maxStep(x, chunk + window, 2 * chunk),
+                                           maxStep(x, 2 * chunk + window, 3 * chunk)});
+            const double p = std::fabs(*std::max_element(
+                x.begin(), x.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+            const double bound = 4.0 * std::max<double>(steady, p * (w + 1.0 / fade));
+            EXPECT_LE(maxStep(x, chunk, chunk + window), bound) << "channel " << c << " switched on";
+            EXPECT_LE(maxStep(x, 2 * chunk, 2 * chunk + window), bound) << "channel " << c << " switched off";
+        }
+    }
+}
+
+// reset() keeps some smoothing state by design (a volume's gain glide, a panner's phase): a
+// first pass lets it settle, then two passes after reset() must agree.
+TEST_P(Conformance, ResetRepeatsOutput)
+{
+    if (kResetNotRepeatable.contains(id()))
+        GTEST_SKIP() << "exempt: see kResetNotRepeatable";
+    auto fx = make(kBlockRate);
+    fx->powerOn(true, kBlock);
+    const Signal in = testInput(kBlockRate, inputs());
+    run(*fx, in, kBlock);
+    fx->fx().reset();
+    const Signal first = run(*fx, in, kBlock);
+    fx->fx().reset();
+    EXPECT_TRUE(sameSamples(run(*fx, in, kBlock), first));
+}
+
+// The engine resets an effect after a block with non-finite input; from then on its output
+// must be clean. An effect whose reset() keeps its state by design (envelopes, a reverb's tank)
+// must still clear state that is no longer finite.
+TEST_P(Conformance, RecoversAfterNaNBlock)
+{
+    auto fx = make(kBlockRate);
+    fx->powerOn(true, kBlock);
+    const Signal in = testInput(kBlockRate, inputs());
+    run(*fx, slice(in, 0, 2048), kBlock);
+    Signal poison = silence(inputs(), kBlock);
+    for (auto& channel : poison)
+        std::fill(channel.begin(), channel.end(), std::numeric_limits<float>::quiet_NaN());
+    poison[0][10] = std::numeric_limits<float>::infinity();
+    poison[1][20] = -std::numeric_limits<float>::infinity();
+    run(*fx, poison, kBlock);
+    fx->fx().reset();
+    EXPECT_TRUE(isCleanAudio(run(*fx, in, kBlock)));
+}
+
+// After a warm-up at the block size in use, processing allocates and frees nothing, the power
+// transitions (and the reset() inside them) included. The runs are whole blocks, so the block
+// size never changes.
+TEST_P(Conformance, ProcessingAllocatesNothing)
+{
+    for (int block : {64, 77, 512})
+    {
+        auto fx = make(kBlockRate);
+        fx->powerOn(true, block);
+        Signal in = testInput(kBlockRate, inputs(), 0.03);
+        for (auto& channel : in)
+            channel.resize(channel.size() / static_cast<size_t>(block) * static_cast<size_t>(block));
+        run(*fx, in, block);
+        size_t total = 0;
+        for (bool on : {false, true})
+        {
+            run(*fx, in, block);
+            total += fx->lastAllocations();
+            fx->fx().powerOn(on);
+            run(*fx, in, block);
+            total += fx->lastAllocations();
+        }
+        EXPECT_EQ(total, 0u) << "blocks of " << block;
+    }
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Registry, Conformance, ::testing::ValuesIn(productIds()), testName);

@@ -1,0 +1,321 @@
+#include "dsp/FiltBiQuad.h"
+#include "dsp/FiltOnePole.h"
+#include "support/FxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace
+{
+using vexa::test::toDb;
+constexpr double kPi = 3.14159265358979323846;
+
+// |H(e^jw)| of the biquad's current coefficients at f Hz.
+double magnitudeAt(const FiltBiQuad& f, double hz)
+{
+    const auto c = f.getCoeffs();
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * hz / LibCommon::sampleRate);
+    const std::complex<double> z2 = z1 * z1;
+    const double b0 = c.b0, b1 = c.b1, b2 = c.b2, a1 = c.a1, a2 = c.a2;
+    return std::abs((b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2));
+}
+
+std::vector<float> noise(size_t n)
+{
+    std::vector<float> v(n);
+    unsigned s = 12345;
+    for (float& x : v)
+    {
+        s = s * 1103515245u + 12345u;
+        x = static_cast<float>((s >> 8) & 0xffff) / 32768.0f - 1.0f;
+    }
+    return v;
+}
+
+class Filters : public ::testing::Test
+{
+protected:
+    void SetUp() override { LibCommon::sampleRate = 44100.0f; }
+};
+} // namespace
+
+TEST_F(Filters, OnePoleLowPassCoefficients)
+{
+    FiltOnePole f;
+    f.setLPF(1000.0f);
+    EXPECT_FLOAT_EQ(f.getA1(), -0.8672085f);
+    EXPECT_FLOAT_EQ(f.getB0(), 0.13279152f);
+    EXPECT_EQ(f.getCutoff(), 1000.0f);
+
+    // A negative pole keeps the DC gain at 1 through 1 + p.
+    f.setPole(-0.5f);
+    EXPECT_EQ(f.getB0(), 0.5f);
+    EXPECT_EQ(f.getA1(), 0.5f);
+
+    // The rate argument is ignored: the stored cutoff is redesigned at the library rate.
+    LibCommon::sampleRate = 48000.0f;
+    f.setSampleRate(1.0f);
+    EXPECT_FLOAT_EQ(f.getA1(), -static_cast<float>(std::exp(-2.0 * LibCommon::pi * 1000.0 / 48000.0)));
+}
+
+TEST_F(Filters, OnePoleFreshAndClearedPassSignal)
+{
+    const auto x = noise(37);
+    std::vector<float> y(x.size());
+    FiltOnePole f;
+    f.process(x.data(), y.data(), static_cast<unsigned>(x.size()));
+    EXPECT_EQ(y, x);
+
+    f.setLPF(500.0f);
+    f.process(x.data(), y.data(), static_cast<unsigned>(x.size()));
+    f.clear();
+    EXPECT_EQ(f.getCutoff(), 100.0f);
+    f.LPF_Process(x.data(), y.data(), static_cast<unsigned>(x.size()));
+    EXPECT_EQ(y, x);
+}
+
+TEST_F(Filters, DcBlockerDecaysByPolePerSample)
+{
+    FiltOnePole f;
+    f.DCBlockSet(0.995f);
+    std::vector<float> y(200, 1.0f);
+    f.DCBlockProcess(y.data(), y.data(), 200);
+    float expected = 1.0f;
+    for (float v : y)
+    {
+        EXPECT_FLOAT_EQ(v, expected);
+        expected *= 0.995f;
+    }
+
+    f.DCBlockSetFc(20.0f);
+    EXPECT_FLOAT_EQ(f.getR(), std::exp(-2.0f * LibCommon::pi * 20.0f / 44100.0f));
+}
+
+TEST_F(Filters, OnePoleHighPassRemovesDc)
+{
+    FiltOnePole f;
+    f.setHPF(100.0f);
+    EXPECT_FLOAT_EQ(f.getC(), static_cast<float>(std::exp(-2.0 * LibCommon::pi * 100.0 / 44100.0)));
+    std::vector<float> y(44100, 1.0f);
+    f.HPF_Process(y.data(), y.data(), static_cast<unsigned>(y.size()));
+    EXPECT_FLOAT_EQ(y[0], f.getC());
+    EXPECT_LT(std::fabs(y.back()), 1e-6f);
+}
+
+TEST_F(Filters, SmootherFollowsCoefficient)
+{
+    FiltOnePole f;
+    f.setSmoothCoeff(1.0f);
+    EXPECT_EQ(f.processSmooth(0.7f), 0.7f);
+    f.setSmoothCoeff(0.0f);
+    f.setSmoothState(0.25f);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(f.processSmooth(1.0f), 0.25f);
+    f.setSmoothCoeff(0.5f);
+    EXPECT_EQ(f.processSmooth(1.0f), 0.625f);
+}
+
+// Every block operation of both classes gives the same result in place as out of place.
+TEST_F(Filters, InPlaceMatchesOutOfPlace)
+{
+    const auto x = noise(101);
+    const unsigned n = static_cast<unsigned>(x.size());
+    using OnePoleOp = void (FiltOnePole::*)(const float*, float*, unsigned) noexcept;
+    for (OnePoleOp op : {&FiltOnePole::process, &FiltOnePole::HPF_Process, &FiltOnePole::DCBlockProcess})
+    {
+        FiltOnePole a, b;
+        for (FiltOnePole* f : {&a, &b})
+        {
+            f->setLPF(800.0f);
+            f->setHPF(800.0f);
+            f->DCBlockSet(0.99f);
+        }
+        std::vector<float> out(n), io = x;
+        (a.*op)(x.data(), out.data(), n);
+        (b.*op)(io.data(), io.data(), n);
+        EXPECT_EQ(io, out);
+    }
+    using BiQuadOp = void (FiltBiQuad::*)(const float*, float*, unsigned) noexcept;
+    for (BiQuadOp op : {&FiltBiQuad::process, &FiltBiQuad::vDSP_process})
+    {
+        FiltBiQuad a, b;
+        a.setPK(6.0f, 1000.0f, 2.0f);
+        b.setPK(6.0f, 1000.0f, 2.0f);
+        std::vector<float> out(n), io = x;
+        (a.*op)(x.data(), out.data(), n);
+        (b.*op)(io.data(), io.data(), n);
+        EXPECT_EQ(io, out);
+    }
+}
+
+TEST_F(Filters, BiQuadIdentityOnBothPaths)
+{
+    const auto x = noise(64);
+    std::vector<float> y(x.size()), z(x.size()), t(x.size());
+    FiltBiQuad f;
+    f.process(x.data(), y.data(), 64);
+    f.vDSP_process(x.data(), z.data(), 64);
+    for (size_t i = 0; i < x.size(); ++i)
+        t[i] = f.tick(x[i]);
+    EXPECT_EQ(y, x);
+    EXPECT_EQ(z, x);
+    EXPECT_EQ(t, x);
+
+    // A flat peaking design is the identity too: numerator equals denominator.
+    f.setPK(0.0f, 1234.0f, 0.7f);
+    const auto c = f.getCoeffs();
+    EXPECT_EQ(c.b0, 1.0f);
+    EXPECT_EQ(c.b1, c.a1);
+    EXPECT_EQ(c.b2, c.a2);
+}
+
+struct DesignCase
+{
+    const char* name;
+    void (FiltBiQuad::*design)(float, float, float) noexcept;
+    float gain, fc, q;
+    double probeHz;    // where the response is read
+    double expectedDb; // what it reads there
+};
+
+// Each design's defining point: the centre of a peak, the pass band of the pass filters
+// (numerator scaled by 10^(gain/40)), the far end of a shelf.
+TEST_F(Filters, DesignsMeetTheirDefiningGains)
+{
+    const DesignCase cases[] = {
+        {"PK +12", &FiltBiQuad::setPK, 12.0f, 1000.0f, 1.0f, 1000.0, 12.0},
+        {"PK -9 narrow", &FiltBiQuad::setPK, -9.0f, 3000.0f, 8.0f, 3000.0, -9.0},
+        {"PK +4 low", &FiltBiQuad::setPK, 4.0f, 82.0f, 0.5f, 82.0, 4.0},
+        {"LP gain 6 at DC", &FiltBiQuad::setLP, 6.0f, 2000.0f, 0.707f, 0.0, 3.0},
+        {"LP 0 at DC", &FiltBiQuad::setLP, 0.0f, 2000.0f, 4.0f, 0.0, 0.0},
+        {"HP 0 at Nyquist", &FiltBiQuad::setHP, 0.0f, 500.0f, 4.0f, 22050.0, 0.0},
+        {"HP Q4 at fc", &FiltBiQuad::setHP, 0.0f, 500.0f, 4.0f, 500.0, toDb(4.0)},
+        {"BP peak A", &FiltBiQuad::setBP, 6.0f, 700.0f, 2.0f, 700.0, 3.0},
+        {"LS at DC", &FiltBiQuad::setLS, 9.0f, 200.0f, 4.0f, 0.0, 9.0},
+        {"LS at Nyquist", &FiltBiQuad::setLS, 9.0f, 200.0f, 4.0f, 22050.0, 0.0},
+        {"HS at Nyquist", &FiltBiQuad::setHS, -6.0f, 4500.0f, 4.0f, 22050.0, -6.0},
+        {"HS at DC", &FiltBiQuad::setHS, -6.0f, 4500.0f, 2.0f, 0.0, 0.0},
+    };
+    for (const auto& k : cases)
+    {
+        FiltBiQuad f;
+        (f.*k.design)(k.gain, k.fc, k.q);
+        EXPECT_NEAR(toDb(magnitudeAt(f, k.probeHz)), k.expectedDb, 0.01) << k.name;
+    }
+}
+
+TEST_F(Filters, FirstOrderShelfEndGains)
+{
+    for (auto [g1, g2] : {std::pair{1.0, 2.0}, {2.0, 0.5}, {0.25, 3.0}, {1.5, 1.5}})
+    {
+        FiltBiQuad f;
+        f.setSH(g1, g2, 4000.0);
+        const auto c = f.getCoeffs();
+        EXPECT_EQ(c.b2, 0.0f);
+        EXPECT_EQ(c.a2, 0.0f);
+        EXPECT_NEAR(magnitudeAt(f, 0.0), g1, 1e-5) << g1 << " " << g2;
+        EXPECT_NEAR(magnitudeAt(f, 22050.0), g2, 1e-5) << g1 << " " << g2;
+    }
+}
+
+TEST_F(Filters, FixedPeakGlidesOnePercentPerCall)
+{
+    FiltBiQuad f;
+    f.setFixPK(1000.0f, 1.0f);
+    EXPECT_EQ(f.getCoeffs().b0, 1.0f); // setFixPK alone leaves the coefficients alone
+    for (int i = 0; i < 20; ++i)
+        f.setFixPKGain(12.0f);
+    EXPECT_NEAR(f.getFixGainDb(), 12.0 * (1.0 - std::pow(0.99, 20)), 1e-4);
+    EXPECT_NEAR(f.getFixGainDb(), 2.185, 5e-4);
+    EXPECT_NEAR(toDb(magnitudeAt(f, 1000.0)), f.getFixGainDb(), 1e-3);
+
+    FiltBiQuad pk;
+    pk.setPK(f.getFixGainDb(), 1000.0f, 1.0f);
+    const auto a = f.getCoeffs(), b = pk.getCoeffs();
+    EXPECT_FLOAT_EQ(a.b0, b.b0);
+    EXPECT_FLOAT_EQ(a.a1, b.a1);
+    EXPECT_FLOAT_EQ(a.a2, b.a2);
+
+    f.clear();
+    EXPECT_EQ(f.getFixGainDb(), 0.0f);
+}
+
+// The block path carries two samples of history between blocks of one size: splitting a
+// signal into equal blocks gives exactly what one long block gives.
+TEST_F(Filters, BlockPathSameSizeIsSeamless)
+{
+    const auto x = noise(256);
+    FiltBiQuad whole, split;
+    whole.setLP(0.0f, 3000.0f, 4.0f);
+    split.setLP(0.0f, 3000.0f, 4.0f);
+    std::vector<float> a(256), b(256);
+    whole.vDSP_process(x.data(), a.data(), 256);
+    for (int k = 0; k < 4; ++k)
+        split.vDSP_process(x.data() + 64 * k, b.data() + 64 * k, 64);
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(Filters, BlockPathSizeChangeStartsFromSilence)
+{
+    const auto x = noise(96);
+    FiltBiQuad warm, fresh;
+    warm.setHP(0.0f, 200.0f, 1.0f);
+    fresh.setHP(0.0f, 200.0f, 1.0f);
+    std::vector<float> a(64), b(32);
+    warm.vDSP_process(x.data(), a.data(), 64);
+    warm.vDSP_process(x.data() + 64, a.data(), 32);
+    fresh.vDSP_process(x.data() + 64, b.data(), 32);
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), a.begin()));
+}
+
+// clearBuffer() is what owners' reset() calls: both paths must forget the signal.
+TEST_F(Filters, ClearBufferSilencesBothPaths)
+{
+    const auto x = noise(64);
+    const std::vector<float> zeros(64, 0.0f);
+    FiltBiQuad f;
+    f.setPK(12.0f, 500.0f, 0.5f);
+    std::vector<float> y(64);
+    f.process(x.data(), y.data(), 64);
+    f.vDSP_process(x.data(), y.data(), 64);
+    f.clearBuffer();
+    f.process(zeros.data(), y.data(), 64);
+    EXPECT_EQ(y, zeros);
+    f.vDSP_process(zeros.data(), y.data(), 64);
+    EXPECT_EQ(y, zeros);
+}
+
+TEST_F(Filters, PerSamplePathsAgreeWithBlockPath)
+{
+    const auto x = noise(512);
+    FiltBiQuad a, b, c;
+    for (FiltBiQuad* f : {&a, &b, &c})
+        f->setPK(-8.0f, 2500.0f, 3.0f);
+    std::vector<float> ya(512), yb(512), yc(512);
+    a.process(x.data(), ya.data(), 512);
+    b.vDSP_process(x.data(), yb.data(), 512);
+    for (size_t i = 0; i < x.size(); ++i)
+        yc[i] = c.tick(x[i]);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        EXPECT_NEAR(ya[i], yb[i], 1e-5f) << i;
+        EXPECT_NEAR(ya[i], yc[i], 1e-5f) << i;
+    }
+}
+
+TEST_F(Filters, NonFiniteDesignKeepsPreviousCoefficients)
+{
+    FiltBiQuad f;
+    f.setLP(0.0f, 1000.0f, 0.707f);
+    const auto before = f.getCoeffs();
+    f.setPK(6.0f, 1000.0f, 0.0f); // Q = 0
+    f.setLS(6.0f, 1000.0f, 0.0f); // slope 0
+    f.setSH(-1.0, 2.0, 1000.0);   // no real design for gains of opposite sign
+    const auto after = f.getCoeffs();
+    EXPECT_EQ(before.b0, after.b0);
+    EXPECT_EQ(before.a1, after.a1);
+    EXPECT_EQ(before.a2, after.a2);
+}

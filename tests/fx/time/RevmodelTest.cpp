@@ -1,0 +1,145 @@
+#include "fx/FxFamilyTest.h"
+
+#include "fx/time/reverb/revmodel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+class Revmodel : public FxFamilyTest
+{
+protected:
+    // One block through the engine, channels 0 and 1.
+    struct Stereo
+    {
+        std::vector<float> left, right;
+        explicit Stereo(int n, float fill = 0.0f) : left(static_cast<size_t>(n), fill), right(left) {}
+        float* ptrs[2] = {nullptr, nullptr};
+        float** get()
+        {
+            ptrs[0] = left.data();
+            ptrs[1] = right.data();
+            return ptrs;
+        }
+    };
+
+    static int firstNonZero(const std::vector<float>& x)
+    {
+        const auto it = std::find_if(x.begin(), x.end(), [](float v) { return v != 0.0f; });
+        return static_cast<int>(it - x.begin());
+    }
+
+    // Output 0 for an impulse at input 0.
+    static std::vector<float> impulseResponse(revmodel& reverb, int n)
+    {
+        Stereo in(n), out(n);
+        in.left[0] = 1.0f;
+        reverb.vDSP_process(in.get(), out.get(), 1, n);
+        return out.left;
+    }
+};
+
+TEST_F(Revmodel, LineLengthsFollowTheRate)
+{
+    struct Case
+    {
+        int rate;
+        int combs[2][8];
+        int allpasses[2][4];
+    };
+    const Case cases[] = {
+        {44100,
+         {{1116, 1188, 1276, 1356, 1422, 1490, 1556, 1615}, {1162, 1240, 1322, 1401, 1468, 1536, 1602, 1662}},
+         {{556, 440, 340, 224}, {602, 486, 385, 270}}},
+        {48000,
+         {{1214, 1293, 1388, 1475, 1547, 1621, 1693, 1758}, {1264, 1349, 1438, 1525, 1597, 1671, 1743, 1808}},
+         {{605, 478, 370, 243}, {655, 528, 420, 293}}},
+        // Above 96 kHz the lines stop at their buffers, sized for 96 kHz.
+        {192000,
+         {{2429, 2586, 2777, 2951, 3095, 3243, 3387, 3517}, {2529, 2699, 2877, 3051, 3195, 3343, 3487, 3617}},
+         {{1210, 957, 740, 487}, {1310, 1057, 840, 587}}},
+    };
+    revmodel reverb;
+    for (const Case& c : cases)
+    {
+        reverb.setSampleRate(c.rate);
+        for (int side = 0; side < 2; ++side)
+        {
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ(reverb.combLength(side, i), c.combs[side][i]) << c.rate << " side " << side << " comb " << i;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(reverb.allpassLength(side, i), c.allpasses[side][i])
+                    << c.rate << " side " << side << " all-pass " << i;
+        }
+        Stereo block(512, 0.5f);
+        reverb.vDSP_process(block.get(), block.get(), 2, 512);
+        EXPECT_TRUE(std::isfinite(block.left[511]) && std::isfinite(block.right[511]));
+    }
+}
+
+TEST_F(Revmodel, ImpulseArrivesAfterTheShortestComb)
+{
+    revmodel reverb;
+    reverb.setSampleRate(44100);
+    EXPECT_EQ(firstNonZero(impulseResponse(reverb, 2048)), 1116);
+    reverb.setExchangeFiltCoef(true);
+    EXPECT_EQ(firstNonZero(impulseResponse(reverb, 2048)), 1162);
+}
+
+// The engine attaches its 44.1 kHz lines at construction, so a block before any rate is set
+// stays inside them.
+TEST_F(Revmodel, ProcessesBeforeAnyRateIsSet)
+{
+    revmodel reverb;
+    EXPECT_EQ(firstNonZero(impulseResponse(reverb, 2048)), 1116);
+}
+
+TEST_F(Revmodel, ChannelCountAndEmptyBlocks)
+{
+    revmodel reverb;
+    Stereo in(256, 0.5f), out(256, 7.0f);
+    reverb.vDSP_process(in.get(), out.get(), 2, 0);
+    EXPECT_EQ(out.left[0], 7.0f);
+    for (int channels : {1, 3})
+    {
+        reverb.vDSP_process(in.get(), out.get(), channels, 256);
+        EXPECT_EQ(out.right, std::vector<float>(256, 7.0f)) << channels;
+    }
+}
+
+TEST_F(Revmodel, FreezeKeepsTheTailUntilMuted)
+{
+    revmodel reverb;
+    impulseResponse(reverb, 4096);
+    reverb.setmode(1.0f);
+    EXPECT_EQ(reverb.getmode(), 1.0f);
+    auto energy = [&reverb]
+    {
+        const std::vector<float> x = impulseResponse(reverb, 16384);
+        double e = 0.0;
+        for (float v : x)
+            e += static_cast<double>(v) * v;
+        return e;
+    };
+    const double first = energy();
+    EXPECT_GT(first, 0.0);
+    EXPECT_NEAR(energy() / first, 1.0, 0.05); // the impulse of each call adds nothing while frozen
+    reverb.mute();
+    EXPECT_EQ(energy(), 0.0);
+}
+
+TEST_F(Revmodel, ControlsReadBack)
+{
+    revmodel reverb;
+    reverb.setdamp(0.2f);
+    EXPECT_FLOAT_EQ(reverb.getdamp(), 0.5f);
+    reverb.setroomsize(0.5f);
+    EXPECT_NEAR(reverb.getroomsize(), 0.5f, 1e-6f);
+    reverb.setwet(0.7f);
+    EXPECT_FLOAT_EQ(reverb.getwet(), 0.7f);
+    reverb.setdry(0.4932f);
+    EXPECT_FLOAT_EQ(reverb.getdry(), 0.4932f);
+}
+} // namespace

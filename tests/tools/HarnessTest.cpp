@@ -1,0 +1,106 @@
+// The test harness itself: allocation counting, gain measurement, sample checks.
+#include "support/AllocationCounter.h"
+#include "support/FxTestSupport.h"
+
+#include "dsp/FxRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <thread>
+
+using namespace vexa::test;
+
+namespace
+{
+// Keeps the compiler from eliding a new/delete pair.
+void* volatile g_escape = nullptr;
+
+template <class T> void newAndDelete()
+{
+    T* p = new T();
+    g_escape = p;
+    delete static_cast<T*>(g_escape);
+}
+} // namespace
+
+TEST(AllocationCounter, CountsEveryFormOnItsOwnThreadOnly)
+{
+    struct alignas(64) Wide
+    {
+        float v[16];
+    };
+    size_t allocations = 0;
+    size_t deallocations = 0;
+    {
+        AllocationCounter counter;
+        newAndDelete<int>();
+        newAndDelete<Wide>();
+        float* array = new float[3];
+        g_escape = array;
+        delete[] static_cast<float*>(g_escape);
+        g_escape = ::operator new(8, std::nothrow);
+        ::operator delete(g_escape, std::nothrow);
+        allocations = counter.allocations();
+        deallocations = counter.deallocations();
+    }
+    EXPECT_EQ(allocations, 4u);
+    EXPECT_EQ(deallocations, 4u);
+
+    std::atomic<bool> go{false};
+    void* other = nullptr;
+    std::thread thread(
+        [&]
+        {
+            while (!go)
+                std::this_thread::yield();
+            other = ::operator new(16);
+        });
+    AllocationCounter counter;
+    go = true;
+    thread.join();
+    EXPECT_EQ(counter.allocations(), 0u); // another thread's allocation
+    ::operator delete(other);
+    EXPECT_EQ(counter.deallocations(), 1u);
+}
+
+TEST(FxHarness, MeasuresTheGainOfAnEffect)
+{
+    FxHarness fx("Dummy", 48000.0f);
+    fx.powerOn(true, 64);
+    EXPECT_NEAR(gainAt(fx, 1000.0), 1.0, 1e-4);
+    EXPECT_NEAR(amplitudeAt(SignalGenerator::sine(44100, 997, 4410, 0.3f), 44100, 997), 0.3, 1e-3);
+    EXPECT_LT(amplitudeAt(SignalGenerator::sine(44100, 997, 4410, 0.3f), 44100, 2000), 1e-3);
+}
+
+TEST(FxHarness, GivesRoutersFourChannelBuffersAndTheInputAsSideChain)
+{
+    // The splitter's default routing sends the stereo input to path B, outputs 2 and 3.
+    if (DSPLib::SizeOfFx("KELTO.Splitter") == 0)
+        GTEST_SKIP() << "KELTO.Splitter is not registered yet";
+    FxHarness fx("KELTO.Splitter", 48000.0f);
+    fx.powerOn(true, 64);
+    const Signal in = {SignalGenerator::noise(256, 1), SignalGenerator::noise(256, 2)};
+    const Signal out = fx.run(in, 64, nullptr, 4);
+    EXPECT_TRUE(sameSamples(slice(out, 0, 256),
+                            Signal{std::vector<float>(256), std::vector<float>(256), in[0], in[1]}));
+    EXPECT_EQ(fx.lastAllocations(), 0u);
+}
+
+TEST(SampleChecks, NameTheFirstBadSample)
+{
+    Signal s = silence(2, 4);
+    EXPECT_TRUE(isCleanAudio(s));
+    s[1][2] = std::numeric_limits<float>::denorm_min();
+    EXPECT_EQ(std::string(isCleanAudio(s).message()).rfind("denormal at channel 1, sample 2 of 4", 0), 0u);
+    s[0][3] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(isCleanAudio(s));
+    Signal t = s;
+    EXPECT_TRUE(sameSamples(s, t));
+    t[0][0] = 1e-6f;
+    EXPECT_FALSE(sameSamples(s, t));
+    EXPECT_TRUE(closeSamples(s, t, 1e-5f));
+}
