@@ -1,6 +1,9 @@
 #include "fx/FxFamilies.h"
 
+#include "ampkit/AmpkitRegistry.h"
 #include "dsp/FxRegistry.h"
+#include "fx/amps/AmpsRegistry.h"
+#include "fx/drive/DriveRegistry.h"
 #include "fx/dynamics/DynamicsRegistry.h"
 #include "fx/time/TimeRegistry.h"
 
@@ -9,6 +12,9 @@ namespace vexa
 void installEffectFamilies()
 {
     // Each effect library adds its registrar here: DSPLib::addFamilyRegistrar(registerXxxFx);
+    DSPLib::addFamilyRegistrar(registerAmpkitFx);
+    DSPLib::addFamilyRegistrar(registerAmpsFx);
+    DSPLib::addFamilyRegistrar(registerDriveFx);
     DSPLib::addFamilyRegistrar(registerTimeFx);
     DSPLib::addFamilyRegistrar(registerDynamicsFx);
 }

@@ -94,7 +94,8 @@ double amplitudeAt(const std::vector<float>& x, double rate, double hz, int from
 double gainAt(fxrun::FxRunner& fx, double hz, int channel, double seconds, float amplitude, int blockSize)
 {
     const float rate = fx.sampleRate();
-    const int n = static_cast<int>(seconds * rate);
+    // Whole blocks, so that the block size stays the same up to the end of the measurement.
+    const int n = std::max(static_cast<int>(seconds * rate) / blockSize, 1) * blockSize;
     const Signal out =
         fx.process(both(SignalGenerator::sine(rate, hz, n, amplitude), fx.channels()), blockSize);
     return amplitudeAt(out[static_cast<size_t>(channel)], rate, hz, n / 2) / amplitude;

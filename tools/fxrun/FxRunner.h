@@ -65,9 +65,11 @@ public:
     float* const* processBlock(const float* const* in, int inChannels, int frames,
                                const float* const* key = nullptr, int keyChannels = 0) noexcept;
 
-    // Runs the whole signal in blocks of blockSize. `out` keeps its channel count (the number of
-    // output channels collected, at most kPointerChannels; 0 means as many as `in`) and is sized
-    // to the input's length. Allocates only to grow `out` or the block buffers.
+    // Runs the whole signal in blocks of blockSize; the last block is shorter when the length is
+    // not a whole number of blocks, and consecutive calls continue the stream. `out` keeps its
+    // channel count (the number of output channels collected, at most kPointerChannels; 0 means
+    // as many as `in`) and is sized to the input's length. Allocates only to grow `out` or the
+    // block buffers.
     void process(const Signal& in, Signal& out, int blockSize, const Signal* key = nullptr);
     Signal process(const Signal& in, int blockSize, const Signal* key = nullptr, int outChannels = 0);
 

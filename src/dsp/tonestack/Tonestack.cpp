@@ -76,6 +76,8 @@ void Tonestack::onSampleRateChanged()
 
 void Tonestack::process(const float* in, float* out, unsigned n) noexcept
 {
+    if (n == 0)
+        return;
     allocateBuffer(n);
     ThreeBand::process(lowFilter, highFilter, in, out, lowBand.get(), middleBand.get(), highBand.get(), n,
                        lowGain, middleGain, highGain);
@@ -91,6 +93,8 @@ void Tonestack::allocateBuffer(unsigned n)
     if (n == allocated)
         return;
     releaseBuffer();
+    if (n == 0)
+        return;
     lowBand = std::make_unique<float[]>(n);
     middleBand = std::make_unique<float[]>(n);
     highBand = std::make_unique<float[]>(n);

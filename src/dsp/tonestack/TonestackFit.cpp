@@ -15,7 +15,7 @@ constexpr double kMinU = 2.995732273553991, kMaxU = 9.903487552536127; // ln 20 
 constexpr double kMaxGain = 4.0;
 constexpr int kMaxIterations = 40;
 // dB^2 per (ln Hz)^2 of edge movement away from the neighbour's edges.
-constexpr double kStiffness = 0.1;
+constexpr double kStiffness = 1.0;
 // A fit within 0.3 dB rms needs no search from the coarse grid.
 constexpr double kGoodCost = 0.09 * TonestackFit::kFreqs;
 

@@ -6,7 +6,8 @@
 // 0.25 .. 1) the model's passive network (TonestackCircuit) is solved on a log-frequency grid
 // and reduced to the three-band form by TonestackFit; grid points given by hand
 // (kTonestackFixed) replace the fitted ones. Gains and edges in Hz are rate-free; a rate's table
-// holds the one-pole coefficients of the same edges. Deterministic; runs once, on first use.
+// holds the one-pole coefficients of the same edges. Deterministic; runs once, on first use
+// (a few tens of milliseconds for all models in an optimised build).
 
 // [bass][middle][treble][low gain, middle gain, high gain, coefficient 1, coefficient 2]
 using TonestackTable = float[5][5][5][5];

@@ -7,8 +7,9 @@ namespace
 constexpr double k = 1e3, M = 1e6, n = 1e-9, p = 1e-12;
 } // namespace
 
-// Treble, bass, middle pot, slope resistor; treble, bass, middle cap. The slope resistor includes
-// the driving stage's source impedance where the model is plate driven.
+// Treble, bass, middle pot, slope resistor; treble, bass, middle cap: the usual values of each
+// model's network. Bassman59's 150k is its 56k slope resistor plus the source impedance of the
+// driving stage, which brings its fitted grid close to its hand-set points.
 const TonestackModel kTonestackModels[kTonestackTypes] = {
     {"Bassman59", {250 * k, 1 * M, 25 * k, 150 * k, 250 * p, 20 * n, 20 * n}},
     {"JCM800", {220 * k, 1 * M, 22 * k, 33 * k, 470 * p, 22 * n, 22 * n}},
@@ -38,6 +39,7 @@ const TonestackFixedPoint kTonestackFixed[kTonestackFixedPoints] = {
     {0, 4, 4, 4, {0.792981f, 0.140981f, 0.812981f, 60.0f, 2236.0f}},
 };
 
+// Of the usual tapers this one brings the fitted JCM800 grid closest to its hand-set points.
 double tonestackBassPot(double knob) noexcept
 {
     return std::exp(3.4 * (knob - 1.0));

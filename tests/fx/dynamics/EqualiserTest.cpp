@@ -22,8 +22,8 @@ TEST_F(Equaliser, EQ4LowMidAtFullBoostsItsCentreBy15dB)
         auto fx = started("KELTO.EQ4", rate);
         fx->fx().setParameter(1, 1.0f);
         EXPECT_EQ(fx->fx().getParameterText(1), L"+15.0dB");
-        EXPECT_NEAR(gainAt(*fx, 400.0), kPlus15, 0.01) << rate;
-        EXPECT_NEAR(gainAt(*fx, 400.0, 1), kPlus15, 0.01) << rate;
+        for (int channel : {0, 1})
+            EXPECT_NEAR(gainAt(*fx, 400.0, channel, 2.0), kPlus15, 0.005) << rate;
     }
 }
 
@@ -89,9 +89,9 @@ TEST_F(Equaliser, EQ10Texts)
         float knob;
         const wchar_t* text;
     };
-    const Case cases[] = {{11, 0.0f, L"2.00Hz"},   {11, 0.01f, L"6.98Hz"},   {11, 0.1f, L"51.8Hz"},
-                          {11, 1.0f, L"500Hz"},    {12, 0.0f, L"5000.0Hz"},  {12, 0.2f, L"10000Hz"},
-                          {12, 0.99f, L"29750Hz"}, {10, 1.0f, L"+12.0dB"},   {10, 0.0f, L"-12.0dB"},
+    const Case cases[] = {{11, 0.0f, L"2.00Hz"},   {11, 0.01f, L"6.98Hz"},  {11, 0.1f, L"51.8Hz"},
+                          {11, 1.0f, L"500Hz"},    {12, 0.0f, L"5000.0Hz"}, {12, 0.2f, L"10000Hz"},
+                          {12, 0.99f, L"29750Hz"}, {10, 1.0f, L"+12.0dB"},  {10, 0.0f, L"-12.0dB"},
                           {9, 1.0f, L"+15.0dB"}};
     DSPLib::MultiChannelFx eq("KELTO.EQ10");
     for (const Case& c : cases)
@@ -119,7 +119,8 @@ TEST_F(Equaliser, EQ10TopShelfStaysStableAtLowRates)
         {
             auto fx = started("KELTO.EQ10", rate);
             fx->fx().setParameter(9, knob);
-            const Signal out = fx->process(both(SignalGenerator::noise(static_cast<int>(rate), 3, 0.25f)), kBlock);
+            const Signal out =
+                fx->process(both(SignalGenerator::noise(static_cast<int>(rate), 3, 0.25f)), kBlock);
             EXPECT_TRUE(isCleanAudio(out));
             EXPECT_LT(peak(out), 4.0f) << rate << " Hz, knob " << knob;
             EXPECT_NEAR(gainAt(*fx, 200.0), 1.0, 0.02) << rate << " Hz, knob " << knob;

@@ -93,8 +93,10 @@ TEST_F(HumReduction, NoiseFilterCorners)
         float knob;
         double cornerHz;
     };
-    const Case cases[] = {{"NoiseFilter", 0.0f, 5000.0},       {"NoiseFilter", 0.6f, 2420.0},
-                          {"NoiseFilter", 1.0f, 700.0},        {"KELTO.NoiseFilter", 0.6f, 2900.0},
+    const Case cases[] = {{"NoiseFilter", 0.0f, 5000.0},
+                          {"NoiseFilter", 0.6f, 2420.0},
+                          {"NoiseFilter", 1.0f, 700.0},
+                          {"KELTO.NoiseFilter", 0.6f, 2900.0},
                           {"KELTO.NoiseFilter", 1.0f, 1500.0}};
     for (const Case& c : cases)
     {

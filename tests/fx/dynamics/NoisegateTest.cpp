@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -56,7 +57,8 @@ template <class Gate> struct GateProbe : Gate
         std::array<double, 3> before{};
         for (int b = 0; b < 3; ++b)
             before[static_cast<size_t>(b)] = m_band[b].gain;
-        run(std::vector<float>(static_cast<size_t>(k), 0.0f), std::vector<float>(static_cast<size_t>(k), 0.0f));
+        run(std::vector<float>(static_cast<size_t>(k), 0.0f),
+            std::vector<float>(static_cast<size_t>(k), 0.0f));
         std::array<double, 3> ratios{};
         for (int b = 0; b < 3; ++b)
             ratios[static_cast<size_t>(b)] = m_band[b].gain / before[static_cast<size_t>(b)];
@@ -174,10 +176,30 @@ TEST_F(Noisegate, NoKeyInputsGateOnOwnInput)
     }
 }
 
+// reset() keeps the band gains (a gate switched on again continues where it was), unless a
+// non-finite key has reached the detector: then it clears, and the gate closes again.
+TEST_F(Noisegate, ResetKeepsGainsUnlessTheKeyWasNotFinite)
+{
+    LibCommon::sampleRate = 44100.0f;
+    GateProbe<fxNoisegate> gate;
+    const std::vector<float> loud = SignalGenerator::noise(4410, 3);
+    gate.run(loud, loud);
+    const float open = gate.m_band[2].gain; // low band
+    gate.reset();
+    EXPECT_EQ(gate.m_band[2].gain, open);
+
+    gate.run(loud, std::vector<float>(loud.size(), std::numeric_limits<float>::quiet_NaN()));
+    gate.reset();
+    gate.run(loud, std::vector<float>(loud.size(), 0.0f));
+    for (const auto& band : gate.m_band)
+        EXPECT_LT(band.gain, 1e-3f);
+}
+
 TEST_F(Noisegate, DraskModeTextNamesTheModeThatRuns)
 {
     DSPLib::MultiChannelFx drask("NoisegateDrask");
-    for (auto [mode, text] : {std::pair{0.4f, L"MUTE"}, {0.5f, L"MUTE"}, {0.5000001f, L"REDUC"}, {0.6f, L"REDUC"}})
+    for (auto [mode, text] :
+         {std::pair{0.4f, L"MUTE"}, {0.5f, L"MUTE"}, {0.5000001f, L"REDUC"}, {0.6f, L"REDUC"}})
     {
         drask.setParameter(2, mode);
         EXPECT_EQ(drask.getParameterText(2), std::wstring(text)) << mode;
@@ -197,7 +219,8 @@ TEST_F(Noisegate, DraskModes)
             const Signal in = both(SignalGenerator::sine(44100.0, hz, 44100, 0.5f));
             const Signal silent = silence(2, 44100);
             const Signal out = fx->run(in, kBlock, &silent);
-            EXPECT_NEAR(amplitudeAt(out[0], 44100.0, hz, 22050) / 0.5, expected, 0.02) << mode << " at " << hz;
+            EXPECT_NEAR(amplitudeAt(out[0], 44100.0, hz, 22050) / 0.5, expected, 0.02)
+                << mode << " at " << hz;
         }
     }
 }
@@ -226,9 +249,9 @@ TEST_F(Noisegate, ThresholdLaws)
         float knob;
         double threshold;
     };
-    const Case cases[] = {{"vexa.noisegate", 0.0f, 0.0001},          {"vexa.noisegate", 0.5f, 0.00081098},
-                          {"KELTO.NoiseGate", 1.0f, 0.0024971},      {"KELTO.ISPDecimator", 0.0f, 1e-5},
-                          {"KELTO.ISPDecimator", 0.5f, 3.9128e-5},   {"KELTO.ISPDecimator", 1.0f, 9.9454e-4}};
+    const Case cases[] = {{"vexa.noisegate", 0.0f, 0.0001},        {"vexa.noisegate", 0.5f, 0.00081098},
+                          {"KELTO.NoiseGate", 1.0f, 0.0024971},    {"KELTO.ISPDecimator", 0.0f, 1e-5},
+                          {"KELTO.ISPDecimator", 0.5f, 3.9128e-5}, {"KELTO.ISPDecimator", 1.0f, 9.9454e-4}};
     for (const Case& c : cases)
         for (double factor : {1.02, 0.98})
         {

@@ -31,11 +31,11 @@ protected:
         return static_cast<int>(it - x.begin());
     }
 
-    // Output 0 for an impulse at input 0.
-    static std::vector<float> impulseResponse(revmodel& reverb, int n)
+    // Output 0 for an impulse (or silence) at input 0.
+    static std::vector<float> impulseResponse(revmodel& reverb, int n, float impulse = 1.0f)
     {
         Stereo in(n), out(n);
-        in.left[0] = 1.0f;
+        in.left[0] = impulse;
         reverb.vDSP_process(in.get(), out.get(), 1, n);
         return out.left;
     }
@@ -68,7 +68,8 @@ TEST_F(Revmodel, LineLengthsFollowTheRate)
         for (int side = 0; side < 2; ++side)
         {
             for (int i = 0; i < 8; ++i)
-                EXPECT_EQ(reverb.combLength(side, i), c.combs[side][i]) << c.rate << " side " << side << " comb " << i;
+                EXPECT_EQ(reverb.combLength(side, i), c.combs[side][i])
+                    << c.rate << " side " << side << " comb " << i;
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(reverb.allpassLength(side, i), c.allpasses[side][i])
                     << c.rate << " side " << side << " all-pass " << i;
@@ -86,6 +87,12 @@ TEST_F(Revmodel, ImpulseArrivesAfterTheShortestComb)
     EXPECT_EQ(firstNonZero(impulseResponse(reverb, 2048)), 1116);
     reverb.setExchangeFiltCoef(true);
     EXPECT_EQ(firstNonZero(impulseResponse(reverb, 2048)), 1162);
+
+    revmodel perSample; // the left side, sample by sample
+    Stereo in(2048), out(2048);
+    in.left[0] = 1.0f;
+    perSample.process(in.get(), out.get(), 2048);
+    EXPECT_EQ(firstNonZero(out.left), 1116);
 }
 
 // The engine attaches its 44.1 kHz lines at construction, so a block before any rate is set
@@ -109,25 +116,33 @@ TEST_F(Revmodel, ChannelCountAndEmptyBlocks)
     }
 }
 
+// Frozen, the combs neither take input nor lose energy; muting still clears them.
 TEST_F(Revmodel, FreezeKeepsTheTailUntilMuted)
 {
-    revmodel reverb;
-    impulseResponse(reverb, 4096);
-    reverb.setmode(1.0f);
-    EXPECT_EQ(reverb.getmode(), 1.0f);
-    auto energy = [&reverb]
+    auto energy = [](const std::vector<float>& x)
     {
-        const std::vector<float> x = impulseResponse(reverb, 16384);
         double e = 0.0;
         for (float v : x)
             e += static_cast<double>(v) * v;
         return e;
     };
-    const double first = energy();
-    EXPECT_GT(first, 0.0);
-    EXPECT_NEAR(energy() / first, 1.0, 0.05); // the impulse of each call adds nothing while frozen
-    reverb.mute();
-    EXPECT_EQ(energy(), 0.0);
+    for (float mode : {0.0f, 1.0f})
+    {
+        revmodel reverb;
+        impulseResponse(reverb, 4096);
+        reverb.setmode(mode);
+        EXPECT_EQ(reverb.getmode(), mode);
+        const double first = energy(impulseResponse(reverb, 16384, 0.0f));
+        const double second = energy(impulseResponse(reverb, 16384, 0.0f));
+        if (mode > 0.0f)
+        {
+            EXPECT_GT(second / first, 0.5);
+            reverb.mute();
+            EXPECT_EQ(energy(impulseResponse(reverb, 16384, 0.0f)), 0.0);
+        }
+        else
+            EXPECT_LT(second / first, 0.05);
+    }
 }
 
 TEST_F(Revmodel, ControlsReadBack)

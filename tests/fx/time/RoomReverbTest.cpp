@@ -16,7 +16,8 @@ protected:
     // Two different strings, one per channel.
     static Signal strings(int frames)
     {
-        return {SignalGenerator::pluck(44100.0, 110.0, frames, 1), SignalGenerator::pluck(44100.0, 164.8, frames, 2)};
+        return {SignalGenerator::pluck(44100.0, 110.0, frames, 1),
+                SignalGenerator::pluck(44100.0, 164.8, frames, 2)};
     }
 };
 
@@ -82,7 +83,7 @@ TEST_F(RoomReverb, TapLengthsFollowTheRate)
         int taps[6];
     };
     // Above about 174.7 kHz tap 2 would reach past the 2048-sample line; it stops at its end.
-    const Case cases[] = {{44100.0f, {149, 516, 470, 142, 42, 113}},
+    const Case cases[] = {{44100.0f, {149, 516, 470, 142, 42, 103}},
                           {48000.0f, {162, 562, 512, 154, 46, 113}},
                           {192000.0f, {648, 2047, 2047, 618, 187, 452}}};
     for (const Case& c : cases)

@@ -36,6 +36,18 @@ template <int N> void BandEqualiser<N>::onSampleRateChanged()
         setParameter(i, getParameter(i));
 }
 
+template <int N> void BandEqualiser<N>::reset()
+{
+    if (m_guard.takePoisoned())
+        clearState();
+}
+
+template <int N> void BandEqualiser<N>::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    filterBlock(p);
+    m_guard.finish(p.out[0], p.iFrames);
+}
+
 template <int N> std::wstring BandEqualiser<N>::signedDbText(float db)
 {
     const auto value = static_cast<double>(db);
@@ -48,9 +60,21 @@ template <int N> std::wstring BandEqualiser<N>::signedDbText(float db)
     return wstringWithFormat(L"%1.1fdB", value);
 }
 
-template <int N> float BandEqualiser<N>::belowNyquist(float hz) noexcept
+template <int N>
+void BandEqualiser<N>::design(FiltBiQuad& band, Shape shape, float db, float hz, float q) noexcept
 {
-    return std::min(hz, 0.45f * LibCommon::sampleRate);
+    if (db == 0.0f)
+    {
+        band.setCoeffs(1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const float fc = std::min(hz, 0.45f * LibCommon::sampleRate);
+    if (shape == Shape::LowShelf)
+        band.setLS(db, fc, q);
+    else if (shape == Shape::Peak)
+        band.setPK(db, fc, q);
+    else
+        band.setHS(db, fc, q);
 }
 
 template class BandEqualiser<4>;

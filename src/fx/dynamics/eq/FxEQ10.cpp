@@ -23,11 +23,11 @@ void FxEQ10::applyKnob(int index, float value) noexcept
 {
     const float g = bandGainDb(value);
     if (index == 0)
-        m_band[0].setLS(g, belowNyquist(30.0f), 0.7f);
+        design(m_band[0], Shape::LowShelf, g, 30.0f, 0.7f);
     else if (index <= 8)
-        m_band[index].setPK(g, belowNyquist(kPeakHz[index - 1]), 0.7f);
+        design(m_band[index], Shape::Peak, g, kPeakHz[index - 1], 0.7f);
     else if (index == 9)
-        m_band[9].setHS(g, belowNyquist(16000.0f), 0.7f);
+        design(m_band[9], Shape::HighShelf, g, 16000.0f, 0.7f);
     else if (index == 10)
         m_fGain = std::pow(10.0f, outputGainDb(value) / 20.0f);
     else if (index == 11)
@@ -56,7 +56,7 @@ std::wstring FxEQ10::knobText(int index)
 }
 
 // Channel 0; the input buffer is left holding the signal after the high-pass.
-void FxEQ10::processBlock(const IFxCommon::ProcessParam& p) noexcept
+void FxEQ10::filterBlock(const IFxCommon::ProcessParam& p) noexcept
 {
     const auto n = static_cast<unsigned>(p.iFrames);
     float* x = p.in[0];
@@ -65,4 +65,14 @@ void FxEQ10::processBlock(const IFxCommon::ProcessParam& p) noexcept
     m_highPass.HPF_Process(x, x, n);
     m_lowPass.LPF_Process(x, p.out[0], n);
     vDSP_vsmul(p.out[0], 1, &m_fGain, p.out[0], 1, n);
+}
+
+void FxEQ10::clearState() noexcept
+{
+    for (FiltBiQuad& band : m_band)
+        band.clearBuffer();
+    m_highPass.clear();
+    m_lowPass.clear();
+    applyKnob(11, m_fKnob[11]);
+    applyKnob(12, m_fKnob[12]);
 }

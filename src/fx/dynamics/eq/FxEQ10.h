@@ -15,7 +15,8 @@ public:
 protected:
     void applyKnob(int index, float value) noexcept override;
     std::wstring knobText(int index) override;
-    void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    void filterBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    void clearState() noexcept override;
 
 private:
     static float highPassHz(float knob) noexcept { return 498.0f * knob + 2.0f; }

@@ -19,16 +19,22 @@ void FxEQ6::applyKnob(int index, float value) noexcept
 {
     const float g = bandGainDb(value);
     if (index < 6)
-        m_band[index].setPK(g, belowNyquist(kCentreHz[index]), 0.7f);
+        design(m_band[index], Shape::Peak, g, kCentreHz[index], 0.7f);
     else
         m_fLevel = static_cast<float>(std::pow(10.0, static_cast<double>(g) / 20.0));
 }
 
-void FxEQ6::processBlock(const IFxCommon::ProcessParam& p) noexcept
+void FxEQ6::filterBlock(const IFxCommon::ProcessParam& p) noexcept
 {
     const auto n = static_cast<unsigned>(p.iFrames);
     float* x = p.in[0];
     for (FiltBiQuad& band : m_band)
         band.vDSP_process(x, x, n);
     vDSP_vsmul(x, 1, &m_fLevel, p.out[0], 1, n);
+}
+
+void FxEQ6::clearState() noexcept
+{
+    for (FiltBiQuad& band : m_band)
+        band.clearBuffer();
 }

@@ -12,7 +12,8 @@ public:
 
 protected:
     void applyKnob(int index, float value) noexcept override;
-    void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    void filterBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    void clearState() noexcept override;
 
 private:
     FiltBiQuad m_band[6];

@@ -27,10 +27,11 @@ float ThreeBandGate::getParameter(int index)
 
 void ThreeBandGate::reset()
 {
-    if (!m_bPoisoned)
-        return;
-    clearState();
-    m_bPoisoned = false;
+    // A non-finite key leaves the detector states non-finite while the output stays finite.
+    const bool detectorPoisoned =
+        !std::isfinite(m_detect1k.getState()) || !std::isfinite(m_detect300.getState());
+    if (m_guard.takePoisoned() || detectorPoisoned)
+        clearState();
 }
 
 void ThreeBandGate::clearState() noexcept
@@ -100,8 +101,7 @@ void ThreeBandGate::processBlock(const IFxCommon::ProcessParam& p) noexcept
     for (int b = 0; b < 3; ++b)
         followGate(m_band[b], gainBuffer(static_cast<Band>(b)), n);
     mixBands(p, n);
-    if (!std::isfinite(p.out[0][n - 1]))
-        m_bPoisoned = true;
+    m_guard.finish(p.out[0], p.iFrames);
 }
 
 // H = K - LP1k(K), M = LP1k(K) - LP300(K), L = LP300(K).

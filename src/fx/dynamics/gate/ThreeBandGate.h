@@ -3,6 +3,7 @@
 #include "dsp/AutoBuffer.h"
 #include "dsp/FiltOnePole.h"
 #include "dsp/FxCommon.h"
+#include "fx/dynamics/BlockGuard.h"
 
 // The design the three-band noise gates share. The detector signal is split below 300 Hz,
 // from 300 Hz to 1 kHz and above 1 kHz by one-pole low-passes; per band and per sample the
@@ -84,5 +85,5 @@ private:
 
     // High, mid and low detector bands (then their gains), then the audio low-passes.
     AutoBuffer m_scratch[5];
-    bool m_bPoisoned = false;
+    BlockGuard m_guard;
 };

@@ -3,7 +3,6 @@
 #include "dsp/LibCommon.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 void HumCanceller::setParameter(int index, float value)
@@ -21,11 +20,8 @@ float HumCanceller::getParameter(int index)
 
 void HumCanceller::reset()
 {
-    if (!m_bPoisoned)
-        return;
-    if (m_line.size() > 0)
+    if (m_guard.takePoisoned() && m_line.size() > 0)
         std::memset(m_line.get(), 0, static_cast<size_t>(m_line.size()) * sizeof(float));
-    m_bPoisoned = false;
 }
 
 void HumCanceller::buildLine()
@@ -65,6 +61,5 @@ void HumCanceller::processBlock(const IFxCommon::ProcessParam& p) noexcept
     }
     m_iReadIndex = r;
     m_iWriteIndex = w;
-    if (!std::isfinite(out[p.iFrames - 1]))
-        m_bPoisoned = true;
+    m_guard.finish(out, p.iFrames);
 }

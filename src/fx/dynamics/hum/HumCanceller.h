@@ -2,6 +2,7 @@
 
 #include "dsp/AutoBuffer.h"
 #include "dsp/FxCommon.h"
+#include "fx/dynamics/BlockGuard.h"
 
 // What the hum reducers share: y[n] = x[n] - g x[n - D], D = one period of the mains
 // frequency in samples, over a half-second line; nulls at DC, the mains frequency and its
@@ -39,5 +40,5 @@ protected:
     int m_iWriteIndex = 0;
 
 private:
-    bool m_bPoisoned = false;
+    BlockGuard m_guard;
 };

@@ -1,7 +1,5 @@
 #include "fx/dynamics/hum/NoiseFilterCommon.h"
 
-#include <cmath>
-
 NoiseFilterCommon::NoiseFilterCommon(float lowestHz, float spanHz) : m_fLowestHz(lowestHz), m_fSpanHz(spanHz)
 {
     setParameter(0, 0.6f);
@@ -28,9 +26,8 @@ void NoiseFilterCommon::onSampleRateChanged()
 
 void NoiseFilterCommon::reset()
 {
-    if (m_bPoisoned)
+    if (m_guard.takePoisoned())
         m_filter.setSmoothState(0.0f);
-    m_bPoisoned = false;
 }
 
 void NoiseFilterCommon::processBlock(const IFxCommon::ProcessParam& p) noexcept
@@ -38,6 +35,5 @@ void NoiseFilterCommon::processBlock(const IFxCommon::ProcessParam& p) noexcept
     if (p.iFrames <= 0)
         return;
     m_filter.process(p.in[0], p.out[0], static_cast<unsigned>(p.iFrames));
-    if (!std::isfinite(p.out[0][p.iFrames - 1]))
-        m_bPoisoned = true;
+    m_guard.finish(p.out[0], p.iFrames);
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/FiltOnePole.h"
 #include "dsp/FxCommon.h"
+#include "fx/dynamics/BlockGuard.h"
 
 // What the hiss filters share: one knob turning a one-pole low-pass down from 5 kHz
 // (cutoff = (1 - x) span + lowest). Mono.
@@ -27,5 +28,5 @@ private:
     float m_fParam = 0.0f;
     float m_fCutoff = 0.0f; // Hz
     FiltOnePole m_filter;
-    bool m_bPoisoned = false;
+    BlockGuard m_guard;
 };

@@ -68,7 +68,8 @@ void FxRevbRoomSmall::reset()
     if (!m_bPoisoned)
         return;
     m_reverb.mute();
-    for (FiltBiQuad* f : {&m_inputShelf[0], &m_inputShelf[1], &m_toneShelf[0], &m_toneShelf[1], &m_earlyShelf})
+    for (FiltBiQuad* f :
+         {&m_inputShelf[0], &m_inputShelf[1], &m_toneShelf[0], &m_toneShelf[1], &m_earlyShelf})
         f->clearBuffer();
     m_bPoisoned = false;
 }
@@ -110,8 +111,9 @@ void FxRevbRoomSmall::processBlock(const IFxCommon::ProcessParam& p) noexcept
     for (int ch = c; ch < p.iChannels; ++ch)
         if (p.out[ch] != p.in[ch])
             std::memcpy(p.out[ch], p.in[ch], bytes);
-    if (!std::isfinite(p.out[0][n - 1]))
-        m_bPoisoned = true;
+    // The input shelves carry any non-finite input into every later sample.
+    for (int ch = 0; ch < c; ++ch)
+        m_bPoisoned = m_bPoisoned || !std::isfinite(p.out[ch][n - 1]);
 }
 
 // The line carries its own tapped sum back at 0.3, fed with the (mono) shelved input.
@@ -128,8 +130,8 @@ void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
                 r += kLineLength;
             e[j] += m_fLine[r] * kTapGain[k];
         }
-        const float x = channels == 2 ? static_cast<float>(static_cast<double>(in[0][j] + in[1][j]) * 0.5)
-                                      : in[0][j];
+        const float x =
+            channels == 2 ? static_cast<float>(static_cast<double>(in[0][j] + in[1][j]) * 0.5) : in[0][j];
         m_fLine[w] = static_cast<float>(static_cast<double>(e[j]) * 0.3 + static_cast<double>(x));
         if (++w == kLineLength)
             w = 0;

@@ -1,21 +1,10 @@
 #include "fx/time/reverb/comb.h"
 
-#include "fx/time/reverb/DelayLineMath.h"
-
 #include <cmath>
-#include <cstring>
-
-void comb::setbuffer(float* buffer, int length) noexcept
-{
-    m_pBuffer = buffer;
-    m_iLength = length;
-    if (m_iPosition >= length)
-        m_iPosition = 0;
-}
 
 void comb::mute() noexcept
 {
-    DelayLineMath::clear(m_pBuffer, m_iLength);
+    clearLine();
     if (!std::isfinite(m_fFilterStore))
         m_fFilterStore = 0.0f;
 }
@@ -28,27 +17,23 @@ void comb::setdamp(float d) noexcept
 
 float comb::tick(float input) noexcept
 {
-    if (m_pBuffer == nullptr || m_iLength <= 0)
+    if (!hasLine())
         return 0.0f;
     float output = m_pBuffer[m_iPosition];
-    if (DelayLineMath::isTiny(output))
+    if (isTiny(output))
         output = 0.0f;
     m_fFilterStore = m_fFilterStore * m_fDamp1 + output * m_fDamp2;
-    if (DelayLineMath::isTiny(m_fFilterStore))
+    if (isTiny(m_fFilterStore))
         m_fFilterStore = 0.0f;
     m_pBuffer[m_iPosition] = m_fFilterStore * m_fFeedback + input;
-    m_iPosition = DelayLineMath::advance(m_iPosition, m_iLength);
+    m_iPosition = advance(m_iPosition, m_iLength);
     return output;
 }
 
 void comb::process(const float* src, float* dst, int count) noexcept
 {
-    if (m_pBuffer == nullptr || m_iLength <= 0)
-    {
-        if (count > 0)
-            std::memset(dst, 0, static_cast<size_t>(count) * sizeof(float));
+    if (!attached(dst, count))
         return;
-    }
     float store = m_fFilterStore;
     int pos = m_iPosition;
     for (int i = 0; i < count; ++i)
@@ -57,7 +42,7 @@ void comb::process(const float* src, float* dst, int count) noexcept
         store = store * m_fDamp1 + b * m_fDamp2;
         m_pBuffer[pos] = store * m_fFeedback + src[i];
         dst[i] = b;
-        pos = DelayLineMath::advance(pos, m_iLength);
+        pos = advance(pos, m_iLength);
     }
     m_fFilterStore = store;
     m_iPosition = pos;

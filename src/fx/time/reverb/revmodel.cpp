@@ -3,23 +3,28 @@
 #include "platform/VectorDSP.h"
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
 
 namespace
 {
-// Line lengths in samples at 44100 Hz; right = left + 46 (comb 2: + 52).
-constexpr int kCombLeft[revmodel::kNumCombs] = {1116, 1188, 1276, 1356, 1422, 1490, 1556, 1616};
-constexpr int kCombRight[revmodel::kNumCombs] = {1162, 1240, 1322, 1402, 1468, 1536, 1602, 1662};
-constexpr int kAllpassLeft[revmodel::kNumAllpasses] = {556, 440, 340, 224};
-constexpr int kAllpassRight[revmodel::kNumAllpasses] = {602, 486, 386, 270};
+// Line lengths in seconds: N / 44100 in single precision, with N = 1116, 1188, 1276, 1356, 1422,
+// 1490, 1556, 1616 (combs) and 556, 440, 340, 224 (all-passes) on the left, 46 more on the right
+// (comb 2: 52). All-pass 4 left takes the float just above its quotient, so that it keeps its
+// 224 samples at 44.1 kHz.
+constexpr float kCombLeft[revmodel::kNumCombs] = {0.0253061224f, 0.0269387756f, 0.0289342403f, 0.0307482984f,
+                                                  0.0322448984f, 0.0337868482f, 0.0352834463f, 0.0366439894f};
+constexpr float kCombRight[revmodel::kNumCombs] = {0.0263492055f, 0.0281179138f, 0.0299773235f,
+                                                   0.0317913815f, 0.0332879834f, 0.0348299332f,
+                                                   0.0363265313f, 0.0376870744f};
+constexpr float kAllpassLeft[revmodel::kNumAllpasses] = {0.0126077095f, 0.00997732393f, 0.00770975044f,
+                                                         0.00507936534f};
+constexpr float kAllpassRight[revmodel::kNumAllpasses] = {0.0136507936f, 0.011020408f, 0.00875283405f,
+                                                          0.00612244895f};
 constexpr int kCapacityRate = 96000;
 constexpr float kFixedGain = 0.015f;
 
-// Truncation of the single-precision product of N / 44100 s and the rate.
-int lengthAt(int tuning, int rate) noexcept
+// Truncation of the single-precision product.
+int lengthAt(float seconds, int rate) noexcept
 {
-    const auto seconds = static_cast<float>(tuning / 44100.0);
     return static_cast<int>(seconds * static_cast<float>(rate));
 }
 
@@ -151,17 +156,17 @@ void revmodel::setSampleRate(int rate) noexcept
     m_iSampleRate = rate;
     const int left = m_bExchange ? 1 : 0;
     const int right = 1 - left;
-    const auto attach = [this, rate](auto& filter, int tuning, AutoBuffer& buffer)
+    const auto attach = [rate](auto& filter, float tuning, AutoBuffer& buffer)
     { filter.setbuffer(buffer.get(), std::clamp(lengthAt(tuning, rate), 1, buffer.size())); };
     for (int i = 0; i < kNumCombs; ++i)
     {
-        const int tunings[2] = {kCombLeft[i], kCombRight[i]};
+        const float tunings[2] = {kCombLeft[i], kCombRight[i]};
         attach(m_combL[i], tunings[left], m_buffers[combBuffer(i, left)]);
         attach(m_combR[i], tunings[right], m_buffers[combBuffer(i, right)]);
     }
     for (int i = 0; i < kNumAllpasses; ++i)
     {
-        const int tunings[2] = {kAllpassLeft[i], kAllpassRight[i]};
+        const float tunings[2] = {kAllpassLeft[i], kAllpassRight[i]};
         attach(m_allpassL[i], tunings[left], m_buffers[allpassBuffer(i, left)]);
         attach(m_allpassR[i], tunings[right], m_buffers[allpassBuffer(i, right)]);
     }

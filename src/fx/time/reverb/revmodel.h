@@ -27,7 +27,7 @@ public:
     void setwet(float value) noexcept;      // output gain 3 x (0.5 width + 0.5)
     void setdry(float value) noexcept;      // stored only
     void setwidth(float value) noexcept;
-    void setmode(float value) noexcept;     // 0.5 or more freezes
+    void setmode(float value) noexcept; // 0.5 or more freezes
     float getroomsize() const noexcept;
     float getdamp() const noexcept;
     float getwet() const noexcept;

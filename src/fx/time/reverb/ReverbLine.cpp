@@ -1,0 +1,33 @@
+#include "fx/time/reverb/ReverbLine.h"
+
+#include <cstring>
+
+void ReverbLine::setbuffer(float* buffer, int length) noexcept
+{
+    m_pBuffer = buffer;
+    m_iLength = length;
+    if (m_iPosition >= length)
+        m_iPosition = 0;
+}
+
+void ReverbLine::clearLine() noexcept
+{
+    if (hasLine())
+        std::memset(m_pBuffer, 0, static_cast<size_t>(m_iLength) * sizeof(float));
+}
+
+bool ReverbLine::attached(float* dst, int count) const noexcept
+{
+    if (hasLine())
+        return true;
+    if (count > 0)
+        std::memset(dst, 0, static_cast<size_t>(count) * sizeof(float));
+    return false;
+}
+
+bool ReverbLine::isTiny(float v) noexcept
+{
+    unsigned bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x7f800000u) == 0;
+}
