@@ -2,6 +2,7 @@
 #include "dsp/AmpBias.h"
 #include "dsp/AmpTubeStage.h"
 #include "dsp/ThreeBand.h"
+#include "support/AllocationCounter.h"
 #include "support/FxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,11 @@ TEST_F(GainKnobTest, InPlaceMatchesSeparateBuffers)
     const std::vector<float> in = SignalGenerator::noise(300, 7);
     const std::vector<int> blocks = {64, 64, 17, 155};
     EXPECT_EQ(processBlocks(a, in, blocks, false), processBlocks(b, in, blocks, true));
+    // Steady block length: no allocation.
+    std::vector<float> out(155);
+    vexa::test::AllocationCounter counter;
+    a.process(in.data(), out.data(), 155);
+    EXPECT_EQ(counter.allocations(), 0u);
 }
 
 // Only the low band is heard, so the output is the current low gain times a continuous low-pass:

@@ -2,6 +2,7 @@
 #include "dsp/tonestack/TonestackCircuit.h"
 #include "dsp/tonestack/TonestackDatabase.h"
 #include "dsp/tonestack/TonestackFit.h"
+#include "support/AllocationCounter.h"
 #include "support/FxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,13 @@ TEST_F(TonestackTest, BlockSplitAndInPlaceDoNotChangeTheOutput)
     const std::vector<float> whole = run({400}, false);
     EXPECT_EQ(run({64, 64, 17, 1, 254}, false), whole);
     EXPECT_EQ(run({128, 128, 144}, true), whole);
+
+    Tonestack t;
+    std::vector<float> out(64);
+    t.process(in.data(), out.data(), 64);
+    vexa::test::AllocationCounter counter;
+    t.process(in.data(), out.data(), 64);
+    EXPECT_EQ(counter.allocations(), 0u) << "steady block length";
 }
 
 TEST_F(TonestackTest, SampleRateChangeFollowsTheRateAndKeepsTheKnobs)
