@@ -6,10 +6,12 @@ bash tools/install.sh
 bash tools/check-format.sh
 vexa_build release
 bash tools/smoke-render.sh build/release
-# Sanitizer build of the real-time core's tests.
-vexa_build asan vexa_dsp_tests vexa_platform_tests
-ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$VEXA_JOBS" \
-    -R '^(vexa_dsp_tests|vexa_platform_tests)' >/tmp/vexa-asan-ctest.log 2>&1 \
-    || { cat /tmp/vexa-asan-ctest.log; exit 1; }
-tail -n 3 /tmp/vexa-asan-ctest.log
+# Sanitizer build of the real-time core's tests (labels are the test executables' names).
+SANITIZED_SUITES=(vexa_platform_tests vexa_dsp_tests)
+vexa_build asan "${SANITIZED_SUITES[@]}"
+labels="$(IFS='|'; echo "^(${SANITIZED_SUITES[*]})\$")"
+asan_log="$(mktemp)"
+ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$VEXA_JOBS" -L "$labels" \
+    >"$asan_log" 2>&1 || { cat "$asan_log"; exit 1; }
+echo "sanitizers: $(grep -E 'tests passed' "$asan_log")"
 ctest --test-dir build/release --output-on-failure --no-tests=error -j "$VEXA_JOBS"

@@ -122,6 +122,28 @@ TEST_F(GainKnobTest, GainsRiseFromSilenceOncePerBlock)
         ASSERT_NEAR(out[i], second * in[i], 1e-6f) << i;
 }
 
+// A glide towards 0 ends at 0, never in denormal range.
+TEST_F(GainKnobTest, GlideToSilenceEndsAtZero)
+{
+    GainKnob::Table loud, silent;
+    fillFlat(loud, 1.0f);
+    fillFlat(silent, 0.0f);
+    GainKnob k;
+    k.setKnobData(&loud);
+    k.setKnob(0.5f);
+    float x = 0.5f, y = 0.0f;
+    k.process(&x, &y, 1);
+    k.setKnobData(&silent);
+    k.updateParameters();
+    for (int b = 0; b < 4000; ++b)
+    {
+        k.process(&x, &y, 1);
+        ASSERT_TRUE(k.getGain(0) == 0.0f || std::abs(k.getGain(0)) >= std::numeric_limits<float>::min()) << b;
+    }
+    EXPECT_EQ(k.getGain(0), 0.0f);
+    EXPECT_EQ(y, 0.0f);
+}
+
 TEST_F(GainKnobTest, UnitGainsSumBackToTheInput)
 {
     GainKnob::Table table;

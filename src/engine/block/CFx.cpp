@@ -1,0 +1,225 @@
+#include "engine/block/CFx.h"
+
+#include "dsp/MultiChannelFx.h"
+#include "engine/block/IFxDescriptor.h"
+#include "model/CVLogWithSrcLocation.h"
+#include "model/ScopeLock.h"
+#include "model/Utf8Conversion.h"
+
+#include <cstring>
+
+CFx::CFx(const IFxDescriptor& d, IFxCommon* effect) : CFx(&d, effect) {}
+
+CFx::CFx(const IFxDescriptor* d, IFxCommon* effect)
+    : descriptorPtr(d), fx(effect), multi(dynamic_cast<DSPLib::MultiChannelFx*>(effect))
+{
+}
+
+CFx::~CFx()
+{
+    delete fx;
+}
+
+const IFxDescriptor* CFx::descriptor()
+{
+    return descriptorPtr;
+}
+
+void CFx::Reset()
+{
+    ScopeLock hold(lock);
+    if (fx != nullptr)
+        fx->reset();
+}
+
+void CFx::tellActivation()
+{
+    notifyObservers([this](IFxObserver* o) { o->fxActivationChanged(this); });
+}
+
+void CFx::Activate(bool)
+{
+    if (IsActive())
+        return;
+    AudioProcessor::Activate();
+    {
+        ScopeLock hold(lock);
+        if (fx != nullptr)
+            fx->powerOn(true);
+    }
+    tellActivation();
+}
+
+void CFx::Deactivate()
+{
+    if (!IsActive())
+        return;
+    AudioProcessor::Deactivate();
+    {
+        ScopeLock hold(lock);
+        if (fx != nullptr)
+            fx->powerOn(false);
+    }
+    tellActivation();
+}
+
+std::string CFx::name()
+{
+    return wstrToUtf8(getName());
+}
+
+std::wstring CFx::getName()
+{
+    return descriptorPtr != nullptr ? descriptorPtr->name() : std::wstring();
+}
+
+int CFx::getNumParameters()
+{
+    return fx != nullptr ? fx->getNumParameters() : 0;
+}
+
+bool CFx::effectIndexValid(int i)
+{
+    if (fx != nullptr && i >= 0 && i < fx->getNumParameters())
+        return true;
+    logBadIndex(i);
+    return false;
+}
+
+void CFx::logBadIndex(int i)
+{
+    CVLogWithSrcLocation(__FILE__, __LINE__,
+                         "Trying to assign parameter value which index exceeds fx's total parameter count.");
+    CVLogWithSrcLocation(__FILE__, __LINE__, "%S's total parameter count is %d,but trying to assign param index:%d",
+                         getName().c_str(), getNumParameters(), i);
+}
+
+float CFx::getParameter(int i)
+{
+    if (!effectIndexValid(i))
+        return 0.0f;
+    ScopeLock hold(lock);
+    return fx->getParameter(i);
+}
+
+std::wstring CFx::getParameterText(int i)
+{
+    if (!effectIndexValid(i))
+        return {};
+    ScopeLock hold(lock);
+    return fx->getParameterText(i);
+}
+
+std::wstring CFx::getParameterName(int i)
+{
+    if (!effectIndexValid(i))
+        return {};
+    ScopeLock hold(lock);
+    return fx->getParameterName(i);
+}
+
+void CFx::setParameter(int i, float x)
+{
+    if (i >= 0 && i < getNumParameters())
+    {
+        ScopeLock hold(lock);
+        if (fx != nullptr)
+            fx->setParameter(i, x);
+    }
+    notifyObservers([this, i](IFxObserver* o) { o->fxParameterChanged(this, i); });
+}
+
+void CFx::process(const IFxCommon::ProcessParam& p) noexcept
+{
+    ScopeLock hold(lock);
+    if (fx == nullptr)
+        return;
+    if (multi != nullptr && multi->channels() != p.iChannels)
+    {
+        // A block of another width than the effect was set up for passes through unchanged.
+        for (int c = 0; c < p.iChannels; ++c)
+            if (p.in[c] != p.out[c] && p.iFrames > 0)
+                std::memmove(p.out[c], p.in[c], static_cast<size_t>(p.iFrames) * sizeof(float));
+        return;
+    }
+    fx->process(p);
+}
+
+bool CFx::Process(ProcessParam* pp) noexcept
+{
+    constexpr int kMax = 8;
+    float* in[kMax] = {};
+    float* out[kMax] = {};
+    float* side[kMax] = {};
+    const int channels = pp->channels < kMax ? pp->channels : kMax;
+    for (int c = 0; c < channels; ++c)
+    {
+        in[c] = pp->inputs[c].data;
+        out[c] = pp->outputs[c].data;
+        side[c] = pp->groupInputs != nullptr ? pp->groupInputs[c].data : in[c];
+    }
+    IFxCommon::ProcessParam p;
+    p.iChannels = channels;
+    p.iFrames = channels > 0 ? pp->inputs[0].length : 0;
+    p.in = in;
+    p.out = out;
+    p.sideChain = side;
+    process(p);
+    return true;
+}
+
+void CFx::onSystemParamChanged(const SystemParam& sp)
+{
+    {
+        ScopeLock hold(lock);
+        if (fx != nullptr)
+            fx->setBpm(static_cast<float>(sp.bpm));
+    }
+    setSampleRate(sp.sampleRate);
+    setChannels(sp.channels);
+}
+
+void CFx::setSampleRate(double rate)
+{
+    if (!(rate > 0.0)) // a record without a rate must not zero the library-wide rate
+        return;
+    sampleRate = rate;
+    ScopeLock hold(lock);
+    if (fx != nullptr)
+        fx->setSampleRate(static_cast<float>(rate));
+}
+
+int CFx::channels()
+{
+    return multi != nullptr ? multi->channels() : 1;
+}
+
+void CFx::setChannels(int n)
+{
+    if (multi == nullptr || n < 1 || n > DSPLib::MultiChannelFx::kMaxInstances)
+        return;
+    ScopeLock hold(lock);
+    multi->setChannels(n);
+}
+
+int CFx::realtimeDataSize(int id)
+{
+    ScopeLock hold(lock);
+    return fx != nullptr ? fx->realtimeDataSize(id) : 0;
+}
+
+bool CFx::getRealtimeData(int id, void* buffer, int size)
+{
+    ScopeLock hold(lock);
+    return fx != nullptr && fx->getRealtimeData(id, buffer, size);
+}
+
+void CFx::AddObserver(IFxObserver* o)
+{
+    addObserver(o);
+}
+
+void CFx::RemoveObserver(IFxObserver* o)
+{
+    removeObserver(o);
+}

@@ -1,0 +1,53 @@
+#include "engine/block/FxPool.h"
+
+#include "engine/block/CFx.h"
+#include "engine/block/IFxDescriptor.h"
+#include "model/ScopeLock.h"
+
+FxPool& FxPool::sharedInstance()
+{
+    static FxPool instance;
+    return instance;
+}
+
+std::shared_ptr<CFx> FxPool::CreateFx(const IFxDescriptor* d, bool forceNew)
+{
+    if (d == nullptr)
+        return {};
+    const std::wstring id = d->name();
+    ScopeLock hold(lock);
+    auto found = pool.find(id);
+    if (!forceNew && found != pool.end())
+        for (Entry& entry : found->second)
+            if (entry.first && entry.first.use_count() == 1)
+            {
+                entry.second = 0;
+                return entry.first;
+            }
+    std::shared_ptr<CFx> block(d->createFx());
+    if (block)
+        pool[id].emplace_back(block, 0);
+    return block;
+}
+
+void FxPool::CheckAndClean()
+{
+    ScopeLock hold(lock);
+    for (auto& [id, entries] : pool)
+        for (auto it = entries.begin(); it != entries.end();)
+        {
+            if (it->first.use_count() != 1)
+                ++it;
+            else if (it->second < 10)
+                ++(it++)->second;
+            else
+                it = entries.erase(it);
+        }
+}
+
+int FxPool::entryCount(const std::wstring& id)
+{
+    ScopeLock hold(lock);
+    auto found = pool.find(id);
+    return found != pool.end() ? static_cast<int>(found->second.size()) : 0;
+}
