@@ -1,6 +1,7 @@
 #include "dsp/FxPanner.h"
 
 #include "dsp/FxVolume.h"
+#include "dsp/Selector.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,15 +10,7 @@ namespace
 {
 int waveOf(double x) noexcept
 {
-    if (x < 0.0005)
-        return 1;
-    if (x < 0.0015)
-        return 2;
-    if (x < 0.0025)
-        return 3;
-    if (x < 0.0035)
-        return 4;
-    return 5;
+    return 1 + decodeSelector(x, 5);
 }
 } // namespace
 

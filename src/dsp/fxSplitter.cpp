@@ -1,6 +1,7 @@
 #include "dsp/fxSplitter.h"
 
 #include "dsp/FxFormat.h"
+#include "dsp/Selector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,16 +9,6 @@
 
 namespace
 {
-// Choice k is stored as k * 0.001.
-int decodeSelector(double v) noexcept
-{
-    if (v < 0.0005)
-        return 0;
-    if (v < 0.0015)
-        return 1;
-    return 2;
-}
-
 float crossoverFor(float x) noexcept
 {
     const double d = x;
@@ -64,10 +55,10 @@ void fxSplitter::setParameter(int index, float value)
     switch (index)
     {
     case 0:
-        mode = decodeSelector(value);
+        mode = decodeSelector(value, 3);
         break;
     case 1:
-        route = decodeSelector(value);
+        route = decodeSelector(value, 3);
         break;
     case 2:
         crossover = crossoverFor(value);
