@@ -3,6 +3,8 @@
 #include "dsp/FiltAliasing.h"
 #include "dsp/LibCommon.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -35,8 +37,7 @@ void BM_FiltAliasing(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.counters["rtf"] =
-        benchmark::Counter(kBaseBlock / kBaseRate, benchmark::Counter::kIsIterationInvariantRate);
+    setRealTimeFactor(state, kBaseBlock / kBaseRate);
 }
 BENCHMARK(BM_FiltAliasing)->Arg(2)->Arg(3);
 } // namespace

@@ -7,6 +7,8 @@
 #include "fxrun/ScopedFloatMode.h"
 #include "fxrun/SignalGenerator.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,7 +48,7 @@ void processEffect(benchmark::State& state, const std::string& id, int block)
         benchmark::DoNotOptimize(out[0][block - 1]);
         pos = pos + block >= length ? 0 : pos + block;
     }
-    state.counters["rtf"] = benchmark::Counter(block / kRate, benchmark::Counter::kIsIterationInvariantRate);
+    setRealTimeFactor(state, block / kRate);
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "dsp/cabinet/CabSim.h"
 #include "dsp/tuner/Tuner.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,7 +31,7 @@ std::vector<float> guitarTone(float rate)
 
 void rtfCounter(benchmark::State& state, float rate)
 {
-    state.counters["rtf"] = benchmark::Counter(kBlock / rate, benchmark::Counter::kIsIterationInvariantRate);
+    setRealTimeFactor(state, kBlock / rate);
 }
 
 void BM_Tuner(benchmark::State& state)
