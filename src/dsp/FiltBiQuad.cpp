@@ -2,6 +2,7 @@
 
 #include "platform/VectorDSP.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -166,9 +167,13 @@ void FiltBiQuad::clear() noexcept
 void FiltBiQuad::clearBuffer() noexcept
 {
     s1 = s2 = 0.0;
-    for (AutoBuffer* h : {&inHistory, &outHistory})
-        if (h->size() > 0)
-            std::memset(h->get(), 0, static_cast<size_t>(h->size()) * sizeof(float));
+    clearBlockHistory();
+}
+
+void FiltBiQuad::clearBlockHistory() noexcept
+{
+    inHistory[0] = inHistory[1] = 0.0f;
+    outHistory[0] = outHistory[1] = 0.0f;
 }
 
 float FiltBiQuad::tick(float x) noexcept
@@ -195,15 +200,29 @@ void FiltBiQuad::vDSP_process(const float* in, float* out, unsigned n) noexcept
 {
     if (n == 0)
         return;
-    const int len = static_cast<int>(n) + 2;
-    // Allocates (zeroed) only when the block size changes: the path then restarts from silence.
-    float* xh = inHistory.resizeTo(len);
-    float* yh = outHistory.resizeTo(len);
-    xh[0] = xh[n];
-    xh[1] = xh[n + 1];
-    yh[0] = yh[n];
-    yh[1] = yh[n + 1];
-    std::memcpy(xh + 2, in, n * sizeof(float));
-    vDSP_deq22(xh, 1, vdspCoeffs, yh, 1, n);
-    std::memcpy(out, yh + 2, n * sizeof(float));
+    if (n != historyBlock)
+    {
+        clearBlockHistory();
+        historyBlock = n;
+    }
+    // Runs in chunks through stack buffers that carry the two history samples in front.
+    constexpr unsigned kChunk = 256;
+    float x[kChunk + 2];
+    float y[kChunk + 2];
+    for (unsigned done = 0; done < n;)
+    {
+        const unsigned m = std::min(kChunk, n - done);
+        x[0] = inHistory[0];
+        x[1] = inHistory[1];
+        y[0] = outHistory[0];
+        y[1] = outHistory[1];
+        std::memcpy(x + 2, in + done, m * sizeof(float));
+        vDSP_deq22(x, 1, vdspCoeffs, y, 1, m);
+        std::memcpy(out + done, y + 2, m * sizeof(float));
+        inHistory[0] = x[m];
+        inHistory[1] = x[m + 1];
+        outHistory[0] = y[m];
+        outHistory[1] = y[m + 1];
+        done += m;
+    }
 }

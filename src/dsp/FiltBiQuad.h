@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/AutoBuffer.h"
 #include "dsp/LibCommon.h"
 
 // Second-order section with the usual equaliser designs and two processing paths with separate
@@ -18,10 +17,6 @@ public:
 
     FiltBiQuad() = default;
     ~FiltBiQuad() override = default;
-    FiltBiQuad(const FiltBiQuad&) = delete;
-    FiltBiQuad& operator=(const FiltBiQuad&) = delete;
-    FiltBiQuad(FiltBiQuad&&) noexcept = default;
-    FiltBiQuad& operator=(FiltBiQuad&&) noexcept = default;
 
     void setPK(float gain, float fc, float Q) noexcept;
     // The gain of the pass filters scales the numerator by 10^(gain/40): 0 for a plain filter.
@@ -54,6 +49,7 @@ public:
     float getFixGainDb() const noexcept { return fixGainDb; }
 
 private:
+    void clearBlockHistory() noexcept;
     void store(double nb0, double nb1, double nb2, double na1, double na2, double na0) noexcept;
     void storePeaking(float A, float alpha, double cosw) noexcept;
 
@@ -69,7 +65,10 @@ private:
     float alpha = 0.0f;
     float cosw0 = 0.0f;
     float fixGainDb = 0.0f;
-    AutoBuffer inHistory;  // n + 2 samples: two of the previous block, then the block
-    AutoBuffer outHistory; // the same for the output
+    // Block path: the last two inputs and outputs, and the block size they belong to. A change
+    // of block size restarts the path from silence. No buffer grows with the block.
+    float inHistory[2] = {0.0f, 0.0f};
+    float outHistory[2] = {0.0f, 0.0f};
+    unsigned historyBlock = 0;
     float vdspCoeffs[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, b2, a1, a2
 };

@@ -29,10 +29,22 @@ using namespace vexa::test;
 // Output is not repeatable after reset(), although reset() and the input repeat: reset() keeps
 // envelopes or a reverb's tank by design, or the effect runs its own noise or free oscillator.
 const std::set<std::string> kResetNotRepeatable = {
+    "Bogner",                  // reset() keeps filter, sag and cabinet states and the knob glides
+    "CrunchChannel",           // reset() keeps filter, sag and cabinet states and the knob glides
+    "Hiwatt103",               // reset() keeps filter, sag and cabinet states and the knob glides
+    "JCM800",                  // reset() keeps filter, sag and cabinet states and the knob glides
+    "JCM900",                  // reset() keeps filter, sag and cabinet states and the knob glides
+    "LaneyGH50",               // reset() keeps filter, sag and cabinet states and the knob glides
+    "LeadChannel",             // reset() keeps filter, sag and cabinet states and the knob glides
+    "OrangeAD30",              // reset() keeps filter, sag and cabinet states and the knob glides
+    "Plexi",                   // reset() keeps filter, sag and cabinet states and the knob glides
+    "SexyChannel",             // reset() keeps filter, sag and cabinet states and the knob glides
     "KELTO.EQ10",              // reset() keeps the sections' histories
     "KELTO.ISPDecimator",      // reset() keeps band gains and filter states
     "Noisegate",               // reset() keeps band gains and filter states
     "NoisegateDrask",          // reset() keeps band gains and filter states
+    "vexa.CabAMCombine",       // reset() keeps the level and position glides and the filters
+    "vexa.cab",                // reset() keeps the level and position glides and the filters
     "vexa.noisegate",          // reset() keeps band gains and filter states
     "vexa.roomControl",        // reset() clears the early reflections only; the tail runs on
     "vexa.roomControlDesktop", // reset() clears the early reflections only; the tail runs on
