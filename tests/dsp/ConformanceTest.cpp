@@ -29,6 +29,15 @@ using namespace vexa::test;
 // Output is not repeatable after reset(), although reset() and the input repeat: reset() keeps
 // envelopes or a reverb's tank by design, or the effect runs its own noise or free oscillator.
 const std::set<std::string> kResetNotRepeatable = {
+    "vexa.preamp",             // reset() keeps the gain glides and filter states
+    "vexa.crunchpreamp",       // reset() keeps the gain glides and filter states
+    "vexa.glassypreamp",       // reset() keeps the gain glides and filter states
+    "vexa.metalpreamp",        // reset() keeps the gain glides and filter states
+    "vexa.poweramp",           // reset() keeps the gain glides and filter states
+    "vexa.crunchpoweramp",     // reset() keeps the gain glides and filter states
+    "vexa.glassypoweramp",     // reset() keeps the gain glides and filter states
+    "vexa.metalpoweramp",      // reset() keeps the gain glides and filter states
+    "vexa.transformer",        // reset() keeps the gain glides and filter states
     "Bogner",                  // reset() keeps filter, sag and cabinet states and the knob glides
     "CrunchChannel",           // reset() keeps filter, sag and cabinet states and the knob glides
     "Hiwatt103",               // reset() keeps filter, sag and cabinet states and the knob glides

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ampkit/common/AmpKnobTables.h"
+#include "dsp/GainKnob.h"
+
+// A GainKnob with its own table, made from a rate-free grid for the current sample rate.
+// onSampleRateChanged runs on the owner's parameter path; process on the audio thread.
+class TabledGainKnob
+{
+public:
+    explicit TabledGainKnob(const AmpKnobTables::Grid& grid) noexcept : grid(&grid) {}
+
+    // Rebuilds the table for LibCommon::sampleRate and hands it to the knob. The knob's gains
+    // follow at the owner's next setKnob. A rate that is not positive and finite keeps the table.
+    void onSampleRateChanged() noexcept;
+    void setKnob(float v) noexcept { knob.setKnob(v); }
+    // out may equal in; allocates only when n changes.
+    void process(const float* in, float* out, unsigned n) noexcept { knob.process(in, out, n); }
+
+    const GainKnob& gainKnob() const noexcept { return knob; }
+
+private:
+    const AmpKnobTables::Grid* grid;
+    GainKnob::Table rows{};
+    GainKnob knob;
+};

@@ -1,0 +1,192 @@
+#include "ampkit/poweramp/PowerampBase.h"
+
+#include "dsp/AudioUpDn.h"
+#include "platform/VectorDSP.h"
+
+#include <cstring>
+
+namespace
+{
+struct TopologyRow
+{
+    float piDb, powerDb, outputFactor;
+    const wchar_t* name;
+};
+constexpr TopologyRow kTopologies[4] = {
+    {-3.0f, 14.0f, 0.8f, L"Single Ended"},
+    {-5.0f, 12.0f, 1.0f, L"Split Load"},
+    {-3.0f, 14.0f, 0.4f, L"Push Pull"},
+    {1.0f, 1.0f, 1.0f, L"Solid State"},
+};
+
+struct PowerTubeRow
+{
+    int entry; // power-tube preset of AudioNonLinearCurve
+    float inputDb, outputDb, lowPeakDb, highPeakDb;
+};
+// Codes 0, 0.001, 0.002, then any other value.
+constexpr PowerTubeRow kPowerTubes[4] = {
+    {2, 0.0f, 0.0f, 0.0f, 0.0f},
+    {3, 3.0f, -3.0f, 0.0f, -3.0f},
+    {1, 3.0f, 0.0f, 3.0f, 3.0f},
+    {0, 3.0f, 0.0f, 0.0f, 3.0f},
+};
+
+std::wstring tubeName(const char* name)
+{
+    return L"Tube Type: " + std::wstring(name, name + std::strlen(name));
+}
+} // namespace
+
+PowerampBase::PowerampBase(int parameterCount, bool fixedPhaseInverter) noexcept
+    : AmpModuleFx(parameterCount), fixedPiGain(fixedPhaseInverter)
+{
+    const float* pi = AudioNonLinearCurve::poly4Presets[0].values;
+    piCurve.setPoly4Bias(1.0f, 1.0f, 0.12328f, -0.61768f, 0.83328f, pi[0], pi[1], pi[2], pi[3], pi[4]);
+    const float* p = AudioNonLinearCurve::rationalPresets[1].values;
+    for (AudioNonLinearCurve* c : {&curveA, &curveB})
+        c->setRationalBias(31.622776f, 1.0f, 0.205f, -0.60028f, 1.0f, p[0], p[1], p[2], p[3], p[4]);
+}
+
+void PowerampBase::start()
+{
+    onSampleRateChanged();
+    topologyFactor = 1.0f;
+    setAll(0.5f);
+}
+
+void PowerampBase::onSampleRateChanged()
+{
+    upFilter.setUpSampleFactor(2);
+    downFilter.setUpSampleFactor(2);
+    // 32 and 22.05 kHz run the 2x table too; an unknown rate keeps factor 2 without a table.
+    factor = upFilter.getFactor() > 0 ? upFilter.getFactor() : 2;
+    presence.onSampleRateChanged();
+    voicing.setHS(-5.25f, 2270.0f, 2.0f);
+    dc1.DCBlockSetFc(20.0f);
+    dc3.DCBlockSetFc(20.0f);
+    dc2.DCBlockSetFc(20.0f / static_cast<float>(factor));
+    lowResonance.setFixPK(92.0f, 1.0f);
+    highResonance.setFixPK(4000.0f, 0.5f);
+    applyAll();
+}
+
+void PowerampBase::setTopology(Topology settings, bool pushPullPath) noexcept
+{
+    topologyRow = settings;
+    const TopologyRow& row = kTopologies[settings];
+    piOffsetDb = row.piDb;
+    powerOffsetDb = row.powerDb;
+    topologyFactor = row.outputFactor;
+    pushPull = pushPullPath;
+}
+
+void PowerampBase::setPowerTube(int row) noexcept
+{
+    const PowerTubeRow& r = kPowerTubes[row < 0 || row > 3 ? 3 : row];
+    powerCurveEntry = r.entry;
+    curveA.rationalSetCurve(r.entry);
+    curveB.rationalSetCurve(r.entry);
+    tubeInputDb = r.inputDb;
+    tubeOutputDb = r.outputDb;
+    lowPeakDb = r.lowPeakDb;
+    highPeakDb = r.highPeakDb;
+}
+
+void PowerampBase::setPhaseInverterTube(int entry) noexcept
+{
+    if (entry < 0 || entry > 2)
+        return;
+    piEntry = entry;
+    piCurve.poly4SetCurve(entry);
+}
+
+void PowerampBase::setPowerBias(float v) noexcept
+{
+    const auto b = static_cast<float>((static_cast<double>(v) - 0.5) * 0.5 + 0.1);
+    curveA.setBias(b);
+    curveB.setBias(b);
+}
+
+void PowerampBase::recomputeGains() noexcept
+{
+    if (!fixedPiGain)
+        piCurve.setPreGain(dbToGain(static_cast<double>(piOffsetDb) + piTrimDb));
+    const float pre = dbToGain(static_cast<double>(tubeInputDb) + powerOffsetDb + powerTrimDb + inputDriveDb);
+    const float post = dbToGain(static_cast<double>(tubeOutputDb) + outputDriveDb);
+    for (AudioNonLinearCurve* c : {&curveA, &curveB})
+    {
+        c->setPreGain(pre);
+        c->setPostGain(post);
+    }
+}
+
+// Split-load settings run on either path, so their text names the path as well.
+std::wstring PowerampBase::topologyText(Topology settings, bool pushPullPath) const
+{
+    std::wstring text = std::wstring(L"Topology: ") + kTopologies[settings].name;
+    if (settings == SplitLoad)
+        text += pushPullPath ? L" (Push Pull)" : L" (Single Ended)";
+    return text;
+}
+
+std::wstring PowerampBase::powerTubeText() const
+{
+    return tubeName(AudioNonLinearCurve::rationalPresets[powerCurveEntry].name);
+}
+
+std::wstring PowerampBase::phaseInverterText() const
+{
+    return tubeName(AudioNonLinearCurve::poly4Presets[piEntry].name);
+}
+
+std::wstring PowerampBase::voicingText(bool modern)
+{
+    return modern ? L"Presence: Modern" : L"Presence: Vintage";
+}
+
+std::wstring PowerampBase::resonanceModeText(bool push)
+{
+    return push ? L"Resonate: Push" : L"Resonate: Normal";
+}
+
+void PowerampBase::runPowerTubes(float* a, unsigned up) noexcept
+{
+    if (!pushPull)
+    {
+        curveA.vDSP_rationalBiasProcess(a, a, up);
+        return;
+    }
+    float* b = inverted.resizeTo(static_cast<int>(up));
+    vDSP_vneg(a, 1, b, 1, up);
+    curveA.vDSP_rationalBiasProcess(a, a, up);
+    curveB.vDSP_rationalBiasProcess(b, b, up);
+    vDSP_vsub(b, 1, a, 1, a, 1, up); // a - b
+}
+
+void PowerampBase::processMono(float* y, int n) noexcept
+{
+    const auto len = static_cast<unsigned>(n);
+    const unsigned up = len * static_cast<unsigned>(factor);
+    // Both buffers are sized every block; they reallocate only when n changes.
+    float* a = oversampled.resizeTo(static_cast<int>(up));
+    inverted.resizeTo(static_cast<int>(up));
+    dc1.DCBlockProcess(y, y, len);
+    master.process(y, y, len);
+    presence.process(y, y, len);
+    AudioUpDn::upSample(y, a, static_cast<unsigned>(factor), len);
+    upFilter.vDSP_firProcess(a, a, up);
+    piCurve.vDSP_poly4BiasProcess(a, a, up);
+    dc2.DCBlockProcess(a, a, up);
+    runPowerTubes(a, up);
+    downFilter.vDSP_firProcess(a, a, up);
+    AudioUpDn::dnSample(a, y, static_cast<unsigned>(factor), len);
+    dc3.DCBlockProcess(y, y, len);
+    vDSP_vsmul(y, 1, &topologyFactor, y, 1, len);
+    if (voicingOn)
+        voicing.vDSP_process(y, y, len);
+    lowResonance.setFixPKGain(lowPeakTargetDb());
+    highResonance.setFixPKGain(highPeakTargetDb());
+    lowResonance.vDSP_process(y, y, len);
+    highResonance.vDSP_process(y, y, len);
+}
