@@ -1,6 +1,7 @@
 // Real-time factor (counter "rtf": seconds of 48 kHz stereo audio per CPU second) of the user
 // impulse-response loader, the most expensive convolution a user can put on the path: a
 // decaying-noise impulse of 64, 512 and 2048 taps, in blocks of 64, 128 and 512 frames.
+#include "BenchSupport.h"
 #include "dsp/LibCommon.h"
 #include "fxrun/FxRunner.h"
 #include "fxrun/SignalGenerator.h"
@@ -49,7 +50,7 @@ void BM_IRLoader(benchmark::State& state)
         pos = pos + block >= length ? 0 : pos + block;
     }
     state.SetLabel(std::to_string(taps) + " taps");
-    state.counters["rtf"] = benchmark::Counter(block / kRate, benchmark::Counter::kIsIterationInvariantRate);
+    setRealTimeFactor(state, block / kRate);
 }
 } // namespace
 
