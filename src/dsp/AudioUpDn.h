@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BlockChunks.h"
 #include "dsp/LibCommon.h"
 
 // Integer-factor sample-and-hold upsampling and decimation around an oversampled stage; the
@@ -12,4 +13,22 @@ public:
     static void upSample(const float* in, float* out, unsigned factor, unsigned count) noexcept;
     // out[i] = in[i * factor + factor - 1] for i < count; out == in allowed. Factor 0 is taken as 1.
     static void dnSample(const float* in, float* out, unsigned factor, unsigned count) noexcept;
+
+    // Runs y[0..n) through an oversampled stage in place, in pieces through stack scratch: each
+    // piece of m frames is up-sampled, handed to stage(x, m * factor, n * factor) (the samples,
+    // their count and the length of the whole oversampled block) and down-sampled back into y.
+    // factor is 1 .. kMaxFactor.
+    static constexpr unsigned kMaxFactor = 3;
+    template <class Stage>
+    static void runPieces(float* y, unsigned n, unsigned factor, Stage&& stage) noexcept
+    {
+        float x[kMaxFactor * BlockChunks::kFrames];
+        const auto piece = [&](unsigned done, unsigned m) noexcept
+        {
+            upSample(y + done, x, factor, m);
+            stage(x, m * factor, n * factor);
+            dnSample(x, y + done, factor, m);
+        };
+        BlockChunks::forEach(n, piece);
+    }
 };

@@ -1,11 +1,19 @@
 #include "dsp/FiltAliasing.h"
 
-#include "platform/VectorDSP.h"
-
 #include <algorithm>
-#include <cstring>
 
-FiltAliasing::FiltAliasing()
+namespace
+{
+int longestTable() noexcept
+{
+    int longest = 1;
+    for (const FiltAliasingTables::Spec& s : FiltAliasingTables::specs)
+        longest = std::max(longest, s.taps);
+    return longest;
+}
+} // namespace
+
+FiltAliasing::FiltAliasing() : history(longestTable())
 {
     setUpSampleFactor(2);
 }
@@ -30,10 +38,15 @@ void FiltAliasing::select(int newFactor, FiltAliasingTables::Table t)
         return;
     table = t.coeffs;
     taps = t.taps;
-    history.reset();
+    history.restart();
 }
 
 void FiltAliasing::vDSP_firProcess(const float* in, float* out, unsigned n) noexcept
+{
+    vDSP_firProcess(in, out, n, n);
+}
+
+void FiltAliasing::vDSP_firProcess(const float* in, float* out, unsigned n, unsigned blockLength) noexcept
 {
     if (n == 0)
         return;
@@ -43,10 +56,5 @@ void FiltAliasing::vDSP_firProcess(const float* in, float* out, unsigned n) noex
             std::copy(in, in + n, out);
         return;
     }
-    const int keep = taps - 1;
-    float* x = history.resizeTo(static_cast<int>(n) + keep);
-    std::memcpy(x + keep, in, n * sizeof(float));
-    // Convolution: out[k] = sum_m table[m] x[k - m], the filter read backwards from its last tap.
-    vDSP_conv(x, 1, table + keep, -1, out, 1, n, static_cast<vDSP_Length>(taps));
-    std::memmove(x, x + n, static_cast<size_t>(keep) * sizeof(float));
+    history.process(table, taps, in, out, n, blockLength);
 }

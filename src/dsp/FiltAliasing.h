@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/AutoBuffer.h"
 #include "dsp/FiltAliasingTables.h"
+#include "dsp/FirHistory.h"
 #include "dsp/LibCommon.h"
 
 // Anti-alias low-pass FIR at the oversampled rate, for 2x and 3x oversampling at the supported
@@ -19,9 +19,12 @@ public:
     void setUpSampleFactor(int factor);
 
     // Filters n samples at the oversampled rate; out == in allowed. History carries over between
-    // blocks of equal size and is cleared when the block size changes (the only allocation).
+    // blocks of equal size and is cleared when the block size changes; nothing is allocated.
     // With no table selected (never at a supported rate) the signal passes unchanged.
     void vDSP_firProcess(const float* in, float* out, unsigned n) noexcept;
+    // The same for n samples that are a piece of a block of blockLength samples: the history
+    // is cleared when blockLength changes.
+    void vDSP_firProcess(const float* in, float* out, unsigned n, unsigned blockLength) noexcept;
 
     // The factor of the selected table (0 when none): owners oversample by this, which may
     // differ from the factor asked for at 32 and 22.05 kHz.
@@ -33,7 +36,7 @@ private:
     void select(int newFactor, FiltAliasingTables::Table t);
 
     const float* table = nullptr;
-    AutoBuffer history; // taps - 1 past inputs, then the current block
+    FirHistory history; // sized at construction for the longest table
     int factor = 0;
     int taps = 0;
 };

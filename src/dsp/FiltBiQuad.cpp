@@ -1,8 +1,8 @@
 #include "dsp/FiltBiQuad.h"
 
+#include "dsp/BlockChunks.h"
 #include "platform/VectorDSP.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -198,20 +198,23 @@ void FiltBiQuad::process(const float* in, float* out, unsigned n) noexcept
 
 void FiltBiQuad::vDSP_process(const float* in, float* out, unsigned n) noexcept
 {
+    vDSP_process(in, out, n, n);
+}
+
+void FiltBiQuad::vDSP_process(const float* in, float* out, unsigned n, unsigned blockLength) noexcept
+{
     if (n == 0)
         return;
-    if (n != historyBlock)
+    if (blockLength != historyBlock)
     {
         clearBlockHistory();
-        historyBlock = n;
+        historyBlock = blockLength;
     }
     // Runs in chunks through stack buffers that carry the two history samples in front.
-    constexpr unsigned kChunk = 256;
-    float x[kChunk + 2];
-    float y[kChunk + 2];
-    for (unsigned done = 0; done < n;)
+    float x[BlockChunks::kFrames + 2];
+    float y[BlockChunks::kFrames + 2];
+    const auto piece = [&](unsigned done, unsigned m) noexcept
     {
-        const unsigned m = std::min(kChunk, n - done);
         x[0] = inHistory[0];
         x[1] = inHistory[1];
         y[0] = outHistory[0];
@@ -223,6 +226,6 @@ void FiltBiQuad::vDSP_process(const float* in, float* out, unsigned n) noexcept
         inHistory[1] = x[m + 1];
         outHistory[0] = y[m];
         outHistory[1] = y[m + 1];
-        done += m;
-    }
+    };
+    BlockChunks::forEach(n, piece);
 }

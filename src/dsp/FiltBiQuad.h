@@ -42,8 +42,11 @@ public:
 
     float tick(float x) noexcept;
     void process(const float* in, float* out, unsigned n) noexcept;
-    // Block path; its histories are reallocated (and so cleared) when n changes. out == in allowed.
+    // Block path; its histories restart from silence when n changes. out == in allowed.
     void vDSP_process(const float* in, float* out, unsigned n) noexcept;
+    // The same for n frames that are a piece of a block of blockLength frames: the histories
+    // restart when blockLength changes, so a block run in pieces sounds as if run whole.
+    void vDSP_process(const float* in, float* out, unsigned n, unsigned blockLength) noexcept;
 
     Coeffs getCoeffs() const noexcept { return {b0, b1, b2, a1, a2}; }
     float getFixGainDb() const noexcept { return fixGainDb; }

@@ -33,15 +33,21 @@ void GainKnob::process(const float* in, float* out, unsigned n) noexcept
 {
     if (n == 0)
         return;
-    const int len = static_cast<int>(n);
-    float* low = lowBuffer.resizeTo(len);
-    float* middle = middleBuffer.resizeTo(len);
-    float* high = highBuffer.resizeTo(len);
+    glide();
+    processBands(in, out, n);
+}
+
+void GainKnob::glide() noexcept
+{
     for (int b = 0; b < 3; ++b)
     {
         const double g = gains[b] + (static_cast<double>(targets[b]) - gains[b]) * kGlide;
         // A glide towards 0 must not end in denormal range.
         gains[b] = std::abs(g) < 1e-30 ? 0.0f : static_cast<float>(g);
     }
-    ThreeBand::process(lowFilter, highFilter, in, out, low, middle, high, n, gains[0], gains[1], gains[2]);
+}
+
+void GainKnob::processBands(const float* in, float* out, unsigned n) noexcept
+{
+    ThreeBand::process(lowFilter, highFilter, in, out, n, gains[0], gains[1], gains[2]);
 }

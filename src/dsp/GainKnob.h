@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/AutoBuffer.h"
 #include "dsp/FiltOnePole.h"
 
 // Knob-dependent three-band gain: two one-pole low-passes split the signal into low, middle and
@@ -22,8 +21,12 @@ public:
     void setKnob(float knob) noexcept;
     void updateParameters() noexcept;
 
-    // One block; out may equal in. Allocates only when n changes.
+    // One block: glide() then processBands(); out may equal in. Allocates nothing.
     void process(const float* in, float* out, unsigned n) noexcept;
+    // The once-per-block step of the current gains towards the targets.
+    void glide() noexcept;
+    // The band split at the current gains, for a whole block or a piece of one.
+    void processBands(const float* in, float* out, unsigned n) noexcept;
 
     static constexpr double kGlide = 0.02809301250211038; // per block
 
@@ -36,9 +39,6 @@ public:
 private:
     FiltOnePole lowFilter;
     FiltOnePole highFilter;
-    AutoBuffer lowBuffer;
-    AutoBuffer middleBuffer;
-    AutoBuffer highBuffer;
     float knob = 0.0f;
     float targets[3] = {0.0f, 0.0f, 0.0f}; // low, middle, high (linear)
     float gains[3] = {0.0f, 0.0f, 0.0f};   // current, gliding towards the targets

@@ -1,5 +1,6 @@
 #include "dsp/ThreeBand.h"
 
+#include "dsp/BlockChunks.h"
 #include "dsp/FiltOnePole.h"
 #include "platform/VectorDSP.h"
 
@@ -35,20 +36,27 @@ GridPos gridPos(float knob) noexcept
     return {index, k * 4.0f - static_cast<float>(index)};
 }
 
-void process(FiltOnePole& lowFilter, FiltOnePole& highFilter, const float* in, float* out, float* low,
-             float* mid, float* high, unsigned n, float gLow, float gMid, float gHigh) noexcept
+void process(FiltOnePole& lowFilter, FiltOnePole& highFilter, const float* in, float* out, unsigned n,
+             float gLow, float gMid, float gHigh) noexcept
 {
-    if (n == 0)
-        return;
-    const auto len = static_cast<vDSP_Length>(n);
-    lowFilter.process(in, low, n);
-    highFilter.process(in, high, n);
-    vDSP_vsub(low, 1, high, 1, mid, 1, len); // mid = high-filtered - low
-    vDSP_vsub(high, 1, in, 1, high, 1, len); // high = in - high-filtered
-    vDSP_vsmul(low, 1, &gLow, low, 1, len);
-    vDSP_vsmul(mid, 1, &gMid, mid, 1, len);
-    vDSP_vsmul(high, 1, &gHigh, high, 1, len);
-    vDSP_vadd(low, 1, mid, 1, out, 1, len);
-    vDSP_vadd(out, 1, high, 1, out, 1, len);
+    float low[BlockChunks::kFrames];
+    float mid[BlockChunks::kFrames];
+    float high[BlockChunks::kFrames];
+    const auto piece = [&](unsigned done, unsigned m) noexcept
+    {
+        const float* x = in + done;
+        float* y = out + done;
+        const auto len = static_cast<vDSP_Length>(m);
+        lowFilter.process(x, low, m);
+        highFilter.process(x, high, m);
+        vDSP_vsub(low, 1, high, 1, mid, 1, len); // mid = high-filtered - low
+        vDSP_vsub(high, 1, x, 1, high, 1, len);  // high = in - high-filtered
+        vDSP_vsmul(low, 1, &gLow, low, 1, len);
+        vDSP_vsmul(mid, 1, &gMid, mid, 1, len);
+        vDSP_vsmul(high, 1, &gHigh, high, 1, len);
+        vDSP_vadd(low, 1, mid, 1, y, 1, len);
+        vDSP_vadd(y, 1, high, 1, y, 1, len);
+    };
+    BlockChunks::forEach(n, piece);
 }
 } // namespace ThreeBand

@@ -34,8 +34,8 @@ struct GridPos
 GridPos gridPos(float knob) noexcept;
 
 // One block: low = lowFilter(in), hi = highFilter(in), mid = hi - low, high = in - hi, then
-// out = (low * gLow + mid * gMid) + high * gHigh. Scratch arrays low, mid, high hold n floats
-// each; out may equal in. Real-time safe.
-void process(FiltOnePole& lowFilter, FiltOnePole& highFilter, const float* in, float* out, float* low,
-             float* mid, float* high, unsigned n, float gLow, float gMid, float gHigh) noexcept;
+// out = (low * gLow + mid * gMid) + high * gHigh; out may equal in. Runs in pieces through
+// scratch on the stack: real-time safe for any n.
+void process(FiltOnePole& lowFilter, FiltOnePole& highFilter, const float* in, float* out, unsigned n,
+             float gLow, float gMid, float gHigh) noexcept;
 } // namespace ThreeBand

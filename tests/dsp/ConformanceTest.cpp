@@ -1,9 +1,9 @@
 // Every registry effect through the same checks: each supported rate, block sizes 1, 64, 77
 // and 512, parameters at 0, at 1 and at random values, output free of NaN, infinity and
 // denormals (with flush-to-zero off), no click at the power switch, identical output after
-// reset(), recovery after a NaN block, and no allocation while processing. The checks share
-// the work out (every rate at one block size, every block size at one rate, the parameter
-// sets at one rate) to keep each effect near half a second.
+// reset(), recovery after a NaN block, and no allocation while processing, also when the block
+// size changes. The checks share the work out (every rate at one block size, every block size
+// at one rate, the parameter sets at one rate) to keep each effect near half a second.
 #include "support/FxTestSupport.h"
 
 #include "dsp/LibCommon.h"
@@ -58,6 +58,8 @@ const std::set<std::string> kResetNotRepeatable = {
     "vexa.roomControl",        // reset() clears the early reflections only; the tail runs on
     "vexa.roomControlDesktop", // reset() clears the early reflections only; the tail runs on
 };
+// Blocks of a new size still allocate (effects maintained elsewhere; to be mended there):
+const std::set<std::string> kBlockSizeChangeAllocates = {};
 // Output after a rate change differs from that of an instance made at the new rate:
 const std::set<std::string> kRateChangeDiffers = {};
 
@@ -331,6 +333,29 @@ TEST_P(Conformance, ProcessingAllocatesNothing)
         }
         EXPECT_EQ(total, 0u) << "blocks of " << block;
     }
+}
+
+// After a warm-up at one block size, blocks of changing sizes allocate and free nothing and the
+// output stays clean: no buffer may grow with the block.
+TEST_P(Conformance, ChangingBlockSizesAllocateNothing)
+{
+    if (kBlockSizeChangeAllocates.contains(id()))
+        GTEST_SKIP() << "exempt: see kBlockSizeChangeAllocates";
+    auto fx = make(kBlockRate);
+    fx->powerOn(true, kBlock);
+    const Signal in = testInput(kBlockRate, inputs());
+    run(*fx, slice(in, 0, 16 * kBlock), kBlock);
+    Signal out;
+    size_t total = 0;
+    int from = 16 * kBlock;
+    for (int block : {1, 77, 512, 64, 1024, 3, 4096, 128})
+    {
+        append(out, run(*fx, slice(in, from, block), block));
+        total += fx->lastAllocations();
+        from += block;
+    }
+    EXPECT_EQ(total, 0u);
+    EXPECT_TRUE(isCleanAudio(out));
 }
 
 std::string testName(const ::testing::TestParamInfo<std::string>& info)

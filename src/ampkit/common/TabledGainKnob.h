@@ -14,8 +14,10 @@ public:
     // follow at the owner's next setKnob. A rate that is not positive and finite keeps the table.
     void onSampleRateChanged() noexcept;
     void setKnob(float v) noexcept { knob.setKnob(v); }
-    // out may equal in; allocates only when n changes.
+    // out may equal in; allocates nothing. See GainKnob for glide and processBands.
     void process(const float* in, float* out, unsigned n) noexcept { knob.process(in, out, n); }
+    void glide() noexcept { knob.glide(); }
+    void processBands(const float* in, float* out, unsigned n) noexcept { knob.processBands(in, out, n); }
 
     const GainKnob& gainKnob() const noexcept { return knob; }
 

@@ -157,7 +157,7 @@ void PowerampBase::runPowerTubes(float* a, unsigned up) noexcept
         curveA.vDSP_rationalBiasProcess(a, a, up);
         return;
     }
-    float* b = inverted.resizeTo(static_cast<int>(up));
+    float b[AudioUpDn::kMaxFactor * BlockChunks::kFrames];
     vDSP_vneg(a, 1, b, 1, up);
     curveA.vDSP_rationalBiasProcess(a, a, up);
     curveB.vDSP_rationalBiasProcess(b, b, up);
@@ -167,20 +167,18 @@ void PowerampBase::runPowerTubes(float* a, unsigned up) noexcept
 void PowerampBase::processMono(float* y, int n) noexcept
 {
     const auto len = static_cast<unsigned>(n);
-    const unsigned up = len * static_cast<unsigned>(factor);
-    // Both buffers are sized every block; they reallocate only when n changes.
-    float* a = oversampled.resizeTo(static_cast<int>(up));
-    inverted.resizeTo(static_cast<int>(up));
     dc1.DCBlockProcess(y, y, len);
     master.process(y, y, len);
     presence.process(y, y, len);
-    AudioUpDn::upSample(y, a, static_cast<unsigned>(factor), len);
-    upFilter.vDSP_firProcess(a, a, up);
-    piCurve.vDSP_poly4BiasProcess(a, a, up);
-    dc2.DCBlockProcess(a, a, up);
-    runPowerTubes(a, up);
-    downFilter.vDSP_firProcess(a, a, up);
-    AudioUpDn::dnSample(a, y, static_cast<unsigned>(factor), len);
+    const auto stage = [this](float* a, unsigned k, unsigned up) noexcept
+    {
+        upFilter.vDSP_firProcess(a, a, k, up);
+        piCurve.vDSP_poly4BiasProcess(a, a, k);
+        dc2.DCBlockProcess(a, a, k);
+        runPowerTubes(a, k);
+        downFilter.vDSP_firProcess(a, a, k, up);
+    };
+    AudioUpDn::runPieces(y, len, static_cast<unsigned>(factor), stage);
     dc3.DCBlockProcess(y, y, len);
     vDSP_vsmul(y, 1, &topologyFactor, y, 1, len);
     if (voicingOn)

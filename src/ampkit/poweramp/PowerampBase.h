@@ -3,7 +3,6 @@
 #include "ampkit/common/AmpModuleFx.h"
 #include "ampkit/common/TabledGainKnob.h"
 #include "dsp/AudioNonLinearCurve.h"
-#include "dsp/AutoBuffer.h"
 #include "dsp/FiltAliasing.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FiltOnePole.h"
@@ -80,10 +79,11 @@ protected:
     bool voicingOn = false;
 
 private:
+    // One piece of the oversampled stage (at most AudioUpDn::kMaxFactor x BlockChunks::kFrames
+    // samples), in place.
     void runPowerTubes(float* a, unsigned up) noexcept;
 
     AudioNonLinearCurve piCurve, curveA, curveB;
-    AutoBuffer oversampled, inverted;
     FiltAliasing upFilter, downFilter;
     FiltOnePole dc1, dc2, dc3;
     int factor = 2;

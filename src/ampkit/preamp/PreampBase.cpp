@@ -157,23 +157,23 @@ void PreampBase::smoothGains() noexcept
 void PreampBase::runTubeStages(float* y, unsigned n, bool highCut,
                                const AudioNonLinearCurve* secondStage) noexcept
 {
-    const unsigned up = n * static_cast<unsigned>(factor);
-    float* os = oversampled.resizeTo(static_cast<int>(up)); // reallocates only when n changes
     dc1.DCBlockProcess(y, y, n);
-    AudioUpDn::upSample(y, os, static_cast<unsigned>(factor), n);
-    upFilter.vDSP_firProcess(os, os, up);
-    curve1.vDSP_poly4BiasProcess(os, os, up);
-    dc2.DCBlockProcess(os, os, up);
-    if (highCut)
+    const auto stage = [&](float* x, unsigned k, unsigned up) noexcept
     {
-        highCut1.vDSP_process(os, os, up);
-        highCut2.vDSP_process(os, os, up);
-    }
-    if (secondStage != nullptr)
-        secondStage->vDSP_rationalProcess(os, os, up);
-    else
-        curve2.vDSP_poly4BiasProcess(os, os, up);
-    downFilter.vDSP_firProcess(os, os, up);
-    AudioUpDn::dnSample(os, y, static_cast<unsigned>(factor), n);
+        upFilter.vDSP_firProcess(x, x, k, up);
+        curve1.vDSP_poly4BiasProcess(x, x, k);
+        dc2.DCBlockProcess(x, x, k);
+        if (highCut)
+        {
+            highCut1.vDSP_process(x, x, k, up);
+            highCut2.vDSP_process(x, x, k, up);
+        }
+        if (secondStage != nullptr)
+            secondStage->vDSP_rationalProcess(x, x, k);
+        else
+            curve2.vDSP_poly4BiasProcess(x, x, k);
+        downFilter.vDSP_firProcess(x, x, k, up);
+    };
+    AudioUpDn::runPieces(y, n, static_cast<unsigned>(factor), stage);
     dc3.DCBlockProcess(y, y, n);
 }

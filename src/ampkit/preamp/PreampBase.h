@@ -3,7 +3,6 @@
 #include "ampkit/common/AmpModuleFx.h"
 #include "ampkit/common/TabledGainKnob.h"
 #include "dsp/AudioNonLinearCurve.h"
-#include "dsp/AutoBuffer.h"
 #include "dsp/FiltAliasing.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FiltOnePole.h"
@@ -67,7 +66,6 @@ protected:
     FiltOnePole dc1, dc2, dc3;
     AudioNonLinearCurve curve1, curve2;
     FiltAliasing upFilter, downFilter;
-    AutoBuffer oversampled;
     int factor = 2;
     float trimDb[2] = {0.0f, 0.0f};  // stage 1 and stage 2 input trims
     float extraOutputDb = 0.0f;      // added to the stage 2 output (vexaPreampGlassy's drive)

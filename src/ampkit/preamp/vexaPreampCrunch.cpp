@@ -1,5 +1,6 @@
 #include "ampkit/preamp/vexaPreampCrunch.h"
 
+#include "dsp/BlockChunks.h"
 #include "dsp/FxVolume.h"
 #include "platform/VectorDSP.h"
 
@@ -91,6 +92,26 @@ std::wstring vexaPreampCrunch::parameterText(int index)
     }
 }
 
+// y = (knob(y) + trebelKnob(y)) / 2; both knobs glide once per block.
+void vexaPreampCrunch::mixKnobs(float* y, unsigned n) noexcept
+{
+    if (n == 0)
+        return;
+    trebelKnob.glide();
+    knob.glide();
+    float treble[BlockChunks::kFrames];
+    const auto piece = [&](unsigned done, unsigned m) noexcept
+    {
+        float* x = y + done;
+        trebelKnob.processBands(x, treble, m);
+        knob.processBands(x, x, m);
+        const float half = 0.5f;
+        vDSP_vadd(x, 1, treble, 1, x, 1, m);
+        vDSP_vsmul(x, 1, &half, x, 1, m);
+    };
+    BlockChunks::forEach(n, piece);
+}
+
 void vexaPreampCrunch::processMono(float* y, int n) noexcept
 {
     const auto len = static_cast<unsigned>(n);
@@ -98,12 +119,7 @@ void vexaPreampCrunch::processMono(float* y, int n) noexcept
     if (param(0) > 0.5f)
         highPass.vDSP_process(y, y, len);
     fixedLowShelf.vDSP_process(y, y, len);
-    float* treble = trebelBuffer.resizeTo(n); // reallocates only when n changes
-    trebelKnob.process(y, treble, len);
-    knob.process(y, y, len);
-    const float half = 0.5f;
-    vDSP_vadd(y, 1, treble, 1, y, 1, len);
-    vDSP_vsmul(y, 1, &half, y, 1, len);
+    mixKnobs(y, len);
     runTubeStages(y, len, false, diodeOn() ? &diode : nullptr);
     if (param(13) != 0.0f)
         depth.vDSP_process(y, y, len);

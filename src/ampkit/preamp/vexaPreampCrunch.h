@@ -19,9 +19,9 @@ protected:
 
 private:
     bool diodeOn() const noexcept { return param(10) >= 0.5f; }
+    void mixKnobs(float* y, unsigned n) noexcept;
 
     TabledGainKnob trebelKnob{AmpKnobTables::gainTrebel};
-    AutoBuffer trebelBuffer;
     AudioNonLinearCurve diode;
     FiltBiQuad highPass, fixedLowShelf, depth, midScoop;
 };

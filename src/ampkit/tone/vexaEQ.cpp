@@ -1,5 +1,6 @@
 #include "ampkit/tone/vexaEQ.h"
 
+#include "dsp/BlockChunks.h"
 #include "dsp/FxFormat.h"
 
 #include <algorithm>
@@ -83,14 +84,22 @@ std::wstring vexaEQ::parameterText(int index)
 
 void vexaEQ::processMono(float* y, int n) noexcept
 {
-    if (dry.size() < n)
-        dry.resizeTo(n); // grows only with the block size
-    float* d = dry.get();
-    std::copy(y, y + n, d);
+    const auto block = static_cast<unsigned>(std::max(n, 0));
+    bool on[kBands];
     for (int b = 0; b < kBands; ++b)
-        if (param(5 + 4 * b) == 1.0f)
-            bands[b].vDSP_process(y, y, static_cast<unsigned>(n));
+        on[b] = param(5 + 4 * b) == 1.0f;
     const double m = wet;
-    for (int i = 0; i < n; ++i)
-        y[i] = static_cast<float>((m * y[i] + (1.0 - m) * d[i]) * gain);
+    const float g = gain;
+    float d[BlockChunks::kFrames]; // the dry piece
+    const auto piece = [&](unsigned done, unsigned count) noexcept
+    {
+        float* x = y + done;
+        std::copy(x, x + count, d);
+        for (int b = 0; b < kBands; ++b)
+            if (on[b])
+                bands[b].vDSP_process(x, x, count, block);
+        for (unsigned i = 0; i < count; ++i)
+            x[i] = static_cast<float>((m * x[i] + (1.0 - m) * d[i]) * g);
+    };
+    BlockChunks::forEach(block, piece);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ampkit/common/AmpModuleFx.h"
-#include "dsp/AutoBuffer.h"
 #include "dsp/FiltBiQuad.h"
 
 #include <string>
@@ -35,6 +34,5 @@ private:
 
     float wet = 1.0f;
     float gain = 1.0f; // linear
-    AutoBuffer dry;
     FiltBiQuad bands[kBands];
 };

@@ -1,15 +1,13 @@
 #include "dsp/cabinet/CabSim.h"
 
 #include "dsp/cabinet/CabDatabase.h"
-#include "platform/VectorDSP.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-CabSim::CabSim()
+CabSim::CabSim() : history(CabDatabase::maxLength())
 {
-    history.resizeTo(CabDatabase::maxLength() - 1 + static_cast<int>(chunk));
     setType(1);
 }
 
@@ -56,20 +54,5 @@ void CabSim::vDSP_firProcess(const float* in, float* out, unsigned n) noexcept
             std::memmove(out, in, sizeof(float) * n);
         return;
     }
-    const auto past = static_cast<size_t>(taps - 1);
-    float* h = history.get();
-    if (n != historyBlock || taps != historyTaps)
-    {
-        std::fill(h, h + past, 0.0f);
-        historyBlock = n;
-        historyTaps = taps;
-    }
-    for (unsigned done = 0; done < n;)
-    {
-        const unsigned m = std::min(chunk, n - done);
-        std::memcpy(h + past, in + done, sizeof(float) * m);
-        vDSP_conv(h, 1, response + past, -1, out + done, 1, m, static_cast<vDSP_Length>(taps));
-        std::memmove(h, h + m, sizeof(float) * past);
-        done += m;
-    }
+    history.process(response, taps, in, out, n, n);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/AutoBuffer.h"
+#include "dsp/FirHistory.h"
 #include "dsp/LibCommon.h"
 
 // Speaker-cabinet convolution with one factory response of the rate's cabinet database
@@ -31,16 +31,10 @@ public:
 private:
     void select(unsigned entry);
 
-    // Blocks are convolved in pieces of at most this many samples, so the history is sized
-    // once, at construction, for every tap count and block length.
-    static constexpr unsigned chunk = 256;
-
     unsigned type = 0;
     bool active = false;
-    AutoBuffer history; // taps - 1 previous inputs, then the current piece
+    FirHistory history; // sized at construction for the longest response
     const float* response = nullptr;
     int taps = 471;
     int responseLength = 0;
-    unsigned historyBlock = 0; // block length and tap count the history belongs to
-    int historyTaps = 0;
 };

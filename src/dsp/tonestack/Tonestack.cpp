@@ -76,35 +76,10 @@ void Tonestack::onSampleRateChanged()
 
 void Tonestack::process(const float* in, float* out, unsigned n) noexcept
 {
-    if (n == 0)
-        return;
-    allocateBuffer(n);
-    ThreeBand::process(lowFilter, highFilter, in, out, lowBand.get(), middleBand.get(), highBand.get(), n,
-                       lowGain, middleGain, highGain);
+    ThreeBand::process(lowFilter, highFilter, in, out, n, lowGain, middleGain, highGain);
 }
 
 const char* Tonestack::getName() const
 {
     return s_TonestackDatabase_44().entries[type].name;
-}
-
-void Tonestack::allocateBuffer(unsigned n)
-{
-    if (n == allocated)
-        return;
-    releaseBuffer();
-    if (n == 0)
-        return;
-    lowBand = std::make_unique<float[]>(n);
-    middleBand = std::make_unique<float[]>(n);
-    highBand = std::make_unique<float[]>(n);
-    allocated = n;
-}
-
-void Tonestack::releaseBuffer() noexcept
-{
-    lowBand.reset();
-    middleBand.reset();
-    highBand.reset();
-    allocated = 0;
 }

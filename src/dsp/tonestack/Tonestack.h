@@ -4,8 +4,6 @@
 #include "dsp/LibCommon.h"
 #include "dsp/tonestack/TonestackDatabase.h"
 
-#include <memory>
-
 // Passive bass / middle / treble network of one of 14 models: two one-pole low-passes split
 // the signal into three bands whose gains and edges are interpolated from the model's table
 // for the current sample rate. Set-up (type, knobs, rate) on the owner's parameter path;
@@ -30,14 +28,11 @@ public:
     // Re-selects the table for the new rate and recomputes from the stored knobs.
     void onSampleRateChanged() override;
 
-    // One block; out may equal in. Allocates only when n changes.
+    // One block; out may equal in. Allocates nothing (the bands run through stack scratch).
     void process(const float* in, float* out, unsigned n) noexcept;
 
     // Name of the current type in the 44100 Hz database.
     const char* getName() const;
-
-    void allocateBuffer(unsigned n);
-    void releaseBuffer() noexcept;
 
     int getType() const noexcept { return type; }
     float getLowGain() const noexcept { return lowGain; }
@@ -53,8 +48,6 @@ protected:
     float bass = 0.0f, middle = 0.0f, treble = 0.0f;
     float lowGain = 0.0f, middleGain = 0.0f, highGain = 0.0f;
     float updated = 0.0f; // set by every recomputation, never read
-    std::unique_ptr<float[]> lowBand, middleBand, highBand;
-    unsigned allocated = 0;
     const TonestackTable* table = nullptr;
     // The type's table recomputed for a rate the database does not cover.
     TonestackTable ownTable{};

@@ -93,14 +93,19 @@ void ThreeBandGate::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
     if (p.iFrames <= 0)
         return;
-    const auto n = static_cast<unsigned>(p.iFrames);
-    // Reallocates only when the block length changes.
-    for (AutoBuffer& b : m_scratch)
-        b.resizeTo(p.iFrames);
-    splitDetector(detectorInput(p), n);
-    for (int b = 0; b < 3; ++b)
-        followGate(m_band[b], gainBuffer(static_cast<Band>(b)), n);
-    mixBands(p, n);
+    m_iBlockFrames = static_cast<unsigned>(p.iFrames);
+    const float* key = detectorInput(p);
+    const auto piece = [&](unsigned done, unsigned n) noexcept
+    {
+        float* in[1] = {p.in[0] + done};
+        float* out[1] = {p.out[0] + done};
+        const IFxCommon::ProcessParam part{1, static_cast<int32_t>(n), in, out, nullptr};
+        splitDetector(key + done, n);
+        for (int b = 0; b < 3; ++b)
+            followGate(m_band[b], gainBuffer(static_cast<Band>(b)), n);
+        mixBands(part, n);
+    };
+    BlockChunks::forEach(m_iBlockFrames, piece);
     m_guard.finish(p.out[0], p.iFrames);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/AutoBuffer.h"
+#include "dsp/BlockChunks.h"
 #include "dsp/FiltOnePole.h"
 #include "dsp/FxCommon.h"
 #include "fx/dynamics/BlockGuard.h"
@@ -9,7 +9,8 @@
 // from 300 Hz to 1 kHz and above 1 kHz by one-pole low-passes; per band and per sample the
 // band's gain glides towards 1 while its detector band is at or above the threshold, and
 // towards the band's floor otherwise; the audio, split the same way, is summed with the gains.
-// Mono: reads and writes channel 0.
+// Mono: reads and writes channel 0. Blocks run in pieces of at most BlockChunks::kFrames
+// through fixed scratch.
 class ThreeBandGate : public FxCommon
 {
 public:
@@ -47,7 +48,8 @@ protected:
     virtual void applyParameter(int index, float value) noexcept = 0;
     // Detector signal of the block: the gate's own input unless overridden.
     virtual const float* detectorInput(const IFxCommon::ProcessParam& p) const noexcept;
-    // Writes the output from the band gains (gainBuffer): default the one-pole audio split.
+    // Writes the output of one piece (p holds channel 0 of the piece, n frames) from the band
+    // gains (gainBuffer): default the one-pole audio split.
     virtual void mixBands(const IFxCommon::ProcessParam& p, unsigned n) noexcept;
     // Clears every filter state and gain after non-finite input.
     virtual void clearState() noexcept;
@@ -65,9 +67,11 @@ protected:
     // out = (a - p) gH + ((p - q) gM + q gL) with the band gains; out may be a.
     void sumBands(const float* a, float* p, float* q, float* out, unsigned n) noexcept;
 
-    float* gainBuffer(Band b) noexcept { return m_scratch[b].get(); }
-    float* lowPass1kBuffer() noexcept { return m_scratch[3].get(); }
-    float* lowPass300Buffer() noexcept { return m_scratch[4].get(); }
+    float* gainBuffer(Band b) noexcept { return m_scratch[b]; }
+    float* lowPass1kBuffer() noexcept { return m_scratch[3]; }
+    float* lowPass300Buffer() noexcept { return m_scratch[4]; }
+    // Frames of the whole block the current piece belongs to.
+    unsigned blockFrames() const noexcept { return m_iBlockFrames; }
 
     float m_fParams[4] = {};
     const int m_iNumParams;
@@ -84,6 +88,7 @@ private:
     static void followGate(BandState& band, float* s, unsigned n) noexcept;
 
     // High, mid and low detector bands (then their gains), then the audio low-passes.
-    AutoBuffer m_scratch[5];
+    float m_scratch[5][BlockChunks::kFrames] = {};
+    unsigned m_iBlockFrames = 0;
     BlockGuard m_guard;
 };

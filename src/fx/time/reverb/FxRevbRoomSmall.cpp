@@ -1,5 +1,6 @@
 #include "fx/time/reverb/FxRevbRoomSmall.h"
 
+#include "dsp/BlockChunks.h"
 #include "dsp/LibCommon.h"
 #include "platform/VectorDSP.h"
 
@@ -95,31 +96,44 @@ void FxRevbRoomSmall::processBlock(const IFxCommon::ProcessParam& p) noexcept
     if (n <= 0)
         return;
     const int c = std::min(p.iChannels, 2);
-    const auto bytes = static_cast<size_t>(n) * sizeof(float);
-    // Reallocated only when the block length changes.
-    std::memset(m_early.resizeTo(n), 0, bytes);
-    for (int ch = 0; ch < c; ++ch)
-        std::memcpy(m_dry[ch].resizeTo(n), p.in[ch], bytes);
-    for (int ch = 0; ch < c; ++ch)
-        m_inputShelf[ch].vDSP_process(p.in[ch], p.in[ch], static_cast<unsigned>(n));
-    earlyReflections(p.in, c, n);
-    m_earlyShelf.vDSP_process(m_early.get(), m_early.get(), static_cast<unsigned>(n));
-    m_reverb.vDSP_process(p.in, p.out, c, n);
-    for (int ch = 0; ch < c; ++ch)
-        finishChannel(p.out[ch], m_toneShelf[ch], m_dry[ch].get(), n);
+    const auto piece = [&](unsigned done, unsigned m) noexcept
+    {
+        float* in[2] = {p.in[0] + done, c == 2 ? p.in[1] + done : nullptr};
+        float* out[2] = {p.out[0] + done, c == 2 ? p.out[1] + done : nullptr};
+        processPiece(in, out, c, static_cast<int>(m), static_cast<unsigned>(n));
+    };
+    BlockChunks::forEach(static_cast<unsigned>(n), piece);
     // Channels beyond two are never passed by the hosts; they pass unchanged.
     for (int ch = c; ch < p.iChannels; ++ch)
         if (p.out[ch] != p.in[ch])
-            std::memcpy(p.out[ch], p.in[ch], bytes);
+            std::memcpy(p.out[ch], p.in[ch], static_cast<size_t>(n) * sizeof(float));
     // The input shelves carry any non-finite input into every later sample.
     for (int ch = 0; ch < c; ++ch)
         m_bPoisoned = m_bPoisoned || !std::isfinite(p.out[ch][n - 1]);
 }
 
+// n frames of a block of `block` frames; the shelves' memories follow the block length.
+void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n, unsigned block) noexcept
+{
+    const auto bytes = static_cast<size_t>(n) * sizeof(float);
+    const auto count = static_cast<unsigned>(n);
+    float dry[2][BlockChunks::kFrames];
+    std::memset(m_early, 0, bytes);
+    for (int ch = 0; ch < channels; ++ch)
+        std::memcpy(dry[ch], in[ch], bytes);
+    for (int ch = 0; ch < channels; ++ch)
+        m_inputShelf[ch].vDSP_process(in[ch], in[ch], count, block);
+    earlyReflections(in, channels, n);
+    m_earlyShelf.vDSP_process(m_early, m_early, count, block);
+    m_reverb.vDSP_process(in, out, channels, n);
+    for (int ch = 0; ch < channels; ++ch)
+        finishChannel(out[ch], m_toneShelf[ch], dry[ch], n, block);
+}
+
 // The line carries its own tapped sum back at 0.3, fed with the (mono) shelved input.
 void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
 {
-    float* e = m_early.get();
+    float* e = m_early;
     int w = m_iWritePos;
     for (int j = 0; j < n; ++j)
     {
@@ -140,11 +154,12 @@ void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
 }
 
 // out = level (tone(0.7 reverb + 0.999 early)) + dry.
-void FxRevbRoomSmall::finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n) noexcept
+void FxRevbRoomSmall::finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n,
+                                    unsigned block) noexcept
 {
     const auto count = static_cast<vDSP_Length>(n);
     vDSP_vsmul(out, 1, &m_fReverbGain, out, 1, count);
-    vDSP_vsma(m_early.get(), 1, &m_fEarlyGain, out, 1, out, 1, count);
-    toneShelf.vDSP_process(out, out, static_cast<unsigned>(n));
+    vDSP_vsma(m_early, 1, &m_fEarlyGain, out, 1, out, 1, count);
+    toneShelf.vDSP_process(out, out, static_cast<unsigned>(n), block);
     vDSP_vsma(out, 1, &m_fLevel, dry, 1, out, 1, count);
 }

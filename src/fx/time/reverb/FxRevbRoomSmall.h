@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/AutoBuffer.h"
+#include "dsp/BlockChunks.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "fx/time/reverb/revmodel.h"
@@ -34,8 +34,10 @@ protected:
 
 private:
     void apply(int index, float value) noexcept;
+    // Blocks run in pieces of at most BlockChunks::kFrames frames through fixed scratch.
+    void processPiece(float** in, float** out, int channels, int n, unsigned block) noexcept;
     void earlyReflections(float** in, int channels, int n) noexcept;
-    void finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n) noexcept;
+    void finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n, unsigned block) noexcept;
 
     int m_iWritePos = 0;
     float m_fParams[5] = {};
@@ -44,8 +46,7 @@ private:
     FiltBiQuad m_earlyShelf;
     float m_fLine[kLineLength] = {};
     int m_iTapLength[kNumTaps] = {};
-    AutoBuffer m_dry[2]; // the unshelved inputs
-    AutoBuffer m_early;
+    float m_early[BlockChunks::kFrames] = {}; // the current piece's early reflections
     float m_fLevel = 0.0f;
     revmodel m_reverb;
     const float m_fEarlyGain = 0.999f;

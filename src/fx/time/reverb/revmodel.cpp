@@ -1,5 +1,6 @@
 #include "fx/time/reverb/revmodel.h"
 
+#include "dsp/BlockChunks.h"
 #include "platform/VectorDSP.h"
 
 #include <algorithm>
@@ -207,21 +208,24 @@ void revmodel::vDSP_process(float** in, float** out, int channels, int frames) n
 {
     if (frames <= 0)
         return;
-    // Reallocated only when the block length changes.
-    m_sum.resizeTo(frames);
-    m_input.resizeTo(frames);
-    m_combOut.resizeTo(frames);
-    processSide(in[0], out[0], m_combL, m_allpassL, frames);
-    if (channels == 2)
-        processSide(in[1], out[1], m_combR, m_allpassR, frames);
+    // The left side's whole block, then the right side's.
+    const int sides = channels == 2 ? 2 : 1;
+    for (int side = 0; side < sides; ++side)
+    {
+        comb* combs = side == 0 ? m_combL : m_combR;
+        allpass* allpasses = side == 0 ? m_allpassL : m_allpassR;
+        const auto piece = [&](unsigned done, unsigned m) noexcept
+        { processSide(in[side] + done, out[side] + done, combs, allpasses, static_cast<int>(m)); };
+        BlockChunks::forEach(static_cast<unsigned>(frames), piece);
+    }
 }
 
 void revmodel::processSide(const float* in, float* out, comb* combs, allpass* allpasses, int n) noexcept
 {
     const auto count = static_cast<vDSP_Length>(n);
-    float* sum = m_sum.get();
-    float* input = m_input.get();
-    float* combOut = m_combOut.get();
+    float sum[BlockChunks::kFrames];
+    float input[BlockChunks::kFrames];
+    float combOut[BlockChunks::kFrames];
     vDSP_vclr(sum, 1, count);
     vDSP_vsmul(in, 1, &m_fGain, input, 1, count);
     for (int i = 0; i < kNumCombs; ++i)

@@ -56,6 +56,7 @@ protected:
 
 private:
     void update() noexcept;
+    // One piece of at most BlockChunks::kFrames frames, through stack scratch.
     void processSide(const float* in, float* out, comb* combs, allpass* allpasses, int n) noexcept;
 
     float m_fGain = 0.0f;
@@ -74,9 +75,6 @@ private:
     allpass m_allpassR[kNumAllpasses];
     // Comb 1 left, comb 1 right, ... comb 8 right, then all-pass 1 left ... all-pass 4 right.
     AutoBuffer m_buffers[kNumBuffers];
-    AutoBuffer m_sum;
-    AutoBuffer m_input;
-    AutoBuffer m_combOut;
     bool m_bExchange = false;
     int m_iSampleRate = 44100;
 };

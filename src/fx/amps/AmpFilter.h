@@ -1,0 +1,75 @@
+#pragma once
+
+#include "dsp/FiltBiQuad.h"
+#include "dsp/FiltOnePole.h"
+
+#include <cstdint>
+#include <variant>
+
+// One fixed filter of an amp chain: a one-pole high-pass or low-pass, or a biquad of the usual
+// equaliser designs. Gains in dB, frequencies in Hz; shape is the biquad's Q or shelf argument.
+struct AmpFilterSpec
+{
+    enum class Kind : uint8_t
+    {
+        None,
+        HighPass1,
+        LowPass1,
+        LowPass,
+        LowShelf,
+        HighShelf,
+        Peak,
+    };
+    Kind kind = Kind::None;
+    float gainDb = 0.0f;
+    float hz = 0.0f;
+    float shape = 0.0f;
+};
+
+constexpr AmpFilterSpec highPass1(float hz)
+{
+    return {AmpFilterSpec::Kind::HighPass1, 0.0f, hz, 0.0f};
+}
+constexpr AmpFilterSpec lowPass1(float hz)
+{
+    return {AmpFilterSpec::Kind::LowPass1, 0.0f, hz, 0.0f};
+}
+constexpr AmpFilterSpec lowPass(float gainDb, float hz, float q)
+{
+    return {AmpFilterSpec::Kind::LowPass, gainDb, hz, q};
+}
+constexpr AmpFilterSpec lowShelf(float gainDb, float hz, float s)
+{
+    return {AmpFilterSpec::Kind::LowShelf, gainDb, hz, s};
+}
+constexpr AmpFilterSpec highShelf(float gainDb, float hz, float s)
+{
+    return {AmpFilterSpec::Kind::HighShelf, gainDb, hz, s};
+}
+constexpr AmpFilterSpec peak(float gainDb, float hz, float q)
+{
+    return {AmpFilterSpec::Kind::Peak, gainDb, hz, q};
+}
+
+// The filter of one AmpFilterSpec. configure() (message thread) designs it at
+// LibCommon::sampleRate and keeps the filter memory; process() runs on the audio thread.
+class AmpFilter
+{
+public:
+    // A stage that runs oversampled by `oversampling` is designed at the base rate for
+    // hz / oversampling, the same filter at the higher rate.
+    void configure(const AmpFilterSpec& spec, int oversampling = 1) noexcept;
+    // In place; a filter of kind None leaves the signal alone.
+    void process(float* x, unsigned n) noexcept;
+    // The same for n samples that are a piece of a block of blockLength samples (a biquad's
+    // memory restarts when blockLength changes, as it does for whole blocks when n changes).
+    void process(float* x, unsigned n, unsigned blockLength) noexcept;
+
+    const AmpFilterSpec& spec() const noexcept { return current; }
+    // The biquad of a biquad kind, else null.
+    const FiltBiQuad* biquad() const noexcept { return std::get_if<FiltBiQuad>(&filter); }
+
+private:
+    AmpFilterSpec current;
+    std::variant<std::monostate, FiltOnePole, FiltBiQuad> filter;
+};

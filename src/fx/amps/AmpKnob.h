@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+// What a knob of a fixed amp model drives. The tone-stack, master, preamp and presence roles
+// are run by the model frame; the switch roles by the model itself.
+enum class AmpRole : uint8_t
+{
+    Presence,
+    Bass,
+    Middle,
+    Treble,
+    Master,
+    PreampVol,
+    GainSwitch,
+    Bright,
+    Lead,
+    Freq,
+    PresenceSwitch,
+    Channel,
+};
+
+// A knob that works as a two-position switch, with the texts of its two settings.
+struct AmpSwitch
+{
+    const wchar_t* lower;
+    const wchar_t* upper;
+    bool aboveHalfOnly = false; // the upper setting needs a value above 0.5, not 0.5 itself
+
+    constexpr bool isUpper(float value) const noexcept
+    {
+        return aboveHalfOnly ? value > 0.5f : value >= 0.5f;
+    }
+};
+
+// One knob: its name (null: it answers "Knob"), its default, its role and, for a switch, its
+// settings.
+struct AmpKnob
+{
+    const wchar_t* name;
+    float value;
+    AmpRole role;
+    const AmpSwitch* settings = nullptr;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "dsp/AudioNonLinearCurve.h"
+
+// A biased quartic tube stage with the "12AX7" curve, post gain 1. The curve is re-zeroed at
+// its bias, but the block form sums its terms in another order, which leaves a rounding
+// residue (about 1e-9) at an input of 0; that residue is taken off the output, so silence in
+// gives exact silence out. Set on the message thread, processed on the audio thread.
+class AmpQuarticTube
+{
+public:
+    // Pre gain (linear) and bias.
+    void set(float pre, float bias) noexcept;
+    // In place.
+    void process(float* x, unsigned n) const noexcept;
+
+    const AudioNonLinearCurve& curve() const noexcept { return shape; }
+
+private:
+    AudioNonLinearCurve shape;
+    float offset = 0.0f; // minus the block form's output at 0
+};

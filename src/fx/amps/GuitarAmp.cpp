@@ -1,0 +1,205 @@
+#include "fx/amps/GuitarAmp.h"
+
+#include "dsp/AudioUpDn.h"
+#include "platform/VectorDSP.h"
+
+#include <cmath>
+
+GuitarAmp::GuitarAmp(const GuitarAmpSpec& s)
+    : AmpModel(s.knobs, s.applyUnchanged), spec(s), bassKnob(indexOf(AmpRole::Bass)),
+      middleKnob(indexOf(AmpRole::Middle)), trebleKnob(indexOf(AmpRole::Treble))
+{
+    if (spec.preampTable)
+        preamp.emplace();
+    else
+        preampGain.emplace().setType(spec.preampTaperType);
+    if (spec.runs(AmpStage::Presence))
+        presence.emplace();
+    if (spec.runs(AmpStage::Sag))
+        sag.emplace();
+    master.setType(spec.masterType);
+    setTubes(spec.tubeA, spec.tubeB);
+}
+
+void GuitarAmp::configure()
+{
+    const float fs = LibCommon::sampleRate;
+    aliasUp.setUpSampleFactor(2);
+    aliasDown.setUpSampleFactor(2);
+    factor = aliasUp.getFactor() > 0 ? aliasUp.getFactor() : 2;
+    tones.setType(spec.toneStackType);
+    if (sag)
+        sag->setPowerSupplyHardKnee(spec.sag.attack, spec.sag.release, spec.sag.threshold, spec.sag.ratio);
+    for (int i = 0; i < GuitarAmpSpec::kMaxFilters; ++i)
+    {
+        post[static_cast<size_t>(i)].configure(spec.post[static_cast<size_t>(i)]);
+        input[static_cast<size_t>(i)].configure(spec.input[static_cast<size_t>(i)]);
+    }
+    // The inner stages run at factor x fs: their filters are designed for fc / factor.
+    innerDc.DCBlockSetFc(spec.innerDcHz / static_cast<float>(factor));
+    interStage.configure(spec.interStage, factor);
+    outerDc.DCBlockSetFc(spec.outerDcHz);
+    cab.setType(static_cast<unsigned>(spec.cabEntry));
+    cab.setFirLength(cabTapsAt(fs));
+    if (preamp)
+    {
+        spec.preampTable->at(fs, preampRows);
+        preamp->setKnobData(&preampRows);
+    }
+    if (presence)
+    {
+        spec.presenceTable->at(fs, presenceRows);
+        presence->setKnobData(&presenceRows);
+    }
+    configureModel();
+}
+
+int GuitarAmp::cabTapsAt(float fs) const noexcept
+{
+    if (fs == 32000.0f && spec.cabTaps32 > 0)
+        return spec.cabTaps32;
+    if (fs <= 44100.0f)
+        return spec.cabTaps;
+    return static_cast<int>(std::lround(static_cast<double>(spec.cabTaps) * fs / 44100.0));
+}
+
+void GuitarAmp::applyKnob(int index)
+{
+    const float v = knob(index);
+    switch (role(index))
+    {
+    case AmpRole::Presence:
+        if (presence)
+            presence->setKnob(v);
+        break;
+    case AmpRole::Bass:
+    case AmpRole::Middle:
+    case AmpRole::Treble:
+        tones.setKnobs(knob(bassKnob), knob(middleKnob), knob(trebleKnob));
+        break;
+    case AmpRole::Master:
+        master.setKnob(v);
+        break;
+    case AmpRole::PreampVol:
+        if (preamp)
+            preamp->setKnob(v);
+        else
+            preampGain->setKnob(v);
+        break;
+    default:
+        applySwitch(role(index), isUpper(index));
+        break;
+    }
+}
+
+void GuitarAmp::setTubes(AmpTube a, AmpTube b) noexcept
+{
+    spec.tubeA = a;
+    spec.tubeB = b;
+    tubeA.set(a.pre, a.bias);
+    tubeB.set(b.pre, b.bias);
+}
+
+void GuitarAmp::setInputFilter(int slot, const AmpFilterSpec& filter) noexcept
+{
+    spec.input[static_cast<size_t>(slot)] = filter;
+    input[static_cast<size_t>(slot)].configure(filter);
+}
+
+void GuitarAmp::setInterStage(const AmpFilterSpec& filter) noexcept
+{
+    spec.interStage = filter;
+    interStage.configure(filter, factor);
+}
+
+void GuitarAmp::setPreampTable(const AmpKnobTableDef& table) noexcept
+{
+    spec.preampTable = &table;
+    if (!preamp)
+        return;
+    table.at(LibCommon::sampleRate, preampRows);
+    preamp->setKnobData(&preampRows);
+    preamp->setKnob(knob(indexOf(AmpRole::PreampVol)));
+}
+
+void GuitarAmp::setPresencePosition(float position) noexcept
+{
+    if (presence)
+        presence->setKnob(position);
+}
+
+void GuitarAmp::processChannel(float* x, unsigned n) noexcept
+{
+    for (AmpStage s : spec.order)
+    {
+        if (s == AmpStage::End)
+            break;
+        runStage(s, x, n);
+    }
+    if (spec.outputGain != 1.0f)
+        vDSP_vsmul(x, 1, &spec.outputGain, x, 1, n);
+}
+
+void GuitarAmp::runStage(AmpStage stage, float* x, unsigned n) noexcept
+{
+    switch (stage)
+    {
+    case AmpStage::Input:
+        for (AmpFilter& f : input)
+            f.process(x, n);
+        break;
+    case AmpStage::Preamp:
+        if (preamp)
+            preamp->process(x, x, n);
+        else
+            preampGain->process(x, x, n);
+        break;
+    case AmpStage::Model:
+        runModelStage(x, n);
+        break;
+    case AmpStage::Tubes:
+        runTubes(x, n);
+        break;
+    case AmpStage::OuterDc:
+        outerDc.DCBlockProcess(x, x, n);
+        break;
+    case AmpStage::Boost:
+        vDSP_vsmul(x, 1, &spec.boost, x, 1, n);
+        break;
+    case AmpStage::ToneStack:
+        tones.process(x, x, n);
+        break;
+    case AmpStage::Presence:
+        presence->process(x, x, n);
+        break;
+    case AmpStage::Master:
+        master.process(x, x, n);
+        break;
+    case AmpStage::Sag:
+        sag->processHardKnee(x, x, n);
+        break;
+    case AmpStage::Post:
+        for (AmpFilter& f : post)
+            f.process(x, n);
+        break;
+    case AmpStage::Cabinet:
+        cab.vDSP_firProcess(x, x, n);
+        break;
+    case AmpStage::End:
+        break;
+    }
+}
+
+void GuitarAmp::runTubes(float* x, unsigned n) noexcept
+{
+    const auto stage = [this](float* w, unsigned m, unsigned up) noexcept
+    {
+        aliasUp.vDSP_firProcess(w, w, m, up);
+        tubeA.process(w, m);
+        innerDc.DCBlockProcess(w, w, m);
+        interStage.process(w, m, up);
+        tubeB.process(w, m);
+        aliasDown.vDSP_firProcess(w, w, m, up);
+    };
+    AudioUpDn::runPieces(x, n, static_cast<unsigned>(factor), stage);
+}

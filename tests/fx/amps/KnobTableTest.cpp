@@ -1,0 +1,127 @@
+#include "fx/amps/AmpTest.h"
+
+#include "fx/amps/guitar/BritishKnobTables.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// A table as the models' documentation gives it: per row low, middle and high gain, lower and
+// upper crossover in Hz.
+struct Row
+{
+    float low, middle, high;
+    double lowerHz, upperHz;
+};
+using Rows = std::vector<Row>;
+
+const Rows kPlexiVol = {{0, 0, 0.0035f, 510, 3690},
+                        {0.00645175f, 0.02745175f, 0.25f, 130, 3510},
+                        {0.01348625f, 0.07298625f, 0.25f, 120, 1790},
+                        {0.092055f, 0.246055f, 0.5f, 100, 1180},
+                        {0.215278f, 0.649278f, 1, 60, 1030}};
+const Rows kPresence = {{0.27025634f, 0.27025634f, 0.27025634f, 100, 3020},
+                        {0.20796825f, 0.29196826f, 0.29196826f, 100, 3000},
+                        {0.21145016f, 0.33745006f, 0.33745006f, 260, 3000},
+                        {0.20999978f, 0.2616308f, 0.6816304f, 110, 860},
+                        {0.2044709f, 0.7924703f, 0.9604702f, 440, 2840}};
+const Rows kGainJCM800 = {{0, 0, 0.0056f, 550, 4200},
+                          {0.0048f, 0.0064f, 0.115992f, 2220, 5980},
+                          {0.0275212f, 0.0387212f, 0.4f, 360, 4130},
+                          {0.31893f, 0.32293f, 1, 80, 1390},
+                          {0.667965f, 0.647965f, 1, 660, 1010}};
+const Rows kGainHiwatt103 = {{0.0004f, 0.003f, 0.005f, 90, 3010},
+                             {0.015f, 0.024f, 0.024f, 80, 3020},
+                             {0.119f, 0.14f, 0.14f, 60, 3060},
+                             {0.48f, 0.52f, 0.52f, 70, 710},
+                             {0.98f, 0.98f, 0.99f, 35, 3220}};
+const Rows kGainAD30 = {{0.001f, 0.001f, 0.004f, 500, 2910},
+                        {0.001f, 0.001f, 0.04864856f, 500, 3220},
+                        {0.001f, 0.105265f, 0.308881f, 2250, 5790},
+                        {0.001f, 0.5565695f, 0.3784055f, 1300, 3720},
+                        {0.01222611f, 0.7984101f, 0.3600701f, 880, 2210}};
+const Rows kGainAD30Clean = {{0.0288f, 0.024507f, 0.193707f, 310, 5790},
+                             {0.0604404f, 0.0532404f, 0.3748404f, 1170, 5800},
+                             {0.1632246f, 0.1560246f, 0.5232246f, 1640, 4480},
+                             {0.2327056f, 0.2279056f, 0.3591056f, 1460, 4260},
+                             {0.9971838f, 0.9971838f, 0.9971838f, 110, 3000}};
+
+Rows withGains(Rows rows, int r, float low, float middle, float high)
+{
+    rows[static_cast<size_t>(r)] = {low, middle, high, rows[static_cast<size_t>(r)].lowerHz,
+                                    rows[static_cast<size_t>(r)].upperHz};
+    return rows;
+}
+
+struct TableCase
+{
+    const char* name;
+    const AmpKnobTableDef& table;
+    Rows at44;
+    Rows at32;
+};
+
+std::vector<TableCase> tableCases()
+{
+    const Rows jcm900 = withGains(kGainJCM800, 3, 0.223251f, 0.226051f, 0.7f);
+    const Rows bogner32 = withGains(kGainJCM800, 3, 0.127572f, 0.129172f, 0.4f);
+    const Rows bogner44 = withGains(bogner32, 0, 0, 0, 0.014f);
+    return {
+        {"plexiVol", plexiVol, kPlexiVol, kPlexiVol},
+        {"presnPlexi", presnPlexi, kPresence, kPresence},
+        {"presnJCM800", presnJCM800, kPresence, kPresence},
+        {"presnBogner", presnBogner, kPresence, kPresence},
+        {"gainJCM800", gainJCM800, kGainJCM800, kGainJCM800},
+        {"gainJCM900", gainJCM900, jcm900, jcm900},
+        {"gainBogner", gainBogner, bogner44, bogner32},
+        {"gainHiwatt103", gainHiwatt103, kGainHiwatt103, kGainHiwatt103},
+        {"gainAD30", gainAD30, kGainAD30, kGainAD30},
+        {"gainAD30_clean", gainAD30_clean, kGainAD30Clean,
+         withGains(kGainAD30Clean, 4, 0.9882002f, 0.9882002f, 0.9882002f)},
+    };
+}
+
+// The 44.1 and 32 kHz tables hold the given gains and b0 = 1 - exp(-2 pi fc / fs) exactly.
+TEST(AmpKnobTables, GivenRatesHoldTheGivenRows)
+{
+    for (const TableCase& c : tableCases())
+        for (const auto& [rate, rows] : {std::pair{44100.0f, c.at44}, std::pair{32000.0f, c.at32}})
+        {
+            GainKnob::Table t;
+            c.table.at(rate, t);
+            for (int r = 0; r < 5; ++r)
+            {
+                SCOPED_TRACE(::testing::Message() << c.name << " at " << rate << " Hz, row " << r);
+                const Row& want = rows[static_cast<size_t>(r)];
+                EXPECT_EQ(t[r][0], want.low);
+                EXPECT_EQ(t[r][1], want.middle);
+                EXPECT_EQ(t[r][2], want.high);
+                EXPECT_EQ(t[r][3], onePoleB0(want.lowerHz, rate));
+                EXPECT_EQ(t[r][4], onePoleB0(want.upperHz, rate));
+            }
+        }
+}
+
+// The other engine rates get the 44.1 kHz gains, and coefficients of the same crossovers.
+TEST(AmpKnobTables, OtherRatesKeepGainsAndCrossovers)
+{
+    for (const TableCase& c : tableCases())
+        for (float rate : {22050.0f, 48000.0f, 88200.0f, 96000.0f})
+        {
+            GainKnob::Table t;
+            c.table.at(rate, t);
+            for (int r = 0; r < 5; ++r)
+            {
+                SCOPED_TRACE(::testing::Message() << c.name << " at " << rate << " Hz, row " << r);
+                const Row& want = c.at44[static_cast<size_t>(r)];
+                EXPECT_EQ(t[r][0], want.low);
+                EXPECT_EQ(t[r][1], want.middle);
+                EXPECT_EQ(t[r][2], want.high);
+                EXPECT_NEAR(crossoverHz(t[r][3], rate), want.lowerHz, 1e-4 * want.lowerHz);
+                EXPECT_NEAR(crossoverHz(t[r][4], rate), want.upperHz, 1e-4 * want.upperHz);
+            }
+        }
+}
+} // namespace
