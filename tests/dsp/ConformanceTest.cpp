@@ -29,6 +29,24 @@ using namespace vexa::test;
 // Output is not repeatable after reset(), although reset() and the input repeat: reset() keeps
 // envelopes or a reverb's tank by design, or the effect runs its own noise or free oscillator.
 const std::set<std::string> kResetNotRepeatable = {
+    "Axis",                    // reset() keeps filter, knob-glide and taper states
+    "DistortionDrask",         // reset() keeps filter, knob-glide and taper states
+    "DistortionTS9",           // reset() keeps filter, knob-glide and taper states
+    "KELTO.Axis",              // reset() keeps filter, knob-glide and taper states
+    "KELTO.Page1Classic",      // reset() keeps filter, knob-glide and taper states
+    "KELTO.Spitfire",          // reset() keeps filter, knob-glide and taper states
+    "KELTO.TS9",               // reset() keeps filter, knob-glide and taper states
+    "KELTO.Voodoo1",           // reset() keeps filter, knob-glide and taper states
+    "KELTO.VoodooAxe",         // reset() keeps filter, knob-glide and taper states
+    "KELTO.VoodooBlues",       // reset() keeps filter, knob-glide and taper states
+    "Octavia",                 // reset() keeps filter, knob-glide and taper states
+    "OverdriveVorn",           // reset() keeps filter, knob-glide and taper states
+    "Spitfire",                // reset() keeps filter, knob-glide and taper states
+    "SpitfireX",               // reset() keeps filter, knob-glide and taper states
+    "VisionOctavia",           // reset() keeps filter, knob-glide and taper states
+    "Voodoo1",                 // reset() keeps filter, knob-glide and taper states
+    "VoodooAxe",               // reset() keeps filter, knob-glide and taper states
+    "VoodooBlues",             // reset() keeps filter, knob-glide and taper states
     "vexa.preamp",             // reset() keeps the gain glides and filter states
     "vexa.crunchpreamp",       // reset() keeps the gain glides and filter states
     "vexa.glassypreamp",       // reset() keeps the gain glides and filter states

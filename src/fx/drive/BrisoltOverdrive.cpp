@@ -1,0 +1,41 @@
+#include "fx/drive/BrisoltOverdrive.h"
+
+#include "fx/drive/DriveKnobTables.h"
+
+BrisoltOverdrive::BrisoltOverdrive(const Model& model)
+    : DriveFx(model.tone == Tone::None ? 2 : 3, Repeats::Ignore), m_model(model),
+      m_chain({model.highPassHz, model.lowPassHz, model.curveGain, OversampledShaper::Fir::BeforeAndAfter}),
+      m_knob(DriveTables::TS9::toneKnobTS9()), m_shelf(model.shelf)
+{
+}
+
+void BrisoltOverdrive::prepareRate()
+{
+    m_chain.prepare();
+    m_knob.prepare();
+}
+
+void BrisoltOverdrive::applyParameter(int index, float value)
+{
+    if (index == 0)
+        m_drive.setKnob(m_model.driveType, value);
+    else if (index == getNumParameters() - 1)
+        m_level.setKnob(3, value);
+    else if (m_model.tone == Tone::Knob)
+        m_knob.setKnob(value);
+    else
+        m_shelf.setKnob(value);
+}
+
+void BrisoltOverdrive::render(const float* in, float* out, unsigned n) noexcept
+{
+    DriveStages::Admit admit;
+    m_chain.beginBlock(n);
+    m_chain.front(in, out, n, admit, m_drive);
+    if (m_model.tone == Tone::Knob)
+        m_chain.back(out, n, m_knob.beginBlock(), m_level);
+    else if (m_model.tone == Tone::None)
+        m_chain.back(out, n, m_level);
+    else
+        m_chain.back(out, n, m_shelf.beginBlock(n), m_level);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "fx/drive/DriveCurve.h"
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
+
+// The core of the rational-curve drives on one channel: fixed input high-pass, twofold-
+// oversampled drive curve, DC blocker (pole 0.997), fixed low-pass. The model's own stages run
+// fused with it: those before the high-pass in front(), those after the low-pass in back().
+class DriveChain
+{
+public:
+    struct Voicing
+    {
+        float highPassHz;
+        float lowPassHz;
+        float curveGain; // input gain of the curve
+        OversampledShaper::Fir fir;
+    };
+
+    explicit DriveChain(const Voicing& v) noexcept;
+
+    // Filters and FIR tables for LibCommon::sampleRate; clears the FIR histories.
+    void prepare();
+
+    // Once per block of the effect (see OversampledShaper::beginBlock).
+    void beginBlock(unsigned n) noexcept { oversampler.beginBlock(n); }
+    // in -> out: the stages given, then the input high-pass.
+    template <class... S> void front(const float* in, float* out, unsigned n, S&... stages) noexcept
+    {
+        DriveStages::run(in, out, n, stages..., highPass);
+    }
+    // In place: the oversampled curve, the DC blocker, the low-pass, then the stages given.
+    template <class... S> void back(float* x, unsigned n, S&... stages) noexcept
+    {
+        oversampler.process(x, n, [this](float* data, unsigned count) { shape.process(data, count); });
+        DriveStages::run(x, x, n, dcBlock, lowPass, stages...);
+    }
+
+    const OversampledShaper& shaper() const noexcept { return oversampler; }
+    const DriveCurve& curve() const noexcept { return shape; }
+
+private:
+    float highPassHz;
+    float lowPassHz;
+    DriveStages::HighPass highPass;
+    OversampledShaper oversampler;
+    DriveCurve shape;
+    DriveStages::DcBlock dcBlock;
+    DriveStages::LowPass lowPass;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+// The fixed, asymmetric, inverting clipper of the fuzz pedals: two rational cubics split at
+// x = -0.0178, the result held within [-1.5114557, 0.9614693]. Nearly a switch: x above about
+// 0.00073 gives the lower rail, x below about -0.00184 the upper one, 0 gives -0.8271382.
+// Stateless; audio thread.
+class FuzzClipper
+{
+public:
+    static constexpr float kSplit = -0.0178f; // x >= kSplit takes the first cubic
+    static constexpr float kHigh = 0.9614693f;
+    static constexpr float kLow = -1.5114557f;
+    // Inputs are held within +-kInputLimit, where both cubics have long reached their rails, so
+    // that no input overflows them (from about |x| = 1e13 on they would give inf / inf).
+    static constexpr float kInputLimit = 1.0f;
+
+    // The unclamped cubic of the branch that x takes.
+    static float cubic(float x) noexcept;
+    static float clip(float x) noexcept;
+    // In place over n samples.
+    static void process(float* x, unsigned n) noexcept;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "dsp/FiltAliasing.h"
+
+#include <algorithm>
+
+// Twofold oversampling around a static shaper: sample-and-hold upsampling, an optional
+// anti-alias FIR before the shaper, the FIR after it, and decimation that keeps sample 2k + 1.
+// The FIRs are the FiltAliasing tables of the current rate, run in polyphase form at the base
+// rate: the held pairs make the FIR before the shaper two short filters (one per phase of the
+// pair), and of the FIR after it only the kept phase is computed. Without the FIR before, both
+// phases are equal and the whole chain is the shaper followed by one FIR of half the taps.
+// Results equal the direct form up to float rounding.
+//
+// All memory is inside the object; blocks of any length run in pieces of kChunk. As with
+// FiltAliasing, the FIR histories carry over between blocks of equal length and are cleared
+// when the length or the table changes. prepare() on the rate path, beginBlock() and process()
+// on the audio thread.
+class OversampledShaper
+{
+public:
+    enum class Fir
+    {
+        AfterOnly,
+        BeforeAndAfter
+    };
+    static constexpr int kMaxTaps = 48; // the longest factor-2 table (96 kHz)
+
+    explicit OversampledShaper(Fir fir) noexcept : firBefore(fir == Fir::BeforeAndAfter) {}
+
+    // Takes the factor-2 table of the current rate (at a rate without one the table stays) and
+    // clears the histories. Not the audio thread: the first use of a table designs it.
+    void prepare();
+    void clear() noexcept;
+
+    // Once per block of the effect, before process(): the histories are cleared when the
+    // block length differs from the previous one's.
+    void beginBlock(unsigned n) noexcept
+    {
+        if (n != blockLength)
+        {
+            blockLength = n;
+            clear();
+        }
+    }
+
+    // x: n samples at the base rate, in place. shape(float* data, unsigned count) shapes samples
+    // at the oversampled rate in place.
+    template <class Shape> void process(float* x, unsigned n, const Shape& shape) noexcept
+    {
+        for (unsigned done = 0; done < n; done += kChunk)
+        {
+            const unsigned m = std::min(kChunk, n - done);
+            if (firBefore)
+            {
+                upsample(x + done, m);
+                shape(even + kHistory, m);
+                shape(odd + kHistory, m);
+            }
+            else
+            {
+                std::copy(x + done, x + done + m, odd + kHistory);
+                shape(odd + kHistory, m);
+            }
+            downsample(x + done, m);
+        }
+    }
+
+    int taps() const noexcept { return filter.getTaps(); }
+
+private:
+    static constexpr unsigned kChunk = 256;
+    static constexpr int kHistory = kMaxTaps / 2;
+
+    void upsample(const float* x, unsigned m) noexcept;
+    void downsample(float* out, unsigned m) noexcept;
+    static void roll(float* buffer, unsigned m) noexcept;
+
+    FiltAliasing filter; // chooses the table
+    bool firBefore;
+    int half = 1; // polyphase length: ceil(taps / 2)
+    // Coefficient i of each polyphase filter multiplies the base-rate sample i steps back.
+    float upEven[kHistory + 1] = {1.0f}; // h[2i] + h[2i - 1]: the first sample of a pair
+    float upOdd[kHistory] = {1.0f};      // h[2i] + h[2i + 1]: the second one; also the whole
+                                         // filter after the shaper when both phases are equal
+    float downOdd[kHistory] = {1.0f};    // h[2i]: applied to the shaped second samples
+    float downEven[kHistory] = {0.0f};   // h[2i + 1]: applied to the shaped first samples
+    unsigned blockLength = 0;
+    // Base-rate input, then the shaped first and second samples of each pair, each after
+    // kHistory samples of history.
+    float input[kHistory + kChunk] = {};
+    float even[kHistory + kChunk] = {};
+    float odd[kHistory + kChunk] = {};
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dsp/FiltBiQuad.h"
+#include "fx/drive/DriveStages.h"
+
+// The shelving tone control of the Brisolt pedals: a high or low shelf (shape value 0.7) whose
+// gain in dB is a linear function of the knob, designed by FiltBiQuad and run as a fused stage
+// with the biquad's block-path arithmetic: its history restarts when the block length changes.
+class ShelfTone
+{
+public:
+    enum class Kind
+    {
+        High,
+        Low
+    };
+    struct Law
+    {
+        Kind kind;
+        float hz;
+        float dbPerUnit; // gain = dbPerUnit * knob + dbAtZero
+        float dbAtZero;
+    };
+
+    explicit ShelfTone(const Law& law) noexcept : law(law) {}
+
+    // Designs the shelf at LibCommon::sampleRate for knob v (0..1).
+    void setKnob(float v) noexcept;
+    // Once per block of n samples, before the stage runs.
+    DriveStages::Biquad& beginBlock(unsigned n) noexcept;
+
+    float gainDb(float v) const noexcept { return law.dbPerUnit * v + law.dbAtZero; }
+    const FiltBiQuad& filter() const noexcept { return design; }
+
+private:
+    Law law;
+    FiltBiQuad design;
+    DriveStages::Biquad stage;
+    unsigned blockLength = 0;
+};

@@ -1,0 +1,73 @@
+#include "fx/drive/TS9TemplateDrive.h"
+
+#include "fx/drive/DriveKnobTables.h"
+
+#include <algorithm>
+
+TS9TemplateDrive::TS9TemplateDrive(const Model& model)
+    : DriveFx(model.count, Repeats::Ignore), m_model(model),
+      m_bMixes(std::find(model.roles, model.roles + model.count, Role::Mix) != model.roles + model.count),
+      m_chain({model.highPassHz, model.lowPassHz, 1.0f, OversampledShaper::Fir::AfterOnly}),
+      m_tone(DriveTables::TS9::toneKnobTS9())
+{
+    if (m_bMixes)
+        m_dry.resize(kDryCapacity);
+}
+
+void TS9TemplateDrive::prepareRate()
+{
+    m_chain.prepare();
+    m_tone.prepare();
+}
+
+void TS9TemplateDrive::applyParameter(int index, float value)
+{
+    switch (m_model.roles[index])
+    {
+    case Role::Drive:
+        m_drive.setKnob(1, value);
+        break;
+    case Role::Tone:
+        m_tone.setKnob(value);
+        break;
+    case Role::Mix:
+        m_fMix = value;
+        break;
+    case Role::Level:
+        m_level.setKnob(3, value);
+        break;
+    case Role::Stored:
+        break;
+    }
+}
+
+void TS9TemplateDrive::render(const float* in, float* out, unsigned n) noexcept
+{
+    m_chain.beginBlock(n);
+    for (unsigned done = 0; done < n; done += kDryCapacity)
+        renderPiece(in + done, out + done, std::min(kDryCapacity, n - done));
+}
+
+void TS9TemplateDrive::renderPiece(const float* in, float* out, unsigned n) noexcept
+{
+    DriveStages::Admit admit;
+    if (!m_bMixes)
+    {
+        m_chain.front(in, out, n, admit, m_drive);
+        m_chain.back(out, n, m_tone.beginBlock(), m_level);
+        return;
+    }
+    // The dry term is the unprocessed input, also when the host processes in place.
+    const float* dry = in == out ? std::copy(in, in + n, m_dry.data()) - n : in;
+    m_chain.front(in, out, n, admit, m_drive);
+    m_chain.back(out, n, m_tone.beginBlock());
+    mix(dry, out, n);
+}
+
+void TS9TemplateDrive::mix(const float* dry, float* out, unsigned n) const noexcept
+{
+    const float wet = m_fMix;
+    const float keep = 1.0f - m_fMix;
+    for (unsigned i = 0; i < n; ++i)
+        out[i] = wet * out[i] + keep * dry[i];
+}

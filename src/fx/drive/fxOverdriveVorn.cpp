@@ -1,0 +1,7 @@
+#include "fx/drive/fxOverdriveVorn.h"
+
+fxOverdriveVorn::fxOverdriveVorn()
+    : TS9TemplateDrive({250.0f, 1750.0f, 3, {Role::Drive, Role::Tone, Role::Mix}})
+{
+    start({{0, 0.6f}, {1, 0.5f}, {2, 0.6f}});
+}

@@ -1,0 +1,45 @@
+// Every identifier of the drive library, made at 48 kHz and moved to each engine rate, fed
+// stereo noise at +12 dBFS and then silence: the output stays finite and bounded (no pole of a
+// curve, no overflow of a clipper) and silence gives silence once the tails have died away.
+#include "DriveTestIds.h"
+#include "fx/FxFamilyTest.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace vexa::test;
+
+class DriveSweep : public FxFamilyTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(DriveSweep, HotNoiseStaysBoundedAndSilenceIsSilent)
+{
+    constexpr int kBlock = 512;
+    constexpr float kBound = 8.0f; // +18 dBFS: far above any output of these chains
+    for (float rate : kSupportedRates)
+        for (bool allAtOne : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz" << (allAtOne ? ", every parameter at 1" : ""));
+            LibCommon::sampleRate = 48000.0f;
+            FxHarness fx(GetParam(), rate);
+            for (int i = 0; allAtOne && i < fx.fx().getNumParameters(); ++i)
+                fx.fx().setParameter(i, 1.0f);
+            fx.powerOn(true, kBlock);
+            // Whole blocks: a shorter last block would clear the FIR histories, which in front of
+            // the fuzz clipper's offset gives a (faithful) transient.
+            const int noiseFrames = static_cast<int>(0.25f * rate) / kBlock * kBlock;
+            Signal in = {SignalGenerator::noise(noiseFrames, 11, 4.0f),
+                         SignalGenerator::noise(noiseFrames, 12, 4.0f)};
+            append(in, silence(2, 20 * kBlock));
+            const Signal out = fx.process(in, kBlock);
+            ASSERT_TRUE(isCleanAudio(out));
+            EXPECT_LT(peak(out), kBound);
+            EXPECT_LT(peak(slice(out, noiseFrames + 19 * kBlock, kBlock)), 1e-4f);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, DriveSweep, ::testing::ValuesIn(kDriveIds), idTestName);
+} // namespace

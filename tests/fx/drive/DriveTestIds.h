@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vexa::test
+{
+// Every identifier of the drive library's first part.
+inline const char* const kDriveIds[] = {
+    "KELTO.TS9",
+    "DistortionTS9",
+    "VoodooAxe",
+    "Spitfire",
+    "Voodoo1",
+    "SpitfireX",
+    "Axis",
+    "Octavia",
+    "VoodooBlues",
+    "VisionOctavia",
+    "OverdriveVorn",
+    "DistortionDrask",
+    "KELTO.Axis",
+    "KELTO.Octavia",
+    "KELTO.OctaviaClassic",
+    "KELTO.VoodooAxe",
+    "KELTO.Page1Classic",
+    "KELTO.Spitfire",
+    "KELTO.Voodoo1",
+    "KELTO.VoodooBlues",
+};
+
+// A test name from an identifier ('.' is not allowed there).
+inline std::string idTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    for (char& ch : name)
+        if (ch == '.')
+            ch = '_';
+    return name;
+}
+} // namespace vexa::test
