@@ -108,3 +108,125 @@ void processDirect(benchmark::State& state)
 BENCHMARK_CAPTURE(processChain, empty, 0)->Name("graph/empty");
 BENCHMARK_CAPTURE(processChain, ten_volumes, kBlocks)->Name("graph/ten_volumes");
 BENCHMARK(processDirect)->Name("direct/ten_volumes");
+
+// ---- The engine and its presets. The facade works in a scratch folder standing in for the
+// user's documents (never the real one), with "Plexi" flagged as the amplifier.
+#include "engine/block/FxPool.h"
+#include "engine/facade/DataLayoutCheck.h"
+#include "engine/facade/KeltoSigPathImpl.h"
+#include "engine/main/IAudioProcessorManager.h"
+#include "engine/services/EngineServices.h"
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+class BenchPresetServices final : public IPresetServices
+{
+public:
+    std::vector<std::string> getFxAmp() override { return {"Plexi"}; }
+    Json::Value getAmpData(const std::string&) override { return Json::Value(Json::objectValue); }
+    Json::Value getDistData(const std::string&) override { return Json::Value(Json::objectValue); }
+};
+
+const char* const kTenBlocks[] = {"KELTO.NoiseGate", "KELTO.TS9",         "Plexi",     "KELTO.EQ4",
+                                  "KELTO.EQ10",      "KELTO.Volume",      "KELTO.EQ6", "vexa.cab",
+                                  "KELTO.HumReduct", "KELTO.StereoPanner"};
+const char* const kTypicalPath[] = {"KELTO.NoiseGate", "KELTO.TS9", "Plexi", "KELTO.EQ4", "KELTO.Volume"};
+
+std::string scratchFolder()
+{
+    static const std::string folder = []
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vexa_bench.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        for (const char* sub : {"Documents", "resources", "tmp"})
+            std::filesystem::create_directory(pattern + "/" + sub);
+        setenv("VEXA_DOCUMENTS_DIR", (pattern + "/Documents").c_str(), 1);
+        setenv("VEXA_RESOURCES_DIR", (pattern + "/resources").c_str(), 1);
+        setenv("VEXA_TEMP_DIR", (pattern + "/tmp").c_str(), 1);
+        std::filesystem::create_directories(pattern + "/Documents/VEXA_FX/Presets");
+        std::ofstream(pattern + "/Documents/VEXA_FX/Presets/version.id") << DataLayoutCheck::kLayoutId;
+        static BenchPresetServices services;
+        EngineServices::setPresetServices(&services);
+        std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
+        return pattern;
+    }();
+    return folder;
+}
+
+template <size_t N> void place(cv::vexa::IKeltoSigPath& path, const char* const (&ids)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        path.NewFx(0, static_cast<int>(i), ids[i], "", "", false);
+}
+
+void drainPool()
+{
+    for (int i = 0; i < 11; ++i)
+        FxPool::sharedInstance().CheckAndClean();
+}
+
+// warm: the blocks of the previous load are idle in the pool and are handed out again, as when
+// switching between presets of the same kind; cold: every block is made new.
+void loadPreset(benchmark::State& state, bool warm)
+{
+    LibCommon::sampleRate = static_cast<float>(kRate);
+    const std::string file = scratchFolder() + "/tmp/ten.Preset";
+    KeltoSigPathImpl path;
+    place(path, kTenBlocks);
+    if (!path.SerializeToXmlPresetFile(file, "ten", "1.2"))
+        state.SkipWithError("cannot write the preset");
+    double allocations = 0.0;
+    for (auto _ : state)
+    {
+        if (!warm)
+        {
+            state.PauseTiming();
+            drainPool();
+            state.ResumeTiming();
+        }
+        vexa::test::AllocationCounter counter;
+        benchmark::DoNotOptimize(path.loadPreset(file));
+        allocations += static_cast<double>(counter.allocations());
+    }
+    state.counters["allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+}
+
+// One 128-frame block of 48 kHz stereo through the whole engine: tuner check, input level, the
+// fixed gate, the path with the (switched off) global equaliser, output level, trim.
+template <size_t N> void processEngine(benchmark::State& state, const char* const (&ids)[N], bool withPath)
+{
+    scratchFolder();
+    LibCommon::sampleRate = static_cast<float>(kRate);
+    std::unique_ptr<cv::vexa::IAudioProcessorManager> engine(
+        cv::vexa::IAudioProcessorManager::create(static_cast<float>(kRate)));
+    cv::audioprocessor::AudioProcessor::SystemParam sp;
+    sp.sampleRate = kRate;
+    sp.bufferSize = kFrames;
+    sp.channels = 2;
+    sp.bpm = 120.0;
+    engine->setSystemParam(sp);
+    if (withPath)
+        place(*engine->keltoSigPath(), ids);
+    StereoBlock io;
+    for (auto _ : state)
+    {
+        // The host hands its input in the output buffers.
+        for (int c = 0; c < 2; ++c)
+            std::copy(io.in[c].data, io.in[c].data + kFrames, io.out[c].data);
+        benchmark::DoNotOptimize(engine->Process(&io.pp));
+        benchmark::DoNotOptimize(io.out[0][kFrames - 1]);
+    }
+    rtf(state);
+}
+} // namespace
+
+BENCHMARK_CAPTURE(loadPreset, warm, true)->Name("preset/load_ten_blocks")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loadPreset, cold, false)->Name("preset/load_ten_blocks_new")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(processEngine, empty, kTypicalPath, false)->Name("engine/empty_path/128");
+BENCHMARK_CAPTURE(processEngine, typical, kTypicalPath, true)->Name("engine/gate_drive_amp_eq_volume/128");

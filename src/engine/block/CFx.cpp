@@ -2,11 +2,11 @@
 
 #include "dsp/MultiChannelFx.h"
 #include "engine/block/IFxDescriptor.h"
+#include "engine/graph/ChannelBufferSet.h"
+#include "engine/graph/EffectCall.h"
 #include "model/CVLogWithSrcLocation.h"
 #include "model/ScopeLock.h"
 #include "model/Utf8Conversion.h"
-
-#include <cstring>
 
 CFx::CFx(const IFxDescriptor& d, IFxCommon* effect) : CFx(&d, effect) {}
 
@@ -90,7 +90,8 @@ void CFx::logBadIndex(int i)
 {
     CVLogWithSrcLocation(__FILE__, __LINE__,
                          "Trying to assign parameter value which index exceeds fx's total parameter count.");
-    CVLogWithSrcLocation(__FILE__, __LINE__, "%S's total parameter count is %d,but trying to assign param index:%d",
+    CVLogWithSrcLocation(__FILE__, __LINE__,
+                         "%S's total parameter count is %d,but trying to assign param index:%d",
                          getName().c_str(), getNumParameters(), i);
 }
 
@@ -137,9 +138,7 @@ void CFx::process(const IFxCommon::ProcessParam& p) noexcept
     if (multi != nullptr && multi->channels() != p.iChannels)
     {
         // A block of another width than the effect was set up for passes through unchanged.
-        for (int c = 0; c < p.iChannels; ++c)
-            if (p.in[c] != p.out[c] && p.iFrames > 0)
-                std::memmove(p.out[c], p.in[c], static_cast<size_t>(p.iFrames) * sizeof(float));
+        cv::audioprocessor::ChannelBufferSet::passThrough(p.in, p.out, p.iChannels, p.iFrames);
         return;
     }
     fx->process(p);
@@ -147,24 +146,8 @@ void CFx::process(const IFxCommon::ProcessParam& p) noexcept
 
 bool CFx::Process(ProcessParam* pp) noexcept
 {
-    constexpr int kMax = 8;
-    float* in[kMax] = {};
-    float* out[kMax] = {};
-    float* side[kMax] = {};
-    const int channels = pp->channels < kMax ? pp->channels : kMax;
-    for (int c = 0; c < channels; ++c)
-    {
-        in[c] = pp->inputs[c].data;
-        out[c] = pp->outputs[c].data;
-        side[c] = pp->groupInputs != nullptr ? pp->groupInputs[c].data : in[c];
-    }
-    IFxCommon::ProcessParam p;
-    p.iChannels = channels;
-    p.iFrames = channels > 0 ? pp->inputs[0].length : 0;
-    p.in = in;
-    p.out = out;
-    p.sideChain = side;
-    process(p);
+    const cv::audioprocessor::EffectCall call(*pp, cv::audioprocessor::EffectCall::kMaxChannels, false);
+    process(call.param);
     return true;
 }
 
@@ -175,8 +158,11 @@ void CFx::onSystemParamChanged(const SystemParam& sp)
         if (fx != nullptr)
             fx->setBpm(static_cast<float>(sp.bpm));
     }
-    setSampleRate(sp.sampleRate);
-    setChannels(sp.channels);
+    // A new tempo alone must not restart what depends on the rate (delay lines, fades).
+    if (sp.sampleRate != sampleRate)
+        setSampleRate(sp.sampleRate);
+    if (sp.channels != channels())
+        setChannels(sp.channels);
 }
 
 void CFx::setSampleRate(double rate)

@@ -9,7 +9,8 @@ void FxCategory::RemoveDescriptor(const IFxDescriptor* d)
     if (d == nullptr)
         return;
     const std::wstring wanted = d->name();
-    auto found = std::find_if(list.begin(), list.end(), [&](IFxDescriptor* e) { return e->name() == wanted; });
+    auto found =
+        std::find_if(list.begin(), list.end(), [&](IFxDescriptor* e) { return e->name() == wanted; });
     if (found != list.end())
         list.erase(found);
 }

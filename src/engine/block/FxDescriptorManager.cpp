@@ -110,8 +110,8 @@ void FxDescriptorManager::sortIntoCategory(const std::string& member, const Json
     const std::string category = field.isString() ? field.asString() : std::string();
     if (category.empty())
     {
-        CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] gear configuration entry %s has no Category, skipped",
-                             member.c_str());
+        CVLogWithSrcLocation(__FILE__, __LINE__,
+                             "[ERROR] gear configuration entry %s has no Category, skipped", member.c_str());
         return;
     }
     IFxCategory*& slot = (*categories)[category];

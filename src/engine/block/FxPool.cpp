@@ -2,7 +2,11 @@
 
 #include "engine/block/CFx.h"
 #include "engine/block/IFxDescriptor.h"
+#include "model/CVLogWithSrcLocation.h"
 #include "model/ScopeLock.h"
+#include "model/Utf8Conversion.h"
+
+#include <exception>
 
 FxPool& FxPool::sharedInstance()
 {
@@ -28,6 +32,20 @@ std::shared_ptr<CFx> FxPool::CreateFx(const IFxDescriptor* d, bool forceNew)
     if (block)
         pool[id].emplace_back(block, 0);
     return block;
+}
+
+std::shared_ptr<CFx> FxPool::CreateFxOrLog(const IFxDescriptor* d, bool forceNew)
+{
+    try
+    {
+        return CreateFx(d, forceNew);
+    }
+    catch (const std::exception& error)
+    {
+        CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] cannot make a block of %s: %s",
+                             wstrToUtf8(d->name()).c_str(), error.what());
+        return {};
+    }
 }
 
 void FxPool::CheckAndClean()

@@ -22,6 +22,8 @@ public:
     // that make no block (splitter, mixer) give null and leave the pool as it was. Exceptions of
     // createFx() pass to the caller.
     std::shared_ptr<CFx> CreateFx(const IFxDescriptor* d, bool forceNew);
+    // The same, but a block that cannot be made gives null and is logged.
+    std::shared_ptr<CFx> CreateFxOrLog(const IFxDescriptor* d, bool forceNew);
     void AddFxToPool(CFx*) {}
     // Ages idle blocks and drops those found idle on 11 successive calls.
     void CheckAndClean();

@@ -1,5 +1,7 @@
 #include "engine/block/ICFxMidi.h"
 
+#include <cstddef>
+
 void ICFxMidi::setMidiForParam(int cc, int param)
 {
     midiMap[param] = cc;

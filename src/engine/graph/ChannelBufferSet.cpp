@@ -28,8 +28,8 @@ AutoBuffer* ChannelBufferSet::fit(int channels, int frames)
         reserve(channels, frames);
     for (int c = 0; c < channels; ++c)
         if (views[c].length != frames || views[c].data == nullptr)
-            views[c] = AutoBuffer(storage.data() + static_cast<size_t>(c) * static_cast<size_t>(frameCapacity),
-                                  frames);
+            views[c] = AutoBuffer(
+                storage.data() + static_cast<size_t>(c) * static_cast<size_t>(frameCapacity), frames);
     return views;
 }
 
@@ -46,5 +46,12 @@ void ChannelBufferSet::copy(const AutoBuffer& from, AutoBuffer& to)
         to.resizeTo(from.length);
     if (from.length > 0 && to.data != from.data)
         std::memmove(to.data, from.data, static_cast<size_t>(from.length) * sizeof(float));
+}
+
+void ChannelBufferSet::passThrough(float* const* in, float* const* out, int channels, int frames) noexcept
+{
+    for (int c = 0; c < channels && frames > 0; ++c)
+        if (in[c] != out[c])
+            std::memmove(out[c], in[c], static_cast<size_t>(frames) * sizeof(float));
 }
 } // namespace cv::audioprocessor

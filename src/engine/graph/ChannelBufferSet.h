@@ -22,6 +22,8 @@ public:
 
     // Copies `from` into `to`, resizing `to` first when the lengths differ.
     static void copy(const AutoBuffer& from, AutoBuffer& to);
+    // Copies every input channel to its output channel where they differ (audio thread).
+    static void passThrough(float* const* in, float* const* out, int channels, int frames) noexcept;
 
     AutoBuffer* buffers() noexcept { return views; }
     AutoBuffer& operator[](int c) noexcept { return views[c]; }

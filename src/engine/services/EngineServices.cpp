@@ -12,9 +12,12 @@ class GearConfigPresetServices final : public IPresetServices
 public:
     std::vector<std::string> getFxAmp() override
     {
-        static const std::vector<std::string> amps = GearConfigFile::ampIdentifiers(GearConfigFile::readText());
+        static const std::vector<std::string> amps =
+            GearConfigFile::ampIdentifiers(GearConfigFile::readText());
         return amps;
     }
+    Json::Value getAmpData(const std::string&) override { return Json::Value(Json::objectValue); }
+    Json::Value getDistData(const std::string&) override { return Json::Value(Json::objectValue); }
 };
 
 class NoCustomFxServices final : public ICustomFxServices
@@ -24,6 +27,9 @@ public:
     Json::Value getAllVexaDist() override { return Json::Value(Json::arrayValue); }
     CFx* createVexaAmp(const IFxDescriptor*) override { return nullptr; }
     CFx* createVexaDist(const IFxDescriptor*) override { return nullptr; }
+    bool isVexaAmpWithId(const std::string&, const std::string&) override { return false; }
+    bool isVexaDistWithId(const std::string&, const std::string&) override { return false; }
+    void setInitSampleRate(float) override {}
 };
 
 GearConfigPresetServices defaultPresetServices;

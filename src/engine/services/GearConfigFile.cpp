@@ -36,7 +36,8 @@ std::vector<std::string> GearConfigFile::ampIdentifiers(const std::string& text)
     for (const std::string& member : root.getMemberNames())
     {
         const Json::Value& entry = root[member];
-        if (entry.isObject() && entry["StoreCategory"].isString() && entry["StoreCategory"].asString() == "Amp")
+        if (entry.isObject() && entry["StoreCategory"].isString() &&
+            entry["StoreCategory"].asString() == "Amp")
             amps.push_back(member);
     }
     return amps;

@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <string>
+
 class CFx;
 class IFxDescriptor;
 
@@ -18,4 +20,11 @@ public:
     // the subsystem's load errors.
     virtual CFx* createVexaAmp(const IFxDescriptor* descriptor) = 0;
     virtual CFx* createVexaDist(const IFxDescriptor* descriptor) = 0;
+    // Whether the folder of the amplifier (pedal) `id` holds `fileName`. Callers pass only
+    // identifiers that ProductHelper::isSafeName accepts.
+    virtual bool isVexaAmpWithId(const std::string& id, const std::string& fileName) = 0;
+    virtual bool isVexaDistWithId(const std::string& id, const std::string& fileName) = 0;
+    // The sample rate (Hz) at which block models that make their module blocks later start
+    // them; the engine sets it whenever its settings change.
+    virtual void setInitSampleRate(float sampleRate) = 0;
 };
