@@ -1,15 +1,27 @@
 // The processing graph's own cost: 128-frame blocks of 48 kHz stereo through an empty root
 // chain and through a chain of ten "KELTO.Volume" blocks, against the same ten effects run
 // directly one after the other. Compare graph/ten-volumes with direct/ten-volumes.
+// Then the engine: loading a ten-block preset (time and allocations per load, counter "allocs")
+// and one 128-frame block through the whole engine with an empty and with a typical path.
+#include "BenchSupport.h"
 #include "dsp/LibCommon.h"
 #include "dsp/MultiChannelFx.h"
 #include "engine/block/CFxMidiDeco.h"
 #include "engine/block/CFxs.h"
 #include "engine/block/FxDescriptor.h"
+#include "engine/block/FxPool.h"
+#include "engine/facade/DataLayoutCheck.h"
+#include "engine/facade/KeltoSigPathImpl.h"
+#include "engine/main/IAudioProcessorManager.h"
+#include "engine/services/EngineServices.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -41,8 +53,7 @@ struct StereoBlock
 
 void rtf(benchmark::State& state)
 {
-    state.counters["rtf"] = benchmark::Counter(static_cast<double>(kFrames) / kRate,
-                                               benchmark::Counter::kIsIterationInvariantRate);
+    setRealTimeFactor(state, static_cast<double>(kFrames) / kRate);
 }
 
 void processChain(benchmark::State& state, int blocks)
@@ -111,16 +122,6 @@ BENCHMARK(processDirect)->Name("direct/ten_volumes");
 
 // ---- The engine and its presets. The facade works in a scratch folder standing in for the
 // user's documents (never the real one), with "Plexi" flagged as the amplifier.
-#include "engine/block/FxPool.h"
-#include "engine/facade/DataLayoutCheck.h"
-#include "engine/facade/KeltoSigPathImpl.h"
-#include "engine/main/IAudioProcessorManager.h"
-#include "engine/services/EngineServices.h"
-#include "support/AllocationCounter.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace
 {

@@ -36,7 +36,8 @@ public:
     virtual IKeltoSigPath* keltoSigPath() = 0;
     virtual ILevelControl* input() = 0;
     virtual ILevelControl* output() = 0;
-    // Ignored when rate, channels, tempo and block size are all unchanged.
+    // Ignored when rate, channels, tempo and block size are all unchanged. The block size is the
+    // largest block to come: every buffer of the chain is sized for it here, off the audio thread.
     virtual void setSystemParam(const SystemParam& sp) = 0;
     // False when unchanged; the chain receives max(bpm, 40) (40 for NaN) as a tempo only.
     virtual bool setBpm(double bpm) = 0;
