@@ -39,6 +39,7 @@ void runPastFades(MultiChannelFx& fx)
     for (int i = 0; i < 3; ++i)
     {
         StereoBlock block(512, 0.0f, 0.0f);
+        block.param.iChannels = fx.channels();
         fx.process(block.param);
     }
 }
@@ -125,6 +126,7 @@ TEST(MultiChannelFx, SecondInstanceFollowsThePowerState)
 {
     MultiChannelFx fx("test.Probe");
     runPastFades(fx);
+    ASSERT_FALSE(probe(fx, 0).isBypassed());
     fx.setChannels(2);
     EXPECT_TRUE(probe(fx, 1).isBypassed());
     for (int i = 0; i < 3; ++i)
