@@ -9,4 +9,3 @@ echo "The application is not built yet; rendering a test signal through KELTO.Mi
 mkdir -p build/out
 build/release/tools/render/vexa_render --fx KELTO.Mixer --param 2=1 --signal pluck --seconds 2 \
     --rate 48000 --block 128 --out build/out/pluck-mixer.wav
-echo "wrote build/out/pluck-mixer.wav"
