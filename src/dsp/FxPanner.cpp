@@ -1,7 +1,8 @@
 #include "dsp/FxPanner.h"
 
-#include "dsp/FxVolume.h"
+#include "dsp/Glide.h"
 #include "dsp/Selector.h"
+#include "dsp/Taper.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,7 +29,7 @@ void FxPanner::setParameter(int index, float value)
     {
     case kRate:
         if (sync < 0.5f)
-            rateTarget = static_cast<float>(static_cast<double>(FxVolume::taper(value)) * 9.92 + 0.08);
+            rateTarget = static_cast<float>(static_cast<double>(audioTaper(value)) * 9.92 + 0.08);
         else
             rateTarget = 1.0f / noteTable.getBPMTime(value, bpm());
         break;
@@ -106,8 +107,8 @@ float FxPanner::oscillator() const noexcept
 
 float FxPanner::nextPan() noexcept
 {
-    rate = FxVolume::glide(rate, rateTarget, 0.01);
-    depth = FxVolume::glide(depth, depthTarget, 0.0005);
+    rate = glide(rate, rateTarget, 0.01);
+    depth = glide(depth, depthTarget, 0.0005);
     const float e = oscillator();
     ++phase;
     if (static_cast<float>(phase) * rate >= LibCommon::sampleRate || phase >= kMaxPeriod)

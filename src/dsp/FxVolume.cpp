@@ -1,29 +1,11 @@
 #include "dsp/FxVolume.h"
 
+#include "dsp/Glide.h"
+#include "dsp/Taper.h"
+
 #include <cmath>
 
-namespace
-{
-constexpr float kGlideFloor = 1e-30f;
-} // namespace
-
-FxVolume::FxVolume() : target(taper(params[0])) {}
-
-float FxVolume::taper(float x) noexcept
-{
-    const float x2 = x * x;
-    const float x3 = x2 * x;
-    const float x4 = x3 * x;
-    return 0.37623838f * x + 0.31467932f * x2 + 0.16335705f * x3 + 0.1445363f * x4;
-}
-
-float FxVolume::glide(float value, float target, double coeff) noexcept
-{
-    const float difference = target - value;
-    const auto next =
-        static_cast<float>(static_cast<double>(value) + static_cast<double>(difference) * coeff);
-    return std::fabs(next) < kGlideFloor ? 0.0f : next;
-}
+FxVolume::FxVolume() : target(audioTaper(params[0])) {}
 
 void FxVolume::setParameter(int index, float value)
 {
@@ -31,7 +13,7 @@ void FxVolume::setParameter(int index, float value)
     if (index != 0 || !std::isfinite(value))
         return;
     params[0] = value;
-    target = taper(value);
+    target = audioTaper(value);
 }
 
 float FxVolume::getParameter(int index)

@@ -1,5 +1,6 @@
 #include "dsp/GainKnob.h"
 
+#include "dsp/Glide.h"
 #include "dsp/ThreeBand.h"
 
 #include <algorithm>
@@ -40,11 +41,7 @@ void GainKnob::process(const float* in, float* out, unsigned n) noexcept
 void GainKnob::glide() noexcept
 {
     for (int b = 0; b < 3; ++b)
-    {
-        const double g = gains[b] + (static_cast<double>(targets[b]) - gains[b]) * kGlide;
-        // A glide towards 0 must not end in denormal range.
-        gains[b] = std::abs(g) < 1e-30 ? 0.0f : static_cast<float>(g);
-    }
+        gains[b] = glideDouble(gains[b], targets[b], kGlide);
 }
 
 void GainKnob::processBands(const float* in, float* out, unsigned n) noexcept

@@ -9,6 +9,11 @@ template <typename T> T quartic(T k, T c1, T c2, T c3, T c4) noexcept
 }
 } // namespace
 
+float audioTaper(float k) noexcept
+{
+    return quartic(k, 0.37623838f, 0.31467932f, 0.16335705f, 0.1445363f);
+}
+
 void Taper::setKnob(float k) noexcept
 {
     const double kd = k;
@@ -27,7 +32,7 @@ void Taper::setKnob(float k) noexcept
             quartic(kd, 2.11527060954362, -1.83435992861297, 0.941062816522106, -0.221074510317038));
         break;
     default:
-        target = quartic(k, 0.37623838f, 0.31467932f, 0.16335705f, 0.1445363f);
+        target = audioTaper(k);
         break;
     }
 }

@@ -2,6 +2,10 @@
 
 // Knob law of volume and master stages, applied with a per-sample glide (time constant of
 // about 500 samples). Starts silent. Audio thread: process; parameter path: setType, setKnob.
+// The audio taper of a 0..1 knob, in float from the lowest power up: T(0) = 0,
+// T(0.5) = 0.2962422, T(1) = 0.9988111.
+float audioTaper(float k) noexcept;
+
 class Taper
 {
 public:

@@ -1,5 +1,6 @@
 #include "ampkit/cabinet/CombineFIR.h"
 #include "ampkit/cabinet/vexaIRLoader.h"
+#include "dsp/Taper.h"
 #include "dsp/cabinet/CabDatabase.h"
 #include "support/FxTestSupport.h"
 
@@ -110,7 +111,7 @@ TEST_F(IRLoader, ParameterTexts)
         fx->fx().setParameter(c.index, c.value);
         EXPECT_EQ(fx->fx().getParameterText(c.index), c.text) << c.index << " at " << c.value;
     }
-    EXPECT_FLOAT_EQ(vexaIRLoader::taper(1.0f), 0.99881105f);
+    EXPECT_FLOAT_EQ(audioTaper(1.0f), 0.99881105f);
 }
 
 // 10 ms and 6 ms of pre-delay, once the delay has glided there; the mix at 0 leaves the dry input.

@@ -1,6 +1,7 @@
 #include "dsp/FxPanner.h"
 #include "dsp/FxRegistry.h"
 #include "dsp/FxVolume.h"
+#include "dsp/Taper.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +85,9 @@ bool isNormalOrZero(float x)
 
 TEST(FxVolume, TaperValues)
 {
-    EXPECT_EQ(FxVolume::taper(0.0f), 0.0f);
-    EXPECT_NEAR(FxVolume::taper(0.5f), 0.2962422f, 1e-7);
-    EXPECT_NEAR(FxVolume::taper(1.0f), 0.9988111f, 1e-7);
+    EXPECT_EQ(audioTaper(0.0f), 0.0f);
+    EXPECT_NEAR(audioTaper(0.5f), 0.2962422f, 1e-7);
+    EXPECT_NEAR(audioTaper(1.0f), 0.9988111f, 1e-7);
 }
 
 // The glide is stored as float, so it settles within about 3e-5 of the target.

@@ -1,5 +1,7 @@
 #include "ampkit/cabinet/vexaIRLoader.h"
 
+#include "dsp/Taper.h"
+
 #include "ampkit/cabinet/ChunkedBlock.h"
 #include "ampkit/cabinet/KnobGain.h"
 #include "dsp/FxFormat.h"
@@ -31,14 +33,6 @@ vexaIRLoader::vexaIRLoader()
 
 vexaIRLoader::~vexaIRLoader() = default;
 
-float vexaIRLoader::taper(float v) noexcept
-{
-    const float v2 = v * v;
-    const float v3 = v2 * v;
-    const float v4 = v3 * v;
-    return 0.37623838f * v + 0.31467932f * v2 + 0.16335705f * v3 + 0.1445363f * v4;
-}
-
 void vexaIRLoader::onSampleRateChanged()
 {
     for (int i : {1, 3, 6})
@@ -66,12 +60,12 @@ void vexaIRLoader::apply(int index, float value)
         m_fMix = value;
         break;
     case 1:
-        m_fLowCutHz = 680.0f * taper(value) + 20.0f;
+        m_fLowCutHz = 680.0f * audioTaper(value) + 20.0f;
         m_fLowCutOn = value == 0.0f ? 0.0f : 1.0f;
         designCuts();
         break;
     case 3:
-        m_fHighCutHz = 11000.0f * taper(value) + 3000.0f;
+        m_fHighCutHz = 11000.0f * audioTaper(value) + 3000.0f;
         m_fHighCutOn = value == 1.0f ? 0.0f : 1.0f;
         designCuts();
         break;

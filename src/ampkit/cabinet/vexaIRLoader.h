@@ -34,7 +34,6 @@ public:
     bool getBinaryData(int dataId, void* buffer, int bufferSize) override;
 
     // The polynomial knob law of both cut frequencies, in float: p(1) = 0.99881105.
-    static float taper(float v) noexcept;
     int tapsUsed() const noexcept { return m_iTaps; }
     int impulseLength() const noexcept { return m_impulse.length(); }
 

@@ -1,7 +1,7 @@
 #include "ampkit/preamp/vexaPreampCrunch.h"
 
 #include "dsp/BlockChunks.h"
-#include "dsp/FxVolume.h"
+#include "dsp/Taper.h"
 #include "platform/VectorDSP.h"
 
 vexaPreampCrunch::vexaPreampCrunch() : PreampBase(17, 0.1f, AmpKnobTables::gainNormal)
@@ -43,7 +43,7 @@ void vexaPreampCrunch::applyParameter(int index, float v)
         recomputeGains();
         break;
     case 11: // about -15 to -9 dB
-        diode.setPreGain(dbToGain(6.0f * FxVolume::taper(v) - 15.0f));
+        diode.setPreGain(dbToGain(6.0f * audioTaper(v) - 15.0f));
         break;
     case 12:
         setBiasKnob(v);

@@ -1,7 +1,7 @@
 #include "ampkit/transformer/vexaTransformer.h"
 
-#include "dsp/FxVolume.h"
 #include "dsp/PowerSupply.h"
+#include "dsp/Taper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +109,7 @@ void vexaTransformer::applyParameter(int index, float v)
         inputTarget = dbToGain(24.0 * v - 12.0);
         break;
     case 3: // 1 to about 31.49
-        sagRatio = std::pow(10.0f, 1.5f * FxVolume::taper(v));
+        sagRatio = std::pow(10.0f, 1.5f * audioTaper(v));
         recomputeMakeup();
         break;
     case 4:

@@ -1,5 +1,7 @@
 #include "fx/drive/ToneKnob.h"
 
+#include "dsp/Glide.h"
+
 #include <cmath>
 
 ToneKnob::ToneKnob(const KnobTableSet& tables) noexcept : tables(tables)
@@ -24,12 +26,6 @@ void ToneKnob::setKnob(float v) noexcept
 DriveStages::Bands& ToneKnob::beginBlock() noexcept
 {
     for (int b = 0; b < 3; ++b)
-    {
-        const float current = stage.gain[b];
-        const double g =
-            current + (static_cast<double>(interpolator.getTarget(b)) - current) * GainKnob::kGlide;
-        // A glide towards 0 must not end in denormal range.
-        stage.gain[b] = std::abs(g) < 1e-30 ? 0.0f : static_cast<float>(g);
-    }
+        stage.gain[b] = glideDouble(stage.gain[b], interpolator.getTarget(b), GainKnob::kGlide);
     return stage;
 }

@@ -1,7 +1,7 @@
 #include "fx/dynamics/gate/ThreeBandGate.h"
 
-#include "dsp/FxVolume.h"
 #include "dsp/LibCommon.h"
+#include "dsp/Taper.h"
 #include "platform/VectorDSP.h"
 
 #include <cmath>
@@ -44,7 +44,7 @@ void ThreeBandGate::clearState() noexcept
 
 float ThreeBandGate::thresholdFor(float knob) noexcept
 {
-    return static_cast<float>(static_cast<double>(FxVolume::taper(knob)) * 0.0024 + 0.0001);
+    return static_cast<float>(static_cast<double>(audioTaper(knob)) * 0.0024 + 0.0001);
 }
 
 float ThreeBandGate::speedCoeff(float hz) noexcept

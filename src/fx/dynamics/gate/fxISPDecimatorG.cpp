@@ -1,6 +1,6 @@
 #include "fx/dynamics/gate/fxISPDecimatorG.h"
 
-#include "dsp/FxVolume.h"
+#include "dsp/Taper.h"
 
 #include <cmath>
 
@@ -19,6 +19,6 @@ void fxISPDecimatorG::onSampleRateChanged()
 
 void fxISPDecimatorG::applyParameter(int, float value) noexcept
 {
-    const float db = 40.0f * FxVolume::taper(value) - 100.0f;
+    const float db = 40.0f * audioTaper(value) - 100.0f;
     setThreshold(std::pow(10.0f, db / 20.0f));
 }
