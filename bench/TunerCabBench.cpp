@@ -29,11 +29,6 @@ std::vector<float> guitarTone(float rate)
     return x;
 }
 
-void rtfCounter(benchmark::State& state, float rate)
-{
-    setRealTimeFactor(state, kBlock / rate);
-}
-
 void BM_Tuner(benchmark::State& state)
 {
     constexpr float rate = 48000.0f;
@@ -48,7 +43,7 @@ void BM_Tuner(benchmark::State& state)
         benchmark::DoNotOptimize(tuner.freq());
         pos = pos + kBlock >= length ? 0 : pos + kBlock;
     }
-    rtfCounter(state, rate);
+    setRealTimeFactor(state, kBlock / rate);
 }
 
 // Argument: the sample rate; the tap count is the rate's (471, 512, 942, 1025).
@@ -69,7 +64,7 @@ void BM_CabSim(benchmark::State& state)
         benchmark::DoNotOptimize(out[kBlock - 1]);
         pos = pos + kBlock >= length ? 0 : pos + kBlock;
     }
-    rtfCounter(state, rate);
+    setRealTimeFactor(state, kBlock / rate);
     LibCommon::sampleRate = 44100.0f;
 }
 } // namespace
