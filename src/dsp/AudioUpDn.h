@@ -15,9 +15,8 @@ public:
     static void dnSample(const float* in, float* out, unsigned factor, unsigned count) noexcept;
 
     // Runs y[0..n) through an oversampled stage in place, in pieces through stack scratch: each
-    // piece of m frames is up-sampled, handed to stage(x, m * factor, n * factor) (the samples,
-    // their count and the length of the whole oversampled block) and down-sampled back into y.
-    // factor is 1 .. kMaxFactor.
+    // piece of m frames is up-sampled, handed to stage(x, m * factor) and down-sampled back into
+    // y. The stage's memory carries on from piece to piece. factor is 1 .. kMaxFactor.
     static constexpr unsigned kMaxFactor = 3;
     template <class Stage>
     static void runPieces(float* y, unsigned n, unsigned factor, Stage&& stage) noexcept
@@ -26,7 +25,7 @@ public:
         const auto piece = [&](unsigned done, unsigned m) noexcept
         {
             upSample(y + done, x, factor, m);
-            stage(x, m * factor, n * factor);
+            stage(x, m * factor);
             dnSample(x, y + done, factor, m);
         };
         BlockChunks::forEach(n, piece);

@@ -43,11 +43,6 @@ void FiltAliasing::select(int newFactor, FiltAliasingTables::Table t)
 
 void FiltAliasing::vDSP_firProcess(const float* in, float* out, unsigned n) noexcept
 {
-    vDSP_firProcess(in, out, n, n);
-}
-
-void FiltAliasing::vDSP_firProcess(const float* in, float* out, unsigned n, unsigned blockLength) noexcept
-{
     if (n == 0)
         return;
     if (table == nullptr)
@@ -56,5 +51,5 @@ void FiltAliasing::vDSP_firProcess(const float* in, float* out, unsigned n, unsi
             std::copy(in, in + n, out);
         return;
     }
-    history.process(table, taps, in, out, n, blockLength);
+    history.process(table, taps, in, out, n);
 }

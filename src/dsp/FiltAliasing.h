@@ -18,13 +18,10 @@ public:
     // clears the history.
     void setUpSampleFactor(int factor);
 
-    // Filters n samples at the oversampled rate; out == in allowed. History carries over between
-    // blocks of equal size and is cleared when the block size changes; nothing is allocated.
-    // With no table selected (never at a supported rate) the signal passes unchanged.
+    // Filters n samples at the oversampled rate, a block or a piece of one of any length;
+    // out == in allowed. The history carries on between calls; nothing is allocated. With no
+    // table selected (never at a supported rate) the signal passes unchanged.
     void vDSP_firProcess(const float* in, float* out, unsigned n) noexcept;
-    // The same for n samples that are a piece of a block of blockLength samples: the history
-    // is cleared when blockLength changes.
-    void vDSP_firProcess(const float* in, float* out, unsigned n, unsigned blockLength) noexcept;
 
     // The factor of the selected table (0 when none): owners oversample by this, which may
     // differ from the factor asked for at 32 and 22.05 kHz.

@@ -198,18 +198,6 @@ void FiltBiQuad::process(const float* in, float* out, unsigned n) noexcept
 
 void FiltBiQuad::vDSP_process(const float* in, float* out, unsigned n) noexcept
 {
-    vDSP_process(in, out, n, n);
-}
-
-void FiltBiQuad::vDSP_process(const float* in, float* out, unsigned n, unsigned blockLength) noexcept
-{
-    if (n == 0)
-        return;
-    if (blockLength != historyBlock)
-    {
-        clearBlockHistory();
-        historyBlock = blockLength;
-    }
     // Runs in chunks through stack buffers that carry the two history samples in front.
     float x[BlockChunks::kFrames + 2];
     float y[BlockChunks::kFrames + 2];

@@ -42,11 +42,9 @@ public:
 
     float tick(float x) noexcept;
     void process(const float* in, float* out, unsigned n) noexcept;
-    // Block path; its histories restart from silence when n changes. out == in allowed.
+    // Block path over n frames of any length; its history carries on whatever the length of
+    // the previous call (a block or a piece of one). out == in allowed.
     void vDSP_process(const float* in, float* out, unsigned n) noexcept;
-    // The same for n frames that are a piece of a block of blockLength frames: the histories
-    // restart when blockLength changes, so a block run in pieces sounds as if run whole.
-    void vDSP_process(const float* in, float* out, unsigned n, unsigned blockLength) noexcept;
 
     Coeffs getCoeffs() const noexcept { return {b0, b1, b2, a1, a2}; }
     float getFixGainDb() const noexcept { return fixGainDb; }
@@ -68,10 +66,8 @@ private:
     float alpha = 0.0f;
     float cosw0 = 0.0f;
     float fixGainDb = 0.0f;
-    // Block path: the last two inputs and outputs, and the block size they belong to. A change
-    // of block size restarts the path from silence. No buffer grows with the block.
+    // Block path: the last two inputs and outputs. No buffer grows with the block.
     float inHistory[2] = {0.0f, 0.0f};
     float outHistory[2] = {0.0f, 0.0f};
-    unsigned historyBlock = 0;
     float vdspCoeffs[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, b2, a1, a2
 };

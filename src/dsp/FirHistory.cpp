@@ -11,15 +11,13 @@ FirHistory::FirHistory(int maxTaps)
     buffer.resizeTo(std::max(maxTaps, 1) - 1 + static_cast<int>(BlockChunks::kFrames));
 }
 
-void FirHistory::process(const float* coeffs, int taps, const float* in, float* out, unsigned n,
-                         unsigned blockLength) noexcept
+void FirHistory::process(const float* coeffs, int taps, const float* in, float* out, unsigned n) noexcept
 {
     const auto past = static_cast<size_t>(taps - 1);
     float* h = buffer.get();
-    if (blockLength != historyBlock || taps != historyTaps)
+    if (taps != historyTaps)
     {
         std::fill(h, h + past, 0.0f);
-        historyBlock = blockLength;
         historyTaps = taps;
     }
     // The filter is read backwards from its last tap.

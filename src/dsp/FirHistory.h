@@ -11,16 +11,13 @@ public:
     explicit FirHistory(int maxTaps);
 
     // out[k] = sum over m of coeffs[m] x[k - m] (coefficient 0 multiplies the newest input) for
-    // n frames that are a piece of a block of blockLength frames; out == in allowed. The memory
-    // restarts from silence when blockLength or taps changes and after restart(). taps is
-    // 1 .. maxTaps.
-    void process(const float* coeffs, int taps, const float* in, float* out, unsigned n,
-                 unsigned blockLength) noexcept;
+    // n frames of any length; out == in allowed. The memory carries on from call to call and
+    // restarts from silence when taps changes and after restart(). taps is 1 .. maxTaps.
+    void process(const float* coeffs, int taps, const float* in, float* out, unsigned n) noexcept;
     // The next block starts from silence.
-    void restart() noexcept { historyBlock = 0; }
+    void restart() noexcept { historyTaps = 0; }
 
 private:
     AutoBuffer buffer;
-    unsigned historyBlock = 0; // block length and tap count the memory belongs to
-    int historyTaps = 0;
+    int historyTaps = 0; // the tap count the memory belongs to; 0: none yet
 };

@@ -1,9 +1,9 @@
-// Block-path filters whose memory follows the block length, run in pieces of a longer block
-// (as owners with fixed scratch do): the pieces must sound exactly like the whole block, and a
-// new block length must still restart the memory even when the pieces keep their size.
+// Block-path filters run in blocks of changing length, or in pieces of a longer block (as owners
+// with fixed scratch do): their memory carries on, so the result is that of one long block.
 #include "dsp/AudioUpDn.h"
 #include "dsp/FiltAliasing.h"
 #include "dsp/FiltBiQuad.h"
+#include "dsp/cabinet/CabSim.h"
 
 #include "support/FxTestSupport.h"
 
@@ -16,8 +16,8 @@
 
 namespace
 {
-// (in, out, n, blockLength) of one filter.
-using PieceFilter = std::function<void(const float*, float*, unsigned, unsigned)>;
+// (in, out, n) of one filter.
+using PieceFilter = std::function<void(const float*, float*, unsigned)>;
 
 struct Case
 {
@@ -29,19 +29,23 @@ PieceFilter biquad()
 {
     auto f = std::make_shared<FiltBiQuad>();
     f->setLP(0.0f, 3000.0f, 4.0f);
-    return [f](const float* in, float* out, unsigned n, unsigned block)
-    { f->vDSP_process(in, out, n, block); };
+    return [f](const float* in, float* out, unsigned n) { f->vDSP_process(in, out, n); };
 }
 
 PieceFilter antiAlias()
 {
     auto f = std::make_shared<FiltAliasing>();
     f->setUpSampleFactor(3);
-    return [f](const float* in, float* out, unsigned n, unsigned block)
-    { f->vDSP_firProcess(in, out, n, block); };
+    return [f](const float* in, float* out, unsigned n) { f->vDSP_firProcess(in, out, n); };
 }
 
-const Case kCases[] = {{"FiltBiQuad", biquad}, {"FiltAliasing", antiAlias}};
+PieceFilter cabinet()
+{
+    auto f = std::make_shared<CabSim>();
+    return [f](const float* in, float* out, unsigned n) { f->vDSP_firProcess(in, out, n); };
+}
+
+const Case kCases[] = {{"FiltBiQuad", biquad}, {"FiltAliasing", antiAlias}, {"CabSim", cabinet}};
 
 class BlockPieces : public ::testing::TestWithParam<Case>
 {
@@ -60,29 +64,32 @@ TEST_P(BlockPieces, PiecesOfABlockMatchTheWholeBlock)
     std::vector<float> a(x.size()), b(x);
     for (unsigned from = 0; from < x.size(); from += kBlock)
     {
-        whole(x.data() + from, a.data() + from, kBlock, kBlock);
+        whole(x.data() + from, a.data() + from, kBlock);
         unsigned done = from;
         for (unsigned m : {1u, 300u, 256u, 443u})
         {
-            pieces(b.data() + done, b.data() + done, m, kBlock); // in place
+            pieces(b.data() + done, b.data() + done, m); // in place
             done += m;
         }
     }
     EXPECT_EQ(a, b);
 }
 
-// Pieces of 64 from a block of 128, then from a block of 64: the second block starts from
-// silence, as a fresh filter does.
-TEST_P(BlockPieces, NewBlockLengthRestartsFromSilence)
+// Blocks of 128, then 100, 37 and 128 again: the memory carries across every change of length,
+// so the blocks give what one long block gives.
+TEST_P(BlockPieces, BlockLengthChangesKeepTheMemory)
 {
-    const std::vector<float> x = vexa::test::SignalGenerator::noise(192, 8, 0.5f);
-    PieceFilter warm = GetParam().make();
-    PieceFilter fresh = GetParam().make();
-    std::vector<float> a(64), b(64);
-    warm(x.data(), a.data(), 64, 128);
-    warm(x.data() + 64, a.data(), 64, 128);
-    warm(x.data() + 128, a.data(), 64, 64);
-    fresh(x.data() + 128, b.data(), 64, 64);
+    const std::vector<float> x = vexa::test::SignalGenerator::noise(128 * 4 + 100 + 37, 8, 0.5f);
+    PieceFilter changing = GetParam().make();
+    PieceFilter steady = GetParam().make();
+    std::vector<float> a(x.size()), b(x.size());
+    steady(x.data(), a.data(), static_cast<unsigned>(x.size()));
+    unsigned done = 0;
+    for (unsigned m : {128u, 128u, 100u, 37u, 128u, 128u})
+    {
+        changing(x.data() + done, b.data() + done, m);
+        done += m;
+    }
     EXPECT_EQ(a, b);
 }
 
@@ -90,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Filters, BlockPieces, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info)
                          { return std::string(info.param.name); });
 
-// A stage run through runPieces sees every up-sampled sample once, in order, with the length
-// of the whole oversampled block; the down-sampled result lands in place.
+// A stage run through runPieces sees every up-sampled sample once, in order; the down-sampled
+// result lands in place.
 TEST(AudioUpDnPieces, LongBlockRunsInOrderedPieces)
 {
     constexpr unsigned kFrames = 1000, kFactor = 3;
@@ -100,9 +107,8 @@ TEST(AudioUpDnPieces, LongBlockRunsInOrderedPieces)
         y[i] = static_cast<float>(i);
     unsigned seen = 0;
     AudioUpDn::runPieces(y.data(), kFrames, kFactor,
-                         [&](float* x, unsigned k, unsigned up)
+                         [&](float* x, unsigned k)
                          {
-                             EXPECT_EQ(up, kFrames * kFactor);
                              EXPECT_LE(k, kFactor * BlockChunks::kFrames);
                              for (unsigned j = 0; j < k; ++j)
                              {

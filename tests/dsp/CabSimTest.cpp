@@ -115,15 +115,17 @@ TEST_F(CabSimTest, BlockedConvolutionMatchesTheWholeSignalConvolution)
     }
 }
 
-TEST_F(CabSimTest, BlockLengthOrTapChangeRestartsFromSilence)
+// A shorter block continues the convolution; a new tap count starts it from silence.
+TEST_F(CabSimTest, BlockLengthChangeKeepsTheHistoryTapChangeRestarts)
 {
     CabSim cab;
+    const float* h = cab.getResponse();
     std::vector<float> x(64, 0.0f);
     x[0] = 1.0f;
     cab.vDSP_firProcess(x.data(), x.data(), 64);
     std::vector<float> quiet(32, 0.0f);
     cab.vDSP_firProcess(quiet.data(), quiet.data(), 32);
-    EXPECT_EQ(quiet, std::vector<float>(32, 0.0f));
+    EXPECT_TRUE(std::equal(quiet.begin(), quiet.end(), h + 64));
 
     std::vector<float> impulse(32, 0.0f);
     impulse[0] = 1.0f;
@@ -132,6 +134,36 @@ TEST_F(CabSimTest, BlockLengthOrTapChangeRestartsFromSilence)
     std::fill(quiet.begin(), quiet.end(), 0.0f);
     cab.vDSP_firProcess(quiet.data(), quiet.data(), 32);
     EXPECT_EQ(quiet, std::vector<float>(32, 0.0f));
+}
+
+// A 220 Hz tone through entry 1 at 48 kHz in blocks of 512 with one of 480: the output is that
+// of the steady blocks, with no rise after the short block.
+TEST_F(CabSimTest, ShortBlockAmongLongOnesLeavesTheToneAlone)
+{
+    LibCommon::sampleRate = 48000.0f;
+    constexpr unsigned kBlock = 512, kShort = 480, kAt = 20 * kBlock;
+    std::vector<float> tone(kAt + 10 * kBlock);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 220.0 * i / 48000.0));
+    CabSim steady, shifted;
+    steady.setType(1);
+    shifted.setType(1);
+    std::vector<float> a = tone, b = tone;
+    runInPlace(steady, a, kBlock);
+    for (size_t at = 0; at < b.size();)
+    {
+        const auto n = static_cast<unsigned>(std::min<size_t>(at == kAt ? kShort : kBlock, b.size() - at));
+        shifted.vDSP_firProcess(b.data() + at, b.data() + at, n);
+        at += n;
+    }
+    double power = 0.0, worst = 0.0;
+    for (size_t i = kAt; i < a.size(); ++i)
+    {
+        power += static_cast<double>(a[i]) * a[i];
+        worst = std::max(worst, static_cast<double>(std::fabs(a[i] - b[i])));
+    }
+    const double rms = std::sqrt(power / static_cast<double>(a.size() - kAt));
+    EXPECT_LT(worst, 1e-5 * rms);
 }
 
 TEST_F(CabSimTest, TypeChangeWithTheSameTapCountKeepsTheHistory)

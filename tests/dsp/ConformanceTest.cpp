@@ -376,6 +376,69 @@ TEST_P(Conformance, ChangingBlockSizesAllocateNothing)
     EXPECT_TRUE(isCleanAudio(out));
 }
 
+// A steady stream in blocks of kSteadyBlock, once with one block of another length: no state
+// may restart because the length changed. The stream is warmed up first, so that gains which
+// glide once per block have come to rest before the odd block shifts the block boundaries.
+constexpr int kSteadyBlock = 128;
+constexpr double kWarmUpSeconds = 4.0;
+constexpr double kCompareSeconds = 0.25;
+constexpr float kRoundingDb = -100.0f;
+
+// Runs `in` in steady blocks, except one block of `odd` frames at frame `at` (none when 0).
+Signal runWithOddBlock(FxHarness& fx, const Signal& in, int at, int odd, int outChannels)
+{
+    Signal out = fx.run(slice(in, 0, at), kSteadyBlock, nullptr, outChannels);
+    if (odd > 0)
+        append(out, fx.run(slice(in, at, odd), odd, nullptr, outChannels));
+    append(out, fx.run(slice(in, at + odd, frames(in)), kSteadyBlock, nullptr, outChannels));
+    return out;
+}
+
+double rms(const Signal& s, int from)
+{
+    double sum = 0.0;
+    size_t count = 0;
+    for (const auto& channel : s)
+        for (size_t i = static_cast<size_t>(from); i < channel.size(); ++i, ++count)
+            sum += static_cast<double>(channel[i]) * channel[i];
+    return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
+}
+
+float peakDifference(const Signal& a, const Signal& b, int from)
+{
+    float d = 0.0f;
+    for (size_t c = 0; c < a.size() && c < b.size(); ++c)
+        for (size_t i = static_cast<size_t>(from); i < a[c].size() && i < b[c].size(); ++i)
+            d = std::max(d, std::fabs(a[c][i] - b[c][i]));
+    return d;
+}
+
+TEST_P(Conformance, OddBlockLengthChangesNothing)
+{
+    const auto warm = static_cast<int>(kWarmUpSeconds * kBlockRate);
+    const auto length = warm + static_cast<int>(kCompareSeconds * kBlockRate);
+    Signal in;
+    for (int c = 0; c < inputs(); ++c)
+    {
+        const auto seed = static_cast<uint32_t>(c + 1);
+        in.push_back(SignalGenerator::pluck(kBlockRate, 110.0 * (1.0 + 0.25 * c), length, seed, 0.5f, 0.25));
+    }
+    const int at = warm / kSteadyBlock * kSteadyBlock;
+    auto steadyFx = make(kBlockRate);
+    steadyFx->powerOn(true, kSteadyBlock);
+    const Signal steady = runWithOddBlock(*steadyFx, in, at, 0, outputs());
+    const double level = rms(steady, at);
+    ASSERT_GT(level, 0.0);
+    for (int odd : {100, 37})
+    {
+        auto fx = make(kBlockRate);
+        fx->powerOn(true, kSteadyBlock);
+        const Signal out = runWithOddBlock(*fx, in, at, odd, outputs());
+        const double db = toDb(peakDifference(out, steady, at) / level);
+        EXPECT_LT(db, kRoundingDb) << "one block of " << odd << " among blocks of " << kSteadyBlock;
+    }
+}
+
 std::string testName(const ::testing::TestParamInfo<std::string>& info)
 {
     std::string name = info.param;

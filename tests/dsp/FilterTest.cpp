@@ -243,32 +243,28 @@ TEST_F(Filters, FixedPeakGlidesOnePercentPerCall)
     EXPECT_EQ(f.getFixGainDb(), 0.0f);
 }
 
-// The block path carries two samples of history between blocks of one size: splitting a
-// signal into equal blocks gives exactly what one long block gives.
-TEST_F(Filters, BlockPathSameSizeIsSeamless)
+// The block path carries two samples of history from block to block, whatever their sizes:
+// equal blocks and blocks of changing size give exactly what one long block gives.
+TEST_F(Filters, BlockPathIsSeamlessAcrossBlocks)
 {
     const auto x = noise(256);
-    FiltBiQuad whole, split;
+    FiltBiQuad whole;
     whole.setLP(0.0f, 3000.0f, 4.0f);
-    split.setLP(0.0f, 3000.0f, 4.0f);
-    std::vector<float> a(256), b(256);
+    std::vector<float> a(256);
     whole.vDSP_process(x.data(), a.data(), 256);
-    for (int k = 0; k < 4; ++k)
-        split.vDSP_process(x.data() + 64 * k, b.data() + 64 * k, 64);
-    EXPECT_EQ(a, b);
-}
-
-TEST_F(Filters, BlockPathSizeChangeStartsFromSilence)
-{
-    const auto x = noise(96);
-    FiltBiQuad warm, fresh;
-    warm.setHP(0.0f, 200.0f, 1.0f);
-    fresh.setHP(0.0f, 200.0f, 1.0f);
-    std::vector<float> a(64), b(32);
-    warm.vDSP_process(x.data(), a.data(), 64);
-    warm.vDSP_process(x.data() + 64, a.data(), 32);
-    fresh.vDSP_process(x.data() + 64, b.data(), 32);
-    EXPECT_TRUE(std::equal(b.begin(), b.end(), a.begin()));
+    for (const std::vector<unsigned>& blocks : {std::vector<unsigned>{64, 64, 64, 64}, {64, 32, 1, 100, 59}})
+    {
+        FiltBiQuad split;
+        split.setLP(0.0f, 3000.0f, 4.0f);
+        std::vector<float> b(256);
+        size_t done = 0;
+        for (unsigned n : blocks)
+        {
+            split.vDSP_process(x.data() + done, b.data() + done, n);
+            done += n;
+        }
+        EXPECT_EQ(a, b) << blocks.size() << " blocks";
+    }
 }
 
 // clearBuffer() is what owners' reset() calls: both paths must forget the signal.

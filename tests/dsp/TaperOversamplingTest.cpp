@@ -302,14 +302,14 @@ TEST_F(Oversampling, FiltAliasingHistoryJoinsBlocksInPlaceWithoutAllocating)
     for (size_t k = 0; k < 512; ++k)
         ASSERT_NEAR(y[k], ref[k], 1e-5) << k;
 
-    // A new block size starts again from silence.
+    // A new block size carries the history on.
     FiltAliasing g;
     g.setUpSampleFactor(3);
     std::vector<float> first(128), second(64);
-    g.vDSP_firProcess(x.data() + 128, first.data(), 128);
-    g.vDSP_firProcess(x.data(), second.data(), 64);
+    g.vDSP_firProcess(x.data(), first.data(), 128);
+    g.vDSP_firProcess(x.data() + 128, second.data(), 64);
     for (size_t k = 0; k < 64; ++k)
-        ASSERT_NEAR(second[k], ref[k], 1e-5) << k;
+        ASSERT_NEAR(second[k], ref[128 + k], 1e-5) << k;
 }
 
 TEST_F(Oversampling, FiltAliasingRateChangeSelectsTheNewTableFromSilence)

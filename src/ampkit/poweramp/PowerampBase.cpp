@@ -170,13 +170,13 @@ void PowerampBase::processMono(float* y, int n) noexcept
     dc1.DCBlockProcess(y, y, len);
     master.process(y, y, len);
     presence.process(y, y, len);
-    const auto stage = [this](float* a, unsigned k, unsigned up) noexcept
+    const auto stage = [this](float* a, unsigned k) noexcept
     {
-        upFilter.vDSP_firProcess(a, a, k, up);
+        upFilter.vDSP_firProcess(a, a, k);
         piCurve.vDSP_poly4BiasProcess(a, a, k);
         dc2.DCBlockProcess(a, a, k);
         runPowerTubes(a, k);
-        downFilter.vDSP_firProcess(a, a, k, up);
+        downFilter.vDSP_firProcess(a, a, k);
     };
     AudioUpDn::runPieces(y, len, static_cast<unsigned>(factor), stage);
     dc3.DCBlockProcess(y, y, len);

@@ -158,21 +158,21 @@ void PreampBase::runTubeStages(float* y, unsigned n, bool highCut,
                                const AudioNonLinearCurve* secondStage) noexcept
 {
     dc1.DCBlockProcess(y, y, n);
-    const auto stage = [&](float* x, unsigned k, unsigned up) noexcept
+    const auto stage = [&](float* x, unsigned k) noexcept
     {
-        upFilter.vDSP_firProcess(x, x, k, up);
+        upFilter.vDSP_firProcess(x, x, k);
         curve1.vDSP_poly4BiasProcess(x, x, k);
         dc2.DCBlockProcess(x, x, k);
         if (highCut)
         {
-            highCut1.vDSP_process(x, x, k, up);
-            highCut2.vDSP_process(x, x, k, up);
+            highCut1.vDSP_process(x, x, k);
+            highCut2.vDSP_process(x, x, k);
         }
         if (secondStage != nullptr)
             secondStage->vDSP_rationalProcess(x, x, k);
         else
             curve2.vDSP_poly4BiasProcess(x, x, k);
-        downFilter.vDSP_firProcess(x, x, k, up);
+        downFilter.vDSP_firProcess(x, x, k);
     };
     AudioUpDn::runPieces(y, n, static_cast<unsigned>(factor), stage);
     dc3.DCBlockProcess(y, y, n);

@@ -97,7 +97,7 @@ void vexaEQ::processMono(float* y, int n) noexcept
         std::copy(x, x + count, d);
         for (int b = 0; b < kBands; ++b)
             if (on[b])
-                bands[b].vDSP_process(x, x, count, block);
+                bands[b].vDSP_process(x, x, count);
         for (unsigned i = 0; i < count; ++i)
             x[i] = static_cast<float>((m * x[i] + (1.0 - m) * d[i]) * g);
     };

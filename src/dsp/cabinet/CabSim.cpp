@@ -54,5 +54,5 @@ void CabSim::vDSP_firProcess(const float* in, float* out, unsigned n) noexcept
             std::memmove(out, in, sizeof(float) * n);
         return;
     }
-    history.process(response, taps, in, out, n, n);
+    history.process(response, taps, in, out, n);
 }

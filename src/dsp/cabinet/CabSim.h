@@ -20,8 +20,9 @@ public:
     void setFirLength(int taps);
     const char* getName() const;
 
-    // Causal FIR over one block; in == out allowed. A change of block length or tap count
-    // restarts from silence. Allocates nothing.
+    // Causal FIR over one block of any length; in == out allowed. The history carries on
+    // across blocks of any length and restarts from silence when the tap count changes.
+    // Allocates nothing.
     void vDSP_firProcess(const float* in, float* out, unsigned n) noexcept;
 
     unsigned getType() const noexcept { return type; }

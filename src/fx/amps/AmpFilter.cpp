@@ -41,13 +41,8 @@ void AmpFilter::configure(const AmpFilterSpec& spec, int oversampling) noexcept
 
 void AmpFilter::process(float* x, unsigned n) noexcept
 {
-    process(x, n, n);
-}
-
-void AmpFilter::process(float* x, unsigned n, unsigned blockLength) noexcept
-{
     if (FiltBiQuad* b = std::get_if<FiltBiQuad>(&filter))
-        b->vDSP_process(x, x, n, blockLength);
+        b->vDSP_process(x, x, n);
     else if (FiltOnePole* f = std::get_if<FiltOnePole>(&filter))
     {
         if (current.kind == AmpFilterSpec::Kind::HighPass1)

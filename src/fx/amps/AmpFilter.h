@@ -59,11 +59,8 @@ public:
     // A stage that runs oversampled by `oversampling` is designed at the base rate for
     // hz / oversampling, the same filter at the higher rate.
     void configure(const AmpFilterSpec& spec, int oversampling = 1) noexcept;
-    // In place; a filter of kind None leaves the signal alone.
+    // In place, over a block or a piece of one; a filter of kind None leaves the signal alone.
     void process(float* x, unsigned n) noexcept;
-    // The same for n samples that are a piece of a block of blockLength samples (a biquad's
-    // memory restarts when blockLength changes, as it does for whole blocks when n changes).
-    void process(float* x, unsigned n, unsigned blockLength) noexcept;
 
     const AmpFilterSpec& spec() const noexcept { return current; }
     // The biquad of a biquad kind, else null.

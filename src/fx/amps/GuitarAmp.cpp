@@ -192,14 +192,14 @@ void GuitarAmp::runStage(AmpStage stage, float* x, unsigned n) noexcept
 
 void GuitarAmp::runTubes(float* x, unsigned n) noexcept
 {
-    const auto stage = [this](float* w, unsigned m, unsigned up) noexcept
+    const auto stage = [this](float* w, unsigned m) noexcept
     {
-        aliasUp.vDSP_firProcess(w, w, m, up);
+        aliasUp.vDSP_firProcess(w, w, m);
         tubeA.process(w, m);
         innerDc.DCBlockProcess(w, w, m);
-        interStage.process(w, m, up);
+        interStage.process(w, m);
         tubeB.process(w, m);
-        aliasDown.vDSP_firProcess(w, w, m, up);
+        aliasDown.vDSP_firProcess(w, w, m);
     };
     AudioUpDn::runPieces(x, n, static_cast<unsigned>(factor), stage);
 }

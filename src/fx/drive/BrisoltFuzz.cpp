@@ -37,7 +37,6 @@ void BrisoltFuzz::render(const float* in, float* out, unsigned n) noexcept
         DriveStages::run(in, out, n, admit, m_inputHighPass, m_knob.beginBlock());
     else
         DriveStages::run(in, out, n, admit, m_inputHighPass, m_drive);
-    m_shaper.beginBlock(n);
     m_shaper.process(out, n, [](float* x, unsigned count) { FuzzClipper::process(x, count); });
     finish(out, n);
 }
@@ -46,9 +45,9 @@ void BrisoltFuzz::finish(float* x, unsigned n) noexcept
 {
     DriveStages::Scale trim{kTrim};
     if (m_model.tone == Tone::BeforeVolume)
-        DriveStages::run(x, x, n, m_outputHighPass, m_outputLowPass, m_tone.beginBlock(n), m_volume, trim);
+        DriveStages::run(x, x, n, m_outputHighPass, m_outputLowPass, m_tone.stage(), m_volume, trim);
     else if (m_model.tone == Tone::AfterVolume)
-        DriveStages::run(x, x, n, m_outputHighPass, m_outputLowPass, m_volume, m_tone.beginBlock(n), trim);
+        DriveStages::run(x, x, n, m_outputHighPass, m_outputLowPass, m_volume, m_tone.stage(), trim);
     else
         DriveStages::run(x, x, n, m_outputHighPass, m_outputLowPass, m_volume, trim);
 }

@@ -30,12 +30,11 @@ void BrisoltOverdrive::applyParameter(int index, float value)
 void BrisoltOverdrive::render(const float* in, float* out, unsigned n) noexcept
 {
     DriveStages::Admit admit;
-    m_chain.beginBlock(n);
     m_chain.front(in, out, n, admit, m_drive);
     if (m_model.tone == Tone::Knob)
         m_chain.back(out, n, m_knob.beginBlock(), m_level);
     else if (m_model.tone == Tone::None)
         m_chain.back(out, n, m_level);
     else
-        m_chain.back(out, n, m_shelf.beginBlock(n), m_level);
+        m_chain.back(out, n, m_shelf.stage(), m_level);
 }

@@ -23,8 +23,6 @@ public:
     // Filters and FIR tables for LibCommon::sampleRate; clears the FIR histories.
     void prepare();
 
-    // Once per block of the effect (see OversampledShaper::beginBlock).
-    void beginBlock(unsigned n) noexcept { oversampler.beginBlock(n); }
     // in -> out: the stages given, then the input high-pass.
     template <class... S> void front(const float* in, float* out, unsigned n, S&... stages) noexcept
     {

@@ -35,7 +35,6 @@ void FxTS9::applyParameter(int index, float value)
 void FxTS9::render(const float* in, float* out, unsigned n) noexcept
 {
     DriveStages::Admit admit;
-    m_chain.beginBlock(n);
     m_chain.front(in, out, n, admit, m_drive);
     m_chain.back(out, n, m_tone.beginBlock(), m_level);
 }

@@ -13,9 +13,8 @@
 // Results equal the direct form up to float rounding.
 //
 // All memory is inside the object; blocks of any length run in pieces of kChunk. As with
-// FiltAliasing, the FIR histories carry over between blocks of equal length and are cleared
-// when the length or the table changes. prepare() on the rate path, beginBlock() and process()
-// on the audio thread.
+// FiltAliasing, the FIR histories carry over from block to block, whatever their lengths, and
+// are cleared when the table changes. prepare() on the rate path, process() on the audio thread.
 class OversampledShaper
 {
 public:
@@ -32,17 +31,6 @@ public:
     // clears the histories. Not the audio thread: the first use of a table designs it.
     void prepare();
     void clear() noexcept;
-
-    // Once per block of the effect, before process(): the histories are cleared when the
-    // block length differs from the previous one's.
-    void beginBlock(unsigned n) noexcept
-    {
-        if (n != blockLength)
-        {
-            blockLength = n;
-            clear();
-        }
-    }
 
     // x: n samples at the base rate, in place. shape(float* data, unsigned count) shapes samples
     // at the oversampled rate in place.
@@ -85,7 +73,6 @@ private:
                                          // filter after the shaper when both phases are equal
     float downOdd[kHistory] = {1.0f};    // h[2i]: applied to the shaped second samples
     float downEven[kHistory] = {0.0f};   // h[2i + 1]: applied to the shaped first samples
-    unsigned blockLength = 0;
     // Base-rate input, then the shaped first and second samples of each pair, each after
     // kHistory samples of history.
     float input[kHistory + kChunk] = {};

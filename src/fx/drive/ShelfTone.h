@@ -5,7 +5,7 @@
 
 // The shelving tone control of the Brisolt pedals: a high or low shelf (shape value 0.7) whose
 // gain in dB is a linear function of the knob, designed by FiltBiQuad and run as a fused stage
-// with the biquad's block-path arithmetic: its history restarts when the block length changes.
+// with the biquad's block-path arithmetic: its history carries on from block to block.
 class ShelfTone
 {
 public:
@@ -26,8 +26,8 @@ public:
 
     // Designs the shelf at LibCommon::sampleRate for knob v (0..1).
     void setKnob(float v) noexcept;
-    // Once per block of n samples, before the stage runs.
-    DriveStages::Biquad& beginBlock(unsigned n) noexcept;
+    // The stage to run over each block.
+    DriveStages::Biquad& stage() noexcept { return biquad; }
 
     float gainDb(float v) const noexcept { return law.dbPerUnit * v + law.dbAtZero; }
     const FiltBiQuad& filter() const noexcept { return design; }
@@ -35,6 +35,5 @@ public:
 private:
     Law law;
     FiltBiQuad design;
-    DriveStages::Biquad stage;
-    unsigned blockLength = 0;
+    DriveStages::Biquad biquad;
 };

@@ -43,7 +43,6 @@ void TS9TemplateDrive::applyParameter(int index, float value)
 
 void TS9TemplateDrive::render(const float* in, float* out, unsigned n) noexcept
 {
-    m_chain.beginBlock(n);
     for (unsigned done = 0; done < n; done += kDryCapacity)
         renderPiece(in + done, out + done, std::min(kDryCapacity, n - done));
 }

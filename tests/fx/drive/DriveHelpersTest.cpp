@@ -234,11 +234,10 @@ TEST_F(DriveHelpers, OversampledShaperEqualsTheDirectForm)
             const std::vector<float> in = SignalGenerator::noise(4000, 7, 1.5f);
             std::vector<float> a = in, b = in, la = in, lb = in;
             // Blocks of changing length, 600 (more than one inner piece) among them: both forms
-            // forget their history at every change.
+            // carry their history across every change.
             unsigned pos = 0;
             for (unsigned n : {64u, 64u, 1u, 600u, 600u, 77u, 512u})
             {
-                ours.beginBlock(n);
                 ours.process(a.data() + pos, n, drive);
                 direct.process(b.data() + pos, n, [&curve](float* x, unsigned m) { curve.process(x, m); });
                 ours.process(la.data() + pos, n, linear);
@@ -277,7 +276,6 @@ TEST_F(DriveHelpers, OversampledShaperAllocatesNothingWhenTheBlockLengthChanges)
     vexa::test::AllocationCounter counter;
     for (unsigned n : {64u, 128u, 1u, 5000u, 77u})
     {
-        shaper.beginBlock(n);
         shaper.process(x.data(), n, shape);
     }
     EXPECT_EQ(counter.allocations(), 0u);
@@ -381,7 +379,7 @@ TEST_F(DriveHelpers, FusedStagesEqualTheCoreBlocks)
             [&](const float* in, float* out, unsigned n, size_t k)
             {
                 ours.setKnob(k < 4 ? 0.5f : 0.25f);
-                DriveStages::run(in, out, n, ours.beginBlock(n));
+                DriveStages::run(in, out, n, ours.stage());
             },
             blocks);
     }

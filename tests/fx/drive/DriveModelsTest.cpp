@@ -340,8 +340,8 @@ TEST_F(DriveModels, Page1ClassicTakesTheRatesToneTable)
 
 // ---- blocks ----
 
-// A change of block length clears the FIR histories but allocates nothing; in-place blocks
-// longer than the dry copy still mix the unprocessed input.
+// A change of block length allocates nothing; in-place blocks longer than the dry copy still
+// mix the unprocessed input.
 TEST_F(DriveModels, BlockLengthChangesAllocateNothing)
 {
     for (const char* id :

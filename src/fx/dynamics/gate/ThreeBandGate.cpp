@@ -93,7 +93,6 @@ void ThreeBandGate::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
     if (p.iFrames <= 0)
         return;
-    m_iBlockFrames = static_cast<unsigned>(p.iFrames);
     const float* key = detectorInput(p);
     const auto piece = [&](unsigned done, unsigned n) noexcept
     {
@@ -105,7 +104,7 @@ void ThreeBandGate::processBlock(const IFxCommon::ProcessParam& p) noexcept
             followGate(m_band[b], gainBuffer(static_cast<Band>(b)), n);
         mixBands(part, n);
     };
-    BlockChunks::forEach(m_iBlockFrames, piece);
+    BlockChunks::forEach(static_cast<unsigned>(p.iFrames), piece);
     m_guard.finish(p.out[0], p.iFrames);
 }
 

@@ -70,8 +70,6 @@ protected:
     float* gainBuffer(Band b) noexcept { return m_scratch[b]; }
     float* lowPass1kBuffer() noexcept { return m_scratch[3]; }
     float* lowPass300Buffer() noexcept { return m_scratch[4]; }
-    // Frames of the whole block the current piece belongs to.
-    unsigned blockFrames() const noexcept { return m_iBlockFrames; }
 
     float m_fParams[4] = {};
     const int m_iNumParams;
@@ -89,6 +87,5 @@ private:
 
     // High, mid and low detector bands (then their gains), then the audio low-passes.
     float m_scratch[5][BlockChunks::kFrames] = {};
-    unsigned m_iBlockFrames = 0;
     BlockGuard m_guard;
 };

@@ -41,8 +41,8 @@ void fxNoisegateDrask::mixBands(const IFxCommon::ProcessParam& p, unsigned n) no
     float* y = p.out[0];
     float* lp1k = lowPass1kBuffer();
     float* lp300 = lowPass300Buffer();
-    m_audioLp1k.vDSP_process(a, lp1k, n, blockFrames());
-    m_audioLp300.vDSP_process(a, lp300, n, blockFrames());
+    m_audioLp1k.vDSP_process(a, lp1k, n);
+    m_audioLp300.vDSP_process(a, lp300, n);
     if (!reducMode())
     {
         sumBands(a, lp1k, lp300, y, n);

@@ -100,7 +100,7 @@ void FxRevbRoomSmall::processBlock(const IFxCommon::ProcessParam& p) noexcept
     {
         float* in[2] = {p.in[0] + done, c == 2 ? p.in[1] + done : nullptr};
         float* out[2] = {p.out[0] + done, c == 2 ? p.out[1] + done : nullptr};
-        processPiece(in, out, c, static_cast<int>(m), static_cast<unsigned>(n));
+        processPiece(in, out, c, static_cast<int>(m));
     };
     BlockChunks::forEach(static_cast<unsigned>(n), piece);
     // Channels beyond two are never passed by the hosts; they pass unchanged.
@@ -112,8 +112,8 @@ void FxRevbRoomSmall::processBlock(const IFxCommon::ProcessParam& p) noexcept
         m_bPoisoned = m_bPoisoned || !std::isfinite(p.out[ch][n - 1]);
 }
 
-// n frames of a block of `block` frames; the shelves' memories follow the block length.
-void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n, unsigned block) noexcept
+// n frames of a block; the shelves' memories carry on from piece to piece.
+void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n) noexcept
 {
     const auto bytes = static_cast<size_t>(n) * sizeof(float);
     const auto count = static_cast<unsigned>(n);
@@ -122,12 +122,12 @@ void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n,
     for (int ch = 0; ch < channels; ++ch)
         std::memcpy(dry[ch], in[ch], bytes);
     for (int ch = 0; ch < channels; ++ch)
-        m_inputShelf[ch].vDSP_process(in[ch], in[ch], count, block);
+        m_inputShelf[ch].vDSP_process(in[ch], in[ch], count);
     earlyReflections(in, channels, n);
-    m_earlyShelf.vDSP_process(m_early, m_early, count, block);
+    m_earlyShelf.vDSP_process(m_early, m_early, count);
     m_reverb.vDSP_process(in, out, channels, n);
     for (int ch = 0; ch < channels; ++ch)
-        finishChannel(out[ch], m_toneShelf[ch], dry[ch], n, block);
+        finishChannel(out[ch], m_toneShelf[ch], dry[ch], n);
 }
 
 // The line carries its own tapped sum back at 0.3, fed with the (mono) shelved input.
@@ -154,12 +154,11 @@ void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
 }
 
 // out = level (tone(0.7 reverb + 0.999 early)) + dry.
-void FxRevbRoomSmall::finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n,
-                                    unsigned block) noexcept
+void FxRevbRoomSmall::finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n) noexcept
 {
     const auto count = static_cast<vDSP_Length>(n);
     vDSP_vsmul(out, 1, &m_fReverbGain, out, 1, count);
     vDSP_vsma(m_early, 1, &m_fEarlyGain, out, 1, out, 1, count);
-    toneShelf.vDSP_process(out, out, static_cast<unsigned>(n), block);
+    toneShelf.vDSP_process(out, out, static_cast<unsigned>(n));
     vDSP_vsma(out, 1, &m_fLevel, dry, 1, out, 1, count);
 }

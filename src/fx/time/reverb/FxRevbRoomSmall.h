@@ -35,9 +35,9 @@ protected:
 private:
     void apply(int index, float value) noexcept;
     // Blocks run in pieces of at most BlockChunks::kFrames frames through fixed scratch.
-    void processPiece(float** in, float** out, int channels, int n, unsigned block) noexcept;
+    void processPiece(float** in, float** out, int channels, int n) noexcept;
     void earlyReflections(float** in, int channels, int n) noexcept;
-    void finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n, unsigned block) noexcept;
+    void finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n) noexcept;
 
     int m_iWritePos = 0;
     float m_fParams[5] = {};
