@@ -439,6 +439,29 @@ TEST_P(Conformance, OddBlockLengthChangesNothing)
     }
 }
 
+// Silence in gives silence out, at the defaults and with every parameter at 0 and at 1: from
+// the first sample after power-on, and across a block of another length.
+TEST_P(Conformance, SilenceStaysSilent)
+{
+    constexpr float kFloor = 1.0e-5f; // -100 dBFS
+    const auto second = static_cast<int>(kBlockRate);
+    const Signal quiet = silence(inputs(), second);
+    for (float setting : {-1.0f, 0.0f, 1.0f})
+    {
+        SCOPED_TRACE(setting < 0.0f    ? "defaults"
+                     : setting == 0.0f ? "every parameter at 0"
+                                       : "every parameter at 1");
+        auto fx = make(kBlockRate);
+        for (int i = 0; setting >= 0.0f && i < fx->fx().getNumParameters(); ++i)
+            fx->fx().setParameter(i, setting);
+        fx->fx().powerOn(true);
+        EXPECT_LT(peak(fx->run(quiet, kSteadyBlock, nullptr, outputs())), kFloor) << "after power-on";
+        for (int odd : {100, 37})
+            EXPECT_LT(peak(runWithOddBlock(*fx, quiet, kSteadyBlock * 10, odd, outputs())), kFloor)
+                << "one block of " << odd << " among blocks of " << kSteadyBlock;
+    }
+}
+
 std::string testName(const ::testing::TestParamInfo<std::string>& info)
 {
     std::string name = info.param;

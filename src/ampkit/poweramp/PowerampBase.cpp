@@ -154,7 +154,14 @@ void PowerampBase::runPowerTubes(float* a, unsigned up) noexcept
 {
     if (!pushPull)
     {
+        // The biased tube's output at zero input, taken off so that silence stays silent (dc3
+        // removed it anyway, but as a thump). Push-pull cancels it by itself.
+        const float zero = 0.0f;
+        float rest = 0.0f;
+        curveA.vDSP_rationalBiasProcess(&zero, &rest, 1);
+        rest = -rest;
         curveA.vDSP_rationalBiasProcess(a, a, up);
+        vDSP_vsadd(a, 1, &rest, a, 1, up);
         return;
     }
     float b[AudioUpDn::kMaxFactor * BlockChunks::kFrames];

@@ -7,11 +7,11 @@
 #include "fx/drive/ToneKnob.h"
 
 // The Brisolt fuzz chain: input high-pass, fuzz knob (three-band knob on the fuzzVol tables) or
-// drive taper (type 3), the fuzz clipper between anti-alias FIRs at twice the rate, 60 Hz
-// output high-pass (which removes the clipper's offset), output low-pass, an optional shelving
-// tone, volume taper (type 3) and a fixed trim of 0.3. Parameter 0 drives the clipper; with
-// three parameters 1 is the tone and 2 the volume, with two 1 is the volume. Unchanged values
-// are ignored.
+// drive taper (type 3), the fuzz clipper between anti-alias FIRs at twice the rate (less its
+// output at zero input, so that silence stays silent), 60 Hz output high-pass, output low-pass,
+// an optional shelving tone, volume taper (type 3) and a fixed trim of 0.3. Parameter 0 drives
+// the clipper; with three parameters 1 is the tone and 2 the volume, with two 1 is the volume.
+// Unchanged values are ignored.
 class BrisoltFuzz : public DriveFx
 {
 public:

@@ -40,5 +40,5 @@ float FuzzClipper::clip(float x) noexcept
 __attribute__((target_clones("avx", "default"))) void FuzzClipper::process(float* x, unsigned n) noexcept
 {
     for (unsigned i = 0; i < n; ++i)
-        x[i] = clipOf(x[i]);
+        x[i] = clipOf(x[i]) - clipOf(0.0f);
 }

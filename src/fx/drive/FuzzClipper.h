@@ -17,6 +17,7 @@ public:
     // The unclamped cubic of the branch that x takes.
     static float cubic(float x) noexcept;
     static float clip(float x) noexcept;
-    // In place over n samples.
+    // In place over n samples: clip(x) - clip(0), so that silence in gives silence out (the
+    // high-pass after the clipper removed that offset anyway, but only after a thump).
     static void process(float* x, unsigned n) noexcept;
 };

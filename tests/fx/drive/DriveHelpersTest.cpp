@@ -138,9 +138,9 @@ TEST_F(DriveHelpers, FuzzClipperValues)
     }
 }
 
-// The selecting, vectorised form equals the clipper as written wherever the latter is finite
-// (|x| <= 1e6; beyond it the cubics overflow): both sides of the split, the rails and the
-// neighbours of every threshold.
+// The selecting, vectorised form equals the clipper as written, less its value at 0, wherever
+// the latter is finite (|x| <= 1e6; beyond it the cubics overflow): both sides of the split,
+// the rails and the neighbours of every threshold. Silence stays silence.
 TEST_F(DriveHelpers, FuzzClipperEqualsTheWrittenForm)
 {
     std::vector<float> xs;
@@ -158,7 +158,10 @@ TEST_F(DriveHelpers, FuzzClipperEqualsTheWrittenForm)
     std::vector<float> y = xs;
     FuzzClipper::process(y.data(), static_cast<unsigned>(y.size()));
     for (size_t i = 0; i < xs.size(); ++i)
-        ASSERT_EQ(y[i], referenceClip(xs[i])) << "x = " << xs[i];
+        ASSERT_EQ(y[i], referenceClip(xs[i]) - referenceClip(0.0f)) << "x = " << xs[i];
+    std::vector<float> quiet(64, 0.0f);
+    FuzzClipper::process(quiet.data(), 64);
+    EXPECT_EQ(quiet, std::vector<float>(64, 0.0f));
 }
 
 // ---- drive curve ----
