@@ -378,9 +378,10 @@ TEST_P(Conformance, ChangingBlockSizesAllocateNothing)
 
 // A steady stream in blocks of kSteadyBlock, once with one block of another length: no state
 // may restart because the length changed. The stream is warmed up first, so that gains which
-// glide once per block have come to rest before the odd block shifts the block boundaries.
+// glide once per block (the slowest by 1 % a block) have come to rest before the odd block
+// shifts the block boundaries.
 constexpr int kSteadyBlock = 128;
-constexpr double kWarmUpSeconds = 4.0;
+constexpr int kWarmUpBlocks = 1500;
 constexpr double kCompareSeconds = 0.25;
 constexpr float kRoundingDb = -100.0f;
 
@@ -415,15 +416,14 @@ float peakDifference(const Signal& a, const Signal& b, int from)
 
 TEST_P(Conformance, OddBlockLengthChangesNothing)
 {
-    const auto warm = static_cast<int>(kWarmUpSeconds * kBlockRate);
-    const auto length = warm + static_cast<int>(kCompareSeconds * kBlockRate);
+    const int at = kWarmUpBlocks * kSteadyBlock;
+    const int length = at + static_cast<int>(kCompareSeconds * kBlockRate);
     Signal in;
     for (int c = 0; c < inputs(); ++c)
     {
         const auto seed = static_cast<uint32_t>(c + 1);
         in.push_back(SignalGenerator::pluck(kBlockRate, 110.0 * (1.0 + 0.25 * c), length, seed, 0.5f, 0.25));
     }
-    const int at = warm / kSteadyBlock * kSteadyBlock;
     auto steadyFx = make(kBlockRate);
     steadyFx->powerOn(true, kSteadyBlock);
     const Signal steady = runWithOddBlock(*steadyFx, in, at, 0, outputs());
