@@ -18,7 +18,9 @@ endif()
 # Warnings as errors (CI). Targets in VEXA_WERROR_PENDING still have warnings of the set below
 # and keep them as warnings until they are fixed; take a target off the list once it builds clean.
 option(VEXA_WERROR "Treat warnings as errors" OFF)
-set(VEXA_WERROR_PENDING "" CACHE STRING "Targets that VEXA_WERROR leaves at warnings")
+set(VEXA_WERROR_PENDING
+    vexa_dsp vexa_ampkit vexa_fx_amps vexa_fx_drive vexa_fx_dynamics
+    vexa_dsp_tests vexa_platform_tests vexa_ampkit_tests vexa_fx_amps_tests vexa_fx_drive_tests)
 
 # JUCE's recommended warning set (find_package(JUCE) defines it), so our set follows JUCE's.
 function(vexa_set_warnings target)
