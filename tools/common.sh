@@ -5,11 +5,13 @@ VEXA_JOBS="${VEXA_JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
+# VEXA_WERROR=ON|OFF in the environment sets the build's warnings-as-errors option; unset, the
+# build folder keeps the setting it has.
 vexa_build() # <preset> [targets...]
 {
     local preset="$1"
     shift
-    cmake --preset "$preset" -S "$VEXA_ROOT" >/dev/null
+    cmake --preset "$preset" -S "$VEXA_ROOT" ${VEXA_WERROR:+-DVEXA_WERROR="$VEXA_WERROR"} >/dev/null
     if [ $# -gt 0 ]; then
         cmake --build "$VEXA_ROOT/build/$preset" --parallel "$VEXA_JOBS" --target "$@"
     else

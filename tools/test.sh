@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds, checks formatting and runs every test.
+# Installs what the build needs, checks formatting and layering, builds with warnings as errors
+# and runs every test.
 source "$(dirname "$0")/common.sh"
 cd "$VEXA_ROOT"
 bash tools/install.sh
 bash tools/check-format.sh
+bash tools/check-layers.sh
+export VEXA_WERROR=ON
 vexa_build release
 bash tools/smoke-render.sh build/release
 # Sanitizer build of the real-time core's tests (labels are the test executables' names).

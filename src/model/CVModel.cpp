@@ -33,9 +33,13 @@ bool jsonToText(const Json::Value& member, std::string& text)
     case Json::realValue:
         text = std::to_string(member.asDouble());
         return true;
-    default:
+    case Json::nullValue:
+    case Json::booleanValue:
+    case Json::arrayValue:
+    case Json::objectValue:
         return false;
     }
+    return false;
 }
 } // namespace
 

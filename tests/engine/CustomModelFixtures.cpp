@@ -35,7 +35,8 @@ Json::Value FixtureModel::serializeToJson() const
     return serializeJsonProperties(names);
 }
 
-FakeModule::FakeModule(std::string identifier, int params) : id(std::move(identifier)), values(params, 0.25f)
+FakeModule::FakeModule(std::string identifier, int params)
+    : id(std::move(identifier)), values(static_cast<std::size_t>(params), 0.25f)
 {
 }
 

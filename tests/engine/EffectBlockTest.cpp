@@ -72,6 +72,19 @@ TEST(EffectBlock, ParameterIndexOutOfRange)
     block->RemoveObserver(&observer);
 }
 
+TEST(EffectBlock, ParameterIndexLogKeepsANonAsciiName)
+{
+    CFx block(descriptorOf("test.z\xc3\xa4hler"), new CountingFx());
+    LogCapture::instance().take();
+    block.getParameter(-1);
+    const auto lines = LogCapture::instance().take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(
+        lines[1].find("test.z\xc3\xa4hler's total parameter count is 4,but trying to assign param index:-1"),
+        std::string::npos)
+        << lines[1];
+}
+
 TEST(EffectBlock, ProcessRunsTheEffectAndAlwaysReportsOutput)
 {
     CountingFx* fx = nullptr;

@@ -294,7 +294,7 @@ TEST(Engine, EndToEndGainAndTheDualPathMix)
     auto engine = makeEngine();
     cv::vexa::IKeltoSigPath& path = *engine->keltoSigPath();
     for (const char* id : {"KELTO.NoiseGate", "KELTO.EQ4", "KELTO.Volume"})
-        path.NewFx(0, path.serializeToToggleFxJson().size(), id, "", "", false);
+        path.NewFx(0, static_cast<int>(path.serializeToToggleFxJson().size()), id, "", "", false);
     const Json::Value fxs = path.serializeKeltoSigPathToJson()["TambrelPreset"]["Fxs"];
     ASSERT_EQ(fxs.size(), 3u);
     const float volume = 0.99881105f; // the volume's taper at its default 1
@@ -341,7 +341,7 @@ TEST(Engine, ProcessingAllocatesNothing)
     auto engine = makeEngine();
     cv::vexa::IKeltoSigPath& path = *engine->keltoSigPath();
     for (const char* id : {"KELTO.NoiseGate", "KELTO.Volume", "KELTO.EQ4", "KELTO.StereoPanner"})
-        path.NewFx(0, path.serializeToToggleFxJson().size(), id, "", "", false);
+        path.NewFx(0, static_cast<int>(path.serializeToToggleFxJson().size()), id, "", "", false);
     path.ToggleDualPath();
     HostBlock host(128);
     for (int i = 0; i < 10; ++i)

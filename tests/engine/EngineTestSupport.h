@@ -29,7 +29,7 @@ using cv::audioprocessor::AudioProcessor;
 class AddNode : public AudioProcessor
 {
 public:
-    explicit AddNode(float add, bool produces = true) : add(add), produces(produces) {}
+    explicit AddNode(float addend, bool producesOutput = true) : add(addend), produces(producesOutput) {}
 
     bool Process(ProcessParam* p) noexcept override;
     std::string name() override { return "AddNode"; }

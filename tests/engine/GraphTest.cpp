@@ -201,7 +201,7 @@ struct Recorder : IVectorObserver<AudioProcessor*>
 
 struct DyingNode : AddNode
 {
-    DyingNode(std::vector<std::string>& log) : AddNode(0.0f), log(log) {}
+    DyingNode(std::vector<std::string>& deaths) : AddNode(0.0f), log(deaths) {}
     ~DyingNode() override { log.push_back("destroyed"); }
     std::vector<std::string>& log;
 };

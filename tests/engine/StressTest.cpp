@@ -29,7 +29,7 @@ constexpr int kFrames = 128;
 class Editor
 {
 public:
-    explicit Editor(KeltoSoundFlowModel& model) : model(model)
+    explicit Editor(KeltoSoundFlowModel& flowModel) : model(flowModel)
     {
         const std::vector<std::string> registry = DSPLib::GetFxIds();
         for (const char* id : {"KELTO.Volume", "KELTO.StereoPanner", "KELTO.EQ4", "KELTO.EQ6",

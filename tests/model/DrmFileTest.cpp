@@ -18,8 +18,11 @@ std::string hex(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
     std::string text;
-    for (unsigned char c : bytes)
+    for (char byte : bytes)
+    {
+        const auto c = static_cast<unsigned char>(byte);
         text += {digits[c >> 4], digits[c & 15]};
+    }
     return text;
 }
 

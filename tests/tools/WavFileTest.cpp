@@ -124,6 +124,16 @@ TEST(WavFile, FloatRoundTripKeepsEverySample)
     EXPECT_EQ(back.channels, wav.channels);
 }
 
+TEST(WavFile, RefusesARateWhoseByteRateOverflowsTheHeader)
+{
+    WavFile wav;
+    wav.channels = {{0.0f}, {0.0f}};
+    wav.sampleRate = 536870912; // 2^29 frames a second of two float channels: 2^32 bytes
+    EXPECT_THROW(wav.encodeFloat(), std::runtime_error);
+    wav.sampleRate = 536870911;
+    EXPECT_EQ(WavFile::parse(wav.encodeFloat()).sampleRate, 536870911);
+}
+
 TEST(WavFile, SkipsUnknownAndOddSizedChunks)
 {
     std::vector<uint8_t> chunks;

@@ -1,5 +1,6 @@
 #include "render/WavFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -188,7 +189,9 @@ std::vector<uint8_t> WavFile::encodeFloat() const
     for (const auto& channel : channels)
         if (channel.size() != frames)
             fail("channels differ in length");
-    if (sampleRate < 1)
+    // The header's byte rate is 32 bits wide.
+    const uint64_t byteRate = uint64_t(std::max(sampleRate, 0)) * numCh * 4;
+    if (sampleRate < 1 || byteRate > std::numeric_limits<uint32_t>::max())
         fail("cannot write a sample rate of " + std::to_string(sampleRate));
     const uint64_t dataBytes = uint64_t(frames) * numCh * 4;
     if (dataBytes > std::numeric_limits<uint32_t>::max() - 64)
@@ -204,7 +207,7 @@ std::vector<uint8_t> WavFile::encodeFloat() const
     putU16(out, kFormatFloat);
     putU16(out, static_cast<uint16_t>(numCh));
     putU32(out, static_cast<uint32_t>(sampleRate));
-    putU32(out, static_cast<uint32_t>(sampleRate * numCh * 4));
+    putU32(out, static_cast<uint32_t>(byteRate));
     putU16(out, static_cast<uint16_t>(numCh * 4));
     putU16(out, 32);
     putU16(out, 0);      // no extension

@@ -93,7 +93,7 @@ private:
     float damping = 0.1f; // not used by the analysis
     float sampleRate = 0.0f;
     int fill = 0;
-    int detectedNote; // the Part's `note`: label index of the detected note
+    int detectedNote; // the detected note's label index
     int octave;
     float frequency;
     float cents = 0.0f;

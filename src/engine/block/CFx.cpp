@@ -90,9 +90,10 @@ void CFx::logBadIndex(int i)
 {
     CVLogWithSrcLocation(__FILE__, __LINE__,
                          "Trying to assign parameter value which index exceeds fx's total parameter count.");
+    // The name goes in as UTF-8: a wide "%S" fails in the C locale on any non-ASCII name.
     CVLogWithSrcLocation(__FILE__, __LINE__,
-                         "%S's total parameter count is %d,but trying to assign param index:%d",
-                         getName().c_str(), getNumParameters(), i);
+                         "%s's total parameter count is %d,but trying to assign param index:%d",
+                         name().c_str(), getNumParameters(), i);
 }
 
 float CFx::getParameter(int i)

@@ -6,7 +6,7 @@
 class FxCategory : public IFxCategory
 {
 public:
-    explicit FxCategory(const std::wstring& name) : name(name) {}
+    explicit FxCategory(const std::wstring& categoryName) : name(categoryName) {}
 
     const std::vector<IFxDescriptor*>& descriptors() const override { return list; }
     void AddDescriptor(IFxDescriptor* d) override { list.push_back(d); }

@@ -7,7 +7,7 @@
 class FxDescriptor : public IFxDescriptor
 {
 public:
-    explicit FxDescriptor(const std::wstring& id) : id(id) {}
+    explicit FxDescriptor(const std::wstring& identifier) : id(identifier) {}
 
     std::wstring name() const override { return id; }
     // A new inactive block of the effect on two channels; throws std::invalid_argument

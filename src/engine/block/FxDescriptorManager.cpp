@@ -15,8 +15,8 @@ FxDescriptorManager::FxDescriptorManager()
 {
 }
 
-FxDescriptorManager::FxDescriptorManager(CategoryMap* categories, DescriptorMap* descriptors)
-    : categories(categories), descriptors(descriptors)
+FxDescriptorManager::FxDescriptorManager(CategoryMap* sharedCategories, DescriptorMap* sharedDescriptors)
+    : categories(sharedCategories), descriptors(sharedDescriptors)
 {
 }
 

@@ -26,7 +26,7 @@ public:
 
     FxDescriptorManager();
     // Shares two maps owned by someone else.
-    FxDescriptorManager(CategoryMap* categories, DescriptorMap* descriptors);
+    FxDescriptorManager(CategoryMap* sharedCategories, DescriptorMap* sharedDescriptors);
     ~FxDescriptorManager() override;
 
     FxDescriptorManager(const FxDescriptorManager&) = delete;

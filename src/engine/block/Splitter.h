@@ -54,6 +54,7 @@ public:
     void setGain(int ch, float x) override;
     void setLinked(bool b) override;
 
+    using CFx::Activate; // the block's flag and event only
     void Activate(bool) override;
     virtual void setDelay(int ch, float x);
     virtual float getDelay(int ch);

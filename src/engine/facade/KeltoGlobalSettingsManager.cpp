@@ -70,9 +70,9 @@ KeltoGlobalSettingsManager::KeltoGlobalSettingsManager(KeltoSoundFlowModel* m) :
     for (int slot = 0; slot < m_maxGlobalPresetCount; ++slot)
     {
         for (const auto& [index, id] : m_ampBlockIndexMap)
-            bypass[slot][id] = index < modulesOn[slot];
-        eqValues[slot].assign(static_cast<size_t>(n), 0.5f);
-        eqEnabled[slot] = false;
+            slotAt(slot).bypass[id] = index < modulesOn[slot];
+        slotAt(slot).eqValues.assign(static_cast<size_t>(n), 0.5f);
+        slotAt(slot).eqEnabled = false;
     }
     for (int i = 0; i < n; ++i)
         model->setEQParameter(i, 0.5f);
@@ -82,7 +82,7 @@ KeltoGlobalSettingsManager::KeltoGlobalSettingsManager(KeltoSoundFlowModel* m) :
 int KeltoGlobalSettingsManager::eqCount() const
 {
     const int current = model != nullptr ? model->getEQNumParameters() : 0;
-    return std::min(current, static_cast<int>(eqValues[0].size()));
+    return std::min(current, static_cast<int>(slotAt(0).eqValues.size()));
 }
 
 bool KeltoGlobalSettingsManager::switchGlobalSettings(int slot)
@@ -91,8 +91,8 @@ bool KeltoGlobalSettingsManager::switchGlobalSettings(int slot)
         return false;
     selected = slot;
     for (int i = 0; i < eqCount(); ++i)
-        model->setEQParameter(i, eqValues[slot][static_cast<size_t>(i)]);
-    if (eqEnabled[slot])
+        model->setEQParameter(i, slotAt(slot).eqValues[static_cast<size_t>(i)]);
+    if (slotAt(slot).eqEnabled)
         model->ActivateEQ();
     else
         model->DeactivateEQ();
@@ -101,9 +101,9 @@ bool KeltoGlobalSettingsManager::switchGlobalSettings(int slot)
 
 bool KeltoGlobalSettingsManager::applyBypassStatus()
 {
-    if (model == nullptr || bypass[selected].empty())
+    if (model == nullptr || slotAt(selected).bypass.empty())
         return false;
-    const std::map<std::string, bool>& slot = bypass[selected];
+    const std::map<std::string, bool>& slot = slotAt(selected).bypass;
     SigPathLookup(*model).forEachCustomAmp(
         [&](CFxMidiDeco* block, IVexaAmpBlock& amp, int section)
         {
@@ -127,8 +127,8 @@ Json::Value KeltoGlobalSettingsManager::bypassJson(int slot) const
     {
         Json::Value entry;
         entry["index"] = index;
-        auto found = bypass[slot].find(id);
-        entry["active"] = found != bypass[slot].end() && found->second;
+        auto found = slotAt(slot).bypass.find(id);
+        entry["active"] = found != slotAt(slot).bypass.end() && found->second;
         list.append(entry);
     }
     return list;
@@ -166,12 +166,12 @@ Json::Value KeltoGlobalSettingsManager::getAllGloableSettings()
         {
             Json::Value entry;
             entry["index"] = i;
-            entry["value"] = static_cast<double>(eqValues[slot][static_cast<size_t>(i)]);
+            entry["value"] = static_cast<double>(slotAt(slot).eqValues[static_cast<size_t>(i)]);
             params.append(entry);
         }
         Json::Value stored;
         stored["EqParams"] = params;
-        stored["EqEnabled"] = eqEnabled[slot];
+        stored["EqEnabled"] = slotAt(slot).eqEnabled;
         stored["BypassParams"] = bypassJson(slot);
         slots.append(stored);
     }
@@ -184,16 +184,17 @@ bool KeltoGlobalSettingsManager::readSlot(int slot, const Json::Value& stored)
     if (!stored.isObject())
         return false;
     const Json::Value& params = stored["EqParams"];
-    const int n = static_cast<int>(eqValues[slot].size());
+    const int n = static_cast<int>(slotAt(slot).eqValues.size());
     for (int j = 0; params.isArray() && j < std::min(static_cast<int>(params.size()), n); ++j)
-        eqValues[slot][static_cast<size_t>(j)] = static_cast<float>(number(M::member(params[j], "value")));
-    eqEnabled[slot] = flag(stored["EqEnabled"]);
+        slotAt(slot).eqValues[static_cast<size_t>(j)] =
+            static_cast<float>(number(M::member(params[j], "value")));
+    slotAt(slot).eqEnabled = flag(stored["EqEnabled"]);
     const Json::Value& modules = stored["BypassParams"];
     for (int j = 0; modules.isArray() && j < static_cast<int>(modules.size()); ++j)
     {
         auto id = m_ampBlockIndexMap.find(j);
         if (id != m_ampBlockIndexMap.end())
-            bypass[slot][id->second] = flag(M::member(modules[j], "active"));
+            slotAt(slot).bypass[id->second] = flag(M::member(modules[j], "active"));
     }
     return true;
 }
@@ -219,7 +220,7 @@ bool KeltoGlobalSettingsManager::setGlobalEqParam(int index, float value)
     if (model == nullptr || index < 0 || index >= eqCount())
         return false;
     model->setEQParameter(index, value);
-    eqValues[selected][static_cast<size_t>(index)] = value;
+    slotAt(selected).eqValues[static_cast<size_t>(index)] = value;
     return true;
 }
 
@@ -231,7 +232,7 @@ bool KeltoGlobalSettingsManager::SetGlobalEqEnable(bool on)
         model->ActivateEQ();
     else
         model->DeactivateEQ();
-    eqEnabled[selected] = on;
+    slotAt(selected).eqEnabled = on;
     return true;
 }
 
@@ -240,7 +241,7 @@ bool KeltoGlobalSettingsManager::setBypassStatus(int moduleIndex, bool active)
     auto id = m_ampBlockIndexMap.find(moduleIndex);
     if (id == m_ampBlockIndexMap.end())
         return false;
-    bypass[selected][id->second] = active;
+    slotAt(selected).bypass[id->second] = active;
     applyBypassStatus();
     return true;
 }

@@ -40,9 +40,17 @@ private:
     Json::Value bypassJson(int slot) const;
     bool readSlot(int slot, const Json::Value& stored);
 
+    struct Slot
+    {
+        std::map<std::string, bool> bypass; // module block identifier to on
+        std::vector<float> eqValues;
+        bool eqEnabled = false;
+    };
+    // `slot` is in range: callers check it against m_maxGlobalPresetCount.
+    Slot& slotAt(int slot) noexcept { return slotSettings[static_cast<std::size_t>(slot)]; }
+    const Slot& slotAt(int slot) const noexcept { return slotSettings[static_cast<std::size_t>(slot)]; }
+
     KeltoSoundFlowModel* model; // not owned
-    std::array<std::map<std::string, bool>, m_maxGlobalPresetCount> bypass;
-    std::array<std::vector<float>, m_maxGlobalPresetCount> eqValues;
-    std::array<bool, m_maxGlobalPresetCount> eqEnabled{};
+    std::array<Slot, m_maxGlobalPresetCount> slotSettings;
     int selected = 3;
 };

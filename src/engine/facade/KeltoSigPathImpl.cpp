@@ -450,10 +450,10 @@ bool KeltoSigPathImpl::SetGlobalEqEnable(bool on)
     return globalSettingsManager->SetGlobalEqEnable(on);
 }
 
-bool KeltoSigPathImpl::setBypassStatus(int moduleIndex, bool active)
+bool KeltoSigPathImpl::setBypassStatus(int moduleIndex, bool isActive)
 {
     Hold hold(pathLock);
-    return globalSettingsManager->setBypassStatus(moduleIndex, active);
+    return globalSettingsManager->setBypassStatus(moduleIndex, isActive);
 }
 
 // ---- graph node

@@ -70,7 +70,7 @@ public:
     bool setAllGloableSettings(Json::Value settings) override;
     bool setGlobalEqParam(int index, float value) override;
     bool SetGlobalEqEnable(bool on) override;
-    bool setBypassStatus(int moduleIndex, bool active) override;
+    bool setBypassStatus(int moduleIndex, bool isActive) override;
     std::string getAmpIcon(int s, int r) override;
     Json::Value getAmpPanelData(int s, int r) override;
     Json::Value getAmpMetaData(int s, int r) override;

@@ -111,7 +111,8 @@ Json::Value PathCustomModels::GetBinaryData(int s, int r, int dataIndex)
     const int n = std::max(model->binaryDataSizeOfIndex(dataIndex, 0), 0) / static_cast<int>(sizeof(float));
     CVLogWithSrcLocation(__FILE__, __LINE__, "Fx.GetBinaryData, float Array Size= %d", n);
     std::vector<float> buffer(static_cast<size_t>(n), 0.0f);
-    model->binaryDataOfIndex(dataIndex, buffer.data(), static_cast<unsigned>(n * sizeof(float)), 0);
+    model->binaryDataOfIndex(dataIndex, buffer.data(), static_cast<unsigned>(buffer.size() * sizeof(float)),
+                             0);
     Json::Value values(Json::arrayValue);
     for (float v : buffer)
         values.append(std::isnan(v) ? 0.0 : static_cast<double>(v));

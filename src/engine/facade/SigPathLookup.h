@@ -27,7 +27,7 @@ public:
     using AudioProcessor = cv::audioprocessor::AudioProcessor;
     using AmpVisitor = std::function<void(CFxMidiDeco* block, IVexaAmpBlock& amp, int section)>;
 
-    explicit SigPathLookup(KeltoSoundFlowModel& model) : model(model) {}
+    explicit SigPathLookup(KeltoSoundFlowModel& flowModel) : model(flowModel) {}
 
     // In the root chain any block, in the branches effect blocks only; null otherwise. Logs
     // "bad path index %d %d" for a section other than 0 to 2 and "No dual path" when a branch
