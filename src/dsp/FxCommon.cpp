@@ -58,6 +58,13 @@ void FxCommon::reapplyParameters()
         applyParameter(i, m_parameters.value(i));
 }
 
+void FxCommon::reapplyParameters(std::initializer_list<int> order)
+{
+    for (int i : order)
+        if (m_parameters.contains(i))
+            applyParameter(i, m_parameters.value(i));
+}
+
 std::wstring FxCommon::getParameterText(int index)
 {
     return wstringWithFormat(L"%1.1f", static_cast<double>(getParameter(index) * 10.0f));

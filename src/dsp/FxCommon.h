@@ -6,6 +6,7 @@
 #include "dsp/LibCommon.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <utility>
 
@@ -86,6 +87,8 @@ protected:
     virtual void applyParameter(int index, float value);
     // Every stored value through applyParameter() again, in index order (after a rate change).
     void reapplyParameters();
+    // The stored values of the listed indices through applyParameter(), in the order given.
+    void reapplyParameters(std::initializer_list<int> order);
     float param(int index) const noexcept { return m_parameters.value(index); }
     const FxParameters& parameters() const noexcept { return m_parameters; }
 

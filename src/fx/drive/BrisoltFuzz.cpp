@@ -3,8 +3,8 @@
 #include "fx/drive/DriveKnobTables.h"
 #include "fx/drive/FuzzClipper.h"
 
-BrisoltFuzz::BrisoltFuzz(const Model& model)
-    : DriveFx(model.tone == Tone::None ? 2 : 3, Repeats::Ignore), m_model(model),
+BrisoltFuzz::BrisoltFuzz(const Model& model, std::span<const FxParameterSpec> parameters)
+    : DriveFx(parameters, RepeatedValues::Ignore), m_model(model),
       m_knob(DriveTables::Brisolt::fuzzVol()), m_tone(model.shelf)
 {
 }
