@@ -4,8 +4,8 @@
 #include "fx/drive/FuzzClipper.h"
 
 BrisoltFuzz::BrisoltFuzz(const Model& model, std::span<const FxParameterSpec> parameters)
-    : DriveFx(parameters, RepeatedValues::Ignore), m_model(model),
-      m_knob(DriveTables::Brisolt::fuzzVol()), m_tone(model.shelf)
+    : DriveFx(parameters, RepeatedValues::Ignore), m_model(model), m_knob(DriveTables::Brisolt::fuzzVol()),
+      m_tone(model.shelf)
 {
 }
 

@@ -19,15 +19,17 @@ fxRMOctavia::fxRMOctavia() : BrisoltFuzz({500.0f, 3000.0f, Stage::Taper, Tone::N
 }
 
 fxRMOctaviaClassic::fxRMOctaviaClassic()
-    : BrisoltFuzz({500.0f, 3000.0f, Stage::Taper, Tone::BeforeVolume, {ShelfTone::Kind::High, 1500.0f, 12.0f, -9.0f}},
-                  kOctaviaClassic)
+    : BrisoltFuzz(
+          {500.0f, 3000.0f, Stage::Taper, Tone::BeforeVolume, {ShelfTone::Kind::High, 1500.0f, 12.0f, -9.0f}},
+          kOctaviaClassic)
 {
     start();
 }
 
 fxRMVoodooAxe::fxRMVoodooAxe()
-    : BrisoltFuzz({20.0f, 1000.0f, Stage::Knob, Tone::AfterVolume, {ShelfTone::Kind::Low, 800.0f, 12.0f, -9.0f}},
-                  kVoodooAxe)
+    : BrisoltFuzz(
+          {20.0f, 1000.0f, Stage::Knob, Tone::AfterVolume, {ShelfTone::Kind::Low, 800.0f, 12.0f, -9.0f}},
+          kVoodooAxe)
 {
     start();
 }

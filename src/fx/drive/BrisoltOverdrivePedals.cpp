@@ -20,8 +20,8 @@ fxRMSpitfire::fxRMSpitfire() : BrisoltOverdrive({3, 2.0f, 200.0f, 3000.0f, Tone:
 }
 
 fxRMVoodoo1::fxRMVoodoo1()
-    : BrisoltOverdrive({3, 1.0f, 100.0f, 2500.0f, Tone::Shelf, {ShelfTone::Kind::High, 1500.0f, 18.0f, -12.0f}},
-                       kVoodoo1)
+    : BrisoltOverdrive(
+          {3, 1.0f, 100.0f, 2500.0f, Tone::Shelf, {ShelfTone::Kind::High, 1500.0f, 18.0f, -12.0f}}, kVoodoo1)
 {
     start();
 }

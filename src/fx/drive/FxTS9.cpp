@@ -8,7 +8,8 @@ constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.5f}, {0.6f}};
 } // namespace
 
 FxTS9::FxTS9()
-    : DriveFx(kParameters, RepeatedValues::Apply), m_chain({720.0f, 723.0f, 2.0f, OversampledShaper::Fir::BeforeAndAfter}),
+    : DriveFx(kParameters, RepeatedValues::Apply),
+      m_chain({720.0f, 723.0f, 2.0f, OversampledShaper::Fir::BeforeAndAfter}),
       m_tone(DriveTables::TS9::toneKnobTS9())
 {
     start();

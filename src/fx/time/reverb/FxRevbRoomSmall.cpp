@@ -133,7 +133,8 @@ void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
         }
         const float x =
             channels == 2 ? static_cast<float>(static_cast<double>(in[0][j] + in[1][j]) * 0.5) : in[0][j];
-        m_fLine[w] = static_cast<float>(static_cast<double>(e[j]) * 0.3 + static_cast<double>(x));
+        m_fLine[w] =
+            ReverbLine::flushed(static_cast<float>(static_cast<double>(e[j]) * 0.3 + static_cast<double>(x)));
         if (++w == kLineLength)
             w = 0;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+
 // The circular line that comb and allpass share: a buffer owned by the revmodel, the number
 // of samples in use and the read/write position.
 class ReverbLine
@@ -18,6 +21,12 @@ protected:
     static int advance(int position, int length) noexcept { return ++position >= length ? 0 : position; }
     // True for zero and denormal values (exponent field zero).
     static bool isTiny(float v) noexcept;
+
+public:
+    // 0 for a subnormal value. Decaying lines and loop states pass through the subnormal range,
+    // where every operation is slow, and in a feedback loop rounding keeps them there for
+    // ever; flushed, the tail ends in exact zeros.
+    static float flushed(float v) noexcept { return std::fabs(v) < FLT_MIN ? 0.0f : v; }
 
     float* m_pBuffer = nullptr;
     int m_iLength = 0;
