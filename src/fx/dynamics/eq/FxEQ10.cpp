@@ -10,19 +10,10 @@ namespace
 constexpr float kPeakHz[8] = {60.0f, 120.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f};
 constexpr FxParameterSpec kBand = FxEQ10::knobSpec(0.5f);
 // Below 0 the cutoffs of the two filters would approach and pass 0 Hz.
-constexpr FxParameterSpec kKnobs[13] = {kBand,
-                                        kBand,
-                                        kBand,
-                                        kBand,
-                                        kBand,
-                                        kBand,
-                                        kBand,
-                                        kBand,
-                                        kBand,
-                                        kBand,
-                                        kBand,
-                                        FxEQ10::knobSpec(0.01f, 0.0f),
-                                        FxEQ10::knobSpec(0.99f, 0.0f)};
+constexpr FxParameterSpec kHighPass = FxEQ10::knobSpec(0.01f, 0.0f);
+constexpr FxParameterSpec kLowPass = FxEQ10::knobSpec(0.99f, 0.0f);
+constexpr FxParameterSpec kKnobs[13] = {kBand, kBand, kBand, kBand, kBand,     kBand,   kBand,
+                                        kBand, kBand, kBand, kBand, kHighPass, kLowPass};
 } // namespace
 
 FxEQ10::FxEQ10() : BandEqualiser<13>(kKnobs)

@@ -11,6 +11,10 @@ public:
     // Attaches a buffer of `length` samples; a position beyond the new length restarts at 0.
     void setbuffer(float* buffer, int length) noexcept;
     int length() const noexcept { return m_iLength; }
+    // 0 for a subnormal value. Decaying lines and loop states pass through the subnormal range,
+    // where every operation is slow, and in a feedback loop rounding keeps them there for
+    // ever; flushed, the tail ends in exact zeros.
+    static float flushed(float v) noexcept { return std::fabs(v) < FLT_MIN ? 0.0f : v; }
 
 protected:
     // Clears the buffer over its length.
@@ -21,12 +25,6 @@ protected:
     static int advance(int position, int length) noexcept { return ++position >= length ? 0 : position; }
     // True for zero and denormal values (exponent field zero).
     static bool isTiny(float v) noexcept;
-
-public:
-    // 0 for a subnormal value. Decaying lines and loop states pass through the subnormal range,
-    // where every operation is slow, and in a feedback loop rounding keeps them there for
-    // ever; flushed, the tail ends in exact zeros.
-    static float flushed(float v) noexcept { return std::fabs(v) < FLT_MIN ? 0.0f : v; }
 
     float* m_pBuffer = nullptr;
     int m_iLength = 0;
