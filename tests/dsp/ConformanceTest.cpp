@@ -462,6 +462,21 @@ TEST_P(Conformance, SilenceStaysSilent)
     }
 }
 
+// Decaying tails pass through the subnormal range, where they cost time and, in recirculating
+// lines, never end: 20 s after a signal the output holds no subnormal sample (flush-to-zero
+// off). The tail runs in long blocks to keep the check cheap.
+TEST_P(Conformance, LongTailHasNoSubnormals)
+{
+    constexpr int kTailBlock = 4096;
+    constexpr int kTailSeconds = 20;
+    auto fx = make(kParamRate);
+    fx->powerOn(true, kBlock);
+    ASSERT_TRUE(isCleanAudio(run(*fx, testInput(kParamRate, inputs()), kBlock)));
+    const Signal second = silence(inputs(), static_cast<int>(kParamRate));
+    for (int s = 0; s < kTailSeconds; ++s)
+        ASSERT_TRUE(isCleanAudio(run(*fx, second, kTailBlock))) << "in second " << s + 1 << " of the tail";
+}
+
 std::string testName(const ::testing::TestParamInfo<std::string>& info)
 {
     std::string name = info.param;
