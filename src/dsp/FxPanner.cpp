@@ -9,6 +9,8 @@
 
 namespace
 {
+constexpr FxParameterSpec kParameters[FxPanner::kNumParams] = {};
+
 int waveOf(double x) noexcept
 {
     return 1 + decodeSelector(x, 5);
@@ -17,14 +19,12 @@ int waveOf(double x) noexcept
 
 FxPanner::FxPanner()
 {
+    defineParameters(kParameters);
     FxPanner::onSampleRateChanged();
 }
 
-void FxPanner::setParameter(int index, float value)
+void FxPanner::applyParameter(int index, float value)
 {
-    // A non-finite value would leave the smoothed rate or depth NaN for good; it is ignored.
-    if (index < 0 || index >= kNumParams || !std::isfinite(value))
-        return;
     switch (index)
     {
     case kRate:
@@ -41,20 +41,14 @@ void FxPanner::setParameter(int index, float value)
         break;
     case kSync:
         sync = value;
-        setParameter(kRate, params[kRate]);
+        applyParameter(kRate, param(kRate));
         break;
     }
-    params[index] = value;
-}
-
-float FxPanner::getParameter(int index)
-{
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
 }
 
 void FxPanner::onSampleRateChanged()
 {
-    setParameter(kRate, params[kRate]);
+    applyParameter(kRate, param(kRate));
 }
 
 int FxPanner::period(float fs) const noexcept

@@ -21,13 +21,11 @@ public:
 
     FxPanner();
 
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    int getNumParameters() override { return kNumParams; }
     void onSampleRateChanged() override;
     void capability(FxCapability& c) override { c = AllChannels; }
 
 protected:
+    void applyParameter(int index, float value) override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
 
     // One sample of the smoothing and the oscillator at the sample rate fs (read once per
@@ -39,7 +37,6 @@ protected:
     int period(float fs) const noexcept;
     float ramp(int period, double rise) const noexcept;
 
-    float params[kNumParams] = {};
     DelayBPM noteTable;
     float sync = 0.0f;
     float depthTarget = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 
 // The range and default of one effect parameter. Most parameters are knobs normalised to 0..1;
@@ -11,6 +12,14 @@ struct FxParameterSpec
     float minimum = 0.0f;
     float maximum = 1.0f;
 };
+
+// A table of n parameters that share one spec (all knobs at 0.5, say).
+template <std::size_t n> constexpr std::array<FxParameterSpec, n> uniformParameters(FxParameterSpec spec)
+{
+    std::array<FxParameterSpec, n> specs{};
+    specs.fill(spec);
+    return specs;
+}
 
 // The parameter values of one effect, by index, with their ranges and defaults as data. The one
 // place where outside values are checked: a value that is not finite is refused (the previous

@@ -477,6 +477,34 @@ TEST_P(Conformance, LongTailHasNoSubnormals)
         ASSERT_TRUE(isCleanAudio(run(*fx, second, kTailBlock))) << "in second " << s + 1 << " of the tail";
 }
 
+// A parameter offered NaN, an infinity or a huge value while the effect runs: the output stays
+// finite, the parameter then reads a finite value, and once given a valid value again the effect
+// sounds clean, without reset().
+TEST_P(Conformance, SurvivesNonFiniteAndHugeParameterValues)
+{
+    auto fx = make(kParamRate);
+    fx->powerOn(true, kBlock);
+    const Signal chunk = slice(testInput(kParamRate, inputs()), 0, static_cast<int>(0.01 * kParamRate));
+    DSPLib::MultiChannelFx& wrapper = fx->fx();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < wrapper.getNumParameters(); ++i)
+    {
+        const float initial = wrapper.getParameter(i);
+        for (float v : {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f})
+        {
+            wrapper.setParameter(i, v);
+            const Signal out = run(*fx, chunk, kBlock);
+            for (const std::vector<float>& channel : out)
+                ASSERT_TRUE(
+                    std::all_of(channel.begin(), channel.end(), [](float x) { return std::isfinite(x); }))
+                    << "parameter " << i << " at " << v;
+            ASSERT_TRUE(std::isfinite(wrapper.getParameter(i))) << "parameter " << i << " after " << v;
+        }
+        wrapper.setParameter(i, initial);
+        ASSERT_TRUE(isCleanAudio(run(*fx, chunk, kBlock))) << "parameter " << i << " back at " << initial;
+    }
+}
+
 std::string testName(const ::testing::TestParamInfo<std::string>& info)
 {
     std::string name = info.param;

@@ -1,5 +1,6 @@
 #include "engine/facade/KeltoSigPathImpl.h"
 
+#include "engine/block/ParameterRefusal.h"
 #include "engine/facade/DataLayoutCheck.h"
 #include "engine/facade/KeltoGlobalSettingsManager.h"
 #include "engine/facade/PathCustomModels.h"
@@ -15,6 +16,7 @@
 
 KeltoSigPathImpl::KeltoSigPathImpl()
 {
+    ParameterRefusal::installReporter();
     DataLayoutCheck::run();
     ProductHelper::setupFactoryDefaultAmps(false); // after the check: a moved folder is rebuilt
     soundFlowModel = new KeltoSoundFlowModel();

@@ -5,6 +5,7 @@
 #include "engine/block/FxDescriptorManager.h"
 #include "engine/block/FxPool.h"
 #include "engine/block/Mixer.h"
+#include "engine/block/ParameterRefusal.h"
 #include "engine/block/Splitter.h"
 #include "engine/block/VexaAmpDescriptor.h"
 #include "engine/block/VexaDistDescriptor.h"
@@ -270,7 +271,8 @@ bool KeltoSigPathPresetHelper::readSplitter(TiXmlElement* e, LoadState& state)
              p = p->NextSiblingElement())
         {
             const int index = A::integer(p, "index", 0);
-            splitter->setDspSplitterParam(index, static_cast<float>(A::real(p, "value", 0.0)));
+            if (float value = 0.0f; readValue(p, "value", 0.0, "preset", index, value))
+                splitter->setDspSplitterParam(index, value);
             readBinding(*splitter, p, index, "midi_cc", "automation");
         }
     TiXmlElement* branch = e->FirstChildElement("Fxs");
@@ -396,6 +398,13 @@ void KeltoSigPathPresetHelper::readBinding(ICFxMidi& map, TiXmlElement* e, int p
         map.setAutomationForParam(automation, param);
 }
 
+bool KeltoSigPathPresetHelper::readValue(TiXmlElement* e, const char* name, double fallback, const char* what,
+                                         int index, float& value)
+{
+    value = static_cast<float>(A::real(e, name, fallback));
+    return ParameterRefusal::admit(what, index, value);
+}
+
 void KeltoSigPathPresetHelper::setupFx(CFx* fx, TiXmlElement* e)
 {
     auto* deco = dynamic_cast<CFxMidiDeco*>(fx);
@@ -417,7 +426,8 @@ void KeltoSigPathPresetHelper::setupFx(CFx* fx, TiXmlElement* e)
              p = p->NextSiblingElement())
         {
             const int index = A::integer(p, "index", 0);
-            deco->setParameter(index, static_cast<float>(A::real(p, "value", 0.0)));
+            if (float value = 0.0f; readValue(p, "value", 0.0, "preset", index, value))
+                deco->setParameter(index, value);
             readBinding(*deco, p, index, "midi_cc", "automation");
             const int type = A::integer(p, "type", 0); // missing or unreadable: 0
             if (type >= 0)
@@ -434,9 +444,12 @@ int KeltoSigPathPresetHelper::setupChannelInSplitter(Splitter* splitter, TiXmlEl
     const int index = A::integer(branch, "index", -1);
     if (index < 0)
         return index;
-    splitter->setPan(index, static_cast<float>(A::real(branch, "pan", 0.5)));
-    splitter->setGain(index, static_cast<float>(A::real(branch, "gain", 1.0)));
-    splitter->setDelay(index, static_cast<float>(A::real(branch, "delay", 0.0)));
+    if (float pan = 0.0f; readValue(branch, "pan", 0.5, "preset pan of path", index, pan))
+        splitter->setPan(index, pan);
+    if (float gain = 0.0f; readValue(branch, "gain", 1.0, "preset level of path", index, gain))
+        splitter->setGain(index, gain);
+    if (float delay = 0.0f; readValue(branch, "delay", 0.0, "preset delay of path", index, delay))
+        splitter->setDelay(index, delay);
     splitter->setEnabled(index, A::boolean(branch, "enabled", true));
     return index;
 }

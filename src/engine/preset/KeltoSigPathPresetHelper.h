@@ -72,6 +72,11 @@ private:
     bool checkDualPath(LoadState& state);
     bool fail(const char* message);
     static void readBinding(ICFxMidi& map, TiXmlElement* e, int param, const char* cc, const char* slot);
+    // Attribute `name` of e as a float (the fallback when missing or unreadable); false, logged
+    // as `what` of `index`, for one that is no finite float ("nan", "inf", 1e39), which the
+    // reader then skips.
+    static bool readValue(TiXmlElement* e, const char* name, double fallback, const char* what, int index,
+                          float& value);
 
     KeltoSoundFlowModel* model; // not owned
     std::unique_ptr<CFxs> fxs;  // the new root chain while it is read
