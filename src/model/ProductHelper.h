@@ -41,6 +41,8 @@ public:
     // Every byte of `text`; false when the file cannot be opened or not all of it is written.
     static bool writeDataToFile(const std::string& text, std::string path);
     static bool readFileAsData(std::string path, std::string& out);
+    // The file as valid UTF-8 text: a UTF-8 byte-order mark dropped, UTF-16 with a mark
+    // converted, invalid bytes as U+FFFD; "" when it is missing or cannot be read.
     static std::string dataWithContentsOfFile(std::string path);
     static void createDirectoryAtPath(std::string path);
     static void createFileAtPath(std::string path);
