@@ -152,7 +152,7 @@ std::string ProductHelper::pathConcat(std::string a, std::string b)
 bool ProductHelper::isSafeName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+           name.find('\0') == std::string::npos && validUtf8(name) == name;
 }
 
 std::string ProductHelper::childPath(const std::string& folder, const std::string& name)

@@ -29,7 +29,8 @@ public:
     static void appendBackslashToPath(std::string& path);
     static std::string pathConcat(std::string a, std::string b);
     // A name from outside (the page, a download, a stored file) may be joined into a path
-    // only when it is not empty, holds no "/" and is not "." or "..".
+    // only when it is not empty, holds no "/" or NUL, is not "." or ".." and is valid UTF-8
+    // (the file layer could not name it otherwise).
     static bool isSafeName(const std::string& name);
     // pathConcat(folder, name) for a safe name; "" otherwise (and logged).
     static std::string childPath(const std::string& folder, const std::string& name);

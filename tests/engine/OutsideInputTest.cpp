@@ -58,6 +58,8 @@ TEST(OutsideInput, CustomModelPayloadsThatCannotBeRead)
         {R"({"ampData": {"gain": [0.8]}, "metaData": {"id": "AMP-9"}})", "of type array", false, 0.5f},
         {"{\"ampData\": {\"gain\": 0.8}, \"metaData\": {\"id\": \"/\x80\"}}",
          "refused custom model id \"/\x80\"", false, 0.8f},
+        {"{\"ampData\": {\"gain\": 0.8}, \"metaData\": {\"id\": \"AMP\xC3\"}}",
+         "refused custom model id \"AMP\xC3\"", false, 0.8f}, // not a name the file layer can hold
         {deep, "custom model data in the preset: not read, the JSON is invalid", true, 0.5f},
         {nested(3000, "{\"ampData\": ", "}"), "Exceeded stackLimit", true, 0.5f},
         {R"({"ampData": {"gain": 0.8}, "metaData": "AMP-9"})", "its metaData is a JSON string, not an object",

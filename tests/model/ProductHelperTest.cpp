@@ -105,10 +105,10 @@ TEST(ProductHelperPaths, DefaultResourceFolderIsBesideTheExecutable)
 
 TEST(ProductHelperPaths, SafeNames)
 {
-    for (const char* name : {"a", "preset.json", "..a", "a..", ".hidden", "with space"})
+    for (const char* name : {"a", "preset.json", "..a", "a..", ".hidden", "with space", "caf\xC3\xA9"})
         EXPECT_TRUE(PH::isSafeName(name)) << name;
-    for (const std::string& name :
-         std::vector<std::string>{"", ".", "..", "a/b", "/a", "a/", "../x", std::string("a\0b", 3)})
+    for (const std::string& name : std::vector<std::string>{"", ".", "..", "a/b", "/a", "a/", "../x",
+                                                            std::string("a\0b", 3), "caf\xE9", "\x80"})
         EXPECT_FALSE(PH::isSafeName(name)) << name;
     EXPECT_EQ(PH::childPath("/f", "../x"), "");
     EXPECT_EQ(PH::childPath("/f", "x"), "/f/x");
