@@ -10,7 +10,7 @@ export VEXA_WERROR=ON
 vexa_build release
 bash tools/smoke-render.sh build/release
 # Sanitizer build of the real-time core's tests (labels are the test executables' names).
-SANITIZED_SUITES=(vexa_platform_tests vexa_dsp_tests vexa_engine_tests)
+SANITIZED_SUITES=(vexa_platform_tests vexa_dsp_tests vexa_model_tests vexa_engine_tests)
 vexa_build asan "${SANITIZED_SUITES[@]}"
 labels="$(IFS='|'; echo "^(${SANITIZED_SUITES[*]})\$")"
 asan_log="$(mktemp)"
