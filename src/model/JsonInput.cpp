@@ -1,6 +1,7 @@
 #include "model/JsonInput.h"
 
 #include "model/CVLogWithSrcLocation.h"
+#include "model/Utf8Conversion.h"
 
 #include <cfloat>
 #include <cmath>
@@ -50,7 +51,8 @@ bool readInto(const std::string& text, Json::Value& out, std::string& errors)
         builder["collectComments"] = false;
         builder["stackLimit"] = JsonInput::kMaxDepth;
         std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+        const std::string valid = validUtf8(text); // every string read is valid text
+        return reader->parse(valid.data(), valid.data() + valid.size(), &out, &errors);
     }
     catch (const std::exception& e)
     {

@@ -14,7 +14,8 @@ public:
     static constexpr int kMaxDepth = 256;
 
     // Parses `text` (comments allowed) into `out`; false, logged with `what` (the source's
-    // name), when it cannot. `out` is null after a refusal.
+    // name), when it cannot. `out` is null after a refusal. Invalid UTF-8 in the text becomes
+    // U+FFFD first, so names and strings read are valid text.
     static bool parse(const std::string& text, Json::Value& out, const char* what) noexcept;
     // parse() and the root must be an object.
     static bool parseObject(const std::string& text, Json::Value& out, const char* what) noexcept;

@@ -57,9 +57,7 @@ TEST(OutsideInput, CustomModelPayloadsThatCannotBeRead)
          0.5f},
         {R"({"ampData": {"gain": [0.8]}, "metaData": {"id": "AMP-9"}})", "of type array", false, 0.5f},
         {"{\"ampData\": {\"gain\": 0.8}, \"metaData\": {\"id\": \"/\x80\"}}",
-         "refused custom model id \"/\x80\"", false, 0.8f},
-        {"{\"ampData\": {\"gain\": 0.8}, \"metaData\": {\"id\": \"AMP\xC3\"}}",
-         "refused custom model id \"AMP\xC3\"", false, 0.8f}, // not a name the file layer can hold
+         "refused custom model id \"/\xEF\xBF\xBD\"", false, 0.8f},
         {deep, "custom model data in the preset: not read, the JSON is invalid", true, 0.5f},
         {nested(3000, "{\"ampData\": ", "}"), "Exceeded stackLimit", true, 0.5f},
         {R"({"ampData": {"gain": 0.8}, "metaData": "AMP-9"})", "its metaData is a JSON string, not an object",
@@ -99,6 +97,14 @@ TEST(OutsideInput, CustomModelPayloadsThatCannotBeRead)
         else
             EXPECT_FALSE(amp->panelData.getStr("iconImage").empty()) << "the rest of the payload applies";
     }
+
+    // Bytes that are not UTF-8 arrive as text.
+    FacadeRig rig;
+    writeFile(file, presetWithAmpdata("{\"metaData\": {\"id\": \"AMP\xC3\", \"displayName\": \"Caf\xE9\"}}"));
+    ASSERT_TRUE(rig.path->loadPreset(file));
+    ASSERT_NE(rig.ampAt(0, 0), nullptr);
+    EXPECT_EQ(rig.ampAt(0, 0)->modelData.getStr("ampId"), "AMP\xEF\xBF\xBD");
+    EXPECT_EQ(rig.ampAt(0, 0)->modelData.getStr("ampName"), "Caf\xEF\xBF\xBD");
 }
 
 TEST(OutsideInput, AProgramWithAGearConfigurationItCannotReadStartsWithTheBuiltInDescriptors)
@@ -117,7 +123,7 @@ TEST(OutsideInput, AProgramWithAGearConfigurationItCannotReadStartsWithTheBuiltI
         {R"({"KELTO.Volume": {"Category": 7, "StoreCategory": ["Amp"]}})",
          "entry KELTO.Volume has no Category"},
         {R"({"KELTO.Volume": ["Category", "Utility"]})", "entry KELTO.Volume has no Category"},
-        {"{\"KELTO.Volume!\xC3\": {\"Category\": \"\"}}", "entry KELTO.Volume!\xC3 has no Category"},
+        {"{\"KELTO.Volume!\xC3\": {\"Category\": \"\"}}", "entry KELTO.Volume!\xEF\xBF\xBD has no Category"},
     };
     for (const auto& c : cases)
         for (const bool enciphering : {false, true})

@@ -56,6 +56,8 @@ TEST(JsonInput, ObjectsCommentsAndModestNestingAreRead)
     EXPECT_EQ(out["a"][1].asInt(), 2);
     ASSERT_TRUE(JsonInput::parse(nested(JsonInput::kMaxDepth - 1, "[", "]"), out, "test input"));
     EXPECT_TRUE(out.isArray());
+    ASSERT_TRUE(JsonInput::parseObject("{\"caf\xE9\": \"/\x80\"}", out, "test input"));
+    EXPECT_EQ(out["caf\xEF\xBF\xBD"].asString(), "/\xEF\xBF\xBD") << "names and strings are valid text";
 
     LogCapture::instance().take();
     for (const char* text : {"[1]", "3", "\"x\"", "null"})
