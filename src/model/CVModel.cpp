@@ -3,6 +3,7 @@
 #include "model/CVLogWithSrcLocation.h"
 #include "model/CVModelHelpers.h"
 #include "model/CVValue.h"
+#include "model/JsonInput.h"
 
 namespace
 {
@@ -177,10 +178,16 @@ void CVModel::readProperty(const std::string& name, const Json::Value& member)
     if (!stored)
         return;
     std::string text;
+    float real = 0.0f;
+    int integer = 0;
+    unsigned int natural = 0;
     switch (stored->kind())
     {
     case CVVariant::kindFloat:
-        set(name, __CVValue__(static_cast<float>(member.asDouble())));
+        if (JsonInput::toFloat(member, real))
+            set(name, __CVValue__(real));
+        else
+            refuseMember(name, member, "a float");
         break;
     case CVVariant::kindString:
         if (jsonToText(member, text))
@@ -190,10 +197,16 @@ void CVModel::readProperty(const std::string& name, const Json::Value& member)
         set(name, __CVValue__(jsonToBool(member)));
         break;
     case CVVariant::kindInt:
-        set(name, __CVValue__(static_cast<int>(member.asInt())));
+        if (JsonInput::toInt(member, integer))
+            set(name, __CVValue__(integer));
+        else
+            refuseMember(name, member, "an int");
         break;
     case CVVariant::kindUInt:
-        set(name, __CVValue__(static_cast<unsigned int>(member.asUInt())));
+        if (JsonInput::toUInt(member, natural))
+            set(name, __CVValue__(natural));
+        else
+            refuseMember(name, member, "an unsigned int");
         break;
     case CVVariant::kindModel:
         if (CVModel* nested = *stored)
@@ -202,6 +215,18 @@ void CVModel::readProperty(const std::string& name, const Json::Value& member)
     default:
         break;
     }
+}
+
+void CVModel::refuseMember(const std::string& name, const Json::Value& member, const char* wanted)
+{
+    if (member.isNumeric())
+        CVLogWithSrcLocation(__FILE__, __LINE__,
+                             "[ERROR] %s: property %s kept: the JSON number is out of range for %s",
+                             description().c_str(), name.c_str(), wanted);
+    else
+        CVLogWithSrcLocation(__FILE__, __LINE__,
+                             "[ERROR] %s: property %s kept: it takes %s, the JSON value is of type %s",
+                             description().c_str(), name.c_str(), wanted, JsonInput::typeName(member));
 }
 
 Json::Value CVModel::serializeToJson() const

@@ -67,7 +67,9 @@ public:
     Json::Value serializeJsonProperties(const std::vector<std::string>& names) const;
 
 private:
+    // A member whose type or range does not fit the stored kind leaves the property as it is.
     void readProperty(const std::string& name, const Json::Value& member);
+    void refuseMember(const std::string& name, const Json::Value& member, const char* wanted);
 
     std::map<std::string, std::vector<std::pair<void*, CVEventCallback>>> events;
     // Mutable: a lookup of an absent name inserts it, also in const reads.

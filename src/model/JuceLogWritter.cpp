@@ -1,6 +1,7 @@
 #include "model/JuceLogWritter.h"
 
 #include "model/DefaultLogFormatter.h"
+#include "model/JuceText.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,7 +9,7 @@
 
 void JuceLogWritter::Write(const char* line)
 {
-    juce::Logger::writeToLog(juce::String::fromUTF8(line != nullptr ? line : ""));
+    juce::Logger::writeToLog(toJuceString(line));
 }
 
 void JuceLogWritter::Output(const char* file, int line, const char* format, va_list args)

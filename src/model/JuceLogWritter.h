@@ -2,7 +2,8 @@
 
 #include "model/ILogWritter.h"
 
-// Hands lines to JUCE's current logger (or JUCE's debug output when none is installed).
+// Hands lines to JUCE's current logger (or JUCE's debug output when none is installed). Any
+// bytes are accepted: invalid UTF-8 in a line arrives as U+FFFD.
 class JuceLogWritter : public ILogWritter
 {
 public:

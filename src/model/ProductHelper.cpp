@@ -1,7 +1,9 @@
 #include "model/ProductHelper.h"
 
 #include "model/CVLogWithSrcLocation.h"
+#include "model/JuceText.h"
 #include "model/PlatformPaths.h"
+#include "model/Utf8Conversion.h"
 
 #include <juce_core/juce_core.h>
 #include <openssl/rand.h>
@@ -13,7 +15,7 @@ namespace
 {
 juce::File fileAt(const std::string& path)
 {
-    return juce::File(juce::String::fromUTF8(path.c_str()));
+    return juce::File(toJuceString(path));
 }
 
 std::string bundleHtmlPath(const char* name)
@@ -150,7 +152,7 @@ std::string ProductHelper::pathConcat(std::string a, std::string b)
 bool ProductHelper::isSafeName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+           name.find('\0') == std::string::npos && validUtf8(name) == name;
 }
 
 std::string ProductHelper::childPath(const std::string& folder, const std::string& name)
@@ -212,9 +214,16 @@ bool ProductHelper::readFileAsData(std::string path, std::string& out)
 std::string ProductHelper::dataWithContentsOfFile(std::string path)
 {
     const juce::File file = fileAt(path);
-    if (path.empty() || !file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (path.empty() || !file.existsAsFile() || !file.loadFileAsData(bytes))
         return "";
-    return file.loadFileAsString().toStdString();
+    const auto* data = static_cast<const char*>(bytes.getData());
+    const auto size = bytes.getSize();
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data) ||
+                      juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data)))
+        return juce::String::createStringFromData(data, static_cast<int>(size)).toStdString();
+    const size_t bom = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark(data) ? 3 : 0;
+    return validUtf8(std::string(data + bom, size - bom));
 }
 
 void ProductHelper::createDirectoryAtPath(std::string path)

@@ -29,7 +29,8 @@ public:
     static void appendBackslashToPath(std::string& path);
     static std::string pathConcat(std::string a, std::string b);
     // A name from outside (the page, a download, a stored file) may be joined into a path
-    // only when it is not empty, holds no "/" and is not "." or "..".
+    // only when it is not empty, holds no "/" or NUL, is not "." or ".." and is valid UTF-8
+    // (the file layer could not name it otherwise).
     static bool isSafeName(const std::string& name);
     // pathConcat(folder, name) for a safe name; "" otherwise (and logged).
     static std::string childPath(const std::string& folder, const std::string& name);
@@ -41,6 +42,8 @@ public:
     // Every byte of `text`; false when the file cannot be opened or not all of it is written.
     static bool writeDataToFile(const std::string& text, std::string path);
     static bool readFileAsData(std::string path, std::string& out);
+    // The file as valid UTF-8 text: a UTF-8 byte-order mark dropped, UTF-16 with a mark
+    // converted, invalid bytes as U+FFFD; "" when it is missing or cannot be read.
     static std::string dataWithContentsOfFile(std::string path);
     static void createDirectoryAtPath(std::string path);
     static void createFileAtPath(std::string path);

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr wchar_t replacementCharacter = 0xFFFD;
+constexpr uint32_t replacementCharacter = 0xFFFD;
 
 char continuationByte(uint32_t c, int shift)
 {
@@ -41,17 +41,25 @@ void appendUtf8(std::string& out, uint32_t c)
     }
 }
 
-// Decoder state: `pending` continuation bytes still expected for `value`.
-struct Utf8Decoder
+// Decoder state: `pending` continuation bytes still expected for `value`, a sequence of
+// `length` bytes. The strict form (text from outside) also replaces interrupted sequences,
+// overlong forms, surrogates and values above U+10FFFF; the lenient one is the wide-text
+// decoding, which keeps them.
+template <class Emit> struct Utf8Decoder
 {
-    std::wstring& out;
+    Emit emit;
+    bool strict = false;
     int pending = 0;
+    int length = 0;
     uint32_t value = 0;
 
     void startSequence(uint32_t leadBits, int continuations)
     {
+        if (strict && pending > 0)
+            emit(replacementCharacter);
         value = leadBits;
-        pending = continuations; // an unfinished sequence is dropped silently
+        pending = continuations; // lenient: an unfinished sequence is dropped silently
+        length = continuations + 1;
     }
 
     void feed(uint8_t byte)
@@ -59,8 +67,8 @@ struct Utf8Decoder
         if (byte < 0x80)
         {
             if (pending > 0)
-                out += replacementCharacter;
-            out += static_cast<wchar_t>(byte);
+                emit(replacementCharacter);
+            emit(byte);
             pending = 0;
         }
         else if (byte < 0xC0)
@@ -73,7 +81,7 @@ struct Utf8Decoder
             startSequence(byte & 0x07, 3);
         else
         {
-            out += replacementCharacter;
+            emit(replacementCharacter);
             pending = 0;
         }
     }
@@ -82,20 +90,35 @@ struct Utf8Decoder
     {
         if (pending == 0)
         {
-            out += replacementCharacter;
+            emit(replacementCharacter);
             return;
         }
         value = (value << 6) | (byte & 0x3F);
         if (--pending == 0)
-            out += static_cast<wchar_t>(value);
+            emit(strict && !isScalarValue() ? replacementCharacter : value);
+    }
+
+    // The shortest form of a Unicode scalar value.
+    bool isScalarValue() const
+    {
+        constexpr uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        return value >= smallest[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
     }
 
     void finish()
     {
         if (pending > 0)
-            out += replacementCharacter;
+            emit(replacementCharacter);
     }
 };
+
+template <class Emit> void decode(const std::string& in, bool strict, Emit emit)
+{
+    Utf8Decoder<Emit> decoder{emit, strict};
+    for (char c : in)
+        decoder.feed(static_cast<uint8_t>(c));
+    decoder.finish();
+}
 } // namespace
 
 void wstrToUtf8(std::string& out, const std::wstring& in)
@@ -115,10 +138,7 @@ std::string wstrToUtf8(const std::wstring& in)
 void utf8toWStr(std::wstring& out, const std::string& in)
 {
     out.clear();
-    Utf8Decoder decoder{out};
-    for (char c : in)
-        decoder.feed(static_cast<uint8_t>(c));
-    decoder.finish();
+    decode(in, false, [&out](uint32_t c) { out += static_cast<wchar_t>(c); });
 }
 
 std::wstring utf8toWStr(const std::string& in)
@@ -126,4 +146,17 @@ std::wstring utf8toWStr(const std::string& in)
     std::wstring out;
     utf8toWStr(out, in);
     return out;
+}
+
+std::string validUtf8(const std::string& bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    decode(bytes, true, [&out](uint32_t c) { appendUtf8(out, c); });
+    return out;
+}
+
+std::string validUtf8(const char* bytes)
+{
+    return bytes != nullptr ? validUtf8(std::string(bytes)) : std::string();
 }

@@ -135,7 +135,8 @@ TEST(GlobalSettings, RestoringStoredSlots)
         strange["GlobalParams"][0]["BypassParams"][k]["active"] = true;
     strange["GlobalParams"][6] = stored["GlobalParams"][0];
     EXPECT_TRUE(rig.path->setAllGloableSettings(strange));
-    EXPECT_EQ(rig.path->getAllGloableSettings()["GlobalParams"][0]["EqParams"][0]["value"].asDouble(), 0.0);
+    EXPECT_EQ(rig.path->getAllGloableSettings()["GlobalParams"][0]["EqParams"][0]["value"].asDouble(), 0.5)
+        << "a value of another type is kept";
     EXPECT_EQ(rig.path->getAllGloableSettings()["GlobalParams"].size(), 4u);
     EXPECT_EQ(before["GlobalParams"][2], rig.path->getAllGloableSettings()["GlobalParams"][2]);
 }

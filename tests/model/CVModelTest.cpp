@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "ModelTestModels.h"
 #include "model/CVModelHelpers.h"
 
@@ -272,12 +273,55 @@ TEST_F(CVModelTest, ListedNamesMissingFromJsonReadAsNull)
     EXPECT_EQ(model.getStr("s"), "text");
 }
 
-TEST_F(CVModelTest, JsonErrorsPropagateAfterEarlierProperties)
+TEST_F(CVModelTest, JsonOfAnotherTypeOrRangeKeepsThePropertyAndIsLogged)
 {
-    // Names are read in sorted order: "b" before "i".
-    EXPECT_THROW(model.deserializeJson(parse(R"({"b": false, "i": "not a number"})")), std::exception);
-    EXPECT_FALSE(model.getBool("b"));
-    EXPECT_EQ(model.getInt("i"), -3);
+    const struct
+    {
+        const char* json;
+        const char* logged;
+    } cases[] = {
+        {R"({"f": "x"})", "property f kept: it takes a float, the JSON value is of type string"},
+        {R"({"f": [1]})", "of type array"},
+        {R"({"f": {"a": 1}})", "of type object"},
+        {R"({"f": 1e300})", "property f kept: the JSON number is out of range for a float"},
+        {R"({"f": -1e39})", "out of range for a float"},
+        {R"({"i": "not a number"})", "property i kept: it takes an int, the JSON value is of type string"},
+        {R"({"i": 3e9})", "out of range for an int"},
+        {R"({"i": -2147483649})", "out of range for an int"},
+        {R"({"i": 9223372036854775807})", "out of range for an int"},
+        {R"({"u": -1})", "property u kept: the JSON number is out of range for an unsigned int"},
+        {R"({"u": 5e9})", "out of range for an unsigned int"},
+        {R"({"u": "7"})", "of type string"},
+    };
+    for (const auto& c : cases)
+    {
+        model.init();
+        LogCapture::instance().take();
+        model.on("change:f", &log, log.callback());
+        model.on("change:i", &log, log.callback());
+        model.on("change:u", &log, log.callback());
+        // Names are read in sorted order: "b" before, "s" after the refused one.
+        Json::Value json = parse(c.json);
+        json["b"] = false;
+        json["s"] = "after";
+        model.deserializeJson(json);
+        EXPECT_EQ(model.getFloat("f"), 0.5f) << c.json;
+        EXPECT_EQ(model.getInt("i"), -3) << c.json;
+        EXPECT_EQ(model.getUInt32("u"), 7u) << c.json;
+        EXPECT_TRUE(log.events.empty()) << c.json;
+        EXPECT_FALSE(model.getBool("b")) << "the properties around it are read";
+        EXPECT_EQ(model.getStr("s"), "after");
+        const auto lines = LogCapture::instance().take();
+        ASSERT_EQ(lines.size(), 1u) << c.json;
+        EXPECT_NE(lines[0].find("[ERROR] TestModel: "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        model.offAllFrom(&log);
+    }
+    // Conversions that stay in range still apply.
+    model.deserializeJson(parse(R"({"f": 1e-7, "i": -2147483648, "u": 4294967295.0})"));
+    EXPECT_EQ(model.getFloat("f"), 1e-7f);
+    EXPECT_EQ(model.getInt("i"), -2147483648);
+    EXPECT_EQ(model.getUInt32("u"), 4294967295u);
 }
 
 TEST_F(CVModelTest, JsonThatIsNoObjectChangesNothing)

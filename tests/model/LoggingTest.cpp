@@ -205,6 +205,41 @@ TEST(Logging, DefaultWriterFeedsJuceCurrentLogger)
     EXPECT_EQ(parse(recorder.messages[0].toStdString()).message, "to juce");
 }
 
+TEST(Logging, InvalidUtf8ReachesTheJuceLoggerAsReplacementCharacters)
+{
+    struct Recorder : juce::Logger
+    {
+        std::vector<std::string> messages;
+        void logMessage(const juce::String& message) override { messages.push_back(message.toStdString()); }
+    } recorder;
+    const std::string r = "\xEF\xBF\xBD";
+    const std::string cut(2045, 'a'); // the 2046-byte cut falls inside the next character
+    const struct
+    {
+        const char* format;
+        std::string argument, message;
+    } cases[] = {
+        {"[ERROR] refused custom model id \"%s\" in the preset", "/\x80",
+         "[ERROR] refused custom model id \"/" + r + "\" in the preset"},
+        {"[ERROR] gear configuration entry %s has no Category, skipped", "KELTO.Volume!\xC3",
+         "[ERROR] gear configuration entry KELTO.Volume!" + r + " has no Category, skipped"},
+        {"[ERROR] cannot read %s", "/presets/caf\xE9.Preset",
+         "[ERROR] cannot read /presets/caf" + r + ".Preset"},
+        {"%s", cut + "\xC3\xA9", cut + r},
+    };
+    for (const auto& c : cases)
+    {
+        juce::Logger::setCurrentLogger(&recorder);
+        CVLogWithSrcLocation("/x/Text.cpp", 9, c.format, c.argument.c_str());
+        juce::Logger::setCurrentLogger(nullptr);
+        CVLogWithSrcLocation("/x/Text.cpp", 9, c.format, c.argument.c_str()); // JUCE's debug output
+        LogCapture::instance().take();
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(parse(recorder.messages[0]).message, c.message);
+        recorder.messages.clear();
+    }
+}
+
 TEST(Logging, DumpCallStackLogsTheCallers)
 {
     const auto lines = logged([] { dumpCallStack(); });

@@ -105,10 +105,10 @@ TEST(ProductHelperPaths, DefaultResourceFolderIsBesideTheExecutable)
 
 TEST(ProductHelperPaths, SafeNames)
 {
-    for (const char* name : {"a", "preset.json", "..a", "a..", ".hidden", "with space"})
+    for (const char* name : {"a", "preset.json", "..a", "a..", ".hidden", "with space", "caf\xC3\xA9"})
         EXPECT_TRUE(PH::isSafeName(name)) << name;
-    for (const std::string& name :
-         std::vector<std::string>{"", ".", "..", "a/b", "/a", "a/", "../x", std::string("a\0b", 3)})
+    for (const std::string& name : std::vector<std::string>{"", ".", "..", "a/b", "/a", "a/", "../x",
+                                                            std::string("a\0b", 3), "caf\xE9", "\x80"})
         EXPECT_FALSE(PH::isSafeName(name)) << name;
     EXPECT_EQ(PH::childPath("/f", "../x"), "");
     EXPECT_EQ(PH::childPath("/f", "x"), "/f/x");
@@ -225,6 +225,25 @@ TEST_F(ProductHelperTest, ReadingFiles)
     putFile(path, "text \xC3\xA9");
     EXPECT_EQ(PH::dataWithContentsOfFile(path), "text \xC3\xA9");
     EXPECT_EQ(PH::dataWithContentsOfFile(work + "/none"), "");
+
+    // Text is valid UTF-8 whatever the file holds.
+    const struct
+    {
+        std::string bytes, text;
+    } cases[] = {
+        {"caf\xE9", "caf\xEF\xBF\xBD"},           // a Latin-1 byte
+        {"\xEF\xBB\xBFok", "ok"},                 // byte-order mark dropped
+        {std::string("\xFF\xFEo\0k\0", 6), "ok"}, // UTF-16 with its mark
+        {"end \xE2\x82", "end \xEF\xBF\xBD"},     // cut inside a character
+    };
+    for (const auto& c : cases)
+    {
+        putFile(path, c.bytes);
+        EXPECT_EQ(PH::dataWithContentsOfFile(path), c.text) << c.bytes;
+    }
+    // A path holding a Latin-1 byte names no file, and reading it stays inside its buffers.
+    EXPECT_EQ(PH::dataWithContentsOfFile(work + "/caf\xE9.Preset"), "");
+    EXPECT_FALSE(PH::fileExistsAtPath(work + "/caf\xE9"));
 }
 
 TEST_F(ProductHelperTest, CreateCopyRemoveExist)

@@ -4,6 +4,7 @@
 #include "engine/block/FxDescriptor.h"
 #include "engine/services/GearConfigFile.h"
 #include "model/CVLogWithSrcLocation.h"
+#include "model/JsonInput.h"
 #include "model/Utf8Conversion.h"
 
 #include <mutex>
@@ -66,10 +67,10 @@ IFxCategory* FxDescriptorManager::getFullAccessCategoryOf(const IFxDescriptor* d
     for (auto& child : extensions)
         if (IFxCategory* c = child->getFullAccessCategoryOf(d))
             return c;
-    const std::string name = wstrToUtf8(d->name());
-    if (!config || !config->isObject() || !config->isMember(name))
+    if (!config)
         return nullptr;
-    const Json::Value& category = (*config)[name]["Category"];
+    const Json::Value& category =
+        JsonInput::member(JsonInput::member(*config, wstrToUtf8(d->name())), "Category");
     return category.isString() ? getCategoryByName(category.asString()) : nullptr;
 }
 
@@ -93,7 +94,7 @@ IFxDescriptor* FxDescriptorManager::getFxProvider(const std::string& id)
 bool FxDescriptorManager::LoadJsonString(const char* text)
 {
     config = std::make_unique<Json::Value>();
-    if (text == nullptr || !GearConfigFile::parse(text, *config) || !config->isObject())
+    if (text == nullptr || !GearConfigFile::parse(text, *config))
         return false;
     for (const std::string& member : config->getMemberNames())
         sortIntoCategory(member, (*config)[member]);
@@ -106,7 +107,7 @@ void FxDescriptorManager::sortIntoCategory(const std::string& member, const Json
     IFxDescriptor* d = getFxProvider(base);
     if (d == nullptr)
         return;
-    const Json::Value& field = entry.isObject() ? entry["Category"] : Json::Value::nullSingleton();
+    const Json::Value& field = JsonInput::member(entry, "Category");
     const std::string category = field.isString() ? field.asString() : std::string();
     if (category.empty())
     {

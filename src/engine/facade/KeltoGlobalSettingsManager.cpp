@@ -6,9 +6,9 @@
 #include "engine/module/IBlock.h"
 #include "engine/module/ISigPath.h"
 #include "engine/path/KeltoSoundFlowModel.h"
-#include "engine/services/CustomModelBlocks.h"
 #include "engine/services/IVexaAmpBlock.h"
 #include "model/CVLogWithSrcLocation.h"
+#include "model/JsonInput.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,22 +18,45 @@ const std::map<int, std::string> KeltoGlobalSettingsManager::m_ampBlockIndexMap 
 
 namespace
 {
-using M = CustomModelBlocks;
-
 unsigned shortAddress(const void* p)
 {
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
 }
 
-// jsoncpp throws when asked to convert a string or a container; those read as 0 and false.
-double number(const Json::Value& v)
+// A stored switch; a member of another type leaves it as it is.
+void readFlag(const Json::Value& member, bool& flag, int slot, const char* what)
 {
-    return v.isNumeric() || v.isBool() ? v.asDouble() : 0.0;
+    if (!JsonInput::toBool(member, flag))
+        CVLogWithSrcLocation(
+            __FILE__, __LINE__,
+            "[ERROR] KeltoGlobalSettingsManager: slot %d %s kept: the JSON value is of type %s", slot, what,
+            JsonInput::typeName(member));
 }
 
-bool flag(const Json::Value& v)
+// A stored equaliser value; one of another type or beyond float's range is refused (the
+// equaliser limits the rest to its knobs' range).
+void readEqValue(const Json::Value& member, float& stored, int slot, int index)
 {
-    return v.isNumeric() || v.isBool() ? v.asBool() : false;
+    float value = 0.0f;
+    if (JsonInput::toFloat(member, value))
+        stored = value;
+    else
+        CVLogWithSrcLocation(__FILE__, __LINE__,
+                             "[ERROR] KeltoGlobalSettingsManager: slot %d equaliser value %d kept: a JSON %s "
+                             "that is not a finite number",
+                             slot, index, JsonInput::typeName(member));
+}
+
+// A member that should list entries; null reads as none.
+const Json::Value& listOf(const Json::Value& stored, const char* name, int slot)
+{
+    const Json::Value& list = JsonInput::member(stored, name);
+    if (list.isArray() || list.isNull())
+        return list;
+    CVLogWithSrcLocation(__FILE__, __LINE__,
+                         "[ERROR] KeltoGlobalSettingsManager: slot %d %s ignored: a JSON %s, not an array",
+                         slot, name, JsonInput::typeName(list));
+    return Json::Value::nullSingleton();
 }
 
 void switchModule(cv::vexa::IBlock& module, const std::string& id, bool on, const void* block)
@@ -184,22 +207,19 @@ bool KeltoGlobalSettingsManager::readSlot(int slot, const Json::Value& stored)
 {
     if (!stored.isObject())
         return false;
-    const Json::Value& params = stored["EqParams"];
-    const int n = static_cast<int>(slotAt(slot).eqValues.size());
-    for (int j = 0; params.isArray() && j < std::min(static_cast<int>(params.size()), n); ++j)
-    {
-        // A value beyond float's range keeps the slot's value.
-        const auto value = static_cast<float>(number(M::member(params[j], "value")));
-        if (ParameterRefusal::admit("stored global equaliser", j, value))
-            slotAt(slot).eqValues[static_cast<size_t>(j)] = value;
-    }
-    slotAt(slot).eqEnabled = flag(stored["EqEnabled"]);
-    const Json::Value& modules = stored["BypassParams"];
-    for (int j = 0; modules.isArray() && j < static_cast<int>(modules.size()); ++j)
+    const Json::Value& params = listOf(stored, "EqParams", slot);
+    std::vector<float>& values = slotAt(slot).eqValues;
+    const int n = std::min(static_cast<int>(params.size()), static_cast<int>(values.size()));
+    for (int j = 0; j < n; ++j)
+        readEqValue(JsonInput::member(params[j], "value"), values[static_cast<size_t>(j)], slot, j);
+    readFlag(JsonInput::member(stored, "EqEnabled"), slotAt(slot).eqEnabled, slot, "EqEnabled");
+    const Json::Value& modules = listOf(stored, "BypassParams", slot);
+    for (int j = 0; j < static_cast<int>(modules.size()); ++j)
     {
         auto id = m_ampBlockIndexMap.find(j);
         if (id != m_ampBlockIndexMap.end())
-            slotAt(slot).bypass[id->second] = flag(M::member(modules[j], "active"));
+            readFlag(JsonInput::member(modules[j], "active"), slotAt(slot).bypass[id->second], slot,
+                     id->second.c_str());
     }
     return true;
 }
@@ -215,9 +235,13 @@ bool KeltoGlobalSettingsManager::setAllGloableSettings(Json::Value settings)
         if (!readSlot(k, slots[k]))
             return false;
     const Json::Value& chosen = settings["Selected"];
-    if (!chosen.isInt())
-        return false;
-    return switchGlobalSettings(chosen.asInt());
+    if (chosen.isInt())
+        return switchGlobalSettings(chosen.asInt());
+    if (!chosen.isNull())
+        CVLogWithSrcLocation(__FILE__, __LINE__,
+                             "[ERROR] KeltoGlobalSettingsManager: Selected is a JSON %s, not a slot number",
+                             JsonInput::typeName(chosen));
+    return false;
 }
 
 bool KeltoGlobalSettingsManager::setGlobalEqParam(int index, float value)

@@ -12,7 +12,8 @@ class KeltoSoundFlowModel;
 // Four slots of the player's rig settings: the global equaliser's values and switch, and which
 // modules of every custom amplifier on the path are on. Selecting a slot pushes it into the
 // equaliser and the amplifiers. Runs under the facade's path lock; no lock of its own. Every
-// slot, parameter and module index from outside is range-checked.
+// slot, parameter and module index from outside is range-checked; equaliser values are knobs
+// from 0 to 1, and a stored value of another type or range is logged and left as it was.
 class KeltoGlobalSettingsManager
 {
 public:

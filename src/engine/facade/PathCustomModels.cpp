@@ -13,6 +13,7 @@
 #include "model/CVLogWithSrcLocation.h"
 #include "model/CVModel.h"
 #include "model/CVVariant.h"
+#include "model/JsonInput.h"
 
 #include <cmath>
 #include <vector>
@@ -230,7 +231,7 @@ SPIndex PathCustomModels::findFirstOfDistPedalOnSigPathByPedalID(const std::stri
             if (at.section != 0 && at.section == doneChain.section)
                 return false;
             IVexaDistBlock* pedal = M::pedalOf(block);
-            if (pedal == nullptr || M::text(M::member(pedal->getMetaData(), "id")) != pedalId)
+            if (pedal == nullptr || JsonInput::text(JsonInput::member(pedal->getMetaData(), "id")) != pedalId)
                 return false;
             remembered = at;
             doneChain = at;
@@ -257,7 +258,7 @@ bool PathCustomModels::hasNewPackOnSigPath(const Json::Value& gearConfig)
         [&](CFxMidiDeco* block, const SPIndex&)
         {
             const std::string name = block->name();
-            found = !M::member(M::member(gearConfig, name.c_str()), "PackId").isNull();
+            found = !JsonInput::member(JsonInput::member(gearConfig, name.c_str()), "PackId").isNull();
             return found;
         });
     return found;

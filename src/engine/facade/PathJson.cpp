@@ -9,6 +9,7 @@
 #include "engine/services/IVexaAmpBlock.h"
 #include "engine/services/IVexaDistBlock.h"
 #include "model/CVModel.h"
+#include "model/JsonInput.h"
 
 using cv::audioprocessor::AudioProcessor;
 using M = CustomModelBlocks;
@@ -124,7 +125,7 @@ void PathJson::addCustomMembers(CFxMidiDeco* block, Json::Value& entry)
     const Json::Value meta = custom->getMetaData();
     entry[amp ? "ampId" : "distortionId"] = M::idOf(block, *custom);
     if (!meta.isNull())
-        entry["displayName"] = M::text(M::member(meta, "displayName"));
+        entry["displayName"] = JsonInput::text(JsonInput::member(meta, "displayName"));
     if (IVexaAmpBlock* a = M::ampOf(block))
     {
         entry["iconImage"] = a->mossHarborIconData();

@@ -6,6 +6,7 @@
 #include "model/CVLogWithSrcLocation.h"
 #include "model/CVModel.h"
 #include "model/CVValue.h"
+#include "model/JsonInput.h"
 #include "model/ProductHelper.h"
 
 #include <memory>
@@ -22,24 +23,28 @@ Json::Value storedMeta(const std::string& name, CustomModelPayload::Kind kind)
     IPresetServices& store = EngineServices::presetServices();
     const Json::Value data =
         kind == CustomModelPayload::Kind::Amp ? store.getAmpData(name) : store.getDistData(name);
-    return CustomModelBlocks::member(data, "meta");
+    return JsonInput::member(data, "meta");
 }
 
-bool parseObject(const std::string& text, Json::Value& out)
+// A payload is an object whose metadata, when present, is an object too.
+bool parsePayload(const std::string& text, Json::Value& payload)
 {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (reader->parse(text.data(), text.data() + text.size(), &out, &errors) && out.isObject())
+    if (!JsonInput::parseObject(text, payload, "custom model data in the preset"))
+        return false;
+    const Json::Value& meta = JsonInput::member(payload, "metaData");
+    if (meta.isNull() || meta.isObject())
         return true;
-    CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] custom model data in the preset is not a JSON object");
+    CVLogWithSrcLocation(__FILE__, __LINE__,
+                         "[ERROR] custom model data in the preset: not read, its metaData is a JSON %s, "
+                         "not an object",
+                         JsonInput::typeName(meta));
     return false;
 }
 
 // The metadata's identifier when it may name a folder; "" (metadata dropped) otherwise.
 std::string acceptedId(Json::Value& meta)
 {
-    const std::string id = CustomModelBlocks::text(CustomModelBlocks::member(meta, "id"));
+    const std::string id = JsonInput::text(JsonInput::member(meta, "id"));
     if (id.empty() || ProductHelper::isSafeName(id))
         return id;
     CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] refused custom model id \"%s\" in the preset",
@@ -65,7 +70,7 @@ std::string CustomModelPayload::write(CFx* block, ICustomModelBlock& model, Kind
 void CustomModelPayload::apply(const std::string& text, ICustomModelBlock& model, Kind kind)
 {
     Json::Value payload;
-    if (!parseObject(text, payload))
+    if (!parsePayload(text, payload))
         return;
     const Json::Value& data = payload[modelMember(kind)];
     if (!data.isNull())

@@ -4,6 +4,7 @@
 #include "engine/block/IFxDescriptor.h"
 #include "engine/services/IVexaAmpBlock.h"
 #include "engine/services/IVexaDistBlock.h"
+#include "model/JsonInput.h"
 
 namespace
 {
@@ -45,20 +46,5 @@ ICustomModelBlock* CustomModelBlocks::modelOf(CFx* block)
 std::string CustomModelBlocks::idOf(CFx* block, ICustomModelBlock& model)
 {
     const Json::Value meta = model.getMetaData();
-    return meta.isNull() ? block->name() : text(member(meta, "id"));
-}
-
-std::string CustomModelBlocks::text(const Json::Value& member)
-{
-    if (member.isString() || member.isNumeric() || member.isBool())
-        return member.asString();
-    return "";
-}
-
-const Json::Value& CustomModelBlocks::member(const Json::Value& object, const char* name)
-{
-    if (!object.isObject())
-        return Json::Value::nullSingleton();
-    const Json::Value* found = object.find(name, name + std::char_traits<char>::length(name));
-    return found != nullptr ? *found : Json::Value::nullSingleton();
+    return meta.isNull() ? block->name() : JsonInput::text(JsonInput::member(meta, "id"));
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <json/json.h>
-
 #include <string>
 
 class CFx;
@@ -31,8 +29,4 @@ public:
     static ICustomModelBlock* modelOf(CFx* block);
     // The metadata's "id" as text, or the block's name() when there is no metadata.
     static std::string idOf(CFx* block, ICustomModelBlock& model);
-    // A member read as text: strings as they are, numbers and booleans printed, "" otherwise.
-    static std::string text(const Json::Value& member);
-    // object[name], or null when object is not an object (jsoncpp throws for those).
-    static const Json::Value& member(const Json::Value& object, const char* name);
 };

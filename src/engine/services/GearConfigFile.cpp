@@ -1,9 +1,9 @@
 #include "engine/services/GearConfigFile.h"
 
+#include "model/CVLogWithSrcLocation.h"
+#include "model/JsonInput.h"
 #include "model/ProductHelper.h"
 #include "model/_drm_file.h"
-
-#include <memory>
 
 std::string GearConfigFile::path()
 {
@@ -21,23 +21,24 @@ std::string GearConfigFile::readText()
 
 bool GearConfigFile::parse(const std::string& text, Json::Value& out)
 {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &out, nullptr);
+    constexpr const char* what = "gear configuration Gear.cfg";
+    if (!text.empty())
+        return JsonInput::parseObject(text, out, what);
+    CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] %s: missing, unreadable or empty", what);
+    out = Json::Value();
+    return false;
 }
 
 std::vector<std::string> GearConfigFile::ampIdentifiers(const std::string& text)
 {
     Json::Value root;
     std::vector<std::string> amps;
-    if (!parse(text, root) || !root.isObject())
+    if (!parse(text, root))
         return amps;
     for (const std::string& member : root.getMemberNames())
     {
-        const Json::Value& entry = root[member];
-        if (entry.isObject() && entry["StoreCategory"].isString() &&
-            entry["StoreCategory"].asString() == "Amp")
+        const Json::Value& store = JsonInput::member(root[member], "StoreCategory");
+        if (store.isString() && store.asString() == "Amp")
             amps.push_back(member);
     }
     return amps;
