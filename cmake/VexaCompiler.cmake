@@ -15,17 +15,13 @@ if(VEXA_SANITIZE)
     add_link_options(-fsanitize=${VEXA_SANITIZE})
 endif()
 
-# Warnings as errors (CI). Targets in VEXA_WERROR_PENDING still have warnings of the set below
-# and keep them as warnings until they are fixed; take a target off the list once it builds clean.
+# Warnings as errors (CI), on every target.
 option(VEXA_WERROR "Treat warnings as errors" OFF)
-set(VEXA_WERROR_PENDING
-    vexa_dsp vexa_ampkit vexa_fx_amps vexa_fx_drive vexa_fx_dynamics
-    vexa_dsp_tests vexa_platform_tests vexa_ampkit_tests vexa_fx_amps_tests vexa_fx_drive_tests)
 
 # JUCE's recommended warning set (find_package(JUCE) defines it), so our set follows JUCE's.
 function(vexa_set_warnings target)
     target_link_libraries(${target} PRIVATE juce::juce_recommended_warning_flags)
-    if(VEXA_WERROR AND NOT target IN_LIST VEXA_WERROR_PENDING)
+    if(VEXA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
 endfunction()

@@ -103,7 +103,6 @@ void FiltBiQuad::setHS(float gain, float fc, float s) noexcept
 
 void FiltBiQuad::setSH(double g1, double g2, double fc) noexcept
 {
-    const double pi = LibCommon::pi;
     const double d = static_cast<float>(std::sqrt(g1 * g2));
     const double e = g1 * g1 + g2 * g2;
     const double den = e - 2.0 * d * d;

@@ -24,32 +24,32 @@ double integralCosCos(double d1, double d2, double a, double b)
 }
 
 // Solves Q x = p in place for a symmetric positive definite K x K matrix (Cholesky).
-std::vector<double> solveSpd(std::vector<double> q, const std::vector<double>& p, int k)
+std::vector<double> solveSpd(std::vector<double> q, const std::vector<double>& p, size_t k)
 {
-    for (int i = 0; i < k; ++i)
+    for (size_t i = 0; i < k; ++i)
     {
-        for (int j = 0; j < i; ++j)
+        for (size_t j = 0; j < i; ++j)
             q[i * k + i] -= q[i * k + j] * q[i * k + j];
         q[i * k + i] = std::sqrt(q[i * k + i]);
-        for (int r = i + 1; r < k; ++r)
+        for (size_t r = i + 1; r < k; ++r)
         {
-            for (int j = 0; j < i; ++j)
+            for (size_t j = 0; j < i; ++j)
                 q[r * k + i] -= q[r * k + j] * q[i * k + j];
             q[r * k + i] /= q[i * k + i];
         }
     }
     std::vector<double> y(k), x(k);
-    for (int i = 0; i < k; ++i)
+    for (size_t i = 0; i < k; ++i)
     {
         double s = p[i];
-        for (int j = 0; j < i; ++j)
+        for (size_t j = 0; j < i; ++j)
             s -= q[i * k + j] * y[j];
         y[i] = s / q[i * k + i];
     }
-    for (int i = k - 1; i >= 0; --i)
+    for (size_t i = k; i-- > 0;)
     {
         double s = y[i];
-        for (int j = i + 1; j < k; ++j)
+        for (size_t j = i + 1; j < k; ++j)
             s -= q[j * k + i] * x[j];
         x[i] = s / q[i * k + i];
     }
@@ -116,26 +116,27 @@ std::vector<double> leastSquaresLowPass(int taps, double passHz, double stopHz, 
 {
     // Amplitude A(w) = sum_k g_k cos(d_k w), d_k = (taps - 1) / 2 - k: the free half of the
     // symmetric filter (for odd taps the centre tap is g for d = 0).
-    const int k = (taps + 1) / 2;
+    const auto n = static_cast<size_t>(taps);
+    const size_t k = (n + 1) / 2;
     const double wp = 2.0 * kPi * passHz / rate;
     const double ws = 2.0 * kPi * stopHz / rate;
-    std::vector<double> d(k), q(static_cast<size_t>(k) * k), p(k);
-    for (int i = 0; i < k; ++i)
-        d[i] = 0.5 * (taps - 1) - i;
-    for (int i = 0; i < k; ++i)
+    std::vector<double> d(k), q(k * k), p(k);
+    for (size_t i = 0; i < k; ++i)
+        d[i] = 0.5 * (taps - 1) - static_cast<double>(i);
+    for (size_t i = 0; i < k; ++i)
     {
         p[i] = integralCos(d[i], 0.0, wp);
-        for (int j = 0; j < k; ++j)
+        for (size_t j = 0; j < k; ++j)
             q[i * k + j] =
                 integralCosCos(d[i], d[j], 0.0, wp) + stopWeight * integralCosCos(d[i], d[j], ws, kPi);
     }
     const std::vector<double> g = solveSpd(std::move(q), p, k);
-    std::vector<double> h(taps);
-    for (int i = 0; i < k; ++i)
+    std::vector<double> h(n);
+    for (size_t i = 0; i < k; ++i)
     {
         const double v = d[i] == 0.0 ? g[i] : 0.5 * g[i];
         h[i] = v;
-        h[taps - 1 - i] = v;
+        h[n - 1 - i] = v;
     }
     return h;
 }
@@ -173,8 +174,8 @@ std::vector<float> lowPassForEdges(int taps, double rate, double dcGain, double 
     double sum = 0.0;
     for (double c : h)
         sum += c;
-    std::vector<float> out(taps);
-    for (int i = 0; i < taps; ++i)
+    std::vector<float> out(h.size());
+    for (size_t i = 0; i < h.size(); ++i)
         out[i] = static_cast<float>(h[i] * dcGain / sum);
     return out;
 }

@@ -94,8 +94,8 @@ TEST_P(BlockPieces, BlockLengthChangesKeepTheMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, BlockPieces, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info)
-                         { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& test)
+                         { return std::string(test.param.name); });
 
 // A stage run through runPieces sees every up-sampled sample once, in order; the down-sampled
 // result lands in place.

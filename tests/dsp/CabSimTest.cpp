@@ -319,7 +319,9 @@ TEST_F(CabSimTest, ResponsesAreDistinctFiniteAndShared)
             {
                 const bool shared = (e == 0 && f == 1) || (e == 4 && f == 5);
                 const CabDatabaseEntry& b = (*db)[f];
-                EXPECT_EQ(std::memcmp(a.response, b.response, sizeof(float) * a.length) == 0, shared)
+                EXPECT_EQ(
+                    std::memcmp(a.response, b.response, sizeof(float) * static_cast<size_t>(a.length)) == 0,
+                    shared)
                     << db->rate() << ": " << e << " and " << f;
             }
         }

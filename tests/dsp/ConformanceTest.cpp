@@ -468,12 +468,12 @@ TEST_P(Conformance, SilenceStaysSilent)
 TEST_P(Conformance, LongTailHasNoSubnormals)
 {
     constexpr int kTailBlock = 4096;
-    constexpr int kTailSeconds = 20;
+    constexpr int kLongTailSeconds = 20;
     auto fx = make(kParamRate);
     fx->powerOn(true, kBlock);
     ASSERT_TRUE(isCleanAudio(run(*fx, testInput(kParamRate, inputs()), kBlock)));
     const Signal second = silence(inputs(), static_cast<int>(kParamRate));
-    for (int s = 0; s < kTailSeconds; ++s)
+    for (int s = 0; s < kLongTailSeconds; ++s)
         ASSERT_TRUE(isCleanAudio(run(*fx, second, kTailBlock))) << "in second " << s + 1 << " of the tail";
 }
 

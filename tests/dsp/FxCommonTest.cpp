@@ -28,7 +28,7 @@ std::vector<float> runOnes(FxCommon& fx, int frames)
     return out;
 }
 
-float ramp(int i)
+float ramp(size_t i)
 {
     return static_cast<float>(i) / 132.0f;
 }
@@ -74,18 +74,18 @@ TEST(FxCommon, SwitchOnRampsAt44100With512Frames)
     ProbeFx fx;
     fx.powerOn(true);
     const auto fadeOut = runOnes(fx, 512);
-    for (int i = 0; i <= 130; ++i)
+    for (size_t i = 0; i <= 130; ++i)
         ASSERT_EQ(fadeOut[i], ramp(130 - i)) << i;
-    for (int i = 131; i < 512; ++i)
+    for (size_t i = 131; i < 512; ++i)
         ASSERT_EQ(fadeOut[i], 0.0f) << i;
     EXPECT_EQ(fx.resets, 1);
     EXPECT_EQ(fx.blocks, 0);
 
     // Input and output both rise over 132 samples; the probe doubles its input.
     const auto fadeIn = runOnes(fx, 512);
-    for (int i = 0; i < 132; ++i)
+    for (size_t i = 0; i < 132; ++i)
         ASSERT_EQ(fadeIn[i], 2.0f * ramp(i) * ramp(i)) << i;
-    for (int i = 132; i < 512; ++i)
+    for (size_t i = 132; i < 512; ++i)
         ASSERT_EQ(fadeIn[i], 2.0f) << i;
     EXPECT_EQ(fx.resets, 1);
     EXPECT_EQ(fx.blocks, 1);
@@ -103,9 +103,9 @@ TEST(FxCommon, SwitchOnWith64FrameBlocksSilencesOnlyTheEndingBlock)
         out.insert(out.end(), block.begin(), block.end());
         EXPECT_EQ(fx.resets, b == 2 ? 1 : 0) << b;
     }
-    for (int i = 0; i <= 130; ++i)
+    for (size_t i = 0; i <= 130; ++i)
         ASSERT_EQ(out[i], ramp(130 - i)) << i;
-    for (int i = 131; i < 192; ++i)
+    for (size_t i = 131; i < 192; ++i)
         ASSERT_EQ(out[i], 0.0f) << i;
     const auto next = runOnes(fx, 64);
     EXPECT_EQ(next[0], 0.0f);
@@ -121,13 +121,13 @@ TEST(FxCommon, SwitchOffFadesOutThenPassesDryInput)
     runOnes(fx, 512);
     fx.powerOn(false);
     const auto fadeOut = runOnes(fx, 512);
-    for (int i = 0; i <= 130; ++i)
+    for (size_t i = 0; i <= 130; ++i)
         ASSERT_EQ(fadeOut[i], 2.0f * ramp(130 - i)) << i;
     EXPECT_EQ(fadeOut[131], 0.0f);
     EXPECT_TRUE(fx.isBypassed());
     EXPECT_EQ(fx.resets, 2);
     const auto dry = runOnes(fx, 512);
-    for (int i = 0; i < 132; ++i)
+    for (size_t i = 0; i < 132; ++i)
         ASSERT_EQ(dry[i], ramp(i)) << i;
     EXPECT_EQ(dry[200], 1.0f);
     EXPECT_EQ(fx.blocks, 2);

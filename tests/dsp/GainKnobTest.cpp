@@ -112,13 +112,13 @@ TEST_F(GainKnobTest, GainsRiseFromSilenceOncePerBlock)
     k.process(in.data(), out.data(), 64);
     const float first = static_cast<float>(0.8f * 0.02809301250211038);
     EXPECT_EQ(k.getGain(0), first);
-    for (int i = 0; i < 64; ++i)
+    for (size_t i = 0; i < 64; ++i)
         ASSERT_NEAR(out[i], first * in[i], 1e-6f) << i;
     k.process(in.data() + 64, out.data() + 64, 64);
     const float second =
         static_cast<float>(first + (static_cast<double>(0.8f) - first) * 0.02809301250211038);
     EXPECT_EQ(k.getGain(1), second);
-    for (int i = 64; i < 128; ++i)
+    for (size_t i = 64; i < 128; ++i)
         ASSERT_NEAR(out[i], second * in[i], 1e-6f) << i;
 }
 
@@ -158,7 +158,7 @@ TEST_F(GainKnobTest, UnitGainsSumBackToTheInput)
         k.process(in.data(), out.data(), 64);
     for (int b = 0; b < 3; ++b)
         EXPECT_NEAR(k.getGain(b), 1.0f, 2e-6f);
-    for (int i = 0; i < 64; ++i)
+    for (size_t i = 0; i < 64; ++i)
         ASSERT_NEAR(out[i], in[i], 2e-6f) << i;
 }
 

@@ -25,9 +25,10 @@ struct StereoBlock
     float* out[2];
     IFxCommon::ProcessParam param;
 
-    StereoBlock(int frames, float l, float r)
-        : left(frames, l), right(frames, r), outLeft(frames, -9.0f), outRight(frames, -9.0f),
-          in{left.data(), right.data()}, out{outLeft.data(), outRight.data()}, param{2, frames, in, out, in}
+    StereoBlock(size_t frames, float l, float r)
+        : left(frames, l), right(frames, r), outLeft(frames, -9.0f),
+          outRight(frames, -9.0f), in{left.data(), right.data()}, out{outLeft.data(), outRight.data()},
+          param{2, static_cast<int>(frames), in, out, in}
     {
     }
 };
@@ -190,7 +191,7 @@ TEST(DecoratorFx, DeletesInnerOnlyWhenOwned)
     };
     struct Deco : DSPLib::DecoratorFx
     {
-        Deco(IFxCommon* inner, bool owns) : DecoratorFx(inner, owns) {}
+        Deco(IFxCommon* wrapped, bool takeOwnership) : DecoratorFx(wrapped, takeOwnership) {}
     };
     bool ownedAlive = false, borrowedAlive = false;
     Tracked borrowed(&borrowedAlive);

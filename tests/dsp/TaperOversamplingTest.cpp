@@ -45,8 +45,9 @@ std::vector<float> filterInBlocks(FiltAliasing& f, const std::vector<float>& x, 
 std::vector<double> convolve(const float* h, int taps, const std::vector<float>& x)
 {
     std::vector<double> y(x.size(), 0.0);
+    const auto n = static_cast<size_t>(taps);
     for (size_t k = 0; k < x.size(); ++k)
-        for (int m = 0; m < taps && m <= static_cast<int>(k); ++m)
+        for (size_t m = 0; m < n && m <= k; ++m)
             y[k] += static_cast<double>(h[m]) * x[k - m];
     return y;
 }
@@ -221,13 +222,13 @@ TEST_F(Oversampling, FiltAliasingImpulseReproducesTheLiteralTablesAcrossBlocks)
         rate(44100);
         FiltAliasing f;
         f.setUpSampleFactor(factor);
-        const int taps = f.getTaps();
+        const auto taps = static_cast<size_t>(f.getTaps());
         std::vector<float> x(48, 0.0f);
         x[0] = 1.0f;
         const std::vector<float> y = filterInBlocks(f, x, 8);
-        for (int m = 0; m < taps; ++m)
+        for (size_t m = 0; m < taps; ++m)
             EXPECT_EQ(y[m], f.getTable()[m]) << factor << " " << m;
-        for (int m = taps; m < 48; ++m)
+        for (size_t m = taps; m < 48; ++m)
             EXPECT_EQ(y[m], 0.0f);
         const float* head = factor == 2 ? first2x : first3x;
         for (int m = 0; m < 3; ++m)

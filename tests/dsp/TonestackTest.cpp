@@ -347,7 +347,8 @@ namespace
 std::complex<double> nodalResponse(const TonestackCircuit::Parts& p, double l, double m, double t, double hz)
 {
     using cd = std::complex<double>;
-    constexpr int kN = 6, kIn = -1, kGnd = -2;
+    constexpr size_t kN = 6;
+    constexpr int kIn = -1, kGnd = -2;
     std::array<std::array<cd, kN>, kN> y{};
     std::array<cd, kN> rhs{};
     auto stamp = [&](int a, int b, cd g)
@@ -356,11 +357,12 @@ std::complex<double> nodalResponse(const TonestackCircuit::Parts& p, double l, d
         {
             if (u < 0)
                 continue;
-            y[u][u] += g;
+            const auto row = static_cast<size_t>(u);
+            y[row][row] += g;
             if (v >= 0)
-                y[u][v] -= g;
+                y[row][static_cast<size_t>(v)] -= g;
             else if (v == kIn)
-                rhs[u] += g;
+                rhs[row] += g;
         }
     };
     const cd s(0.0, 2.0 * kPi * hz);
@@ -373,19 +375,19 @@ std::complex<double> nodalResponse(const TonestackCircuit::Parts& p, double l, d
     stamp(2, 3, 1.0 / (l * p.r2Bass));
     stamp(3, 4, 1.0 / ((1.0 - m) * p.r3Middle));
     stamp(4, kGnd, 1.0 / (m * p.r3Middle));
-    for (int c = 0; c < kN; ++c)
-        for (int r = c + 1; r < kN; ++r)
+    for (size_t c = 0; c < kN; ++c)
+        for (size_t r = c + 1; r < kN; ++r)
         {
             const cd f = y[r][c] / y[c][c];
-            for (int k = c; k < kN; ++k)
+            for (size_t k = c; k < kN; ++k)
                 y[r][k] -= f * y[c][k];
             rhs[r] -= f * rhs[c];
         }
     std::array<cd, kN> v{};
-    for (int r = kN - 1; r >= 0; --r)
+    for (size_t r = kN; r-- > 0;)
     {
         cd sum = rhs[r];
-        for (int k = r + 1; k < kN; ++k)
+        for (size_t k = r + 1; k < kN; ++k)
             sum -= y[r][k] * v[k];
         v[r] = sum / y[r][r];
     }
@@ -430,7 +432,7 @@ TEST(TonestackGenerator, GridFollowsTheCircuit)
                         continue;
                     circuit.setPots(tonestackBassPot(b / 4.0), m / 4.0, t / 4.0);
                     TonestackFit::Target target;
-                    for (int k = 0; k < TonestackFit::kFreqs; ++k)
+                    for (size_t k = 0; k < TonestackFit::kFreqs; ++k)
                         target[k] = std::abs(circuit.response(TonestackFit::frequency(k)));
                     worst =
                         std::max(worst, std::sqrt(fit.cost(target, grid[b][m][t]) / TonestackFit::kFreqs));

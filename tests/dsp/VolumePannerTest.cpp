@@ -36,7 +36,8 @@ struct Block
     float* channels[2];
 
     Block(int frames, float l, float r)
-        : left(frames, l), right(frames, r), channels{left.data(), right.data()}
+        : left(static_cast<size_t>(frames), l),
+          right(static_cast<size_t>(frames), r), channels{left.data(), right.data()}
     {
     }
 
@@ -135,7 +136,7 @@ TEST(FxVolume, EveryChannelOfAWideBlockIsWritten)
     float* outs[2] = {out0.data(), out1.data()};
     IFxCommon::ProcessParam p = makeParam(ins, outs, 2, 64);
     fx.processBlock(p);
-    for (int t = 0; t < 64; ++t)
+    for (size_t t = 0; t < 64; ++t)
         ASSERT_EQ(out1[t], -2.0f * out0[t]) << t;
 }
 
@@ -200,7 +201,7 @@ TEST(FxPanner, DepthZeroGivesHalfTheSumOnBothSidesForEveryShape)
         fx.setParameter(FxPanner::kDepth, 0.0f);
         fx.run(40000);
         const Block b = fx.run(8192, 0.3f, -0.7f);
-        for (int t = 0; t < 8192; ++t)
+        for (size_t t = 0; t < 8192; ++t)
         {
             ASSERT_NEAR(b.left[t], -0.2f, 1e-6) << shape << " at " << t;
             ASSERT_NEAR(b.right[t], -0.2f, 1e-6) << shape << " at " << t;
@@ -233,7 +234,7 @@ TEST(FxPanner, InPlaceMatchesSeparateBuffers)
     }
     const int n = 3000;
     std::vector<float> l(n), r(n), outL(n), outR(n);
-    for (int t = 0; t < n; ++t)
+    for (size_t t = 0; t < n; ++t)
     {
         l[t] = std::sin(0.01f * static_cast<float>(t));
         r[t] = std::cos(0.023f * static_cast<float>(t));
@@ -295,7 +296,7 @@ TEST(FxPanner, SlowestSyncedRateAt96kHzStaysFinite)
         fx.setParameter(FxPanner::kDepth, 1.0f);
         fx.setParameter(FxPanner::kWave, shape);
         const Block b = fx.run(4096);
-        for (int t = 0; t < 4096; ++t)
+        for (size_t t = 0; t < 4096; ++t)
             ASSERT_TRUE(std::isfinite(b.left[t]) && std::isfinite(b.right[t])) << shape << " at " << t;
         EXPECT_GT(fx.period(LibCommon::sampleRate), 0);
     }
@@ -327,7 +328,7 @@ TEST(FxPanner, SampleRateChangeKeepsThePhaseInsideThePeriod)
     EXPECT_EQ(fx.phase, 0);
     const Block b = fx.run(5000);
     EXPECT_LT(fx.phase, fx.period(LibCommon::sampleRate));
-    for (int t = 0; t < 5000; ++t)
+    for (size_t t = 0; t < 5000; ++t)
         ASSERT_TRUE(std::isfinite(b.left[t])) << t;
 }
 

@@ -119,13 +119,14 @@ Vec randomVec(size_t n, bool positive, unsigned seed)
 // Inputs spread with stride si; elements between them are NaN so a wrong stride shows.
 std::vector<Vec> stridedInputs(vDSP_Stride si, bool positive)
 {
+    const auto step = static_cast<size_t>(si);
     std::vector<Vec> in;
     for (unsigned j = 0; j < 3; ++j)
     {
         const Vec v = randomVec(kN, positive, 11 + j);
-        Vec s(kN * si, NAN);
+        Vec s(kN * step, NAN);
         for (size_t i = 0; i < kN; ++i)
-            s[i * si] = v[i];
+            s[i * step] = v[i];
         in.push_back(s);
     }
     return in;
@@ -141,11 +142,13 @@ TEST_P(ElementWise, MatchesFormulaAtUnitAndWideStrides)
     for (vDSP_Stride si : {1, 2})
         for (vDSP_Stride so : {1, 3})
         {
+            const auto inStep = static_cast<size_t>(si), outStep = static_cast<size_t>(so);
             const auto in = stridedInputs(si, c.positive);
-            Vec out(kN * so, -7.0f);
+            Vec out(kN * outStep, -7.0f);
             c.run(in[0].data(), in[1].data(), in[2].data(), si, out.data(), so, kN);
             for (size_t i = 0; i < kN; ++i)
-                EXPECT_FLOAT_EQ(out[i * so], c.ref(in[0][i * si], in[1][i * si], in[2][i * si]))
+                EXPECT_FLOAT_EQ(out[i * outStep],
+                                c.ref(in[0][i * inStep], in[1][i * inStep], in[2][i * inStep]))
                     << c.name << " i=" << i << " si=" << si << " so=" << so;
             if (so > 1)
             {
@@ -160,7 +163,7 @@ TEST_P(ElementWise, InPlaceOnEveryInputGivesSameResult)
     const auto in = stridedInputs(1, c.positive);
     Vec expected(kN);
     c.run(in[0].data(), in[1].data(), in[2].data(), 1, expected.data(), 1, kN);
-    for (int j = 0; j < c.inputs; ++j)
+    for (size_t j = 0; j < static_cast<size_t>(c.inputs); ++j)
     {
         auto buf = in;
         float* out = buf[j].data();
@@ -171,9 +174,9 @@ TEST_P(ElementWise, InPlaceOnEveryInputGivesSameResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(VectorDSP, ElementWise, ::testing::ValuesIn(elementCases()),
-                         [](const auto& info)
+                         [](const auto& test)
                          {
-                             std::string s = info.param.name;
+                             std::string s = test.param.name;
                              for (char& ch : s)
                                  if (ch == ' ')
                                      ch = '_';
@@ -329,7 +332,7 @@ TEST(VectorDSP, Deq22MatchesDirectRecursionAcrossBlocks)
         Y[1] = Y[41];
         if (blk == 0)
             X[0] = X[1] = Y[0] = Y[1] = 0.0f;
-        std::copy(x.begin() + blk * 40, x.begin() + blk * 40 + 40, X.begin() + 2);
+        std::copy_n(x.data() + blk * 40, 40, X.begin() + 2);
         vDSP_deq22(X.data(), 1, kBiquad, Y.data(), 1, 40);
         for (size_t i = 0; i < 40; ++i)
             ASSERT_EQ(Y[i + 2], expected[blk * 40 + i]) << blk << " " << i;

@@ -216,7 +216,7 @@ TEST(VectorFFT, SetupsMadeAndUsedOnSeveralThreads)
     // Planning is serialised inside; transforms on separate setups run concurrently.
     std::vector<std::thread> threads;
     std::vector<int> ok(4, 0);
-    for (int t = 0; t < 4; ++t)
+    for (size_t t = 0; t < 4; ++t)
         threads.emplace_back(
             [t, &ok]
             {

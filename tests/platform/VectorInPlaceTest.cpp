@@ -40,8 +40,9 @@ Run mmul(vDSP_Length m, vDSP_Length n, vDSP_Length p, int on, vDSP_Stride s = 1)
 {
     return [=](Vec& buf, bool inPlace)
     {
-        const size_t span = std::max({m * p, p * n, m * n}) * static_cast<size_t>(s);
-        Vec a(buf.begin(), buf.begin() + span), b(buf.begin() + span, buf.begin() + 2 * span);
+        const auto step = static_cast<size_t>(s);
+        const size_t span = std::max({m * p, p * n, m * n}) * step;
+        Vec a(buf.data(), buf.data() + span), b(buf.data() + span, buf.data() + 2 * span);
         Vec c(span, 0.0f);
         if (on == 2) // A = B: the product of one matrix with itself
             b = a;
@@ -49,7 +50,7 @@ Run mmul(vDSP_Length m, vDSP_Length n, vDSP_Length p, int on, vDSP_Stride s = 1)
         vDSP_mmul(a.data(), s, on == 2 && inPlace ? a.data() : b.data(), s, out, s, m, n, p);
         Vec r;
         for (size_t k = 0; k < m * n; ++k)
-            r.push_back(out[k * s]);
+            r.push_back(out[k * step]);
         return r;
     };
 }
@@ -75,9 +76,10 @@ DSPSplitComplex splitOn(float* x, size_t n, Layout l, vDSP_Stride& iz)
         return {x + n, x};
     case Layout::Lanes:
         return {x, x + 1};
-    default:
-        return {x + 1, x};
+    case Layout::SwappedLanes:
+        break;
     }
+    return {x + 1, x};
 }
 
 Run ctoz(size_t n, Layout l)
@@ -89,9 +91,10 @@ Run ctoz(size_t n, Layout l)
         const DSPSplitComplex z =
             inPlace ? splitOn(buf.data(), n, l, iz) : DSPSplitComplex{re.data(), im.data()};
         vDSP_ctoz(reinterpret_cast<const DSPComplex*>(buf.data()), 2, &z, iz, n);
+        const auto step = static_cast<size_t>(iz);
         Vec r;
         for (size_t k = 0; k < n; ++k)
-            r.insert(r.end(), {z.realp[k * iz], z.imagp[k * iz]});
+            r.insert(r.end(), {z.realp[k * step], z.imagp[k * step]});
         return r;
     };
 }
@@ -108,11 +111,12 @@ Run ztoc(size_t n, Layout l)
             return Vec(buf.begin(), buf.begin() + static_cast<long>(2 * n));
         }
         // The same split values, moved off the buffer first.
+        const auto step = static_cast<size_t>(iz);
         Vec re(n), im(n), out(2 * n);
         for (size_t k = 0; k < n; ++k)
         {
-            re[k] = z.realp[k * iz];
-            im[k] = z.imagp[k * iz];
+            re[k] = z.realp[k * step];
+            im[k] = z.imagp[k * step];
         }
         const DSPSplitComplex separate{re.data(), im.data()};
         vDSP_ztoc(&separate, 1, reinterpret_cast<DSPComplex*>(out.data()), 2, n);
@@ -129,9 +133,10 @@ Run single(size_t n, vDSP_Stride s, std::function<void(const float*, float*)> f)
         Vec out = buf;
         float* o = inPlace ? buf.data() : out.data();
         f(buf.data(), o);
+        const auto step = static_cast<size_t>(s);
         Vec r;
         for (size_t k = 0; k < n; ++k)
-            r.push_back(o[k * s]);
+            r.push_back(o[k * step]);
         return r;
     };
 }
@@ -196,7 +201,7 @@ TEST_P(InPlace, GivesTheOutOfPlaceResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(VectorDSP, InPlace, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(VectorDSP, MatrixTimesVectorInPlace)
 {

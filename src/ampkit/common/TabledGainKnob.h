@@ -8,7 +8,7 @@
 class TabledGainKnob
 {
 public:
-    explicit TabledGainKnob(const AmpKnobTables::Grid& grid) noexcept : grid(&grid) {}
+    explicit TabledGainKnob(const AmpKnobTables::Grid& source) noexcept : grid(&source) {}
 
     // Rebuilds the table for LibCommon::sampleRate and hands it to the knob. The knob's gains
     // follow at the owner's next setKnob. A rate that is not positive and finite keeps the table.

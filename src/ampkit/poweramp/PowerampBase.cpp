@@ -41,8 +41,9 @@ std::wstring tubeName(const char* name)
 PowerampBase::PowerampBase(std::span<const FxParameterSpec> specs, bool fixedPhaseInverter)
     : AmpModuleFx(specs), fixedPiGain(fixedPhaseInverter)
 {
-    const float* pi = AudioNonLinearCurve::poly4Presets[0].values;
-    piCurve.setPoly4Bias(1.0f, 1.0f, 0.12328f, -0.61768f, 0.83328f, pi[0], pi[1], pi[2], pi[3], pi[4]);
+    const float* inverter = AudioNonLinearCurve::poly4Presets[0].values;
+    piCurve.setPoly4Bias(1.0f, 1.0f, 0.12328f, -0.61768f, 0.83328f, inverter[0], inverter[1], inverter[2],
+                         inverter[3], inverter[4]);
     const float* p = AudioNonLinearCurve::rationalPresets[1].values;
     for (AudioNonLinearCurve* c : {&curveA, &curveB})
         c->setRationalBias(31.622776f, 1.0f, 0.205f, -0.60028f, 1.0f, p[0], p[1], p[2], p[3], p[4]);

@@ -14,10 +14,10 @@ vexaTonestackReorderParameter::vexaTonestackReorderParameter() : DecoratorFx(new
 
 void vexaTonestackReorderParameter::setParameter(int index, float value)
 {
-    const int inner = translatedIndexOfOriginalIndex(index);
-    if (inner < 0)
+    const int innerIndex = translatedIndexOfOriginalIndex(index);
+    if (innerIndex < 0)
         return;
-    DecoratorFx::setParameter(inner, value);
+    DecoratorFx::setParameter(innerIndex, value);
     if (index == 0)
     {
         // The row follows the type the module keeps (a refused value leaves both alone): an
@@ -30,14 +30,14 @@ void vexaTonestackReorderParameter::setParameter(int index, float value)
 
 float vexaTonestackReorderParameter::getParameter(int index)
 {
-    const int inner = translatedIndexOfOriginalIndex(index);
-    return inner < 0 ? 0.0f : DecoratorFx::getParameter(inner);
+    const int innerIndex = translatedIndexOfOriginalIndex(index);
+    return innerIndex < 0 ? 0.0f : DecoratorFx::getParameter(innerIndex);
 }
 
 std::wstring vexaTonestackReorderParameter::getParameterText(int index)
 {
-    const int inner = translatedIndexOfOriginalIndex(index);
-    return inner < 0 ? std::wstring() : DecoratorFx::getParameterText(inner);
+    const int innerIndex = translatedIndexOfOriginalIndex(index);
+    return innerIndex < 0 ? std::wstring() : DecoratorFx::getParameterText(innerIndex);
 }
 
 int vexaTonestackReorderParameter::getNumParameters()

@@ -18,7 +18,7 @@ constinit const CabDatabase s_CabDatabase_96(5, 96000.0f, 1025, 2055, 49);
 
 namespace
 {
-constexpr int kTableCount = 6;
+constexpr size_t kTableCount = 6;
 const CabDatabase* const kTables[kTableCount] = {&s_CabDatabase_44, &s_CabDatabase_32, &s_CabDatabase_22,
                                                  &s_CabDatabase_48, &s_CabDatabase_88, &s_CabDatabase_96};
 const char* const kSuffix[kTableCount] = {"_44", "_32", "_22", "_48", "_88", "_96"};
@@ -79,7 +79,7 @@ constexpr Model::Spec kResponses[] = {
     {"TwinJensenC12N_C414_CapEdge_1in", Cab::TwinReverb, Mic::C414, Pos::CapEdge, 1},
     {"VHT_Uberkab_V30_SM7_CapEdge_1in", Cab::VHTUberkab, Mic::SM7, Pos::CapEdge, 1},
 };
-constexpr int kResponseCount = static_cast<int>(std::size(kResponses));
+constexpr size_t kResponseCount = std::size(kResponses);
 static_assert(kResponseCount == 47);
 
 // Response row of each entry: entry 0 names the response of entry 1 (it passes the audio
@@ -102,11 +102,11 @@ struct Store
 
     Store()
     {
-        for (int t = 0; t < kTableCount; ++t)
+        for (size_t t = 0; t < kTableCount; ++t)
             fill(t, *kTables[t]);
     }
 
-    void fill(int t, const CabDatabase& db)
+    void fill(size_t t, const CabDatabase& db)
     {
         const int length = db.length();
         std::array<int, kResponseCount> offset;
@@ -117,7 +117,7 @@ struct Store
                 offset[kEntryResponse[e]] = length * used++;
         samples[t].assign(static_cast<size_t>(length * used), 0.0f);
         responseNames[t].resize(CabDatabase::numEntries);
-        for (int r = 0; r < kResponseCount; ++r)
+        for (size_t r = 0; r < kResponseCount; ++r)
             if (offset[r] >= 0)
                 Model::render(kResponses[r], db.rate(), samples[t].data() + offset[r], length, db.taps());
         for (unsigned e = 0; e < CabDatabase::numEntries; ++e)
@@ -126,7 +126,7 @@ struct Store
             out = {"", nullptr, 0, ""};
             if (e >= db.covered())
                 continue;
-            const int r = kEntryResponse[e];
+            const size_t r = kEntryResponse[e];
             responseNames[t][e] = std::string(kResponses[r].name) + kSuffix[t];
             out = {entryName(e), samples[t].data() + offset[r], length, responseNames[t][e].c_str()};
         }

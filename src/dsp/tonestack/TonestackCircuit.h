@@ -18,7 +18,7 @@ public:
         double c1Treble, c2Bass, c3Middle;          // farads
     };
 
-    explicit TonestackCircuit(const Parts& parts) noexcept : parts(parts) {}
+    explicit TonestackCircuit(const Parts& values) noexcept : parts(values) {}
 
     // Pot fractions 0..1: the share of the treble and middle pots between wiper and bottom end
     // (1 = wiper at the top), and the share of the bass pot in circuit.

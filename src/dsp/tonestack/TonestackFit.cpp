@@ -35,35 +35,35 @@ double absOf(cd h) noexcept
     return std::sqrt(std::norm(h));
 }
 
-double logSpaced(double lo, double hi, int k, int count) noexcept
+double logSpaced(double lo, double hi, size_t k, size_t count) noexcept
 {
-    return lo * std::pow(hi / lo, static_cast<double>(k) / (count - 1));
+    return lo * std::pow(hi / lo, static_cast<double>(k) / static_cast<double>(count - 1));
 }
 
 // Solves a x = b in place (Gaussian elimination, partial pivoting); false when singular.
-template <int N> bool solve(double (&a)[N][N], double (&b)[N]) noexcept
+template <size_t N> bool solve(double (&a)[N][N], double (&b)[N]) noexcept
 {
-    for (int c = 0; c < N; ++c)
+    for (size_t c = 0; c < N; ++c)
     {
-        int p = c;
-        for (int r = c + 1; r < N; ++r)
+        size_t p = c;
+        for (size_t r = c + 1; r < N; ++r)
             if (std::abs(a[r][c]) > std::abs(a[p][c]))
                 p = r;
         if (std::abs(a[p][c]) < 1e-300)
             return false;
         std::swap(a[c], a[p]);
         std::swap(b[c], b[p]);
-        for (int r = c + 1; r < N; ++r)
+        for (size_t r = c + 1; r < N; ++r)
         {
             const double f = a[r][c] / a[c][c];
-            for (int k = c; k < N; ++k)
+            for (size_t k = c; k < N; ++k)
                 a[r][k] -= f * a[c][k];
             b[r] -= f * b[c];
         }
     }
-    for (int r = N - 1; r >= 0; --r)
+    for (size_t r = N; r-- > 0;)
     {
-        for (int k = r + 1; k < N; ++k)
+        for (size_t k = r + 1; k < N; ++k)
             b[r] -= a[r][k] * b[k];
         b[r] /= a[r][r];
     }
@@ -71,35 +71,36 @@ template <int N> bool solve(double (&a)[N][N], double (&b)[N]) noexcept
 }
 
 // Adds one row of the normal equations (Jacobian row, residual e); upper triangle only.
-template <int N> void accumulate(double (&a)[N][N], double (&b)[N], const double (&row)[N], double e) noexcept
+template <size_t N>
+void accumulate(double (&a)[N][N], double (&b)[N], const double (&row)[N], double e) noexcept
 {
-    for (int i = 0; i < N; ++i)
+    for (size_t i = 0; i < N; ++i)
     {
         b[i] -= row[i] * e;
-        for (int j = i; j < N; ++j)
+        for (size_t j = i; j < N; ++j)
             a[i][j] += row[i] * row[j];
     }
 }
 
-template <int N> void mirror(double (&a)[N][N]) noexcept
+template <size_t N> void mirror(double (&a)[N][N]) noexcept
 {
-    for (int i = 1; i < N; ++i)
-        for (int j = 0; j < i; ++j)
+    for (size_t i = 1; i < N; ++i)
+        for (size_t j = 0; j < i; ++j)
             a[i][j] = a[j][i];
 }
 } // namespace
 
 TonestackFit::TonestackFit() noexcept
 {
-    for (int k = 0; k < kFreqs; ++k)
+    for (size_t k = 0; k < kFreqs; ++k)
         omega[k] = 2.0 * std::numbers::pi * frequency(k);
-    for (int i = 0; i < kCoarse; ++i)
-        for (int k = 0; k < kFreqs; ++k)
+    for (size_t i = 0; i < kCoarse; ++i)
+        for (size_t k = 0; k < kFreqs; ++k)
             lpCoarse[i][k] =
                 lowPass(omega[k], radians(std::log(logSpaced(kCoarseLowHz, kCoarseHighHz, i, kCoarse))));
 }
 
-double TonestackFit::frequency(int k) noexcept
+double TonestackFit::frequency(size_t k) noexcept
 {
     return logSpaced(kLowHz, kHighHz, k, kFreqs);
 }
@@ -126,7 +127,7 @@ TonestackFit::Problem TonestackFit::problem(const Target& magnitude, const Three
 {
     const Params n = toParams(neighbour);
     Problem q{magnitude, {}, {n.u[0], n.u[1]}, stiffness};
-    for (int k = 0; k < kFreqs; ++k)
+    for (size_t k = 0; k < kFreqs; ++k)
         q.level[k] = std::log(magnitude[k] * magnitude[k] + kFloor * kFloor);
     return q;
 }
@@ -135,7 +136,7 @@ double TonestackFit::objective(const Problem& q, const Params& p) const noexcept
 {
     const double w1 = radians(p.u[0]), w2 = radians(p.u[1]);
     double sum = 0.0;
-    for (int k = 0; k < kFreqs; ++k)
+    for (size_t k = 0; k < kFreqs; ++k)
     {
         const cd l1 = lowPass(omega[k], w1), l2 = lowPass(omega[k], w2);
         const cd h = p.g[0] * l1 + p.g[1] * (l2 - l1) + p.g[2] * (1.0 - l2);
@@ -151,7 +152,7 @@ void TonestackFit::normalEquations(const Problem& q, const Params& p, double (&a
                                    double (&b)[5]) const noexcept
 {
     const double w1 = radians(p.u[0]), w2 = radians(p.u[1]);
-    for (int k = 0; k < kFreqs; ++k)
+    for (size_t k = 0; k < kFreqs; ++k)
     {
         const cd l1 = lowPass(omega[k], w1), l2 = lowPass(omega[k], w2);
         // dH / d(gains, ln edges); d L / d ln w = L (1 - L).
@@ -225,12 +226,12 @@ TonestackFit::Params TonestackFit::coarseStart(const Problem& q) const noexcept
 {
     Params best{{1.0, 1.0, 1.0}, {q.anchor[0], q.anchor[1]}};
     double bestCost = objective(q, best);
-    for (int i = 0; i < kCoarse; ++i)
-        for (int j = i + 1; j < kCoarse; ++j)
+    for (size_t i = 0; i < kCoarse; ++i)
+        for (size_t j = i + 1; j < kCoarse; ++j)
         {
             // Gains by linear least squares of relative magnitude errors, phases ignored.
             double a[3][3] = {}, b[3] = {};
-            for (int k = 0; k < kFreqs; ++k)
+            for (size_t k = 0; k < kFreqs; ++k)
             {
                 const cd l1 = lpCoarse[i][k], l2 = lpCoarse[j][k];
                 const double w = 1.0 / (q.magnitude[k] + kFloor);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <complex>
+#include <cstddef>
 
 // Reduces a magnitude response to the three-band form (two one-pole edges plus low, middle and
 // high gains): least squares of the level difference in dB on a log-frequency grid from 100 Hz
@@ -15,12 +16,12 @@
 class TonestackFit
 {
 public:
-    static constexpr int kFreqs = 20;
+    static constexpr size_t kFreqs = 20;
     using Target = std::array<double, kFreqs>; // |H| at frequency(k)
 
     TonestackFit() noexcept;
 
-    static double frequency(int k) noexcept;
+    static double frequency(size_t k) noexcept;
 
     ThreeBand::Point fit(const Target& magnitude, const ThreeBand::Point& neighbour) const noexcept;
 
@@ -40,7 +41,7 @@ private:
         double anchor[2];                 // the neighbour's ln edges
         double stiffness;                 // weight of the pull towards them
     };
-    static constexpr int kCoarse = 8;
+    static constexpr size_t kCoarse = 8;
 
     Problem problem(const Target& magnitude, const ThreeBand::Point& neighbour,
                     double stiffness) const noexcept;

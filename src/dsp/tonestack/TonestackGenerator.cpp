@@ -19,7 +19,7 @@ TonestackFit::Target magnitudes(TonestackCircuit& circuit, int b, int m, int t)
 {
     circuit.setPots(tonestackBassPot(b / 4.0), m / 4.0, t / 4.0);
     TonestackFit::Target target;
-    for (int k = 0; k < TonestackFit::kFreqs; ++k)
+    for (size_t k = 0; k < TonestackFit::kFreqs; ++k)
         target[k] = std::abs(circuit.response(TonestackFit::frequency(k)));
     return target;
 }

@@ -1,40 +1,43 @@
 #include "fx/amps/AmpFilter.h"
 
+namespace
+{
+// The filter of type F that `filter` holds, made when it holds another kind; one already there
+// keeps its memory.
+template <typename F, typename Variant> F& held(Variant& filter) noexcept
+{
+    F* f = std::get_if<F>(&filter);
+    return f ? *f : filter.template emplace<F>();
+}
+} // namespace
+
 void AmpFilter::configure(const AmpFilterSpec& spec, int oversampling) noexcept
 {
     using Kind = AmpFilterSpec::Kind;
     current = spec;
     const float hz = spec.hz / static_cast<float>(oversampling > 0 ? oversampling : 1);
-    if (spec.kind == Kind::None)
-    {
-        filter.emplace<std::monostate>();
-        return;
-    }
-    if (spec.kind == Kind::HighPass1 || spec.kind == Kind::LowPass1)
-    {
-        FiltOnePole* f = std::get_if<FiltOnePole>(&filter);
-        f = f ? f : &filter.emplace<FiltOnePole>();
-        if (spec.kind == Kind::HighPass1)
-            f->setHPF(hz);
-        else
-            f->setLPF(hz);
-        return;
-    }
-    FiltBiQuad* b = std::get_if<FiltBiQuad>(&filter);
-    b = b ? b : &filter.emplace<FiltBiQuad>();
     switch (spec.kind)
     {
+    case Kind::None:
+        filter.emplace<std::monostate>();
+        break;
+    case Kind::HighPass1:
+        held<FiltOnePole>(filter).setHPF(hz);
+        break;
+    case Kind::LowPass1:
+        held<FiltOnePole>(filter).setLPF(hz);
+        break;
     case Kind::LowPass:
-        b->setLP(spec.gainDb, hz, spec.shape);
+        held<FiltBiQuad>(filter).setLP(spec.gainDb, hz, spec.shape);
         break;
     case Kind::LowShelf:
-        b->setLS(spec.gainDb, hz, spec.shape);
+        held<FiltBiQuad>(filter).setLS(spec.gainDb, hz, spec.shape);
         break;
     case Kind::HighShelf:
-        b->setHS(spec.gainDb, hz, spec.shape);
+        held<FiltBiQuad>(filter).setHS(spec.gainDb, hz, spec.shape);
         break;
-    default:
-        b->setPK(spec.gainDb, hz, spec.shape);
+    case Kind::Peak:
+        held<FiltBiQuad>(filter).setPK(spec.gainDb, hz, spec.shape);
         break;
     }
 }

@@ -87,7 +87,12 @@ void GuitarAmp::applyKnob(int index, float v)
         else
             preampGain->setKnob(v);
         break;
-    default:
+    case AmpRole::GainSwitch:
+    case AmpRole::Bright:
+    case AmpRole::Lead:
+    case AmpRole::Freq:
+    case AmpRole::PresenceSwitch:
+    case AmpRole::Channel:
         applySwitch(role(index), isUpper(index, v));
         break;
     }

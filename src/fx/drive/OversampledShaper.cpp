@@ -30,7 +30,7 @@ void OversampledShaper::clear() noexcept
 void OversampledShaper::roll(float* buffer, unsigned m) noexcept
 {
     // Moves down (m >= 1), so a forward copy is safe where the ranges overlap.
-    for (int i = 0; i < kHistory; ++i)
+    for (unsigned i = 0; i < kHistory; ++i)
         buffer[i] = buffer[i + m];
 }
 

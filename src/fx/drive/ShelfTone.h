@@ -22,7 +22,7 @@ public:
         float dbAtZero;
     };
 
-    explicit ShelfTone(const Law& law) noexcept : law(law) {}
+    explicit ShelfTone(const Law& shelfLaw) noexcept : law(shelfLaw) {}
 
     // Designs the shelf at LibCommon::sampleRate for knob v (0..1).
     void setKnob(float v) noexcept;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-ToneKnob::ToneKnob(const KnobTableSet& tables) noexcept : tables(tables)
+ToneKnob::ToneKnob(const KnobTableSet& tableSet) noexcept : tables(tableSet)
 {
     interpolator.setKnobData(tables.find(KnobTableSet::kBaseRate));
 }

@@ -11,7 +11,7 @@
 class ToneKnob
 {
 public:
-    explicit ToneKnob(const KnobTableSet& tables) noexcept;
+    explicit ToneKnob(const KnobTableSet& tableSet) noexcept;
 
     // The table of LibCommon::sampleRate (at other rates the table stays); the coefficients
     // follow at the next setKnob.

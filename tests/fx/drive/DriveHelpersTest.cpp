@@ -198,7 +198,7 @@ TEST_F(DriveHelpers, DriveCurveValuesAndBound)
 class ReferenceShaper
 {
 public:
-    explicit ReferenceShaper(bool firBefore) : firBefore(firBefore)
+    explicit ReferenceShaper(bool filterBefore) : firBefore(filterBefore)
     {
         before.setUpSampleFactor(2);
         after.setUpSampleFactor(2);

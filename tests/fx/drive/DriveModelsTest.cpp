@@ -124,17 +124,17 @@ TEST_F(DriveModels, TS9TablesAndFirsFollowTheRate)
 
 TEST_F(DriveModels, DistortionTS9MixZeroPassesTheInputThenDecays)
 {
-    constexpr int kBlock = 512;
-    auto fx = switchedOn("DistortionTS9", 44100.0f, kBlock);
+    constexpr int kLongBlock = 512;
+    auto fx = switchedOn("DistortionTS9", 44100.0f, kLongBlock);
     fx->fx().setParameter(2, 0.0f);
-    const Signal in = pluck(44100.0f, kBlock);
-    const Signal out = fx->process(in, kBlock);
-    EXPECT_TRUE(sameSamples(slice(out, 132, kBlock - 132), slice(in, 132, kBlock - 132)));
+    const Signal in = pluck(44100.0f, kLongBlock);
+    const Signal out = fx->process(in, kLongBlock);
+    EXPECT_TRUE(sameSamples(slice(out, 132, kLongBlock - 132), slice(in, 132, kLongBlock - 132)));
 
     fx->fx().setParameter(2, 1.0f);
     fx->fx().setParameter(0, 0.0f);
-    const Signal later = fx->process(pluck(44100.0f, 44100), kBlock);
-    EXPECT_LT(peak(slice(later, 44100 - kBlock, kBlock)), 1e-6f);
+    const Signal later = fx->process(pluck(44100.0f, 44100), kLongBlock);
+    EXPECT_LT(peak(slice(later, 44100 - kLongBlock, kLongBlock)), 1e-6f);
 }
 
 TEST_F(DriveModels, DistortionTS9DriveTargetsAndInertLevel)
@@ -235,7 +235,7 @@ TEST_F(DriveModels, OverdriveVornMixes)
     auto mixed = switchedOn("OverdriveVorn", 44100.0f, 512);
     mixed->fx().setParameter(0, 0.0f);
     const Signal out = mixed->process(in, 512);
-    for (int i = 40000; i < 44100; ++i)
+    for (size_t i = 40000; i < 44100; ++i)
         ASSERT_NEAR(out[0][i], 0.4f * in[0][i], 1e-6f) << i;
 }
 

@@ -17,7 +17,7 @@ class DriveSweep : public FxFamilyTest, public ::testing::WithParamInterface<con
 
 TEST_P(DriveSweep, HotNoiseStaysBoundedAndSilenceIsSilent)
 {
-    constexpr int kBlock = 512;
+    constexpr int kLongBlock = 512;
     constexpr float kBound = 8.0f; // +18 dBFS: far above any output of these chains
     for (float rate : kSupportedRates)
         for (bool allAtOne : {false, true})
@@ -27,17 +27,17 @@ TEST_P(DriveSweep, HotNoiseStaysBoundedAndSilenceIsSilent)
             FxHarness fx(GetParam(), rate);
             for (int i = 0; allAtOne && i < fx.fx().getNumParameters(); ++i)
                 fx.fx().setParameter(i, 1.0f);
-            fx.powerOn(true, kBlock);
+            fx.powerOn(true, kLongBlock);
             // Whole blocks: a shorter last block would clear the FIR histories, which in front of
             // the fuzz clipper's offset gives a (faithful) transient.
-            const int noiseFrames = static_cast<int>(0.25f * rate) / kBlock * kBlock;
+            const int noiseFrames = static_cast<int>(0.25f * rate) / kLongBlock * kLongBlock;
             Signal in = {SignalGenerator::noise(noiseFrames, 11, 4.0f),
                          SignalGenerator::noise(noiseFrames, 12, 4.0f)};
-            append(in, silence(2, 20 * kBlock));
-            const Signal out = fx.process(in, kBlock);
+            append(in, silence(2, 20 * kLongBlock));
+            const Signal out = fx.process(in, kLongBlock);
             ASSERT_TRUE(isCleanAudio(out));
             EXPECT_LT(peak(out), kBound);
-            EXPECT_LT(peak(slice(out, noiseFrames + 19 * kBlock, kBlock)), 1e-4f);
+            EXPECT_LT(peak(slice(out, noiseFrames + 19 * kLongBlock, kLongBlock)), 1e-4f);
         }
 }
 

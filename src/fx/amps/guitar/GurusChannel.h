@@ -15,7 +15,7 @@ public:
     const AmpFilter& freqFilter() const noexcept { return freq; }
 
 protected:
-    explicit GurusChannel(const GuitarAmpSpec& spec) : GuitarAmp(spec) {}
+    explicit GurusChannel(const GuitarAmpSpec& channelSpec) : GuitarAmp(channelSpec) {}
 
     void applySwitch(AmpRole role, bool upper) override;
 

@@ -37,7 +37,10 @@ protected:
         HighShelf
     };
     // The constructor then applies the defaults.
-    explicit BandEqualiser(std::span<const FxParameterSpec, N> knobs) { defineParameters(knobs); }
+    explicit BandEqualiser(std::span<const FxParameterSpec, static_cast<size_t>(N)> knobs)
+    {
+        defineParameters(knobs);
+    }
 
     // Recomputes what knob `index` (0..N-1) drives.
     void applyParameter(int index, float value) noexcept override = 0;
