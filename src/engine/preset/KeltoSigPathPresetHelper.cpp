@@ -11,12 +11,13 @@
 #include "engine/path/KeltoSoundFlowModel.h"
 #include "engine/preset/CustomModelPayload.h"
 #include "engine/preset/PresetAttributes.h"
+#include "engine/preset/PresetValueCheck.h"
 #include "engine/preset/TiXmlElementScope.h"
+#include "engine/xml/TiXmlDocument.h"
+#include "engine/xml/TiXmlElement.h"
 #include "model/CVLogWithSrcLocation.h"
 #include "model/ProductHelper.h"
 #include "model/Utf8Conversion.h"
-
-#include <tinyxml.h>
 
 #include <algorithm>
 
@@ -204,8 +205,9 @@ bool KeltoSigPathPresetHelper::LoadPreset(const TiXmlDocument& document)
         return false;
     TiXmlDocument doc(document);
     fxs->Clear();
-    TiXmlHandle handle(&doc);
-    TiXmlNode* first = handle.FirstChild("TambrelPreset").FirstChild("Fxs").FirstChild().ToNode();
+    TiXmlElement* root = doc.FirstChildElement("TambrelPreset");
+    TiXmlElement* list = root != nullptr ? root->FirstChildElement("Fxs") : nullptr;
+    TiXmlNode* first = list != nullptr ? list->FirstChild() : nullptr;
     if (first == nullptr || first->ToElement() == nullptr)
         return fail("No amp found in preset");
     LoadState state;
@@ -265,14 +267,7 @@ bool KeltoSigPathPresetHelper::readSplitter(TiXmlElement* e, LoadState& state)
     if (state.mixer != nullptr)
         state.mixer->setSplitter(splitter.get());
     splitter->setLinked(A::boolean(e, "linked", false));
-    if (TiXmlElement* parameters = e->FirstChildElement("Parameters"))
-        for (TiXmlElement* p = parameters->FirstChildElement("Parameter"); p != nullptr;
-             p = p->NextSiblingElement())
-        {
-            const int index = A::integer(p, "index", 0);
-            splitter->setDspSplitterParam(index, static_cast<float>(A::real(p, "value", 0.0)));
-            readBinding(*splitter, p, index, "midi_cc", "automation");
-        }
+    readParameters(*splitter, *splitter, e, nullptr);
     TiXmlElement* branch = e->FirstChildElement("Fxs");
     if (branch == nullptr)
     {
@@ -385,15 +380,46 @@ CFxMidiDeco* KeltoSigPathPresetHelper::CreateFxIfNeed(IFxDescriptor* const& desc
     return deco;
 }
 
-void KeltoSigPathPresetHelper::readBinding(ICFxMidi& map, TiXmlElement* e, int param, const char* cc,
-                                           const char* slot)
+void KeltoSigPathPresetHelper::readBinding(ICFxMidi& map, const std::string& block, TiXmlElement* e,
+                                           int param, const char* cc, const char* slot)
 {
+    // -1, the mappings' "none", is also what an unreadable number gives (logged by then).
     const int controller = A::integer(e, cc, -1);
-    if (controller >= 0)
+    if (controller != -1 && PresetValueCheck::controller(*e, block, param, controller))
         map.setMidiForParam(controller, param);
     const int automation = A::integer(e, slot, -1);
-    if (automation >= 0)
+    if (automation != -1 &&
+        PresetValueCheck::automationSlot(*e, block, param, automation, ICFxMidi::kAutomationSlots))
         map.setAutomationForParam(automation, param);
+}
+
+bool KeltoSigPathPresetHelper::readValue(TiXmlElement* e, const char* name, double fallback, const char* what,
+                                         int index, float& value)
+{
+    value = static_cast<float>(A::real(e, name, fallback));
+    return PresetValueCheck::finite(*e, what, index, value);
+}
+
+void KeltoSigPathPresetHelper::readParameters(CFx& block, ICFxMidi& map, TiXmlElement* e, CFxMidiDeco* typed)
+{
+    TiXmlElement* parameters = e->FirstChildElement("Parameters");
+    if (parameters == nullptr)
+        return;
+    const std::string name = block.name();
+    const int count = block.getNumParameters();
+    for (TiXmlElement* p = parameters->FirstChildElement("Parameter"); p != nullptr;
+         p = p->NextSiblingElement())
+    {
+        const int index = A::integer(p, "index", 0);
+        if (!PresetValueCheck::parameterIndex(*p, name, index, count))
+            continue;
+        if (float value = 0.0f; readValue(p, "value", 0.0, "preset", index, value))
+            block.setParameter(index, value);
+        readBinding(map, name, p, index, "midi_cc", "automation");
+        const int type = A::integer(p, "type", 0); // missing or unreadable: 0
+        if (typed != nullptr && type >= 0)
+            typed->paramTypes[index] = type;
+    }
 }
 
 void KeltoSigPathPresetHelper::setupFx(CFx* fx, TiXmlElement* e)
@@ -402,7 +428,7 @@ void KeltoSigPathPresetHelper::setupFx(CFx* fx, TiXmlElement* e)
     if (deco == nullptr)
         return;
     deco->Reset();
-    readBinding(*deco, e, ICFxMidi::kPowerParam, "midi_cc", "automation");
+    readBinding(*deco, deco->name(), e, ICFxMidi::kPowerParam, "midi_cc", "automation");
     if (A::has(e, "uniqueid"))
         deco->uniqueid = A::text(e, "uniqueid");
     const Kind kind = CustomModelBlocks::kindOf(deco);
@@ -412,17 +438,7 @@ void KeltoSigPathPresetHelper::setupFx(CFx* fx, TiXmlElement* e)
         if (data != nullptr && data->GetText() != nullptr)
             CustomModelPayload::apply(data->GetText(), *custom, kind);
     }
-    if (TiXmlElement* parameters = e->FirstChildElement("Parameters"))
-        for (TiXmlElement* p = parameters->FirstChildElement("Parameter"); p != nullptr;
-             p = p->NextSiblingElement())
-        {
-            const int index = A::integer(p, "index", 0);
-            deco->setParameter(index, static_cast<float>(A::real(p, "value", 0.0)));
-            readBinding(*deco, p, index, "midi_cc", "automation");
-            const int type = A::integer(p, "type", 0); // missing or unreadable: 0
-            if (type >= 0)
-                deco->paramTypes[index] = type;
-        }
+    readParameters(*deco, *deco, e, deco);
     if (A::boolean(e, "active", false))
         deco->Activate(false);
     else
@@ -434,9 +450,12 @@ int KeltoSigPathPresetHelper::setupChannelInSplitter(Splitter* splitter, TiXmlEl
     const int index = A::integer(branch, "index", -1);
     if (index < 0)
         return index;
-    splitter->setPan(index, static_cast<float>(A::real(branch, "pan", 0.5)));
-    splitter->setGain(index, static_cast<float>(A::real(branch, "gain", 1.0)));
-    splitter->setDelay(index, static_cast<float>(A::real(branch, "delay", 0.0)));
+    if (float pan = 0.0f; readValue(branch, "pan", 0.5, "preset pan of path", index, pan))
+        splitter->setPan(index, pan);
+    if (float gain = 0.0f; readValue(branch, "gain", 1.0, "preset level of path", index, gain))
+        splitter->setGain(index, gain);
+    if (float delay = 0.0f; readValue(branch, "delay", 0.0, "preset delay of path", index, delay))
+        splitter->setDelay(index, delay);
     splitter->setEnabled(index, A::boolean(branch, "enabled", true));
     return index;
 }
@@ -444,5 +463,5 @@ int KeltoSigPathPresetHelper::setupChannelInSplitter(Splitter* splitter, TiXmlEl
 void KeltoSigPathPresetHelper::setupMixer(Mixer* mixer, TiXmlElement* e)
 {
     for (int i = 0; i < 6; ++i)
-        readBinding(*mixer, e, i, kMixerBindings[i].cc, kMixerBindings[i].slot);
+        readBinding(*mixer, mixer->name(), e, i, kMixerBindings[i].cc, kMixerBindings[i].slot);
 }
