@@ -114,3 +114,25 @@ TEST(PresetDocument, TheGoldenDocumentReadsBackIntoTheSamePath)
     ASSERT_TRUE(rig.path->SerializeToXmlPresetFile(file, kRichName, "1.3"));
     EXPECT_EQ(readText(file), readText(golden));
 }
+
+TEST(PresetDocument, ValuesReadBackAsTheFloatsTheyWereAndASecondSaveIsTheSame)
+{
+    FacadeRig rig;
+    CFxMidiDeco* eq = rig.add(0, 0, kAmp);
+    const float values[] = {1e-7f, 0.1234567f, 0.63725394f, 4e-7f, 0.5f};
+    for (int i = 0; i < 5; ++i)
+        eq->setParameter(i, values[i]);
+    const std::string first = presetPath("values1.Preset");
+    ASSERT_TRUE(rig.path->SerializeToXmlPresetFile(first, "v", "1.2"));
+    const std::string text = readText(first);
+    for (const char* written : {"value=\"1e-07\"", "value=\"0.1234567\"", "value=\"0.500000\""})
+        EXPECT_NE(text.find(written), std::string::npos) << written;
+
+    FacadeRig reader;
+    ASSERT_TRUE(reader.path->loadPreset(first));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(reader.at(0, 0)->getParameter(i), values[i]) << "parameter " << i;
+    const std::string second = presetPath("values2.Preset");
+    ASSERT_TRUE(reader.path->SerializeToXmlPresetFile(second, "v", "1.2"));
+    EXPECT_EQ(readText(second), text);
+}

@@ -5,6 +5,18 @@
 
 #include <cmath>
 
+namespace
+{
+// The block an element belongs to: the descriptor of the element or of the nearest one above it.
+std::string blockOf(const TiXmlElement& at)
+{
+    for (const TiXmlNode* node = &at; node != nullptr; node = node->Parent())
+        if (const TiXmlElement* e = node->ToElement(); e != nullptr && e->Attribute("descriptor") != nullptr)
+            return e->Attribute("descriptor");
+    return at.Value();
+}
+} // namespace
+
 bool PresetValueCheck::parameterIndex(const TiXmlElement& at, const std::string& block, int index, int count)
 {
     if (index >= 0 && index < count)
@@ -42,8 +54,9 @@ bool PresetValueCheck::finite(const TiXmlElement& at, const char* what, int inde
 {
     if (std::isfinite(value))
         return true;
-    CVLogWithSrcLocation(__FILE__, __LINE__,
-                         "[ERROR] %s: parameter %d refused the value %f, not a finite number (line %d)", what,
-                         index, static_cast<double>(value), at.Row());
+    CVLogWithSrcLocation(
+        __FILE__, __LINE__,
+        "[ERROR] %s: parameter %d refused the value %f, not a finite number (%.40s, line %d)", what, index,
+        static_cast<double>(value), blockOf(at).c_str(), at.Row());
     return false;
 }

@@ -20,6 +20,6 @@ public:
     static bool automationSlot(const TiXmlElement& at, const std::string& block, int param, int slot,
                                int slots);
     // A finite float: `what` names the value ("preset", "preset pan of path"), `index` the
-    // parameter or path it is for.
+    // parameter or path it is for; the log names the block by the descriptor above `at`.
     static bool finite(const TiXmlElement& at, const char* what, int index, float value);
 };

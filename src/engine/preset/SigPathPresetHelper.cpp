@@ -29,8 +29,7 @@ bool readWhole(const std::string& path, std::string& bytes)
 
 void logRefusal(const char* what, const TiXmlDocument& doc)
 {
-    CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] The preset %s is not XML: %s (line %d)", what,
-                         doc.ErrorDesc(), doc.ErrorRow());
+    CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] The preset %s is not XML: %s", what, doc.ErrorDesc());
 }
 } // namespace
 

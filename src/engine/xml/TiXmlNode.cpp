@@ -56,8 +56,11 @@ TiXmlText* TiXmlNode::ToText() noexcept
 
 TiXmlNode* TiXmlNode::LinkEndChild(TiXmlNode* child) noexcept
 {
-    if (child == nullptr || child->parent != nullptr || child == this)
+    if (child == nullptr || child->parent != nullptr)
         return nullptr;
+    for (const TiXmlNode* above = this; above != nullptr; above = above->parent)
+        if (above == child)
+            return nullptr; // a loop
     child->parent = this;
     if (lastChild != nullptr)
         lastChild->next = child;

@@ -38,8 +38,8 @@ public:
     const TiXmlElement* ToElement() const noexcept;
     TiXmlText* ToText() noexcept;
 
-    // Takes the detached node as the last child and returns it; a null node or one that already
-    // has a parent is refused (null), and stays with whoever holds it.
+    // Takes the detached node as the last child and returns it; a null node, one that already
+    // has a parent and one that holds this node are refused (null) and stay with their holder.
     TiXmlNode* LinkEndChild(TiXmlNode* child) noexcept;
 
     // The line of the source text the node began on; 0 for a node that was not read.
