@@ -375,9 +375,9 @@ CFxMidiDeco* KeltoSigPathPresetHelper::CreateFxIfNeed(IFxDescriptor* const& desc
     std::shared_ptr<CFx> block = FxPool::sharedInstance().CreateFxOrLog(descriptor, false);
     if (!block)
         return nullptr;
-    auto* deco = new CFxMidiDeco(block);
-    setupFx(deco, element);
-    return deco;
+    auto deco = std::make_unique<CFxMidiDeco>(block); // released should the setup throw
+    setupFx(deco.get(), element);
+    return deco.release();
 }
 
 void KeltoSigPathPresetHelper::readBinding(ICFxMidi& map, const std::string& block, TiXmlElement* e,
