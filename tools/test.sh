@@ -9,12 +9,26 @@ bash tools/check-layers.sh
 export VEXA_WERROR=ON
 vexa_build release
 bash tools/smoke-render.sh build/release
-# Sanitizer build of the real-time core's tests (labels are the test executables' names).
+# Sanitizer builds of the real-time core's tests (labels are the test executables' names). A
+# stage fails on a failed test or on any sanitizer report in its output.
+sanitized_stage() # <preset> <suites...>
+{
+    local preset="$1"
+    shift
+    local start=$SECONDS labels log
+    vexa_build "$preset" "$@"
+    labels="$(IFS='|'; echo "^($*)\$")"
+    log="$(mktemp)"
+    ctest --test-dir "build/$preset" --output-on-failure --no-tests=error -j "$VEXA_JOBS" -L "$labels" \
+        >"$log" 2>&1 || { cat "$log"; exit 1; }
+    if grep -qE '(ERROR|WARNING): (Address|Thread)Sanitizer' "$log"; then
+        cat "$log"
+        exit 1
+    fi
+    echo "$preset: $(grep -E 'tests passed' "$log") in $((SECONDS - start)) s"
+}
 SANITIZED_SUITES=(vexa_platform_tests vexa_dsp_tests vexa_engine_tests)
-vexa_build asan "${SANITIZED_SUITES[@]}"
-labels="$(IFS='|'; echo "^(${SANITIZED_SUITES[*]})\$")"
-asan_log="$(mktemp)"
-ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$VEXA_JOBS" -L "$labels" \
-    >"$asan_log" 2>&1 || { cat "$asan_log"; exit 1; }
-echo "sanitizers: $(grep -E 'tests passed' "$asan_log")"
+sanitized_stage asan "${SANITIZED_SUITES[@]}"
+# Every report is an error: a race stops the test at once instead of only setting the exit code.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" sanitized_stage tsan "${SANITIZED_SUITES[@]}" vexa_model_tests
 ctest --test-dir build/release --output-on-failure --no-tests=error -j "$VEXA_JOBS"

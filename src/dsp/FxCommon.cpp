@@ -29,11 +29,40 @@ void FxCommon::buildFadeRamp()
         m_fadeRamp[i] = static_cast<float>(i) / m_fFadeLength;
 }
 
-void FxCommon::setParameter(int, float) {}
-
-float FxCommon::getParameter(int)
+void FxCommon::defineParameters(std::span<const FxParameterSpec> specs, RepeatedValues repeats)
 {
-    return 0.0f;
+    m_parameters.define(specs);
+    m_repeats = repeats;
+}
+
+void FxCommon::setParameter(int index, float value)
+{
+    if (!m_parameters.admit(index, value))
+        return;
+    if (m_repeats == RepeatedValues::Ignore && value == m_parameters.value(index))
+        return;
+    applyParameter(index, value);
+    m_parameters.store(index, value);
+}
+
+float FxCommon::getParameter(int index)
+{
+    return m_parameters.value(index);
+}
+
+void FxCommon::applyParameter(int, float) {}
+
+void FxCommon::reapplyParameters()
+{
+    for (int i = 0; i < m_parameters.count(); ++i)
+        applyParameter(i, m_parameters.value(i));
+}
+
+void FxCommon::reapplyParameters(std::initializer_list<int> order)
+{
+    for (int i : order)
+        if (m_parameters.contains(i))
+            applyParameter(i, m_parameters.value(i));
 }
 
 std::wstring FxCommon::getParameterText(int index)

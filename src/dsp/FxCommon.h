@@ -1,15 +1,19 @@
 #pragma once
 
 #include "dsp/AutoBuffer.h"
+#include "dsp/FxParameters.h"
 #include "dsp/IFxCommon.h"
 #include "dsp/LibCommon.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <utility>
 
-// Base of every effect: parameter and data defaults, tempo, and the click-free power switch
-// (fade out, reset, fade in). Effects implement processBlock(); FxCommon::process runs it
-// between the power fades and passes the input through while bypassed.
+// Base of every effect: the parameter store, data defaults, tempo, and the click-free power
+// switch (fade out, reset, fade in). Effects declare their parameters with defineParameters()
+// and drive their state from applyParameter(); they implement processBlock(), which
+// FxCommon::process runs between the power fades, passing the input through while bypassed.
 class FxCommon : public LibCommon, public IFxCommon
 {
 public:
@@ -17,8 +21,13 @@ public:
     ~FxCommon() override;
 
     void onSampleRateChanged() override {}
+    // Through the store: an unknown index or a value that is not finite changes nothing, other
+    // values are limited to the parameter's range; then applyParameter() runs and the value is
+    // stored. With RepeatedValues::Ignore a value equal to the stored one changes nothing.
     void setParameter(int index, float value) override;
+    // The stored value; 0 for an unknown index.
     float getParameter(int index) override;
+    int getNumParameters() override { return m_parameters.count(); }
     std::wstring getParameterText(int index) override;
     std::wstring getParameterName(int index) override;
     void reset() override {}
@@ -63,6 +72,26 @@ public:
     float fadeLength() const noexcept { return m_fFadeLength; }
 
 protected:
+    enum class RepeatedValues
+    {
+        Apply,
+        Ignore
+    };
+
+    // Declares the effect's parameters; the values start at the defaults and nothing is applied
+    // (constructors then set or apply them in the order their model needs).
+    void defineParameters(std::span<const FxParameterSpec> specs,
+                          RepeatedValues repeats = RepeatedValues::Apply);
+    // Drives the effect's state from an admitted value. Runs before the value is stored, so
+    // param(index) still holds the previous one. Control threads only.
+    virtual void applyParameter(int index, float value);
+    // Every stored value through applyParameter() again, in index order (after a rate change).
+    void reapplyParameters();
+    // The stored values of the listed indices through applyParameter(), in the order given.
+    void reapplyParameters(std::initializer_list<int> order);
+    float param(int index) const noexcept { return m_parameters.value(index); }
+    const FxParameters& parameters() const noexcept { return m_parameters; }
+
     // The effect's own processing of one block (audio thread). Default: leaves the output alone.
     virtual void processBlock(const IFxCommon::ProcessParam& p) noexcept;
 
@@ -83,4 +112,8 @@ protected:
     bool m_bResetPending = false;
     float m_fFadeLength = 0.0f; // whole number of samples, 3 ms
     AutoBuffer m_fadeRamp;      // ramp[i] = i / m_fFadeLength
+
+private:
+    FxParameters m_parameters;
+    RepeatedValues m_repeats = RepeatedValues::Apply;
 };

@@ -9,6 +9,8 @@
 
 namespace
 {
+constexpr FxParameterSpec kParameters[FxPanner::kNumParams] = {};
+
 int waveOf(double x) noexcept
 {
     return 1 + decodeSelector(x, 5);
@@ -17,14 +19,12 @@ int waveOf(double x) noexcept
 
 FxPanner::FxPanner()
 {
+    defineParameters(kParameters);
     FxPanner::onSampleRateChanged();
 }
 
-void FxPanner::setParameter(int index, float value)
+void FxPanner::applyParameter(int index, float value)
 {
-    // A non-finite value would leave the smoothed rate or depth NaN for good; it is ignored.
-    if (index < 0 || index >= kNumParams || !std::isfinite(value))
-        return;
     switch (index)
     {
     case kRate:
@@ -41,25 +41,18 @@ void FxPanner::setParameter(int index, float value)
         break;
     case kSync:
         sync = value;
-        setParameter(kRate, params[kRate]);
+        applyParameter(kRate, param(kRate));
         break;
     }
-    params[index] = value;
-}
-
-float FxPanner::getParameter(int index)
-{
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
 }
 
 void FxPanner::onSampleRateChanged()
 {
-    setParameter(kRate, params[kRate]);
+    applyParameter(kRate, param(kRate));
 }
 
-int FxPanner::period() const noexcept
+int FxPanner::period(float fs) const noexcept
 {
-    const float fs = LibCommon::sampleRate;
     // Also false for a rate of 0, below 0 or NaN, so fs / rate is never formed for them.
     if (!(rate * static_cast<float>(kMaxPeriod) > fs))
         return 0;
@@ -82,12 +75,11 @@ float FxPanner::ramp(int period, double rise) const noexcept
 
 // While the period is not a usable sample count the shape holds its value at the start of
 // a period, so a rate of 0 Hz never divides by zero.
-float FxPanner::oscillator() const noexcept
+float FxPanner::oscillator(float fs) const noexcept
 {
-    const float fs = LibCommon::sampleRate;
     if (wave == 1)
         return std::cos(static_cast<float>(phase) * (LibCommon::twoPi * rate) / fs);
-    const int p = period();
+    const int p = period(fs);
     if (p == 0)
         return wave >= 4 ? -1.0f : 1.0f;
     switch (wave)
@@ -105,13 +97,13 @@ float FxPanner::oscillator() const noexcept
     }
 }
 
-float FxPanner::nextPan() noexcept
+float FxPanner::nextPan(float fs) noexcept
 {
     rate = glide(rate, rateTarget, 0.01);
     depth = glide(depth, depthTarget, 0.0005);
-    const float e = oscillator();
+    const float e = oscillator(fs);
     ++phase;
-    if (static_cast<float>(phase) * rate >= LibCommon::sampleRate || phase >= kMaxPeriod)
+    if (static_cast<float>(phase) * rate >= fs || phase >= kMaxPeriod)
         phase = 0;
     lfo = depth * e;
     return (lfo + 1.0f) * 0.5f;
@@ -122,17 +114,18 @@ float FxPanner::nextPan() noexcept
 // outputs would give. Channels past the second pass unchanged.
 void FxPanner::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
+    const float fs = LibCommon::sampleRate;
     if (p.iChannels < 2)
     {
         for (int t = 0; t < p.iFrames; ++t)
-            nextPan();
+            nextPan(fs);
         if (p.iChannels == 1 && p.iFrames > 0 && p.in[0] != p.out[0])
             std::memmove(p.out[0], p.in[0], static_cast<size_t>(p.iFrames) * sizeof(float));
         return;
     }
     for (int t = 0; t < p.iFrames; ++t)
     {
-        const float g = nextPan();
+        const float g = nextPan(fs);
         const float left = p.in[0][t];
         const float right = p.in[1][t];
         p.out[0][t] = (1.0f - (1.0f - g)) * right + g * left;

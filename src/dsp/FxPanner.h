@@ -21,25 +21,22 @@ public:
 
     FxPanner();
 
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    int getNumParameters() override { return kNumParams; }
     void onSampleRateChanged() override;
     void capability(FxCapability& c) override { c = AllChannels; }
 
 protected:
+    void applyParameter(int index, float value) override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
 
-    // One sample of the smoothing and the oscillator; returns the left share g (0..1 at
-    // depth 0..1).
-    float nextPan() noexcept;
-    float oscillator() const noexcept;
-    // Oscillator period in samples, truncated; 0 when it is under one sample or too long to
-    // count (a rate of 0 Hz while the rate glides up from rest).
-    int period() const noexcept;
+    // One sample of the smoothing and the oscillator at the sample rate fs (read once per
+    // block); returns the left share g (0..1 at depth 0..1).
+    float nextPan(float fs) noexcept;
+    float oscillator(float fs) const noexcept;
+    // Oscillator period in samples at fs, truncated; 0 when it is under one sample or too long
+    // to count (a rate of 0 Hz while the rate glides up from rest).
+    int period(float fs) const noexcept;
     float ramp(int period, double rise) const noexcept;
 
-    float params[kNumParams] = {};
     DelayBPM noteTable;
     float sync = 0.0f;
     float depthTarget = 0.0f;

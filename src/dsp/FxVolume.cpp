@@ -5,25 +5,25 @@
 
 #include <cmath>
 
-FxVolume::FxVolume() : target(audioTaper(params[0])) {}
-
-void FxVolume::setParameter(int index, float value)
+namespace
 {
-    // A non-finite knob would leave the gain NaN for good; it is ignored.
-    if (index != 0 || !std::isfinite(value))
-        return;
-    params[0] = value;
-    target = audioTaper(value);
+constexpr FxParameterSpec kParameters[] = {{1.0f}};
+} // namespace
+
+FxVolume::FxVolume()
+{
+    defineParameters(kParameters);
+    reapplyParameters();
 }
 
-float FxVolume::getParameter(int index)
+void FxVolume::applyParameter(int, float value)
 {
-    return index == 0 ? params[0] : 0.0f;
+    target = audioTaper(value);
 }
 
 void FxVolume::onSampleRateChanged()
 {
-    setParameter(0, params[0]);
+    reapplyParameters();
 }
 
 // Mono: the wrapper hands each instance one channel. Given more, every channel gets the

@@ -9,15 +9,12 @@ class FxVolume : public FxCommon
 public:
     FxVolume();
 
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    int getNumParameters() override { return 1; }
     void onSampleRateChanged() override;
 
 protected:
+    void applyParameter(int index, float value) override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
 
-    float params[1] = {1.0f};
-    float target;
+    float target = 1.0f;
     float gain = 1.0f;
 };

@@ -1,3 +1,3 @@
 #include "dsp/LibCommon.h"
 
-float LibCommon::sampleRate = 44100.0f;
+std::atomic<float> LibCommon::sampleRate{44100.0f};

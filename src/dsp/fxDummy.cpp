@@ -1,16 +1,17 @@
 #include "dsp/fxDummy.h"
 
+#include <cfloat>
 #include <cstring>
 
-void fxDummy::setParameter(int index, float value)
+namespace
 {
-    if (index >= 0 && index < kNumParameters)
-        params[index] = value;
-}
+// The values mean nothing here, so any finite one is kept as given.
+constexpr auto kParameters = uniformParameters<fxDummy::kNumParameters>({0.0f, -FLT_MAX, FLT_MAX});
+} // namespace
 
-float fxDummy::getParameter(int index)
+fxDummy::fxDummy()
 {
-    return index >= 0 && index < kNumParameters ? params[index] : 0.0f;
+    defineParameters(kParameters);
 }
 
 void fxDummy::process(const IFxCommon::ProcessParam& p) noexcept

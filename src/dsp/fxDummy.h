@@ -3,16 +3,13 @@
 #include "dsp/FxCommon.h"
 
 // Pass-through effect: copies input to output without fades, so powerOn has no audible effect.
+// Its 64 parameters only keep what they are given.
 class fxDummy : public FxCommon
 {
 public:
     static constexpr int kNumParameters = 64;
 
-    int getNumParameters() override { return kNumParameters; }
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    void process(const IFxCommon::ProcessParam& p) noexcept override;
+    fxDummy();
 
-private:
-    float params[kNumParameters] = {};
+    void process(const IFxCommon::ProcessParam& p) noexcept override;
 };

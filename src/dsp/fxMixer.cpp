@@ -7,6 +7,9 @@
 
 namespace
 {
+constexpr FxParameterSpec kParameters[fxMixer::kNumParameters] = {{0.76f}, {0.5f}, {0.0f},
+                                                                  {0.76f}, {0.5f}, {0.0f}};
+
 float levelDbFor(float x) noexcept
 {
     const double d = x;
@@ -43,15 +46,13 @@ int wrap(int position) noexcept
 
 fxMixer::fxMixer()
 {
+    defineParameters(kParameters);
     setParameter(4, 0.5f);
     setParameter(5, 0.0f);
 }
 
-void fxMixer::setParameter(int index, float value)
+void fxMixer::applyParameter(int index, float value)
 {
-    if (index < 0 || index >= kNumParameters)
-        return;
-    params[index] = value;
     const int path = index / 3;
     switch (index % 3)
     {
@@ -66,7 +67,7 @@ void fxMixer::setParameter(int index, float value)
     {
         delayMs[path] = 3.0f * value;
         const double samples = static_cast<double>(3.0f * value * LibCommon::sampleRate) * 0.001;
-        // A delay longer than the line (or NaN, or negative) would read outside it.
+        // A delay longer than the line (at a rate far above any device's) would read outside it.
         const double limit = kLineLength - 1;
         delaySamples[path] = samples >= 0.0 ? static_cast<int>(std::min(samples, limit)) : 0;
         if (!(samples >= 0.0 && samples <= limit))
@@ -74,11 +75,6 @@ void fxMixer::setParameter(int index, float value)
         break;
     }
     }
-}
-
-float fxMixer::getParameter(int index)
-{
-    return index >= 0 && index < kNumParameters ? params[index] : 0.0f;
 }
 
 std::wstring fxMixer::getParameterText(int index)
@@ -107,8 +103,8 @@ void fxMixer::onSampleRateChanged()
 {
     writeA = writeB = 0;
     reset();
-    setParameter(2, params[2]);
-    setParameter(5, params[5]);
+    applyParameter(2, param(2));
+    applyParameter(5, param(5));
 }
 
 void fxMixer::process(const IFxCommon::ProcessParam& p) noexcept

@@ -13,10 +13,7 @@ public:
 
     fxMixer();
 
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
-    int getNumParameters() override { return kNumParameters; }
     void reset() override;
     void onSampleRateChanged() override;
     void capability(FxCapability& c) override { c = AllChannels; }
@@ -26,11 +23,14 @@ public:
     float getGainDb(int path) const noexcept { return gainDb[path]; }
     int getDelaySamples(int path) const noexcept { return delaySamples[path]; }
 
+protected:
+    void applyParameter(int index, float value) override;
+
 private:
     void mix(float* const* in, float* const* out, int frames, int channels) noexcept;
     float* line(int k) noexcept { return lines + k * kLineLength; }
 
-    float params[kNumParameters] = {0.76f, 0.5f, 0.0f, 0.76f, 0.5f, 0.0f};
+    // The mapping of the default levels (0.76), pans and delays.
     float gain[2] = {0.4993087f, 0.4993087f};
     float gainDb[2] = {-6.032617f, -6.032617f};
     float pan[2] = {0.5f, 0.5f}; // 0 left, 0.5 centre, 1 right

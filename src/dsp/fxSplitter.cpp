@@ -9,6 +9,9 @@
 
 namespace
 {
+// Signal mode, routing 2 (path B only), crossover 100 Hz, threshold -60 dB.
+constexpr FxParameterSpec kParameters[fxSplitter::kNumParameters] = {{0.0f}, {0.5f}, {0.0f}, {0.0f}};
+
 float crossoverFor(float x) noexcept
 {
     const double d = x;
@@ -32,11 +35,9 @@ constexpr const wchar_t* kRouteTexts[] = {L"LeftOut", L"LeftRightOut", L"RightOu
 
 fxSplitter::fxSplitter()
 {
+    defineParameters(kParameters);
     computeCoefficients();
-    setParameter(0, 0.0f);
-    setParameter(1, 0.5f);
-    setParameter(2, 0.0f);
-    setParameter(3, 0.0f);
+    reapplyParameters();
 }
 
 void fxSplitter::computeCoefficients() noexcept
@@ -47,11 +48,8 @@ void fxSplitter::computeCoefficients() noexcept
     fadeStep = static_cast<float>(1.0 / static_cast<double>(fadeTime * fs));
 }
 
-void fxSplitter::setParameter(int index, float value)
+void fxSplitter::applyParameter(int index, float value)
 {
-    if (index < 0 || index >= kNumParameters)
-        return;
-    params[index] = value;
     switch (index)
     {
     case 0:
@@ -72,11 +70,6 @@ void fxSplitter::setParameter(int index, float value)
         thresholdLinear = static_cast<float>(std::pow(10.0, static_cast<double>(thresholdDb) / 20.0));
         break;
     }
-}
-
-float fxSplitter::getParameter(int index)
-{
-    return index >= 0 && index < kNumParameters ? params[index] : 0.0f;
 }
 
 std::wstring fxSplitter::getParameterText(int index)
@@ -108,7 +101,7 @@ void fxSplitter::reset()
 void fxSplitter::onSampleRateChanged()
 {
     computeCoefficients();
-    setParameter(2, params[2]);
+    applyParameter(2, param(2));
 }
 
 // Path B takes part in the power fades with path A, and is silent while bypassed (the bypass

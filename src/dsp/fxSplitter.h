@@ -14,10 +14,7 @@ public:
 
     fxSplitter();
 
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
-    int getNumParameters() override { return kNumParameters; }
     void reset() override;
     void onSampleRateChanged() override;
     void capability(FxCapability& c) override { c = AllChannels; }
@@ -30,6 +27,9 @@ public:
     float getFade() const noexcept { return fade; }
     float getFadeStep() const noexcept { return fadeStep; }
 
+protected:
+    void applyParameter(int index, float value) override;
+
 private:
     void computeCoefficients() noexcept;
     void split(float* const* in, float* const* out, int frames, int channels) noexcept;
@@ -37,7 +37,6 @@ private:
     void splitByFrequency(float* const* in, float* const* out, int frames, int channels) noexcept;
     void splitByLevel(float* const* in, float* const* out, int frames, int channels) noexcept;
 
-    float params[kNumParameters] = {};
     int mode = 0;             // 0 by signal, 1 by frequency, 2 by level
     int route = 0;            // mode 0: 0 path A only, 1 both, 2 path B only
     float crossover = 100.0f; // Hz

@@ -1,6 +1,7 @@
 #include "platform/VectorDSP.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -122,6 +123,78 @@ void convUnit(const float* A, const float* F, vDSP_Stride IF, float* C, vDSP_Len
         // A[i0 + len ..], which is not written here.
         std::copy(acc, acc + len, C + i0);
     }
+}
+// A strided row-major matrix of `columns` columns.
+struct Matrix
+{
+    const float* p;
+    vDSP_Stride s;
+    vDSP_Length columns;
+    float operator()(vDSP_Length r, vDSP_Length c) const noexcept { return at(p, s, r * columns + c); }
+};
+
+// Entry (i, j) of a b, summed in index order (the same order on every path below).
+template <class L, class R>
+inline float mmulSum(const L& a, vDSP_Length i, const R& b, vDSP_Length j, vDSP_Length P) noexcept
+{
+    float s = 0.0f;
+    for (vDSP_Length k = 0; k < P; ++k)
+        s += a(i, k) * b(k, j);
+    return s;
+}
+
+// Longest row of A or column of B that vDSP_mmul keeps aside when C is that input; the whole
+// matrix when C is both.
+constexpr vDSP_Length kMmulLine = 1024;
+
+// One line (a row of A or a column of B) copied aside, read as a one-row or one-column matrix.
+struct Line
+{
+    float v[kMmulLine];
+    float operator()(vDSP_Length r, vDSP_Length c) const noexcept { return v[r + c]; }
+};
+
+// C = A: C's row i is written over A's row i, which was copied aside. Rows run forwards when
+// they shrink (N <= P) and backwards when they grow, so that no row of A is overwritten before
+// its turn.
+void mmulOnA(const Matrix& b, float* C, vDSP_Stride IC, vDSP_Length M, vDSP_Length N, vDSP_Length P) noexcept
+{
+    Line row;
+    for (vDSP_Length r = 0; r < M; ++r)
+    {
+        const vDSP_Length i = N <= P ? r : M - 1 - r;
+        for (vDSP_Length k = 0; k < P; ++k)
+            row.v[k] = at(C, IC, i * P + k);
+        for (vDSP_Length j = 0; j < N; ++j)
+            at(C, IC, i * N + j) = mmulSum(row, 0, b, j, P);
+    }
+}
+
+// C = B: column j of C lies on column j of B (both have N columns), which was copied aside.
+void mmulOnB(const Matrix& a, float* C, vDSP_Stride IC, vDSP_Length M, vDSP_Length N, vDSP_Length P) noexcept
+{
+    Line column;
+    for (vDSP_Length j = 0; j < N; ++j)
+    {
+        for (vDSP_Length k = 0; k < P; ++k)
+            column.v[k] = at(C, IC, k * N + j);
+        for (vDSP_Length i = 0; i < M; ++i)
+            at(C, IC, i * N + j) = mmulSum(a, i, column, 0, P);
+    }
+}
+
+// C = A = B: both inputs are read from one copy of the matrix.
+void mmulOnBoth(const Matrix& a, const Matrix& b, float* C, vDSP_Length M, vDSP_Length N,
+                vDSP_Length P) noexcept
+{
+    const vDSP_Length size = std::max(M * P, P * N);
+    Line copy;
+    for (vDSP_Length k = 0; k < size; ++k)
+        copy.v[k] = at(a.p, a.s, k);
+    const Matrix ca{copy.v, 1, a.columns}, cb{copy.v, 1, b.columns};
+    for (vDSP_Length i = 0; i < M; ++i)
+        for (vDSP_Length j = 0; j < N; ++j)
+            at(C, a.s, i * N + j) = mmulSum(ca, i, cb, j, P);
 }
 } // namespace
 
@@ -307,14 +380,18 @@ void vDSP_dotpr(const float* A, vDSP_Stride IA, const float* B, vDSP_Stride IB, 
 void vDSP_mmul(const float* A, vDSP_Stride IA, const float* B, vDSP_Stride IB, float* C, vDSP_Stride IC,
                vDSP_Length M, vDSP_Length N, vDSP_Length P) noexcept
 {
+    const Matrix a{A, IA, P}, b{B, IB, N};
+    const bool onA = C == A && IC == IA, onB = C == B && IC == IB;
+    if (onA && onB && std::max(M * P, P * N) <= kMmulLine)
+        return mmulOnBoth(a, b, C, M, N, P);
+    if (onA && !onB && P <= kMmulLine)
+        return mmulOnA(b, C, IC, M, N, P);
+    if (onB && !onA && P <= kMmulLine)
+        return mmulOnB(a, C, IC, M, N, P);
+    assert(!onA && !onB && "in-place vDSP_mmul beyond kMmulLine");
     for (vDSP_Length i = 0; i < M; ++i)
         for (vDSP_Length j = 0; j < N; ++j)
-        {
-            float s = 0.0f;
-            for (vDSP_Length k = 0; k < P; ++k)
-                s += at(A, IA, i * P + k) * at(B, IB, k * N + j);
-            at(C, IC, i * N + j) = s;
-        }
+            at(C, IC, i * N + j) = mmulSum(a, i, b, j, P);
 }
 
 void vDSP_deq22(const float* A, vDSP_Stride IA, const float* B, float* C, vDSP_Stride IC,

@@ -9,14 +9,17 @@
 // - Argument order is the platform's, including its surprises: vDSP_vsub(B, IB, A, IA, C, IC, N)
 //   and vDSP_vdiv(B, IB, A, IA, C, IC, N) compute C = A - B and C = A / B (the first operand is
 //   the one subtracted / the divisor).
-// - Every element-wise routine, vDSP_deq22, vDSP_conv and vDSP_polar / vDSP_rect give the same
-//   result in place (an output pointer equal to an input pointer, same stride). Partly overlapping
-//   buffers are not supported. vDSP_mmul, vDSP_ctoz and vDSP_ztoc need outputs that do not
-//   overlap their inputs.
+// - Every routine gives the same result in place: an output pointer equal to an input pointer,
+//   with the same stride. vDSP_mmul: C = A, C = B or both, with rows of A and columns of B of at
+//   most 1024 elements (the whole matrix at most 1024 when C = A = B). vDSP_ctoz / vDSP_ztoc: the
+//   split arrays are the two halves of the interleaved array (IC = 2, IZ = 1, in either order) or
+//   lie on each element's own two floats. Partly overlapping buffers are not supported.
 // - All routines are noexcept and allocate nothing and lock nothing (audio-thread safe), except
 //   vDSP_create_fftsetup and vDSP_destroy_fftsetup, which allocate and plan.
 // - Unit strides take a plain-loop fast path (vectorised: the library is built with GCC's dynamic
 //   vectoriser cost model); results equal the strided path's (sums are taken in index order).
+//   Loops that need wider instructions than the SSE2 baseline get them through the one run-time
+//   dispatch of platform/VectorKernels.h, never through per-file target attributes.
 // - Real FFT (vDSP_fft_zrip), packed split-complex form of N = 2^log2n real samples x[n] held as
 //   N/2 complex values (vDSP_ctoz with IC = 2: even samples in realp, odd samples in imagp). With
 //   X[k] = sum_n x[n] e^(-2 pi i k n / N), the mathematical DFT:
@@ -130,8 +133,8 @@ void vDSP_dotpr(const float* A, vDSP_Stride IA, const float* B, vDSP_Stride IB, 
 
 // ---- Matrices, filters ---------------------------------------------------------------------------
 
-// C (M x N) = A (M x P) * B (P x N), row-major; strides step between elements. C must not overlap
-// A or B.
+// C (M x N) = A (M x P) * B (P x N), row-major; strides step between elements. In place as the
+// header comment says (a row or column of the input is kept on the stack).
 void vDSP_mmul(const float* A, vDSP_Stride IA, const float* B, vDSP_Stride IB, float* C, vDSP_Stride IC,
                vDSP_Length M, vDSP_Length N, vDSP_Length P) noexcept;
 // Second-order recursion: A (input) and C (output) carry two history samples in front; for
@@ -171,7 +174,8 @@ void vDSP_zvabs(const DSPSplitComplex* A, vDSP_Stride IA, float* C, vDSP_Stride 
 void vDSP_zvphas(const DSPSplitComplex* A, vDSP_Stride IA, float* C, vDSP_Stride IC, vDSP_Length N) noexcept;
 
 // Interleaved <-> split: IC counts floats between complex elements of C (2 when contiguous),
-// IZ elements of Z. Even floats of C go to realp, odd floats to imagp. No overlap allowed.
+// IZ elements of Z. Even floats of C go to realp, odd floats to imagp. In place as the header
+// comment says.
 void vDSP_ctoz(const DSPComplex* C, vDSP_Stride IC, const DSPSplitComplex* Z, vDSP_Stride IZ,
                vDSP_Length N) noexcept;
 void vDSP_ztoc(const DSPSplitComplex* Z, vDSP_Stride IZ, DSPComplex* C, vDSP_Stride IC,

@@ -195,27 +195,3 @@ void vDSP_fft_zip(FFTSetup Setup, const DSPSplitComplex* C, vDSP_Stride IC, vDSP
         at(C->imagp, IC, k) = b[k][1];
     }
 }
-
-void vDSP_ctoz(const DSPComplex* C, vDSP_Stride IC, const DSPSplitComplex* Z, vDSP_Stride IZ,
-               vDSP_Length N) noexcept
-{
-    const float* c = &C->real;
-    for (vDSP_Length n = 0; n < N; ++n)
-    {
-        const vDSP_Stride i = static_cast<vDSP_Stride>(n);
-        Z->realp[i * IZ] = c[i * IC];
-        Z->imagp[i * IZ] = c[i * IC + 1];
-    }
-}
-
-void vDSP_ztoc(const DSPSplitComplex* Z, vDSP_Stride IZ, DSPComplex* C, vDSP_Stride IC,
-               vDSP_Length N) noexcept
-{
-    float* c = &C->real;
-    for (vDSP_Length n = 0; n < N; ++n)
-    {
-        const vDSP_Stride i = static_cast<vDSP_Stride>(n);
-        c[i * IC] = Z->realp[i * IZ];
-        c[i * IC + 1] = Z->imagp[i * IZ];
-    }
-}

@@ -115,7 +115,8 @@ TEST(EQ, MixAndOutputKeptThroughARateChange)
 {
     RateScope rate(44100.0f);
     vexaEQ eq;
-    EXPECT_EQ(eq.getParameter(0), 0.0f);
+    EXPECT_EQ(eq.getParameter(0), 1.0f) << "the stored mix is the one that runs";
+    EXPECT_EQ(eq.getParameter(1), 0.5f) << "the stored level is the one that runs";
     EXPECT_EQ(eq.getParameterText(0), L"100.0%");
     EXPECT_EQ(eq.getParameterText(1), L"0.0dB");
     LibCommon::sampleRate = 48000.0f;
@@ -132,6 +133,25 @@ TEST(EQ, MixAndOutputKeptThroughARateChange)
     EXPECT_EQ(eq.getParameterText(1), L"6.0dB");
     eq.fxOnSampleRateChanged();
     EXPECT_EQ(eq.mix(), 0.25f);
+}
+
+// Saving every parameter with getParameter and restoring it on a new module gives the same
+// sound: a new module stores the mix and level it runs (once it read 0 there and the copy was
+// dry at -6 dB). The wrapper's second channel is made the same way.
+TEST(EQ, SavedAndRestoredModuleSoundsTheSame)
+{
+    RateScope rate(48000.0f);
+    vexaEQ original;
+    original.setParameter(2, 6.0f); // one band on, so that the mix matters
+    original.setParameter(3, 800.0f);
+    original.setParameter(5, 1.0f);
+    vexaEQ restored;
+    for (int i = 0; i < original.getNumParameters(); ++i)
+        restored.setParameter(i, original.getParameter(i));
+    for (vexaEQ* eq : {&original, &restored})
+        ampkit::test::switchOn(*eq);
+    const auto in = vexa::test::SignalGenerator::pluck(48000.0, 110.0, 4800, 7);
+    EXPECT_EQ(ampkit::test::runMono(restored, in), ampkit::test::runMono(original, in));
 }
 
 double eqGainAt(vexaEQ& eq, double hz)

@@ -462,6 +462,49 @@ TEST_P(Conformance, SilenceStaysSilent)
     }
 }
 
+// Decaying tails pass through the subnormal range, where they cost time and, in recirculating
+// lines, never end: 20 s after a signal the output holds no subnormal sample (flush-to-zero
+// off). The tail runs in long blocks to keep the check cheap.
+TEST_P(Conformance, LongTailHasNoSubnormals)
+{
+    constexpr int kTailBlock = 4096;
+    constexpr int kTailSeconds = 20;
+    auto fx = make(kParamRate);
+    fx->powerOn(true, kBlock);
+    ASSERT_TRUE(isCleanAudio(run(*fx, testInput(kParamRate, inputs()), kBlock)));
+    const Signal second = silence(inputs(), static_cast<int>(kParamRate));
+    for (int s = 0; s < kTailSeconds; ++s)
+        ASSERT_TRUE(isCleanAudio(run(*fx, second, kTailBlock))) << "in second " << s + 1 << " of the tail";
+}
+
+// A parameter offered NaN, an infinity or a huge value while the effect runs: the output stays
+// finite, the parameter then reads a finite value, and once given a valid value again the effect
+// sounds clean, without reset().
+TEST_P(Conformance, SurvivesNonFiniteAndHugeParameterValues)
+{
+    auto fx = make(kParamRate);
+    fx->powerOn(true, kBlock);
+    const Signal chunk = slice(testInput(kParamRate, inputs()), 0, static_cast<int>(0.01 * kParamRate));
+    DSPLib::MultiChannelFx& wrapper = fx->fx();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < wrapper.getNumParameters(); ++i)
+    {
+        const float initial = wrapper.getParameter(i);
+        for (float v : {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f})
+        {
+            wrapper.setParameter(i, v);
+            const Signal out = run(*fx, chunk, kBlock);
+            for (const std::vector<float>& channel : out)
+                ASSERT_TRUE(
+                    std::all_of(channel.begin(), channel.end(), [](float x) { return std::isfinite(x); }))
+                    << "parameter " << i << " at " << v;
+            ASSERT_TRUE(std::isfinite(wrapper.getParameter(i))) << "parameter " << i << " after " << v;
+        }
+        wrapper.setParameter(i, initial);
+        ASSERT_TRUE(isCleanAudio(run(*fx, chunk, kBlock))) << "parameter " << i << " back at " << initial;
+    }
+}
+
 std::string testName(const ::testing::TestParamInfo<std::string>& info)
 {
     std::string name = info.param;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -189,6 +192,142 @@ TEST(FxCommon, EmptyBlockCallableThrows)
     float* ptr = buffer;
     std::function<void()> empty;
     EXPECT_THROW(fx.processWithFade(&ptr, &ptr, 8, 1, empty), std::bad_function_call);
+}
+
+namespace
+{
+// A knob (0..1, default 0.25) and a physical value (-12..12, default 3); records what reaches
+// the effect and what was stored at that moment.
+class StoreProbe : public FxCommon
+{
+public:
+    static constexpr FxParameterSpec kSpecs[2] = {{0.25f}, {3.0f, -12.0f, 12.0f}};
+
+    explicit StoreProbe(RepeatedValues repeats = RepeatedValues::Apply) { defineParameters(kSpecs, repeats); }
+
+    struct Call
+    {
+        int index;
+        float value;
+        float storedBefore;
+    };
+    std::vector<Call> calls;
+
+protected:
+    void applyParameter(int index, float value) override { calls.push_back({index, value, param(index)}); }
+};
+
+struct IgnoringStoreProbe : StoreProbe
+{
+    IgnoringStoreProbe() : StoreProbe(RepeatedValues::Ignore) {}
+};
+
+// The refusals the store reports, collected by the reporter the tests install.
+std::vector<std::pair<int, float>> refusals;
+
+struct ReporterScope
+{
+    ReporterScope()
+    {
+        refusals.clear();
+        FxParameters::setRefusalReporter([](int index, float value) { refusals.emplace_back(index, value); });
+    }
+    ~ReporterScope() { FxParameters::setRefusalReporter(nullptr); }
+};
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+} // namespace
+
+TEST(FxParameterStore, StartsAtTheDefaultsAndAppliesBeforeStoring)
+{
+    StoreProbe fx;
+    EXPECT_EQ(fx.getNumParameters(), 2);
+    EXPECT_EQ(fx.getParameter(0), 0.25f);
+    EXPECT_EQ(fx.getParameter(1), 3.0f);
+    EXPECT_TRUE(fx.calls.empty()) << "nothing is applied until the effect asks";
+    fx.setParameter(1, -4.5f);
+    ASSERT_EQ(fx.calls.size(), 1u);
+    EXPECT_EQ(fx.calls[0].value, -4.5f);
+    EXPECT_EQ(fx.calls[0].storedBefore, 3.0f) << "the mapping runs before the value is stored";
+    EXPECT_EQ(fx.getParameter(1), -4.5f);
+}
+
+// Every offer against each parameter: what is stored afterwards, whether it reached the effect
+// and whether it was reported as refused.
+TEST(FxParameterStore, RefusesNonFiniteAndLimitsToTheRange)
+{
+    struct Case
+    {
+        const char* name;
+        int index;
+        float offered;
+        float stored;
+        bool applied;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"NaN", 0, std::nanf(""), 0.25f, false, true},
+        {"+inf", 0, kInf, 0.25f, false, true},
+        {"-inf", 1, -kInf, 3.0f, false, true},
+        {"NaN physical", 1, std::nanf(""), 3.0f, false, true},
+        {"1e30", 0, 1e30f, 1.0f, true, false},
+        {"-1e30", 0, -1e30f, 0.0f, true, false},
+        {"1e30 physical", 1, 1e30f, 12.0f, true, false},
+        {"-1e30 physical", 1, -1e30f, -12.0f, true, false},
+        {"in range", 1, 7.5f, 7.5f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ReporterScope reporter;
+        StoreProbe fx;
+        fx.setParameter(c.index, c.offered);
+        EXPECT_EQ(fx.getParameter(c.index), c.stored);
+        EXPECT_EQ(fx.getParameter(1 - c.index), StoreProbe::kSpecs[1 - c.index].defaultValue);
+        ASSERT_EQ(fx.calls.size(), c.applied ? 1u : 0u);
+        if (c.applied)
+        {
+            EXPECT_EQ(fx.calls[0].value, c.stored) << "the effect sees the limited value";
+        }
+        ASSERT_EQ(refusals.size(), c.reported ? 1u : 0u);
+        if (c.reported)
+        {
+            EXPECT_EQ(refusals[0].first, c.index);
+            EXPECT_TRUE(!std::isfinite(refusals[0].second));
+        }
+    }
+}
+
+TEST(FxParameterStore, UnknownIndexChangesNothing)
+{
+    ReporterScope reporter;
+    StoreProbe fx;
+    for (int index : {-1, 2, 64, std::numeric_limits<int>::max()})
+    {
+        fx.setParameter(index, 0.5f);
+        EXPECT_EQ(fx.getParameter(index), 0.0f) << index;
+    }
+    EXPECT_TRUE(fx.calls.empty());
+    EXPECT_EQ(fx.getParameter(0), 0.25f);
+    EXPECT_EQ(fx.getParameter(1), 3.0f);
+}
+
+TEST(FxParameterStore, IgnoreSkipsAnEqualValueApplyRepeatsIt)
+{
+    IgnoringStoreProbe ignoring;
+    ignoring.setParameter(0, 0.25f); // the default
+    ignoring.setParameter(0, 0.5f);
+    ignoring.setParameter(0, 0.5f);
+    ignoring.setParameter(0, 7.0f); // limited to 1
+    ignoring.setParameter(0, 1.0f); // equal to what 7 stored
+    ASSERT_EQ(ignoring.calls.size(), 2u);
+    EXPECT_EQ(ignoring.calls[0].value, 0.5f);
+    EXPECT_EQ(ignoring.calls[1].value, 1.0f);
+
+    StoreProbe applying;
+    applying.setParameter(0, 0.25f);
+    applying.setParameter(0, 0.25f);
+    EXPECT_EQ(applying.calls.size(), 2u);
 }
 
 TEST(FxFormat, TruncatesLongOutput)

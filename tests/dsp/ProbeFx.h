@@ -11,13 +11,8 @@
 class ProbeFx : public FxCommon
 {
 public:
-    int getNumParameters() override { return 4; }
-    void setParameter(int index, float value) override
-    {
-        if (index >= 0 && index < 4)
-            params[index] = value;
-    }
-    float getParameter(int index) override { return index >= 0 && index < 4 ? params[index] : 0.0f; }
+    ProbeFx() { defineParameters(kParameters); }
+
     void reset() override { ++resets; }
 
     int realtimeDataSize(int dataId) override { return dataId == 0 ? 4 : 0; }
@@ -34,7 +29,8 @@ public:
         return dataId == 0;
     }
 
-    float params[4] = {};
+    static constexpr FxParameterSpec kParameters[4] = {};
+
     int resets = 0;
     int blocks = 0;
     int lastBinary = -1;

@@ -342,7 +342,7 @@ TEST_F(Routing, MixerMonoCarriesNoOldRightChannel)
         ASSERT_NEAR(monoOut.buf[0][static_cast<size_t>(t)], expected, 1e-6f) << t;
 }
 
-// A delay value the lines cannot hold (automation is not clamped) stays inside the lines.
+// A delay value outside the knob's range is limited to it, so it stays inside the lines.
 TEST_F(Routing, MixerDelayOutsideTheLineIsLimited)
 {
     for (float x : {-1.0f, 100.0f, std::nanf("")})
@@ -359,8 +359,8 @@ TEST_F(Routing, MixerDelayOutsideTheLineIsLimited)
     }
     fxMixer m;
     m.setParameter(2, 100.0f);
-    EXPECT_EQ(m.getDelaySamples(0), fxMixer::kLineLength - 1);
-    EXPECT_EQ(m.getParameterText(2), L"226.7ms"); // what the line actually delays
+    EXPECT_EQ(m.getParameter(2), 1.0f);
+    EXPECT_EQ(m.getParameterText(2), L"3.0ms");
 }
 
 TEST_F(Routing, RegisteredAsAllChannelEffects)

@@ -272,11 +272,11 @@ TEST(FxPanner, UnusablePeriodHoldsThePeriodStartValue)
     for (float rate : {0.0f, -1.0f, 1e-6f, 3.0f * 96000.0f})
     {
         fx.rate = rate;
-        EXPECT_EQ(fx.period(), 0) << rate;
+        EXPECT_EQ(fx.period(LibCommon::sampleRate), 0) << rate;
         for (auto [shape, start] : {std::pair{2, 1.0f}, {3, 1.0f}, {4, -1.0f}, {5, -1.0f}})
         {
             fx.wave = shape;
-            EXPECT_EQ(fx.oscillator(), start) << rate << " shape " << shape;
+            EXPECT_EQ(fx.oscillator(LibCommon::sampleRate), start) << rate << " shape " << shape;
         }
     }
 }
@@ -297,7 +297,7 @@ TEST(FxPanner, SlowestSyncedRateAt96kHzStaysFinite)
         const Block b = fx.run(4096);
         for (int t = 0; t < 4096; ++t)
             ASSERT_TRUE(std::isfinite(b.left[t]) && std::isfinite(b.right[t])) << shape << " at " << t;
-        EXPECT_GT(fx.period(), 0);
+        EXPECT_GT(fx.period(LibCommon::sampleRate), 0);
     }
 }
 
@@ -326,7 +326,7 @@ TEST(FxPanner, SampleRateChangeKeepsThePhaseInsideThePeriod)
     fx.run(1);
     EXPECT_EQ(fx.phase, 0);
     const Block b = fx.run(5000);
-    EXPECT_LT(fx.phase, fx.period());
+    EXPECT_LT(fx.phase, fx.period(LibCommon::sampleRate));
     for (int t = 0; t < 5000; ++t)
         ASSERT_TRUE(std::isfinite(b.left[t])) << t;
 }

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace vexa::test;
 namespace fs = std::filesystem;
@@ -275,6 +277,47 @@ TEST(PathEditing, DualPathOnAndOff)
     ASSERT_EQ(rig.layout(), "Volume S(EQ6|EQ6) M StereoPanner EQ4");
     rig.path->Remove(0, 1);
     EXPECT_EQ(rig.layout(), "Volume StereoPanner EQ4") << "removing the splitter takes its mixer along";
+}
+
+// Values from the page that are not finite numbers are refused at the facade and logged; the
+// block, the dual path's settings and the global equaliser's slot keep what they had.
+TEST(PathEditing, NonFiniteValuesAreRefusedAndLogged)
+{
+    FacadeRig rig;
+    rig.add(0, 0, "KELTO.StereoPanner");
+    rig.add(0, 1, kAmp);
+    rig.path->SetFxParameter(0, 0, 1, 0.25f);
+    rig.path->ToggleDualPath();
+    auto* splitter = dynamic_cast<Splitter*>(rig.model().getRoot()->itemAt(1));
+    ASSERT_NE(splitter, nullptr);
+    int slot = 0;
+    rig.path->SetSplitterParams(0, 0.001f, slot);
+    rig.path->SetMixerParams(6, 1.0f, slot);
+    ASSERT_TRUE(rig.path->setGlobalEqParam(2, 0.8f));
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {std::nanf(""), inf, -inf})
+    {
+        SCOPED_TRACE(bad);
+        clearLog();
+        rig.path->SetFxParameter(0, 0, 1, bad);
+        EXPECT_EQ(rig.at(0, 0)->getParameter(1), 0.25f);
+        EXPECT_TRUE(logged("[ERROR] SetFxParameter: parameter 1 refused the value"));
+        slot = 99;
+        rig.path->SetSplitterParams(0, bad, slot);
+        EXPECT_EQ(splitter->getDspSplitterParam(0), 0.001f);
+        EXPECT_EQ(slot, -1) << "nothing changed for the host to learn";
+        rig.path->SetMixerParams(6, bad, slot);
+        EXPECT_TRUE(splitter->getLinked());
+        EXPECT_FALSE(rig.path->setGlobalEqParam(2, bad));
+        EXPECT_EQ(rig.path->getCurrentGloableSettings()["EqParams"][2]["value"].asDouble(),
+                  static_cast<double>(0.8f));
+        EXPECT_EQ(rig.model().getEQParameter(2), 0.8f);
+    }
+    // Past the entries, the effect's own store refuses and the engine's reporter logs it.
+    clearLog();
+    rig.at(0, 0)->setParameter(1, std::nanf(""));
+    EXPECT_EQ(rig.at(0, 0)->getParameter(1), 0.25f);
+    EXPECT_TRUE(logged("[ERROR] effect parameter 1 refused the value nan"));
 }
 
 TEST(PathEditing, MovesKeepBlocksWhenTheTargetIsMissing)

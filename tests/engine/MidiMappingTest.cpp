@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace vexa::test;
 
@@ -64,6 +65,20 @@ TEST(MidiMapping, AutomationSlots)
     EXPECT_EQ(deco->getParamIndexByAutomation(9), -1);
     EXPECT_EQ(deco->getParamIndexByAutomation(4), -1);
     EXPECT_EQ(deco->getConfigurableParamsCount(), deco->getNumParameters());
+}
+
+// Host automation that is not a number sets nothing and says so (false). The power slot keeps
+// its rule (NaN switches on).
+TEST(MidiMapping, AutomationRefusesValuesThatAreNotNumbers)
+{
+    std::unique_ptr<CFxMidiDeco> deco(makeDeco("KELTO.StereoPanner"));
+    deco->setAutomationForParam(3, 1);
+    ASSERT_TRUE(deco->process_automation(3, 0.25f));
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()})
+    {
+        EXPECT_FALSE(deco->process_automation(3, bad));
+        EXPECT_EQ(deco->getParameter(1), 0.25f);
+    }
 }
 
 TEST(MidiMapping, DecoratorForwardsToTheSharedBlock)

@@ -127,6 +127,13 @@ TEST(ModuleBlock, ToneMatchingChoosesItsInput)
             block->setParam(0, value);
             EXPECT_EQ(block->feedsFromGroupInput(), feeds) << value;
         }
+        // Refused before the rule, which would take a NaN for "any other code".
+        block->setParam(0, std::nanf(""));
+        EXPECT_FALSE(block->feedsFromGroupInput());
+        block->setParam(0, 0.2f);
+        block->setParam(0, std::nanf(""));
+        EXPECT_TRUE(block->feedsFromGroupInput());
+        EXPECT_EQ(block->paramValue(0), 0.2f);
     }
     catch (const std::invalid_argument&)
     {

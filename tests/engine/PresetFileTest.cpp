@@ -1,5 +1,7 @@
 #include "FacadeTestSupport.h"
 
+#include "LogCapture.h"
+
 #include "engine/block/CFxs.h"
 #include "engine/block/Mixer.h"
 #include "engine/block/Splitter.h"
@@ -294,6 +296,48 @@ TEST(PresetReader, MissingAttributesTakeTheirDefaults)
     EXPECT_TRUE(rig.at(0, 1)->uniqueid.empty());
     EXPECT_EQ(rig.model().selected(), static_cast<cv::audioprocessor::AudioProcessor*>(rig.at(0, 1)))
         << "the last block read with selected wins";
+}
+
+// A value that is no finite float ("nan", "inf", one beyond float's range) is skipped and logged;
+// the parameter keeps its default, its binding is still read and the rest of the preset loads.
+TEST(PresetReader, ValuesThatAreNotFiniteAreSkippedAndLogged)
+{
+    FacadeRig rig;
+    const std::string file = presetPath("nan.Preset");
+    writeFile(file, wrap(R"(<Fx descriptor="KELTO.StereoPanner" active="true"><Parameters>
+          <Parameter index="0" value="nan"/><Parameter index="1" value="0.25"/>
+          <Parameter index="2" value="-inf" midi_cc="7"/><Parameter index="3" value="1e39"/></Parameters></Fx>
+        <Splitter descriptor="KELTO.Splitter"><Parameters><Parameter index="2" value="NAN"/></Parameters>
+          <Fxs index="0" pan="nan" gain="0.7">)" +
+                         kAmpFx + R"(</Fxs></Splitter><Mixer descriptor="KELTO.Mixer"/>
+        <Fx descriptor="KELTO.Volume"><Parameters><Parameter index="0" value="0.5"/></Parameters></Fx>)"));
+    clearLog();
+    ASSERT_TRUE(rig.path->loadPreset(file));
+    std::vector<std::string> refusals;
+    for (const std::string& line : LogCapture::instance().take())
+        if (line.find("[ERROR] preset") != std::string::npos)
+            refusals.push_back(line);
+    ASSERT_EQ(refusals.size(), 5u);
+    EXPECT_NE(refusals[0].find("parameter 0 refused the value nan"), std::string::npos) << refusals[0];
+    EXPECT_NE(refusals[1].find("parameter 2 refused the value -inf"), std::string::npos) << refusals[1];
+    EXPECT_NE(refusals[2].find("parameter 3 refused the value inf"), std::string::npos) << refusals[2];
+    EXPECT_NE(refusals[4].find("[ERROR] preset pan of path: parameter 0 refused the value nan"),
+              std::string::npos)
+        << refusals[4];
+
+    ASSERT_EQ(rig.layout(), "StereoPanner S(EQ6|) M Volume");
+    CFxMidiDeco* panner = rig.at(0, 0);
+    EXPECT_TRUE(panner->IsActive());
+    for (int i : {0, 2, 3})
+        EXPECT_EQ(panner->getParameter(i), 0.0f) << "parameter " << i << " keeps its default";
+    EXPECT_EQ(panner->getParameter(1), 0.25f);
+    EXPECT_EQ(panner->midiForParamter(2), 7);
+    auto* splitter = dynamic_cast<Splitter*>(rig.model().getRoot()->itemAt(1));
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->getDspSplitterParam(2), 0.0f);
+    EXPECT_FLOAT_EQ(splitter->getPan(0), 0.5f);
+    EXPECT_FLOAT_EQ(splitter->getGain(0), 0.7f);
+    EXPECT_EQ(rig.at(0, 3)->getParameter(0), 0.5f);
 }
 
 TEST(PresetReader, DualPathDefaultsOldNamesAndAMixerListedFirst)

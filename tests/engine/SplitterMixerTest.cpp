@@ -148,6 +148,9 @@ TEST(SplitterBlock, SettingsAndMidiSelectors)
     s.setAutomationForParam(2, 0);
     EXPECT_TRUE(s.process_automation(2, 0.9f));
     EXPECT_FLOAT_EQ(s.getParameter(0), 0.002f);
+    EXPECT_TRUE(s.process_automation(2, 0.1f));
+    EXPECT_FALSE(s.process_automation(2, std::nanf(""))) << "a NaN would pass as the last choice";
+    EXPECT_EQ(s.getParameter(0), 0.0f);
     EXPECT_EQ(s.getConfigurableParamsCount(), 4);
     EXPECT_TRUE(s.isSplitter());
 }

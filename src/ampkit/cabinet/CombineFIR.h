@@ -17,9 +17,9 @@ public:
     CombineFIR();
     ~CombineFIR() override;
 
-    int getNumParameters() override { return 0; }
-    float getParameter(int) override { return 0.0f; }
-    // Any index: value is a cabinet code (exact comparison).
+    // No stored parameters (the count is 0 and every value reads 0), but any index takes a
+    // cabinet code (exact comparison): a command, which any other value, NaN included, leaves
+    // without effect.
     void setParameter(int index, float value) override;
     // Any id; bufferSize counts floats. Refused (false) for a null buffer or no floats.
     bool setBinaryData(int dataId, void* buffer, int bufferSize) override;

@@ -1,8 +1,17 @@
 #include "ampkit/cabinet/vexaCab.h"
 
-vexaCab::vexaCab() : AmpModuleFx(kNumParameters)
+namespace
 {
-    onSampleRateChanged();
+// No cabinet, level 0.5.
+constexpr FxParameterSpec kParameters[vexaCab::kNumParameters] = {{0.0f}, {0.0f}, {0.5f},
+                                                                  {0.0f}, {0.0f}, {0.0f}};
+} // namespace
+
+// Every parameter is applied at 0 first, as a new module's filters and glides start from there.
+vexaCab::vexaCab() : AmpModuleFx(kParameters)
+{
+    m_voicing.setupFixedFilters();
+    setAll(0.0f);
     setParameter(0, 0.0f);
     setParameter(2, 0.5f);
 }
@@ -12,7 +21,7 @@ vexaCab::~vexaCab() = default;
 void vexaCab::onSampleRateChanged()
 {
     m_voicing.setupFixedFilters();
-    applyAll();
+    reapplyParameters();
 }
 
 void vexaCab::applyParameter(int index, float value)

@@ -6,9 +6,22 @@
 #include <algorithm>
 #include <cstring>
 
-vexaCabAMCombine::vexaCabAMCombine() : AmpModuleFx(kNumParameters)
+namespace
 {
-    onSampleRateChanged();
+// Level 0.5; the match amount 0 and output level -15 dB of the zero values stay until set.
+constexpr auto kParameters = []
+{
+    auto specs = uniformParameters<vexaCabAMCombine::kNumParameters>({0.0f});
+    specs[2] = {0.5f};
+    return specs;
+}();
+} // namespace
+
+// Every parameter is applied at 0 first, as vexaCab does.
+vexaCabAMCombine::vexaCabAMCombine() : AmpModuleFx(kParameters)
+{
+    m_voicing.setupFixedFilters();
+    setAll(0.0f);
     m_matchFilter.SetFIRLength(kStartMatchLength);
     m_matchFilter.SetFIRCoef(m_matchFir.data());
     setParameter(2, 0.5f);
@@ -19,7 +32,7 @@ vexaCabAMCombine::~vexaCabAMCombine() = default;
 void vexaCabAMCombine::onSampleRateChanged()
 {
     m_voicing.setupFixedFilters();
-    applyAll();
+    reapplyParameters();
 }
 
 void vexaCabAMCombine::applyParameter(int index, float value)

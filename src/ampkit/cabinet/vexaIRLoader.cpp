@@ -12,6 +12,10 @@
 
 namespace
 {
+// Fully wet, no low cut, no high cut, -12 dB, no pre-delay, every tap.
+constexpr FxParameterSpec kParameters[vexaIRLoader::kNumParameters] = {{1.0f}, {0.0f}, {0.0f}, {1.0f},
+                                                                       {0.0f}, {0.4f}, {0.0f}, {1.0f}};
+
 // A design above the Nyquist frequency (the high cut at 22.05 kHz) would be unstable.
 float designHz(float hz) noexcept
 {
@@ -21,14 +25,10 @@ float designHz(float hz) noexcept
 
 vexaIRLoader::vexaIRLoader()
 {
+    defineParameters(kParameters);
     for (Channel& ch : m_channel)
         ch.line.resizeTo(kDelayLineLength);
-    setParameter(0, 1.0f);
-    setParameter(1, 0.0f);
-    setParameter(3, 1.0f);
-    setParameter(5, 0.4f);
-    setParameter(6, 0.0f);
-    setParameter(7, 1.0f);
+    reapplyParameters();
 }
 
 vexaIRLoader::~vexaIRLoader() = default;
@@ -36,23 +36,10 @@ vexaIRLoader::~vexaIRLoader() = default;
 void vexaIRLoader::onSampleRateChanged()
 {
     for (int i : {1, 3, 6})
-        setParameter(i, m_fParams[i]);
+        applyParameter(i, param(i));
 }
 
-void vexaIRLoader::setParameter(int index, float value)
-{
-    if (index < 0 || index >= kNumParameters || !std::isfinite(value))
-        return;
-    apply(index, value);
-    m_fParams[index] = value;
-}
-
-float vexaIRLoader::getParameter(int index)
-{
-    return index >= 0 && index < kNumParameters ? m_fParams[index] : 0.0f;
-}
-
-void vexaIRLoader::apply(int index, float value)
+void vexaIRLoader::applyParameter(int index, float value)
 {
     switch (index)
     {
@@ -74,7 +61,7 @@ void vexaIRLoader::apply(int index, float value)
         break;
     case 6:
         m_fPreDelayMs = 20.0f * value;
-        // Values outside 0..1 stay inside the line.
+        // Held inside the line at any rate.
         m_dTargetDelay = std::clamp(LibCommon::sampleRate * m_fPreDelayMs * 0.001, 0.0,
                                     static_cast<double>(kDelayLineLength - 2));
         break;
@@ -138,7 +125,7 @@ bool vexaIRLoader::setBinaryData(int dataId, void* buffer, int bufferSize)
 {
     if (!m_impulse.set(dataId, buffer, bufferSize))
         return false;
-    setParameter(7, m_fParams[7]);
+    applyParameter(7, param(7));
     return true;
 }
 

@@ -21,10 +21,7 @@ public:
     ~vexaIRLoader() override;
 
     void onSampleRateChanged() override;
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
-    int getNumParameters() override { return kNumParameters; }
     // Silences the filters and the part of the delay lines a block can read.
     void reset() override;
     void capability(FxCapability& c) override { c = AllChannels; }
@@ -38,6 +35,7 @@ public:
     int impulseLength() const noexcept { return m_impulse.length(); }
 
 protected:
+    void applyParameter(int index, float value) override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
 
 private:
@@ -51,14 +49,12 @@ private:
         double delay = 0.0; // smoothed, samples
     };
 
-    void apply(int index, float value);
     void rebuildFilters(float value);
     void designCuts();
     void processChannel(Channel& ch, const float* in, float* out, int n) noexcept;
     float delayed(Channel& ch, float x) noexcept;
     void preDelay(Channel& ch, float* wet, int m) noexcept;
 
-    float m_fParams[kNumParameters] = {};
     float m_fMix = 1.0f;
     float m_fHighCutHz = 3000.0f;
     float m_fLowCutHz = 20.0f;

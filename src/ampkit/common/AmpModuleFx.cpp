@@ -1,6 +1,7 @@
 #include "ampkit/common/AmpModuleFx.h"
 
 #include "dsp/FxFormat.h"
+#include "dsp/OutputGuard.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -13,26 +14,14 @@ constexpr float kCodes[] = {0.0f,   0.001f, 0.002f, 0.003f, 0.004f, 0.005f, 0.00
                             0.008f, 0.009f, 0.010f, 0.011f, 0.012f, 0.013f, 0.014f, 0.015f};
 } // namespace
 
-AmpModuleFx::AmpModuleFx(int parameterCount) noexcept : count(std::clamp(parameterCount, 0, kMaxParameters))
+AmpModuleFx::AmpModuleFx(std::span<const FxParameterSpec> specs)
 {
-}
-
-void AmpModuleFx::setParameter(int index, float value)
-{
-    if (index < 0 || index >= count || !std::isfinite(value))
-        return;
-    applyParameter(index, value);
-    storeParam(index, value);
-}
-
-float AmpModuleFx::getParameter(int index)
-{
-    return index >= 0 && index < count ? param(index) : 0.0f;
+    defineParameters(specs);
 }
 
 std::wstring AmpModuleFx::getParameterText(int index)
 {
-    return index >= 0 && index < count ? parameterText(index) : FxCommon::getParameterText(index);
+    return parameters().contains(index) ? parameterText(index) : FxCommon::getParameterText(index);
 }
 
 int AmpModuleFx::exactCode(float v, int codes) noexcept
@@ -63,31 +52,27 @@ std::wstring AmpModuleFx::formatText(const wchar_t* format, float value)
     return wstringWithFormat(format, static_cast<double>(value));
 }
 
-void AmpModuleFx::applyAll()
-{
-    for (int i = 0; i < count; ++i)
-        setParameter(i, param(i));
-}
-
 void AmpModuleFx::setAll(float value)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < getNumParameters(); ++i)
         setParameter(i, value);
+}
+
+void AmpModuleFx::setDefaults()
+{
+    for (int i = 0; i < getNumParameters(); ++i)
+        setParameter(i, parameters().spec(i).defaultValue);
 }
 
 void AmpModuleFx::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
     if (p.iChannels < 1 || p.iFrames <= 0)
         return;
-    const float* x = p.in[0];
-    float* y = p.out[0];
-    for (int i = 0; i < p.iFrames; ++i)
-        y[i] = std::isfinite(x[i]) ? x[i] : 0.0f;
-    processMono(y, p.iFrames);
+    // Only non-finite samples are replaced: any finite input passes as it is.
+    OutputGuard::admit(p.in[0], p.out[0], p.iFrames, FLT_MAX);
+    processMono(p.out[0], p.iFrames);
     // Filter tails decay through the denormal range; flushed as the audio thread's FTZ would.
-    for (int i = 0; i < p.iFrames; ++i)
-        if (std::fabs(y[i]) < FLT_MIN)
-            y[i] = 0.0f;
+    OutputGuard::clean(p.out[0], p.iFrames);
     // The wrapper hands a mono effect one channel; any further channel passes unchanged.
     for (int c = 1; c < p.iChannels; ++c)
         if (p.in[c] != p.out[c])

@@ -2,24 +2,16 @@
 
 #include "dsp/FxCommon.h"
 
-#include <array>
+#include <span>
 #include <string>
 
-// Base of the configurable amplifier modules: mono effects with stored 0..1 parameters by
-// index. Parameter calls come from the owner's parameter path, processing from the audio thread;
+// Base of the configurable amplifier modules: mono effects with their parameters in the base's
+// store. Parameter calls come from the owner's parameter path, processing from the audio thread;
 // the owner serialises them.
 class AmpModuleFx : public FxCommon
 {
 public:
-    static constexpr int kMaxParameters = 34;
-
-    // An index outside 0 .. count - 1 or a non-finite value is ignored (a NaN would stay in the
-    // filters for good). Otherwise the mapping runs first, then the value is stored.
-    void setParameter(int index, float value) override;
-    // The stored value; 0 outside the range.
-    float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
-    int getNumParameters() override { return count; }
 
     // Choice k of a selector stored as k * 0.001: k for an exact code 0 .. codes - 1, else -1.
     static int exactCode(float v, int codes = 3) noexcept;
@@ -31,27 +23,21 @@ public:
     static std::wstring formatText(const wchar_t* format, float value);
 
 protected:
-    explicit AmpModuleFx(int parameterCount) noexcept;
+    explicit AmpModuleFx(std::span<const FxParameterSpec> specs);
 
     // The mapping of one parameter; the value is stored after it returns.
-    virtual void applyParameter(int index, float value) = 0;
+    void applyParameter(int index, float value) override = 0;
     // Text of a valid index.
     virtual std::wstring parameterText(int index) = 0;
     // Audio thread: y holds channel 0's input, non-finite samples replaced by 0 (so that
     // nothing non-finite reaches a filter state); the module processes it in place. Denormal
-    // results are set to 0 afterwards.
+    // and non-finite results are set to 0 afterwards.
     virtual void processMono(float* y, int n) noexcept = 0;
 
     void processBlock(const IFxCommon::ProcessParam& p) noexcept final;
 
-    // Every parameter again with its stored value, or with `value`, in index order.
-    void applyAll();
+    // Every parameter set to `value`, in index order.
     void setAll(float value);
-
-    float param(int index) const noexcept { return params[static_cast<size_t>(index)]; }
-    void storeParam(int index, float value) noexcept { params[static_cast<size_t>(index)] = value; }
-
-private:
-    std::array<float, kMaxParameters> params{};
-    int count;
+    // Every parameter set to its declared default, in index order.
+    void setDefaults();
 };

@@ -38,8 +38,8 @@ std::wstring tubeName(const char* name)
 }
 } // namespace
 
-PowerampBase::PowerampBase(int parameterCount, bool fixedPhaseInverter) noexcept
-    : AmpModuleFx(parameterCount), fixedPiGain(fixedPhaseInverter)
+PowerampBase::PowerampBase(std::span<const FxParameterSpec> specs, bool fixedPhaseInverter)
+    : AmpModuleFx(specs), fixedPiGain(fixedPhaseInverter)
 {
     const float* pi = AudioNonLinearCurve::poly4Presets[0].values;
     piCurve.setPoly4Bias(1.0f, 1.0f, 0.12328f, -0.61768f, 0.83328f, pi[0], pi[1], pi[2], pi[3], pi[4]);
@@ -48,14 +48,22 @@ PowerampBase::PowerampBase(int parameterCount, bool fixedPhaseInverter) noexcept
         c->setRationalBias(31.622776f, 1.0f, 0.205f, -0.60028f, 1.0f, p[0], p[1], p[2], p[3], p[4]);
 }
 
+// The first pass at 0 sets the tube entries that a value of 0.5 (no code) leaves in place.
 void PowerampBase::start()
 {
-    onSampleRateChanged();
+    setUpRate();
+    setAll(0.0f);
     topologyFactor = 1.0f;
     setAll(0.5f);
 }
 
 void PowerampBase::onSampleRateChanged()
+{
+    setUpRate();
+    reapplyParameters();
+}
+
+void PowerampBase::setUpRate()
 {
     upFilter.setUpSampleFactor(2);
     downFilter.setUpSampleFactor(2);
@@ -68,7 +76,6 @@ void PowerampBase::onSampleRateChanged()
     dc2.DCBlockSetFc(20.0f / static_cast<float>(factor));
     lowResonance.setFixPK(92.0f, 1.0f);
     highResonance.setFixPK(4000.0f, 0.5f);
-    applyAll();
 }
 
 void PowerampBase::setTopology(Topology settings, bool pushPullPath) noexcept

@@ -44,10 +44,13 @@ public:
 
 protected:
     // fixedPhaseInverter: the phase inverter keeps pre-gain 1 (vexaPowerampGlassy).
-    PowerampBase(int parameterCount, bool fixedPhaseInverter) noexcept;
+    PowerampBase(std::span<const FxParameterSpec> specs, bool fixedPhaseInverter);
 
-    // Construction once the member is built: rate set-up, output factor 1, every parameter at 0.5.
+    // Construction once the member is built: rate set-up with every parameter at 0, output
+    // factor 1, every parameter at 0.5.
     void start();
+    // The filters and the presence table of the current rate, without the parameters.
+    void setUpRate();
 
     void setTopology(Topology settings, bool pushPullPath) noexcept;
     // Row 0 .. 3 of the power-tube table; any other row (no code, -1) selects row 3.

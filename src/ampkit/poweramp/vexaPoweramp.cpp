@@ -1,6 +1,11 @@
 #include "ampkit/poweramp/vexaPoweramp.h"
 
-vexaPoweramp::vexaPoweramp() : PowerampBase(15, false)
+namespace
+{
+constexpr auto kParameters = uniformParameters<15>({0.5f});
+} // namespace
+
+vexaPoweramp::vexaPoweramp() : PowerampBase(kParameters, false)
 {
     start();
 }

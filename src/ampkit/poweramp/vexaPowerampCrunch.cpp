@@ -1,6 +1,11 @@
 #include "ampkit/poweramp/vexaPowerampCrunch.h"
 
-vexaPowerampCrunch::vexaPowerampCrunch() : PowerampBase(13, false)
+namespace
+{
+constexpr auto kParameters = uniformParameters<13>({0.5f});
+} // namespace
+
+vexaPowerampCrunch::vexaPowerampCrunch() : PowerampBase(kParameters, false)
 {
     start();
 }

@@ -1,6 +1,11 @@
 #include "ampkit/poweramp/vexaPowerampGlassy.h"
 
-vexaPowerampGlassy::vexaPowerampGlassy() : PowerampBase(10, true)
+namespace
+{
+constexpr auto kParameters = uniformParameters<10>({0.5f});
+} // namespace
+
+vexaPowerampGlassy::vexaPowerampGlassy() : PowerampBase(kParameters, true)
 {
     setPhaseInverterTube(0);
     start();

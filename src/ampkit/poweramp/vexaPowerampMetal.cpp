@@ -1,6 +1,11 @@
 #include "ampkit/poweramp/vexaPowerampMetal.h"
 
-vexaPowerampMetal::vexaPowerampMetal() : PowerampBase(11, false)
+namespace
+{
+constexpr auto kParameters = uniformParameters<11>({0.5f});
+} // namespace
+
+vexaPowerampMetal::vexaPowerampMetal() : PowerampBase(kParameters, false)
 {
     start();
 }

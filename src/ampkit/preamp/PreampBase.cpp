@@ -34,8 +34,9 @@ void set12AX7(AudioNonLinearCurve& curve, float preGain)
 }
 } // namespace
 
-PreampBase::PreampBase(int parameterCount, float smoothing, const AmpKnobTables::Grid& grid) noexcept
-    : AmpModuleFx(parameterCount), knob(grid)
+PreampBase::PreampBase(std::span<const FxParameterSpec> specs, float smoothing,
+                       const AmpKnobTables::Grid& grid)
+    : AmpModuleFx(specs), knob(grid)
 {
     set12AX7(curve1, 12.589254f);
     set12AX7(curve2, 5.011872f);
@@ -43,16 +44,23 @@ PreampBase::PreampBase(int parameterCount, float smoothing, const AmpKnobTables:
         s.setSmoothCoeff(smoothing);
 }
 
-void PreampBase::start(const float* defaults)
+// The first pass at 0 sets the tube types that a value of 0.5 (no code) leaves in place.
+void PreampBase::start(bool defaults)
 {
-    onSampleRateChanged();
+    setUpRate();
+    setAll(0.0f);
     setAll(0.5f);
-    if (defaults != nullptr)
-        for (int i = 0; i < getNumParameters(); ++i)
-            setParameter(i, defaults[i]);
+    if (defaults)
+        setDefaults();
 }
 
 void PreampBase::onSampleRateChanged()
+{
+    setUpRate();
+    reapplyParameters();
+}
+
+void PreampBase::setUpRate()
 {
     upFilter.setUpSampleFactor(2);
     downFilter.setUpSampleFactor(2);
@@ -67,7 +75,6 @@ void PreampBase::onSampleRateChanged()
     highCut2.setLP(0.0f, static_cast<float>(2550 / factor), 0.7f);
     knob.onSampleRateChanged();
     setMemberFilters();
-    applyAll();
 }
 
 void PreampBase::setTubeStage(int setting) noexcept

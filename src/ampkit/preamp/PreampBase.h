@@ -27,11 +27,13 @@ public:
     float targetGain(int i) const noexcept { return targets[i]; }
 
 protected:
-    PreampBase(int parameterCount, float smoothing, const AmpKnobTables::Grid& grid) noexcept;
+    PreampBase(std::span<const FxParameterSpec> specs, float smoothing, const AmpKnobTables::Grid& grid);
 
     // The construction sequence once the member is built: rate set-up with every parameter at
-    // its stored 0, every parameter at 0.5, then `defaults` (when given) in index order.
-    void start(const float* defaults = nullptr);
+    // 0, every parameter at 0.5, then (with `defaults`) every declared default in index order.
+    void start(bool defaults);
+    // The filters and knob tables of the current rate, without the parameters.
+    void setUpRate();
 
     // The member's fixed filters at the current rate (before the parameters are applied again).
     virtual void setMemberFilters() {}

@@ -2,10 +2,9 @@
 
 namespace
 {
-constexpr int kParameters = 24;
-constexpr float kDefaults[kParameters] = {0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.0f,
-                                          0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f,
-                                          0.5f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f};
+constexpr FxParameterSpec kParameters[24] = {{0.0f}, {0.5f}, {0.0f}, {0.5f}, {0.0f}, {0.5f}, {0.0f}, {0.0f},
+                                             {0.5f}, {0.0f}, {0.0f}, {0.0f}, {0.0f}, {0.5f}, {0.0f}, {0.5f},
+                                             {0.5f}, {0.5f}, {0.0f}, {0.5f}, {0.0f}, {0.5f}, {0.0f}, {0.5f}};
 // Switch and gain parameter of each equaliser band.
 constexpr int kEqSwitch[6] = {0, 2, 4, 18, 20, 22};
 constexpr int kEqGain[6] = {1, 3, 5, 19, 21, 23};
@@ -34,7 +33,7 @@ bool isEqSwitch(int index) noexcept
 
 vexaPreamp::vexaPreamp() : PreampBase(kParameters, 0.5f, AmpKnobTables::gainJCM800)
 {
-    start(kDefaults);
+    start(true);
 }
 
 float vexaPreamp::highCutHz(float v) noexcept

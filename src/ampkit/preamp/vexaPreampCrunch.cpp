@@ -4,10 +4,15 @@
 #include "dsp/Taper.h"
 #include "platform/VectorDSP.h"
 
-vexaPreampCrunch::vexaPreampCrunch() : PreampBase(17, 0.1f, AmpKnobTables::gainNormal)
+namespace
+{
+constexpr auto kParameters = uniformParameters<17>({0.5f});
+} // namespace
+
+vexaPreampCrunch::vexaPreampCrunch() : PreampBase(kParameters, 0.1f, AmpKnobTables::gainNormal)
 {
     diode.setRational(1.0f, 1.0f, 0.0f, 0.25f, -0.070738554f, 0.0011872788f, 0.2602066f, -0.0825595f);
-    start();
+    start(false);
 }
 
 void vexaPreampCrunch::setMemberFilters()

@@ -2,15 +2,17 @@
 
 namespace
 {
+constexpr auto kParameters = uniformParameters<11>({0.5f});
+
 float boostDb(float v) noexcept
 {
     return 8.0f * v;
 }
 } // namespace
 
-vexaPreampGlassy::vexaPreampGlassy() : PreampBase(11, 0.5f, AmpKnobTables::gainJCM800)
+vexaPreampGlassy::vexaPreampGlassy() : PreampBase(kParameters, 0.5f, AmpKnobTables::gainJCM800)
 {
-    start();
+    start(false);
 }
 
 void vexaPreampGlassy::applyParameter(int index, float v)

@@ -1,8 +1,13 @@
 #include "ampkit/preamp/vexaPreampMetal.h"
 
-vexaPreampMetal::vexaPreampMetal() : PreampBase(12, 0.05f, AmpKnobTables::gainJCM800)
+namespace
 {
-    start();
+constexpr auto kParameters = uniformParameters<12>({0.5f});
+} // namespace
+
+vexaPreampMetal::vexaPreampMetal() : PreampBase(kParameters, 0.05f, AmpKnobTables::gainJCM800)
+{
+    start(false);
 }
 
 int vexaPreampMetal::stageSetting(float v) noexcept

@@ -4,11 +4,31 @@
 #include "dsp/FxFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
 
 namespace
 {
 constexpr int kParameters = 2 + 4 * vexaEQ::kBands;
+
+// Mix 1 (filtered only) and level 0.5 (0 dB) are what a new module runs. The band fields are
+// physical: gain in dB, centre in Hz (the design keeps it to where a peak is stable), Q, and
+// the enable value, which filters at exactly 1 and so keeps any other value it is given.
+constexpr std::array<FxParameterSpec, kParameters> kSpecs = []
+{
+    std::array<FxParameterSpec, kParameters> specs{};
+    specs[0] = {1.0f};
+    specs[1] = {0.5f};
+    for (int b = 0; b < vexaEQ::kBands; ++b)
+    {
+        specs[static_cast<size_t>(2 + 4 * b)] = {0.0f, -vexaEQ::kMaxGainDb, vexaEQ::kMaxGainDb};
+        specs[static_cast<size_t>(3 + 4 * b)] = {100.0f, 0.0f, vexaEQ::kMaxHz};
+        specs[static_cast<size_t>(4 + 4 * b)] = {0.7f, 0.0f, vexaEQ::kMaxQ};
+        specs[static_cast<size_t>(5 + 4 * b)] = {0.0f, 0.0f, FLT_MAX};
+    }
+    return specs;
+}();
 
 int bandOf(int index) noexcept
 {
@@ -21,14 +41,9 @@ int fieldOf(int index) noexcept // 0 gain, 1 frequency, 2 Q, 3 enable
 }
 } // namespace
 
-vexaEQ::vexaEQ() : AmpModuleFx(kParameters)
+vexaEQ::vexaEQ() : AmpModuleFx(kSpecs)
 {
-    for (int b = 0; b < kBands; ++b)
-    {
-        storeParam(3 + 4 * b, 100.0f);
-        storeParam(4 + 4 * b, 0.7f);
-        designBand(b);
-    }
+    onSampleRateChanged();
 }
 
 float vexaEQ::safeHz(float hz) noexcept
@@ -45,7 +60,12 @@ void vexaEQ::onSampleRateChanged()
 void vexaEQ::designBand(int band) noexcept
 {
     const int base = 2 + 4 * band;
-    bands[band].setPK(param(base), safeHz(param(base + 1)), std::max(param(base + 2), 0.1f));
+    designBand(band, param(base), param(base + 1), param(base + 2));
+}
+
+void vexaEQ::designBand(int band, float db, float hz, float q) noexcept
+{
+    bands[band].setPK(db, safeHz(hz), std::max(q, 0.1f));
 }
 
 void vexaEQ::applyParameter(int index, float v)
@@ -56,8 +76,11 @@ void vexaEQ::applyParameter(int index, float v)
         gain = dbToGain(12.0 * v - 6.0);
     else if (fieldOf(index) < 3)
     {
-        storeParam(index, v);
-        designBand(bandOf(index));
+        // The band's three values as they will be once v is stored.
+        const int base = 2 + 4 * bandOf(index);
+        float field[3] = {param(base), param(base + 1), param(base + 2)};
+        field[index - base] = v;
+        designBand(bandOf(index), field[0], field[1], field[2]);
     }
 }
 

@@ -12,6 +12,10 @@ class vexaEQ : public AmpModuleFx
 {
 public:
     static constexpr int kBands = 8;
+    // Limits of the band values (a NaN-free design at any rate).
+    static constexpr float kMaxGainDb = 100.0f;
+    static constexpr float kMaxHz = 100000.0f;
+    static constexpr float kMaxQ = 100.0f;
 
     vexaEQ();
 
@@ -31,6 +35,7 @@ protected:
 
 private:
     void designBand(int band) noexcept;
+    void designBand(int band, float db, float hz, float q) noexcept;
 
     float wet = 1.0f;
     float gain = 1.0f; // linear

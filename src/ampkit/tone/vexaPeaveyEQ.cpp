@@ -4,6 +4,7 @@
 
 namespace
 {
+constexpr auto kParameters = uniformParameters<9>({0.5f}); // every band and the output at 0 dB
 constexpr float kHz[8] = {100.0f, 200.0f, 400.0f, 800.0f, 1600.0f, 2000.0f, 4000.0f, 6400.0f};
 
 float bandDb(float v) noexcept
@@ -12,9 +13,9 @@ float bandDb(float v) noexcept
 }
 } // namespace
 
-vexaPeaveyEQ::vexaPeaveyEQ() : AmpModuleFx(9)
+vexaPeaveyEQ::vexaPeaveyEQ() : AmpModuleFx(kParameters)
 {
-    setAll(0.5f);
+    reapplyParameters();
 }
 
 void vexaPeaveyEQ::applyParameter(int index, float v)

@@ -12,7 +12,7 @@ class vexaPeaveyEQ : public AmpModuleFx
 public:
     vexaPeaveyEQ();
 
-    void onSampleRateChanged() override { applyAll(); }
+    void onSampleRateChanged() override { reapplyParameters(); }
 
 protected:
     void applyParameter(int index, float v) override;

@@ -3,6 +3,8 @@
 namespace
 {
 constexpr int kParameters = 12;
+// A new module holds 0.5 everywhere: the passive "JCM800" model with its knobs centred.
+constexpr auto kSpecs = uniformParameters<kParameters>({0.5f});
 
 // Code k * 0.001 to the passive database entry, or -1 for the active equaliser.
 constexpr int kTypeOfCode[16] = {6, 5, 0, 4, 1, 8, 12, 3, 2, -1, -1, 6, -1, -1, -1, -1};
@@ -14,9 +16,9 @@ float bandDb(float v) noexcept
 }
 } // namespace
 
-vexaTonestack::vexaTonestack() : AmpModuleFx(kParameters)
+vexaTonestack::vexaTonestack() : AmpModuleFx(kSpecs)
 {
-    applyAll(); // code 0 with every value at 0
+    setAll(0.0f); // code 0 with every value at 0
     setAll(0.5f);
     mode = 0;
     extraPeakOn = 0;
@@ -31,7 +33,7 @@ void vexaTonestack::onSampleRateChanged()
     passive.onSampleRateChanged();
     setExtraPeak(extraDb, extraHz);
     for (int i = 4; i < kParameters; ++i)
-        setParameter(i, param(i));
+        applyParameter(i, param(i));
 }
 
 float vexaTonestack::bandHz(int band, float v) noexcept
@@ -53,6 +55,18 @@ void vexaTonestack::setKnobs()
     passive.setKnobs(param(1), param(2), param(3));
 }
 
+// The knobs with `index` (1 .. 3) about to take `v`; then the extra peak that follows them.
+void vexaTonestack::setKnob(int index, float v)
+{
+    float knobs[3] = {param(1), param(2), param(3)};
+    knobs[index - 1] = v;
+    passive.setKnobs(knobs[0], knobs[1], knobs[2]);
+    if (param(0) == 0.003f)
+        setExtraPeak(bandDb(knobs[1]), 700.0f);
+    else if (param(0) == 0.001f)
+        setExtraPeak(bandDb(knobs[0]), 150.0f);
+}
+
 void vexaTonestack::selectType(float v)
 {
     mode = 0;
@@ -72,12 +86,11 @@ void vexaTonestack::selectType(float v)
     for (int b = 0; b < 4; ++b)
         bands[b].setFixPK(kHz[b], kQ[b]);
     for (int i = 4; i < kParameters; ++i)
-        setParameter(i, param(i));
+        applyParameter(i, param(i));
 }
 
 void vexaTonestack::applyParameter(int index, float v)
 {
-    storeParam(index, v);
     if (index == 0)
     {
         selectType(v);
@@ -85,11 +98,7 @@ void vexaTonestack::applyParameter(int index, float v)
     }
     if (index <= 3)
     {
-        setKnobs();
-        if (param(0) == 0.003f)
-            setExtraPeak(bandDb(param(2)), 700.0f);
-        else if (param(0) == 0.001f)
-            setExtraPeak(bandDb(param(1)), 150.0f);
+        setKnob(index, v);
         return;
     }
     const int band = (index - 4) / 2;

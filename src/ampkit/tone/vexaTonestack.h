@@ -28,7 +28,6 @@ public:
     float bandTargetDb(int b) const noexcept { return targetsDb[b]; }
 
 protected:
-    // The value is stored first, then applied.
     void applyParameter(int index, float v) override;
     std::wstring parameterText(int index) override;
     void processMono(float* y, int n) noexcept override;
@@ -36,6 +35,7 @@ protected:
 private:
     void selectType(float v);
     void setKnobs();
+    void setKnob(int index, float v);
     void setExtraPeak(float db, float hz) noexcept;
     static float bandHz(int band, float v) noexcept;
 

@@ -17,14 +17,15 @@ void vexaTonestackReorderParameter::setParameter(int index, float value)
     const int inner = translatedIndexOfOriginalIndex(index);
     if (inner < 0)
         return;
+    DecoratorFx::setParameter(inner, value);
     if (index == 0)
     {
-        // The row follows the module's decoding: an exact code selects its row; any other value
-        // runs a passive model, whose knobs are those of row 0.
-        const int code = AmpModuleFx::exactCode(value, 16);
+        // The row follows the type the module keeps (a refused value leaves both alone): an
+        // exact code selects its row; any other value runs a passive model, whose knobs are
+        // those of row 0.
+        const int code = AmpModuleFx::exactCode(DecoratorFx::getParameter(0), 16);
         row = code >= 0 ? tonestackTypeToTopologyType[code] : 0;
     }
-    DecoratorFx::setParameter(inner, value);
 }
 
 float vexaTonestackReorderParameter::getParameter(int index)

@@ -12,6 +12,9 @@ namespace
 {
 using ChunkedBlock::kChunk;
 constexpr int kBins = FreqResponseDiff::kBins;
+// No command, flags clear, 0 dB while learning, fully matched, 0 dB out, tone controls flat.
+constexpr FxParameterSpec kParameters[ToneMatching::kNumParameters] = {{0.0f}, {0.0f}, {0.0f}, {0.5f}, {1.0f},
+                                                                       {0.5f}, {0.5f}, {0.5f}, {0.5f}};
 } // namespace
 
 ToneMatching::ToneMatching() : m_learner(std::make_unique<FreqResponseDiff>())
@@ -19,11 +22,11 @@ ToneMatching::ToneMatching() : m_learner(std::make_unique<FreqResponseDiff>())
     m_filter[0] = 1.0f;
     for (ProcessFIR& fir : m_fir)
         fir.SetFIRLength(FreqResponseDiff::kFilterTaps);
+    defineParameters(kParameters);
     m_learner->SetSampleRate(LibCommon::sampleRate);
-    setParameter(3, 0.5f);
-    setParameter(4, 1.0f);
-    for (int i = 5; i < kNumParameters; ++i)
-        setParameter(i, 0.5f);
+    // The defaults from index 3 on: parameter 0 would run a command, 1 and 2 are flags.
+    for (int i = 3; i < kNumParameters; ++i)
+        applyParameter(i, param(i));
 }
 
 ToneMatching::~ToneMatching() = default;
@@ -32,19 +35,15 @@ void ToneMatching::onSampleRateChanged()
 {
     m_learner->SetSampleRate(LibCommon::sampleRate);
     for (int i = 6; i < kNumParameters; ++i)
-        setParameter(i, m_fParams[i]);
+        applyParameter(i, param(i));
 }
 
-void ToneMatching::setParameter(int index, float value)
+void ToneMatching::applyParameter(int index, float value)
 {
-    if (index < 0 || index >= kNumParameters || !std::isfinite(value))
-        return;
-    m_fParams[index] = value;
     switch (index)
     {
     case 0:
-        // Truncated in float; values far outside 0..1 are no code.
-        command(static_cast<int>(std::clamp(1000.0f * value, -1.0f, 1e6f)));
+        command(static_cast<int>(1000.0f * value)); // truncated in float
         break;
     case 1:
         m_bFlag1 = value != 0.0f;
@@ -66,11 +65,6 @@ void ToneMatching::setParameter(int index, float value)
             t.set(index - 6, value);
         break;
     }
-}
-
-float ToneMatching::getParameter(int index)
-{
-    return index >= 0 && index < kNumParameters ? m_fParams[index] : 0.0f;
 }
 
 // Control thread. A spectrum counts as learned only once it has been stored from at least one

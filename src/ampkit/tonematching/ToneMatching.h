@@ -36,10 +36,6 @@ public:
     ~ToneMatching() override;
 
     void onSampleRateChanged() override;
-    // The value is stored first; other indexes and non-finite values are ignored.
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    int getNumParameters() override { return kNumParameters; }
     // Silences the filters; learned spectra and the filter stay.
     void reset() override;
     void capability(FxCapability& c) override { c = AllChannels; }
@@ -58,6 +54,7 @@ public:
     const float* filter() const noexcept { return m_filter; }
 
 protected:
+    void applyParameter(int index, float value) override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
 
 private:
@@ -88,5 +85,4 @@ private:
     float m_fInputGain = 1.0f;
     float m_fMatchAmount = 1.0f;
     float m_fOutputGain = 1.0f;
-    float m_fParams[kNumParameters] = {};
 };

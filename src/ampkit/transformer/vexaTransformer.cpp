@@ -9,8 +9,10 @@
 
 namespace
 {
-constexpr int kParameters = 9;
-constexpr float kDefaults[kParameters] = {1.0f, 0.0f, 0.5f, 0.5f, 0.3f, 0.7f, 0.5f, 0.5f, 0.0f};
+// Solid state, GZ 34, 0 dB in and out, ratio about 2.782, attack about 4.7 ms, release about
+// 90 ms, threshold knob 0.5, American transformer.
+constexpr FxParameterSpec kParameters[9] = {{1.0f}, {0.0f}, {0.5f}, {0.5f}, {0.3f},
+                                            {0.7f}, {0.5f}, {0.5f}, {0.0f}};
 constexpr float kKnee = 0.7f;
 constexpr float kSmooth = 0.01f; // per sample
 
@@ -29,8 +31,7 @@ float levelDb(float gain) noexcept
 vexaTransformer::vexaTransformer() : AmpModuleFx(kParameters)
 {
     makeupSmoother.setSmoothCoeff(0.1f);
-    for (int i = 0; i < kParameters; ++i)
-        setParameter(i, kDefaults[i]);
+    reapplyParameters();
 }
 
 void vexaTransformer::onSampleRateChanged()

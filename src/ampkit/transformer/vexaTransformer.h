@@ -36,7 +36,7 @@ protected:
     void processMono(float* y, int n) noexcept override;
 
 private:
-    void reapply(int index) { setParameter(index, param(index)); }
+    void reapply(int index) { applyParameter(index, param(index)); }
     void setRectifierTube(float v);
     void setTransformerType(float v) noexcept;
     void recomputeMakeup() noexcept;

@@ -1,5 +1,6 @@
 #include "engine/block/CFxMidiDeco.h"
 
+#include "engine/block/ParameterRefusal.h"
 #include "engine/services/EngineServices.h"
 
 #include <algorithm>
@@ -179,7 +180,7 @@ void CFxMidiDeco::process_midi(int cc, int value)
 bool CFxMidiDeco::process_automation(int slot, float x)
 {
     const int p = getParamIndexByAutomation(slot);
-    if (p == -1)
+    if (p == -1 || (p != kPowerParam && !ParameterRefusal::admit("automation", p, x)))
         return false;
     if (p != kPowerParam)
         inner->setParameter(p, x);

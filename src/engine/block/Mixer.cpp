@@ -1,5 +1,6 @@
 #include "engine/block/Mixer.h"
 
+#include "engine/block/ParameterRefusal.h"
 #include "engine/block/Splitter.h"
 
 Mixer::MixerDescriptor& Mixer::MixerDescriptor::Shared()
@@ -72,7 +73,7 @@ void Mixer::process_midi(int cc, int value)
 bool Mixer::process_automation(int slot, float x)
 {
     const int p = getParamIndexByAutomation(slot);
-    if (p == -1)
+    if (p == -1 || !ParameterRefusal::admit("automation", p, x))
         return false;
     setParameter(p, x);
     return true;

@@ -1,6 +1,7 @@
 #include "engine/block/Splitter.h"
 
 #include "dsp/MultiChannelFx.h"
+#include "engine/block/ParameterRefusal.h"
 #include "model/ScopeLock.h"
 
 #include <cstring>
@@ -281,7 +282,8 @@ void Splitter::process_midi(int cc, int value)
 bool Splitter::process_automation(int slot, float x)
 {
     const int p = getParamIndexByAutomation(slot);
-    if (p == -1)
+    // A NaN would pass the selector's thresholds as the last choice.
+    if (p == -1 || !ParameterRefusal::admit("automation", p, x))
         return false;
     setParameter(p, p == 0 || p == 1 ? selector(x) : x);
     return true;

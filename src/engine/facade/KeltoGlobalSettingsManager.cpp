@@ -1,6 +1,7 @@
 #include "engine/facade/KeltoGlobalSettingsManager.h"
 
 #include "engine/block/CFxMidiDeco.h"
+#include "engine/block/ParameterRefusal.h"
 #include "engine/facade/SigPathLookup.h"
 #include "engine/module/IBlock.h"
 #include "engine/module/ISigPath.h"
@@ -186,8 +187,12 @@ bool KeltoGlobalSettingsManager::readSlot(int slot, const Json::Value& stored)
     const Json::Value& params = stored["EqParams"];
     const int n = static_cast<int>(slotAt(slot).eqValues.size());
     for (int j = 0; params.isArray() && j < std::min(static_cast<int>(params.size()), n); ++j)
-        slotAt(slot).eqValues[static_cast<size_t>(j)] =
-            static_cast<float>(number(M::member(params[j], "value")));
+    {
+        // A value beyond float's range keeps the slot's value.
+        const auto value = static_cast<float>(number(M::member(params[j], "value")));
+        if (ParameterRefusal::admit("stored global equaliser", j, value))
+            slotAt(slot).eqValues[static_cast<size_t>(j)] = value;
+    }
     slotAt(slot).eqEnabled = flag(stored["EqEnabled"]);
     const Json::Value& modules = stored["BypassParams"];
     for (int j = 0; modules.isArray() && j < static_cast<int>(modules.size()); ++j)
@@ -217,7 +222,8 @@ bool KeltoGlobalSettingsManager::setAllGloableSettings(Json::Value settings)
 
 bool KeltoGlobalSettingsManager::setGlobalEqParam(int index, float value)
 {
-    if (model == nullptr || index < 0 || index >= eqCount())
+    if (model == nullptr || index < 0 || index >= eqCount() ||
+        !ParameterRefusal::admit("global equaliser", index, value))
         return false;
     model->setEQParameter(index, value);
     slotAt(selected).eqValues[static_cast<size_t>(index)] = value;

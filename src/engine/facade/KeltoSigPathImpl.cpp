@@ -1,5 +1,6 @@
 #include "engine/facade/KeltoSigPathImpl.h"
 
+#include "engine/block/ParameterRefusal.h"
 #include "engine/facade/DataLayoutCheck.h"
 #include "engine/facade/KeltoGlobalSettingsManager.h"
 #include "engine/facade/PathCustomModels.h"
@@ -16,6 +17,7 @@
 
 KeltoSigPathImpl::KeltoSigPathImpl()
 {
+    ParameterRefusal::installReporter();
     DataLayoutCheck::run();
     ProductHelper::removeLeftoverSaves();          // of the presets and settings, before anything reads them
     ProductHelper::setupFactoryDefaultAmps(false); // after the check: a moved folder is rebuilt

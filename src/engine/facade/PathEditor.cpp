@@ -5,6 +5,7 @@
 #include "engine/block/FxDescriptorManager.h"
 #include "engine/block/FxPool.h"
 #include "engine/block/Mixer.h"
+#include "engine/block/ParameterRefusal.h"
 #include "engine/block/Splitter.h"
 #include "engine/block/VexaAmpDescriptor.h"
 #include "engine/block/VexaDistDescriptor.h"
@@ -180,6 +181,8 @@ bool PathEditor::SetSelected(int s, int r)
 
 void PathEditor::SetFxParameter(int s, int r, int id, float value)
 {
+    if (!ParameterRefusal::admit("SetFxParameter", id, value))
+        return;
     if (CFx* block = lookup.getFxFromSigPath(s, r))
         block->setParameter(id, value);
 }
@@ -327,7 +330,7 @@ void PathEditor::SetSplitterParams(int param, float value, int& automationSlot)
 {
     automationSlot = -1;
     Splitter* splitter = lookup.firstSplitter();
-    if (splitter == nullptr)
+    if (splitter == nullptr || !ParameterRefusal::admit("SetSplitterParams", param, value))
         return;
     splitter->setDspSplitterParam(param, value);
     automationSlot = splitter->getFirstAutomationByIndex(param);
@@ -336,7 +339,7 @@ void PathEditor::SetSplitterParams(int param, float value, int& automationSlot)
 void PathEditor::SetMixerParams(int type, float value, int& automationSlot)
 {
     Mixer* mixer = lookup.firstMixer();
-    if (mixer == nullptr)
+    if (mixer == nullptr || !ParameterRefusal::admit("SetMixerParams", type, value))
         return;
     static const char* const logged[7] = {"Set Ch1 gain", "Set Ch1 pan",   "Set Ch1 delay", "Set Ch2 gain",
                                           "Set Ch2 pan",  "Set Ch2 delay", "toggle link"};

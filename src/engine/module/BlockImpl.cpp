@@ -1,6 +1,7 @@
 #include "engine/module/BlockImpl.h"
 
 #include "dsp/MultiChannelFx.h"
+#include "engine/block/ParameterRefusal.h"
 #include "engine/graph/EffectCall.h"
 #include "engine/module/SpectrumWorkspace.h"
 #include "model/CVLogWithSrcLocation.h"
@@ -45,6 +46,9 @@ void BlockImpl::setParam(int index, float value)
                              count);
         return;
     }
+    // Refused before the tone-matching rule too, which would take a NaN for "any other code".
+    if (!ParameterRefusal::admit("module parameter", index, value))
+        return;
     {
         ScopeLock hold(lock);
         fx->setParameter(index, value);

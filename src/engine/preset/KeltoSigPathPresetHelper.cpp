@@ -5,6 +5,7 @@
 #include "engine/block/FxDescriptorManager.h"
 #include "engine/block/FxPool.h"
 #include "engine/block/Mixer.h"
+#include "engine/block/ParameterRefusal.h"
 #include "engine/block/Splitter.h"
 #include "engine/block/VexaAmpDescriptor.h"
 #include "engine/block/VexaDistDescriptor.h"
@@ -397,7 +398,7 @@ bool KeltoSigPathPresetHelper::readValue(TiXmlElement* e, const char* name, doub
                                          int index, float& value)
 {
     value = static_cast<float>(A::real(e, name, fallback));
-    return PresetValueCheck::finite(*e, what, index, value);
+    return ParameterRefusal::admit(what, index, value);
 }
 
 void KeltoSigPathPresetHelper::readParameters(CFx& block, ICFxMidi& map, TiXmlElement* e, CFxMidiDeco* typed)

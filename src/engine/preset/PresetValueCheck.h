@@ -6,7 +6,8 @@ class TiXmlElement;
 
 // What a preset file says, checked against the block it is for before anything is set. A value
 // that fails is logged ("[ERROR] preset ...": what, for which block, the element's line) and the
-// caller skips it; the rest of the preset loads.
+// caller skips it; the rest of the preset loads. Values that are not finite are refused by
+// ParameterRefusal, as everywhere values enter the engine.
 class PresetValueCheck
 {
 public:
@@ -19,7 +20,4 @@ public:
     // A host-automation slot, 0 to slots - 1, for parameter `param`.
     static bool automationSlot(const TiXmlElement& at, const std::string& block, int param, int slot,
                                int slots);
-    // A finite float: `what` names the value ("preset", "preset pan of path"), `index` the
-    // parameter or path it is for; the log names the block by the descriptor above `at`.
-    static bool finite(const TiXmlElement& at, const char* what, int index, float value);
 };

@@ -63,9 +63,10 @@ int GuitarAmp::cabTapsAt(float fs) const noexcept
     return static_cast<int>(std::lround(static_cast<double>(spec.cabTaps) * fs / 44100.0));
 }
 
-void GuitarAmp::applyKnob(int index)
+void GuitarAmp::applyKnob(int index, float v)
 {
-    const float v = knob(index);
+    // The tone stack takes its three knobs at once: the one being set at its new value.
+    const auto toneKnob = [this, index, v](int k) { return k == index ? v : knob(k); };
     switch (role(index))
     {
     case AmpRole::Presence:
@@ -75,7 +76,7 @@ void GuitarAmp::applyKnob(int index)
     case AmpRole::Bass:
     case AmpRole::Middle:
     case AmpRole::Treble:
-        tones.setKnobs(knob(bassKnob), knob(middleKnob), knob(trebleKnob));
+        tones.setKnobs(toneKnob(bassKnob), toneKnob(middleKnob), toneKnob(trebleKnob));
         break;
     case AmpRole::Master:
         master.setKnob(v);
@@ -87,7 +88,7 @@ void GuitarAmp::applyKnob(int index)
             preampGain->setKnob(v);
         break;
     default:
-        applySwitch(role(index), isUpper(index));
+        applySwitch(role(index), isUpper(index, v));
         break;
     }
 }

@@ -56,7 +56,7 @@ protected:
 
 private:
     void configure() final;
-    void applyKnob(int index) final;
+    void applyKnob(int index, float v) final;
     void processChannel(float* x, unsigned n) noexcept final;
     void runStage(AmpStage stage, float* x, unsigned n) noexcept;
     void runTubes(float* x, unsigned n) noexcept;

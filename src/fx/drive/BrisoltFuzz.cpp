@@ -3,9 +3,9 @@
 #include "fx/drive/DriveKnobTables.h"
 #include "fx/drive/FuzzClipper.h"
 
-BrisoltFuzz::BrisoltFuzz(const Model& model)
-    : DriveFx(model.tone == Tone::None ? 2 : 3, Repeats::Ignore), m_model(model),
-      m_knob(DriveTables::Brisolt::fuzzVol()), m_tone(model.shelf)
+BrisoltFuzz::BrisoltFuzz(const Model& model, std::span<const FxParameterSpec> parameters)
+    : DriveFx(parameters, RepeatedValues::Ignore), m_model(model), m_knob(DriveTables::Brisolt::fuzzVol()),
+      m_tone(model.shelf)
 {
 }
 

@@ -43,8 +43,9 @@ public:
     const OversampledShaper& shaper() const noexcept { return m_shaper; }
 
 protected:
-    // The pedal's constructor then calls start() with its defaults.
-    explicit BrisoltFuzz(const Model& model);
+    // Three parameters (fuzz or drive, tone, volume), two without a tone; the pedal's
+    // constructor then calls start().
+    BrisoltFuzz(const Model& model, std::span<const FxParameterSpec> parameters);
 
     void prepareRate() override;
     void applyParameter(int index, float value) override;

@@ -2,8 +2,8 @@
 
 #include "fx/drive/DriveKnobTables.h"
 
-BrisoltOverdrive::BrisoltOverdrive(const Model& model)
-    : DriveFx(model.tone == Tone::None ? 2 : 3, Repeats::Ignore), m_model(model),
+BrisoltOverdrive::BrisoltOverdrive(const Model& model, std::span<const FxParameterSpec> parameters)
+    : DriveFx(parameters, RepeatedValues::Ignore), m_model(model),
       m_chain({model.highPassHz, model.lowPassHz, model.curveGain, OversampledShaper::Fir::BeforeAndAfter}),
       m_knob(DriveTables::TS9::toneKnobTS9()), m_shelf(model.shelf)
 {

@@ -35,8 +35,9 @@ public:
     const ShelfTone& shelf() const noexcept { return m_shelf; }
 
 protected:
-    // The pedal's constructor then calls start() with its defaults.
-    explicit BrisoltOverdrive(const Model& model);
+    // Three parameters (drive, tone, level), two without a tone; the pedal's
+    // constructor then calls start().
+    BrisoltOverdrive(const Model& model, std::span<const FxParameterSpec> parameters);
 
     void prepareRate() override;
     void applyParameter(int index, float value) override;

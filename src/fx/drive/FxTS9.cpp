@@ -2,11 +2,17 @@
 
 #include "fx/drive/DriveKnobTables.h"
 
+namespace
+{
+constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.5f}, {0.6f}};
+} // namespace
+
 FxTS9::FxTS9()
-    : DriveFx(3, Repeats::Apply), m_chain({720.0f, 723.0f, 2.0f, OversampledShaper::Fir::BeforeAndAfter}),
+    : DriveFx(kParameters, RepeatedValues::Apply),
+      m_chain({720.0f, 723.0f, 2.0f, OversampledShaper::Fir::BeforeAndAfter}),
       m_tone(DriveTables::TS9::toneKnobTS9())
 {
-    start({{0, 0.6f}, {1, 0.5f}, {2, 0.6f}});
+    start();
 }
 
 float FxTS9::driveGainFor(float v) noexcept

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 TS9TemplateDrive::TS9TemplateDrive(const Model& model)
-    : DriveFx(model.count, Repeats::Ignore), m_model(model),
+    : DriveFx(std::span(model.parameters, static_cast<size_t>(model.count)), RepeatedValues::Ignore),
+      m_model(model),
       m_bMixes(std::find(model.roles, model.roles + model.count, Role::Mix) != model.roles + model.count),
       m_chain({model.highPassHz, model.lowPassHz, 1.0f, OversampledShaper::Fir::AfterOnly}),
       m_tone(DriveTables::TS9::toneKnobTS9())

@@ -27,6 +27,7 @@ public:
         float lowPassHz;
         int count;
         Role roles[kMaxParameters];
+        FxParameterSpec parameters[kMaxParameters]; // the defaults
     };
 
     // For tests and tools.

@@ -256,6 +256,31 @@ TEST_F(AmpTest, RateChangeGivesTheTablesOfTheNewRate)
     }
 }
 
+// The tone stack takes all three knobs at once: a knob just set runs at its new value, the
+// same gains the rate set-up then computes from the stored knobs.
+TEST_F(AmpTest, ToneKnobTakesItsNewValue)
+{
+    for (const char* id : kBritishAmps)
+    {
+        MadeAmp probe(id, 44100.0f);
+        for (int i = 0; i < probe.fx->getNumParameters(); ++i)
+        {
+            const std::wstring name = probe.fx->getParameterName(i);
+            if (name != L"Bass" && name != L"Middle" && name != L"Treble")
+                continue;
+            SCOPED_TRACE(::testing::Message() << id << " knob " << i);
+            MadeAmp set(id, 44100.0f);
+            MadeAmp reapplied(id, 44100.0f);
+            for (MadeAmp* m : {&set, &reapplied})
+                m->fx->setParameter(i, 0.95f);
+            reapplied.moveTo(44100.0f);
+            EXPECT_EQ(set.amp->toneStack().getLowGain(), reapplied.amp->toneStack().getLowGain());
+            EXPECT_EQ(set.amp->toneStack().getMiddleGain(), reapplied.amp->toneStack().getMiddleGain());
+            EXPECT_EQ(set.amp->toneStack().getHighGain(), reapplied.amp->toneStack().getHighGain());
+        }
+    }
+}
+
 // Tube stage A of "Plexi": +14.5 dB, bias 0.123, the "12AX7" limits; it inverts, and every
 // input beyond a limit gives the curve's value there.
 TEST_F(AmpTest, PlexiTubeStageA)

@@ -73,6 +73,38 @@ TEST_F(Equaliser, OutOfRangeIndexReadsAsZeroAndChangesNothing)
     }
 }
 
+// The knob laws hold beyond 0..1 (1.2 gives +21 dB); a value beyond the range, where a design
+// would stop being a finite, stable filter, is limited to it.
+TEST_F(Equaliser, KnobsBeyondOneFollowTheLawUpToTheRange)
+{
+    struct Case
+    {
+        const char* id;
+        int index;
+        float knob;
+        float stored;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"KELTO.EQ4", 1, 1.2f, 1.2f, L"+21.0dB"},    {"KELTO.EQ4", 1, 5.0f, 2.0f, L"+45.0dB"},
+        {"KELTO.EQ4", 1, -0.2f, -0.2f, L"-21.0dB"},  {"KELTO.EQ4", 1, -3.0f, -1.0f, L"-45.0dB"},
+        {"KELTO.EQ6", 6, 1e30f, 2.0f, L"+45.0dB"},   {"KELTO.EQ10", 10, 1.5f, 1.5f, L"+24.0dB"},
+        {"KELTO.EQ10", 11, -1.0f, 0.0f, L"2.00Hz"},  {"KELTO.EQ10", 11, 1.5f, 1.5f, L"749Hz"},
+        {"KELTO.EQ10", 12, -1.0f, 0.0f, L"5000.0Hz"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.id << " " << c.index << " at " << c.knob);
+        auto fx = started(c.id, 44100.0f);
+        fx->fx().setParameter(c.index, c.knob);
+        EXPECT_EQ(fx->fx().getParameter(c.index), c.stored);
+        EXPECT_EQ(fx->fx().getParameterText(c.index), c.text);
+        EXPECT_TRUE(isCleanAudio(fx->process(both(SignalGenerator::noise(8192, 5, 0.1f)), kBlock)));
+    }
+    auto fx = started("KELTO.EQ4", 44100.0f);
+    fx->fx().setParameter(1, 1.2f);
+    EXPECT_NEAR(gainAt(*fx, 400.0), std::pow(10.0, 21.0 / 20.0), 0.02);
+}
+
 TEST_F(Equaliser, EQ6LevelAtFullGains15dB)
 {
     auto fx = started("KELTO.EQ6", 44100.0f);

@@ -145,6 +145,21 @@ TEST_F(Revmodel, FreezeKeepsTheTailUntilMuted)
     }
 }
 
+// In a decaying loop rounding keeps the smallest values in the subnormal range for ever, where
+// every operation is slow; the lines and loop states flush them, so that a tail ends in exact
+// zeros (flush-to-zero off).
+TEST_F(Revmodel, TailEndsInExactZeros)
+{
+    vexa::test::ScopedFloatMode keepDenormals{false};
+    revmodel reverb;
+    reverb.setroomsize(0.6f); // the room blocks' largest room: comb feedback 0.868
+    impulseResponse(reverb, 4096);
+    std::vector<float> second;
+    for (int s = 0; s < 40; ++s)
+        second = impulseResponse(reverb, 44100, 0.0f);
+    EXPECT_EQ(std::count(second.begin(), second.end(), 0.0f), 44100);
+}
+
 TEST_F(Revmodel, ControlsReadBack)
 {
     revmodel reverb;

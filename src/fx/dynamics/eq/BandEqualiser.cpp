@@ -5,19 +5,6 @@
 
 #include <algorithm>
 
-template <int N> void BandEqualiser<N>::setParameter(int index, float value)
-{
-    if (index < 0 || index >= N)
-        return;
-    m_fKnob[index] = value;
-    applyKnob(index, value);
-}
-
-template <int N> float BandEqualiser<N>::getParameter(int index)
-{
-    return index >= 0 && index < N ? m_fKnob[index] : 0.0f;
-}
-
 template <int N> std::wstring BandEqualiser<N>::getParameterText(int index)
 {
     if (index < 0 || index >= N)
@@ -27,13 +14,12 @@ template <int N> std::wstring BandEqualiser<N>::getParameterText(int index)
 
 template <int N> std::wstring BandEqualiser<N>::knobText(int index)
 {
-    return signedDbText(bandGainDb(m_fKnob[index]));
+    return signedDbText(bandGainDb(param(index)));
 }
 
 template <int N> void BandEqualiser<N>::onSampleRateChanged()
 {
-    for (int i = 0; i < N; ++i)
-        setParameter(i, getParameter(i));
+    reapplyParameters();
 }
 
 template <int N> void BandEqualiser<N>::reset()

@@ -2,20 +2,18 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
-#include "fx/dynamics/BlockGuard.h"
+#include "dsp/OutputGuard.h"
 
+#include <span>
 #include <string>
 
-// What the fixed-band equalisers share: N knobs (0..1) stored by index, each applied to its
-// section when set and again after a rate change, and the signed decibel text of a band.
+// What the fixed-band equalisers share: N knobs in the parameter store, each applied to its
+// section when set (also to the value it holds) and again after a rate change, and the signed
+// decibel text of a band.
 template <int N> class BandEqualiser : public FxCommon
 {
 public:
-    void setParameter(int index, float value) override;
-    // 0 outside 0..N-1.
-    float getParameter(int index) override;
     std::wstring getParameterText(int index) override;
-    int getNumParameters() override { return N; }
     void onSampleRateChanged() override;
     // Keeps the filter states, unless non-finite input has poisoned them.
     void reset() final;
@@ -24,6 +22,12 @@ public:
     static float bandGainDb(float knob) noexcept { return 30.0f * knob - 15.0f; }
     // "+15.0dB", "+0.00dB", "-4.50dB", "-15.0dB": two decimals inside +-10 dB.
     static std::wstring signedDbText(float db);
+    // The range of a knob: the laws hold beyond 0..1 as well (1.2 gives +21 dB) up to where
+    // the designs would stop being finite, stable filters.
+    static constexpr FxParameterSpec knobSpec(float defaultValue, float minimum = -1.0f) noexcept
+    {
+        return {defaultValue, minimum, 2.0f};
+    }
 
 protected:
     enum class Shape
@@ -32,10 +36,11 @@ protected:
         Peak,
         HighShelf
     };
-    BandEqualiser() = default;
+    // The constructor then applies the defaults.
+    explicit BandEqualiser(std::span<const FxParameterSpec, N> knobs) { defineParameters(knobs); }
 
-    // Recomputes what knob `index` (0..N-1) drives; the value is already stored.
-    virtual void applyKnob(int index, float value) noexcept = 0;
+    // Recomputes what knob `index` (0..N-1) drives.
+    void applyParameter(int index, float value) noexcept override = 0;
     // Text of knob `index` (0..N-1); default the signed decibel text of the band gain.
     virtual std::wstring knobText(int index);
     // Filters channel 0 of one block.
@@ -50,8 +55,6 @@ protected:
     // and 0 dB gives the exact identity, so that a flat band passes the signal bit for bit.
     static void design(FiltBiQuad& band, Shape shape, float db, float hz, float q) noexcept;
 
-    float m_fKnob[N] = {};
-
 private:
-    BlockGuard m_guard;
+    OutputGuard m_guard;
 };

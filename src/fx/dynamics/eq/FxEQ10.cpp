@@ -8,18 +8,20 @@
 namespace
 {
 constexpr float kPeakHz[8] = {60.0f, 120.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f};
+constexpr FxParameterSpec kBand = FxEQ10::knobSpec(0.5f);
+// Below 0 the cutoffs of the two filters would approach and pass 0 Hz.
+constexpr FxParameterSpec kHighPass = FxEQ10::knobSpec(0.01f, 0.0f);
+constexpr FxParameterSpec kLowPass = FxEQ10::knobSpec(0.99f, 0.0f);
+constexpr FxParameterSpec kKnobs[13] = {kBand, kBand, kBand, kBand, kBand,     kBand,   kBand,
+                                        kBand, kBand, kBand, kBand, kHighPass, kLowPass};
 } // namespace
 
-FxEQ10::FxEQ10()
+FxEQ10::FxEQ10() : BandEqualiser<13>(kKnobs)
 {
-    for (int i = 0; i < 10; ++i)
-        setParameter(i, 0.5f);
-    setParameter(11, 0.01f);
-    setParameter(12, 0.99f);
-    setParameter(10, 0.5f);
+    reapplyParameters({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 10});
 }
 
-void FxEQ10::applyKnob(int index, float value) noexcept
+void FxEQ10::applyParameter(int index, float value) noexcept
 {
     const float g = bandGainDb(value);
     if (index == 0)
@@ -38,7 +40,7 @@ void FxEQ10::applyKnob(int index, float value) noexcept
 
 std::wstring FxEQ10::knobText(int index)
 {
-    const float x = m_fKnob[index];
+    const float x = param(index);
     if (index == 10)
         return signedDbText(outputGainDb(x));
     if (index == 11)
@@ -73,6 +75,5 @@ void FxEQ10::clearState() noexcept
         band.clearBuffer();
     m_highPass.clear();
     m_lowPass.clear();
-    applyKnob(11, m_fKnob[11]);
-    applyKnob(12, m_fKnob[12]);
+    reapplyParameters({11, 12});
 }

@@ -13,7 +13,7 @@ public:
     FxEQ10();
 
 protected:
-    void applyKnob(int index, float value) noexcept override;
+    void applyParameter(int index, float value) noexcept override;
     std::wstring knobText(int index) override;
     void filterBlock(const IFxCommon::ProcessParam& p) noexcept override;
     void clearState() noexcept override;

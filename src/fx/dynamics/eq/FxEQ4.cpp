@@ -1,12 +1,17 @@
 #include "fx/dynamics/eq/FxEQ4.h"
 
-FxEQ4::FxEQ4()
+namespace
 {
-    for (int i = 0; i < 4; ++i)
-        setParameter(i, 0.5f);
+constexpr FxParameterSpec kKnob = FxEQ4::knobSpec(0.5f);
+constexpr FxParameterSpec kKnobs[4] = {kKnob, kKnob, kKnob, kKnob};
+} // namespace
+
+FxEQ4::FxEQ4() : BandEqualiser<4>(kKnobs)
+{
+    reapplyParameters();
 }
 
-void FxEQ4::applyKnob(int index, float value) noexcept
+void FxEQ4::applyParameter(int index, float value) noexcept
 {
     constexpr Shape kShape[4] = {Shape::LowShelf, Shape::Peak, Shape::Peak, Shape::HighShelf};
     constexpr float kHz[4] = {150.0f, 400.0f, 1500.0f, 3000.0f};

@@ -7,15 +7,16 @@
 namespace
 {
 constexpr float kCentreHz[6] = {100.0f, 200.0f, 400.0f, 800.0f, 1600.0f, 3200.0f};
+constexpr FxParameterSpec kKnob = FxEQ6::knobSpec(0.5f);
+constexpr FxParameterSpec kKnobs[7] = {kKnob, kKnob, kKnob, kKnob, kKnob, kKnob, kKnob};
 } // namespace
 
-FxEQ6::FxEQ6()
+FxEQ6::FxEQ6() : BandEqualiser<7>(kKnobs)
 {
-    for (int i = 0; i < 7; ++i)
-        setParameter(i, 0.5f);
+    reapplyParameters();
 }
 
-void FxEQ6::applyKnob(int index, float value) noexcept
+void FxEQ6::applyParameter(int index, float value) noexcept
 {
     const float g = bandGainDb(value);
     if (index < 6)

@@ -11,7 +11,7 @@ public:
     FxEQ6();
 
 protected:
-    void applyKnob(int index, float value) noexcept override;
+    void applyParameter(int index, float value) noexcept override;
     void filterBlock(const IFxCommon::ProcessParam& p) noexcept override;
     void clearState() noexcept override;
 

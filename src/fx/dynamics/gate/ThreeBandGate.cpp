@@ -12,19 +12,6 @@ namespace
 constexpr float kGainFloor = 1e-30f;
 } // namespace
 
-void ThreeBandGate::setParameter(int index, float value)
-{
-    if (index < 0 || index >= m_iNumParams)
-        return;
-    applyParameter(index, value);
-    m_fParams[index] = value;
-}
-
-float ThreeBandGate::getParameter(int index)
-{
-    return index >= 0 && index < m_iNumParams ? m_fParams[index] : 0.0f;
-}
-
 void ThreeBandGate::reset()
 {
     // A non-finite key leaves the detector states non-finite while the output stays finite.

@@ -3,7 +3,9 @@
 #include "dsp/BlockChunks.h"
 #include "dsp/FiltOnePole.h"
 #include "dsp/FxCommon.h"
-#include "fx/dynamics/BlockGuard.h"
+#include "dsp/OutputGuard.h"
+
+#include <span>
 
 // The design the three-band noise gates share. The detector signal is split below 300 Hz,
 // from 300 Hz to 1 kHz and above 1 kHz by one-pole low-passes; per band and per sample the
@@ -14,11 +16,6 @@
 class ThreeBandGate : public FxCommon
 {
 public:
-    // Applies a parameter in 0..count-1 and stores it; other indexes are ignored.
-    void setParameter(int index, float value) final;
-    // 0 outside 0..count-1.
-    float getParameter(int index) final;
-    int getNumParameters() final { return m_iNumParams; }
     // Keeps gains and filter states, unless a non-finite input has poisoned them.
     void reset() final;
 
@@ -43,9 +40,11 @@ protected:
         float gain = 0.0f;
     };
 
-    explicit ThreeBandGate(int numParams) noexcept : m_iNumParams(numParams) {}
+    // The knobs (0..1), applied on every call, also to the value they hold; the gate's
+    // constructor then applies the defaults in its own order.
+    explicit ThreeBandGate(std::span<const FxParameterSpec> knobs) { defineParameters(knobs); }
 
-    virtual void applyParameter(int index, float value) noexcept = 0;
+    void applyParameter(int index, float value) noexcept override = 0;
     // Detector signal of the block: the gate's own input unless overridden.
     virtual const float* detectorInput(const IFxCommon::ProcessParam& p) const noexcept;
     // Writes the output of one piece (p holds channel 0 of the piece, n frames) from the band
@@ -71,8 +70,6 @@ protected:
     float* lowPass1kBuffer() noexcept { return m_scratch[3]; }
     float* lowPass300Buffer() noexcept { return m_scratch[4]; }
 
-    float m_fParams[4] = {};
-    const int m_iNumParams;
     float m_fThreshold = 0.0f; // linear
     FiltOnePole m_detect1k;
     FiltOnePole m_detect300;
@@ -87,5 +84,5 @@ private:
 
     // High, mid and low detector bands (then their gains), then the audio low-passes.
     float m_scratch[5][BlockChunks::kFrames] = {};
-    BlockGuard m_guard;
+    OutputGuard m_guard;
 };

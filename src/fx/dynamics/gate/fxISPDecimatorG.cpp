@@ -4,9 +4,14 @@
 
 #include <cmath>
 
-fxISPDecimatorG::fxISPDecimatorG() : ThreeBandGate(1)
+namespace
 {
-    setParameter(0, 0.01f);
+constexpr FxParameterSpec kParameters[] = {{0.01f}};
+} // namespace
+
+fxISPDecimatorG::fxISPDecimatorG() : ThreeBandGate(kParameters)
+{
+    reapplyParameters();
     onSampleRateChanged();
 }
 
@@ -14,7 +19,7 @@ void fxISPDecimatorG::onSampleRateChanged()
 {
     designSplitFilters();
     setBandSpeeds(80.0f, 42.0f, 12.0f);
-    setParameter(0, m_fParams[0]);
+    reapplyParameters();
 }
 
 void fxISPDecimatorG::applyParameter(int, float value) noexcept

@@ -1,9 +1,13 @@
 #include "fx/dynamics/gate/fxNoisegate.h"
 
-fxNoisegate::fxNoisegate() : ThreeBandGate(3)
+namespace
 {
-    setParameter(0, 0.01f);
-    setParameter(1, 0.01f);
+constexpr FxParameterSpec kParameters[] = {{0.01f}, {0.01f}, {0.0f}};
+} // namespace
+
+fxNoisegate::fxNoisegate() : ThreeBandGate(kParameters)
+{
+    reapplyParameters({0, 1});
     onSampleRateChanged();
 }
 
@@ -11,8 +15,7 @@ fxNoisegate::fxNoisegate() : ThreeBandGate(3)
 void fxNoisegate::onSampleRateChanged()
 {
     designSplitFilters();
-    setParameter(0, m_fParams[0]);
-    setParameter(1, m_fParams[1]);
+    reapplyParameters({0, 1});
 }
 
 void fxNoisegate::applyParameter(int index, float value) noexcept

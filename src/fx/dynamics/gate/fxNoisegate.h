@@ -12,6 +12,9 @@ public:
     void onSampleRateChanged() override;
 
 protected:
+    // For a gate of the same keyed design with other defaults; it applies them itself.
+    explicit fxNoisegate(std::span<const FxParameterSpec> parameters) : ThreeBandGate(parameters) {}
+
     void applyParameter(int index, float value) noexcept override;
     const float* detectorInput(const IFxCommon::ProcessParam& p) const noexcept override;
 };

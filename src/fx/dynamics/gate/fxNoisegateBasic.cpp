@@ -1,26 +1,27 @@
 #include "fx/dynamics/gate/fxNoisegateBasic.h"
 
-fxNoisegateBasic::fxNoisegateBasic() : ThreeBandGate(4)
+namespace
+{
+constexpr FxParameterSpec kParameters[] = {{0.01f}, {0.7f}, {0.7f}, {1.0f}};
+} // namespace
+
+fxNoisegateBasic::fxNoisegateBasic() : ThreeBandGate(kParameters)
 {
     m_bOwnClosingSpeed = true;
-    setParameter(3, 1.0f);
-    setParameter(0, 0.01f);
-    setParameter(1, 0.7f);
-    setParameter(2, 0.7f);
+    reapplyParameters({3, 0, 1, 2});
     onSampleRateChanged();
 }
 
 void fxNoisegateBasic::onSampleRateChanged()
 {
     designSplitFilters();
-    for (int index : {3, 0, 1, 2})
-        setParameter(index, m_fParams[index]);
+    reapplyParameters({3, 0, 1, 2});
 }
 
 std::wstring fxNoisegateBasic::getParameterText(int index)
 {
     if (index == 3)
-        return m_fParams[3] > 0.5f ? L"MUTE" : L"REDUC";
+        return param(3) > 0.5f ? L"MUTE" : L"REDUC";
     return ThreeBandGate::getParameterText(index);
 }
 

@@ -2,11 +2,14 @@
 
 #include "platform/VectorDSP.h"
 
-fxNoisegateDrask::fxNoisegateDrask()
+namespace
 {
-    setParameter(0, 0.5f);
-    setParameter(1, 0.5f);
-    setParameter(2, 0.4f);
+constexpr FxParameterSpec kParameters[] = {{0.5f}, {0.5f}, {0.4f}};
+} // namespace
+
+fxNoisegateDrask::fxNoisegateDrask() : fxNoisegate(kParameters)
+{
+    reapplyParameters();
     m_outputLp.setLPF(1000.0f);
     onSampleRateChanged();
 }

@@ -5,19 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-void HumCanceller::setParameter(int index, float value)
-{
-    if (index < 0 || index > 1)
-        return;
-    applyParameter(index, value);
-    m_fParams[index] = value;
-}
-
-float HumCanceller::getParameter(int index)
-{
-    return index >= 0 && index <= 1 ? m_fParams[index] : 0.0f;
-}
-
 void HumCanceller::reset()
 {
     if (m_guard.takePoisoned() && m_line.size() > 0)

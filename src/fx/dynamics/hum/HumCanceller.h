@@ -2,7 +2,9 @@
 
 #include "dsp/AutoBuffer.h"
 #include "dsp/FxCommon.h"
-#include "fx/dynamics/BlockGuard.h"
+#include "dsp/OutputGuard.h"
+
+#include <span>
 
 // What the hum reducers share: y[n] = x[n] - g x[n - D], D = one period of the mains
 // frequency in samples, over a half-second line; nulls at DC, the mains frequency and its
@@ -10,11 +12,6 @@
 class HumCanceller : public FxCommon
 {
 public:
-    // Applies a parameter in 0..1 and stores it; other indexes are ignored.
-    void setParameter(int index, float value) final;
-    // 0 outside 0..1.
-    float getParameter(int index) final;
-    int getNumParameters() final { return 2; }
     // Keeps the line, unless a non-finite input has poisoned it.
     void reset() final;
 
@@ -23,14 +20,14 @@ public:
     void resetHumFreq() noexcept;
 
 protected:
-    HumCanceller() = default;
+    // Two knobs (0..1), applied on every call, also to the value they hold.
+    explicit HumCanceller(std::span<const FxParameterSpec, 2> knobs) { defineParameters(knobs); }
 
-    virtual void applyParameter(int index, float value) noexcept = 0;
+    void applyParameter(int index, float value) noexcept override = 0;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
     // A new zeroed line of half a second at the current rate (message thread).
     void buildLine();
 
-    float m_fParams[2] = {};
     float m_fHumFreq = 60.0f; // Hz
     float m_fDepth = 0.0f;    // g
     int m_iDelay = 0;         // D, samples
@@ -40,5 +37,5 @@ protected:
     int m_iWriteIndex = 0;
 
 private:
-    BlockGuard m_guard;
+    OutputGuard m_guard;
 };

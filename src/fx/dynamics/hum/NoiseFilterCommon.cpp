@@ -1,27 +1,25 @@
 #include "fx/dynamics/hum/NoiseFilterCommon.h"
 
+namespace
+{
+constexpr FxParameterSpec kParameters[] = {{0.6f}};
+} // namespace
+
 NoiseFilterCommon::NoiseFilterCommon(float lowestHz, float spanHz) : m_fLowestHz(lowestHz), m_fSpanHz(spanHz)
 {
-    setParameter(0, 0.6f);
+    defineParameters(kParameters);
+    reapplyParameters();
 }
 
-void NoiseFilterCommon::setParameter(int index, float value)
+void NoiseFilterCommon::applyParameter(int, float value)
 {
-    if (index != 0)
-        return;
     m_fCutoff = (1.0f - value) * m_fSpanHz + m_fLowestHz;
     m_filter.setLPF(m_fCutoff);
-    m_fParam = value;
-}
-
-float NoiseFilterCommon::getParameter(int index)
-{
-    return index == 0 ? m_fParam : 0.0f;
 }
 
 void NoiseFilterCommon::onSampleRateChanged()
 {
-    setParameter(0, m_fParam);
+    reapplyParameters();
 }
 
 void NoiseFilterCommon::reset()

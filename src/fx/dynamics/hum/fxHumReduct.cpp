@@ -1,24 +1,28 @@
 #include "fx/dynamics/hum/fxHumReduct.h"
 
-fxHumReduct::fxHumReduct()
+namespace
 {
-    m_fParams[0] = 1.0f;
-    m_fParams[1] = 1.0f;
+constexpr FxParameterSpec kParameters[2] = {{1.0f}, {1.0f}};
+} // namespace
+
+// The depth starts at 0.6, what the default of parameter 1 gives.
+fxHumReduct::fxHumReduct() : HumCanceller(kParameters)
+{
     m_fDepth = 0.6f;
     buildLine();
-    setParameter(0, m_fParams[0]);
+    reapplyParameters({0});
 }
 
 void fxHumReduct::onSampleRateChanged()
 {
     buildLine();
-    setParameter(0, m_fParams[0]);
+    reapplyParameters({0});
 }
 
 std::wstring fxHumReduct::getParameterText(int index)
 {
     if (index == 0)
-        return m_fParams[0] < 0.5f ? L"50Hz" : L"60Hz";
+        return param(0) < 0.5f ? L"50Hz" : L"60Hz";
     return HumCanceller::getParameterText(index);
 }
 

@@ -1,8 +1,13 @@
 #include "fx/dynamics/hum/fxHumReduction.h"
 
-fxHumReduction::fxHumReduction()
+namespace
 {
-    m_fParams[0] = 1.0f;
+constexpr FxParameterSpec kParameters[2] = {{1.0f}, {0.0f}};
+} // namespace
+
+// The depth starts at 1, what the default of parameter 0 gives.
+fxHumReduction::fxHumReduction() : HumCanceller(kParameters)
+{
     m_fDepth = 1.0f;
     onSampleRateChanged();
 }

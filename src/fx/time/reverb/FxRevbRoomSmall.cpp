@@ -14,33 +14,19 @@ constexpr float kTapSeconds[FxRevbRoomSmall::kNumTaps] = {0.003379f, 0.011723f, 
                                                           0.00322f,  0.000975f, 0.002358f};
 constexpr float kTapGain[FxRevbRoomSmall::kNumTaps] = {0.490154f, 0.48868f,  0.47646f,
                                                        0.463416f, 0.439657f, 0.424322f};
+constexpr FxParameterSpec kParameters[] = {{0.5f}, {0.6f}, {0.5f}, {0.5f}, {0.0f}};
 } // namespace
 
 FxRevbRoomSmall::FxRevbRoomSmall()
 {
+    defineParameters(kParameters, RepeatedValues::Ignore);
     m_reverb.setwet(0.7f);
     m_reverb.setdry(0.4932f);
     onSampleRateChanged();
-    setParameter(3, 0.5f);
-    setParameter(2, 0.5f);
-    setParameter(0, 0.5f);
-    setParameter(1, 0.6f);
+    reapplyParameters({3, 2, 0, 1});
 }
 
-void FxRevbRoomSmall::setParameter(int index, float value)
-{
-    if (index < 0 || index > 4 || value == m_fParams[index])
-        return;
-    apply(index, value);
-    m_fParams[index] = value;
-}
-
-float FxRevbRoomSmall::getParameter(int index)
-{
-    return index >= 0 && index <= 4 ? m_fParams[index] : 0.0f;
-}
-
-void FxRevbRoomSmall::apply(int index, float value) noexcept
+void FxRevbRoomSmall::applyParameter(int index, float value) noexcept
 {
     const double x = value;
     switch (index)
@@ -66,13 +52,14 @@ void FxRevbRoomSmall::apply(int index, float value) noexcept
 void FxRevbRoomSmall::reset()
 {
     std::fill(std::begin(m_fLine), std::end(m_fLine), 0.0f);
-    if (!m_bPoisoned)
+    const bool left = m_guard[0].takePoisoned();
+    const bool right = m_guard[1].takePoisoned();
+    if (!left && !right)
         return;
     m_reverb.mute();
     for (FiltBiQuad* f :
          {&m_inputShelf[0], &m_inputShelf[1], &m_toneShelf[0], &m_toneShelf[1], &m_earlyShelf})
         f->clearBuffer();
-    m_bPoisoned = false;
 }
 
 void FxRevbRoomSmall::onSampleRateChanged()
@@ -86,8 +73,7 @@ void FxRevbRoomSmall::onSampleRateChanged()
     // Above about 174 kHz tap 2 would reach past the line: the taps stop at its far end.
     for (int k = 0; k < kNumTaps; ++k)
         m_iTapLength[k] = std::clamp(static_cast<int>(fs * kTapSeconds[k]), 0, kLineLength - 1);
-    for (int index : {3, 1, 0, 2})
-        apply(index, m_fParams[index]);
+    reapplyParameters({3, 1, 0, 2});
 }
 
 void FxRevbRoomSmall::processBlock(const IFxCommon::ProcessParam& p) noexcept
@@ -107,9 +93,10 @@ void FxRevbRoomSmall::processBlock(const IFxCommon::ProcessParam& p) noexcept
     for (int ch = c; ch < p.iChannels; ++ch)
         if (p.out[ch] != p.in[ch])
             std::memcpy(p.out[ch], p.in[ch], static_cast<size_t>(n) * sizeof(float));
-    // The input shelves carry any non-finite input into every later sample.
+    // The input shelves carry any non-finite input into every later sample; the tail decays
+    // through the subnormal range.
     for (int ch = 0; ch < c; ++ch)
-        m_bPoisoned = m_bPoisoned || !std::isfinite(p.out[ch][n - 1]);
+        m_guard[ch].finish(p.out[ch], n);
 }
 
 // n frames of a block; the shelves' memories carry on from piece to piece.
@@ -146,7 +133,8 @@ void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
         }
         const float x =
             channels == 2 ? static_cast<float>(static_cast<double>(in[0][j] + in[1][j]) * 0.5) : in[0][j];
-        m_fLine[w] = static_cast<float>(static_cast<double>(e[j]) * 0.3 + static_cast<double>(x));
+        m_fLine[w] =
+            ReverbLine::flushed(static_cast<float>(static_cast<double>(e[j]) * 0.3 + static_cast<double>(x)));
         if (++w == kLineLength)
             w = 0;
     }

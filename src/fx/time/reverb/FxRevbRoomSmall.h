@@ -3,13 +3,15 @@
 #include "dsp/BlockChunks.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
+#include "dsp/OutputGuard.h"
 #include "fx/time/reverb/revmodel.h"
 
 // "vexa.roomControl", the engine's room block: a small room added to the dry signal. The
 // shelved input feeds a recirculating six-tap early-reflection line and the reverb engine;
 // their sum, tone-shelved and scaled by the level, is added to the unshelved input.
-// Parameters: 0 room size, 1 brightness, 2 tone, 3 level, 4 stored only. Runs one or two
-// channels (one instance per channel here; FxRevbVEXA takes both).
+// Parameters (0..1): 0 room size, 1 brightness, 2 tone, 3 level, 4 stored only; a value equal
+// to the stored one is ignored. Runs one or two channels (one instance per channel here;
+// FxRevbVEXA takes both).
 class FxRevbRoomSmall : public FxCommon
 {
 public:
@@ -18,10 +20,6 @@ public:
 
     FxRevbRoomSmall();
 
-    // Ignores an index outside 0..4 and a value equal to the stored one.
-    void setParameter(int index, float value) override;
-    float getParameter(int index) override;
-    int getNumParameters() override { return 5; }
     // Clears the early reflections; the reverb tail continues (unless non-finite input has
     // poisoned it).
     void reset() override;
@@ -30,17 +28,16 @@ public:
     int tapLength(int tap) const noexcept { return m_iTapLength[tap]; }
 
 protected:
+    void applyParameter(int index, float value) noexcept override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
 
 private:
-    void apply(int index, float value) noexcept;
     // Blocks run in pieces of at most BlockChunks::kFrames frames through fixed scratch.
     void processPiece(float** in, float** out, int channels, int n) noexcept;
     void earlyReflections(float** in, int channels, int n) noexcept;
     void finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n) noexcept;
 
     int m_iWritePos = 0;
-    float m_fParams[5] = {};
     FiltBiQuad m_inputShelf[2];
     FiltBiQuad m_toneShelf[2];
     FiltBiQuad m_earlyShelf;
@@ -51,5 +48,5 @@ private:
     revmodel m_reverb;
     const float m_fEarlyGain = 0.999f;
     const float m_fReverbGain = 0.7f;
-    bool m_bPoisoned = false;
+    OutputGuard m_guard[2];
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+
 // The circular line that comb and allpass share: a buffer owned by the revmodel, the number
 // of samples in use and the read/write position.
 class ReverbLine
@@ -8,6 +11,10 @@ public:
     // Attaches a buffer of `length` samples; a position beyond the new length restarts at 0.
     void setbuffer(float* buffer, int length) noexcept;
     int length() const noexcept { return m_iLength; }
+    // 0 for a subnormal value. Decaying lines and loop states pass through the subnormal range,
+    // where every operation is slow, and in a feedback loop rounding keeps them there for
+    // ever; flushed, the tail ends in exact zeros.
+    static float flushed(float v) noexcept { return std::fabs(v) < FLT_MIN ? 0.0f : v; }
 
 protected:
     // Clears the buffer over its length.

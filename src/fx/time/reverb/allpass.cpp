@@ -8,7 +8,7 @@ void allpass::process(const float* src, float* dst, int count) noexcept
     for (int i = 0; i < count; ++i)
     {
         const float x = src[i];
-        const float b = m_pBuffer[pos];
+        const float b = flushed(m_pBuffer[pos]);
         m_pBuffer[pos] = b * m_fFeedback + x;
         dst[i] = b - x;
         pos = advance(pos, m_iLength);

@@ -8,7 +8,7 @@ class allpass : public ReverbLine
 {
 public:
     void mute() noexcept { clearLine(); }
-    // src == dst allowed.
+    // The value read is flushed when subnormal. src == dst allowed.
     void process(const float* src, float* dst, int count) noexcept;
     // Per-sample path: the sample read is taken as 0 when zero or denormal.
     float tick(float input) noexcept;

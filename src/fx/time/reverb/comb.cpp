@@ -38,12 +38,12 @@ void comb::process(const float* src, float* dst, int count) noexcept
     int pos = m_iPosition;
     for (int i = 0; i < count; ++i)
     {
-        const float b = m_pBuffer[pos];
+        const float b = flushed(m_pBuffer[pos]);
         store = store * m_fDamp1 + b * m_fDamp2;
         m_pBuffer[pos] = store * m_fFeedback + src[i];
         dst[i] = b;
         pos = advance(pos, m_iLength);
     }
-    m_fFilterStore = store;
+    m_fFilterStore = flushed(store);
     m_iPosition = pos;
 }

@@ -11,7 +11,8 @@ public:
     void mute() noexcept;
     // Per-sample path: the value read and the loop state are taken as 0 when zero or denormal.
     float tick(float input) noexcept;
-    // Block path, no flushing (the audio thread flushes denormals). src != dst.
+    // Block path: the value read is flushed when subnormal, and the loop state at the end of
+    // the block. src != dst.
     void process(const float* src, float* dst, int count) noexcept;
 
     void setdamp(float d) noexcept;

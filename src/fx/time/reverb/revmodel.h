@@ -34,7 +34,6 @@ public:
     float getdry() const noexcept;
     float getwidth() const noexcept;
     float getmode() const noexcept;
-    int getNumParameters() override { return 0; }
 
     // Line lengths for `rate` Hz, limited to the buffers (sized for 96 kHz); clears the reverb.
     void setSampleRate(int rate) noexcept;

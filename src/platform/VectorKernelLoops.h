@@ -1,0 +1,167 @@
+#pragma once
+
+// The loops of the vector kernels, compiled once per instruction set. Only the units that define
+// a KernelTable include this, each built with its own target flags (src/platform/CMakeLists.txt).
+// Everything here has internal linkage and calls no library function: an inline library function
+// compiled for AVX in one unit could otherwise be the copy the linker keeps for the baseline.
+
+#include "platform/VectorKernelTable.h"
+
+namespace
+{
+using vexa::vec::OddRational2;
+using vexa::vec::SplitRational3;
+
+// The results of std::min and std::max, NaN cases included.
+inline float minOf(float a, float b) noexcept
+{
+    return b < a ? b : a;
+}
+
+inline float maxOf(float a, float b) noexcept
+{
+    return a < b ? b : a;
+}
+
+void oddRational2Loop(float* x, unsigned n, const OddRational2& c) noexcept
+{
+    const float pre = c.pre, post = c.post, tMax = c.tMax;
+    const float a0 = c.p0, a1 = c.p1, a2 = c.p2;
+    const float b0 = c.q0, b1 = c.q1, b2 = c.q2;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float v = x[i];
+        const float t = minOf(__builtin_fabsf(v) * pre, tMax);
+        const float s = t * t;
+        const float p = s * a2 + (t * a1 + a0);
+        const float d = s * b2 + (t * b1 + b0);
+        const float y = p / d * post;
+        x[i] = v >= 0.0f ? y : -y;
+    }
+}
+
+inline float cubic(const float* k, float x, float x2, float x3) noexcept
+{
+    return k[0] + k[1] * x + k[2] * x2 + k[3] * x3;
+}
+
+void splitRational3Loop(float* x, unsigned n, const SplitRational3& c) noexcept
+{
+    const float limit = c.limit, split = c.split, low = c.low, high = c.high;
+    float num[2][4], den[2][4];
+    __builtin_memcpy(num, c.num, sizeof num);
+    __builtin_memcpy(den, c.den, sizeof den);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        // Both pieces are computed and one is selected, so that the loop vectorises.
+        const float h = maxOf(minOf(x[i], limit), -limit);
+        const float h2 = h * h;
+        const float h3 = h2 * h;
+        const float n0 = cubic(num[0], h, h2, h3), d0 = cubic(den[0], h, h2, h3);
+        const float n1 = cubic(num[1], h, h2, h3), d1 = cubic(den[1], h, h2, h3);
+        const bool first = h >= split;
+        x[i] = maxOf(minOf((first ? n0 : n1) / (first ? d0 : d1), high), low);
+    }
+}
+
+// Sixteen outputs at a time in vector accumulators; the scalar tail sums in the same order, so
+// the result depends neither on where a block starts nor on the vector width.
+using v8 = float __attribute__((vector_size(32)));
+constexpr unsigned kLanes = 16;
+
+struct Acc
+{
+    v8 a = {}, b = {};
+    void add(float k, const float* x) noexcept
+    {
+        v8 lo, hi;
+        __builtin_memcpy(&lo, x, sizeof lo);
+        __builtin_memcpy(&hi, x + 8, sizeof hi);
+        const v8 kv = v8{} + k;
+        a += kv * lo;
+        b += kv * hi;
+    }
+    void put(float* out) const noexcept
+    {
+        __builtin_memcpy(out, &a, sizeof a);
+        __builtin_memcpy(out + 8, &b, sizeof b);
+    }
+};
+
+void firPairLoop(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
+                 unsigned m) noexcept
+{
+    unsigned k = 0;
+    for (; k + kLanes <= m; k += kLanes)
+    {
+        Acc s0, s1;
+        for (int i = 0; i < p; ++i)
+        {
+            s0.add(c0[i], x + k - i);
+            s1.add(c1[i], x + k - i);
+        }
+        s0.add(c0[p], x + k - p);
+        s0.put(y0 + k);
+        s1.put(y1 + k);
+    }
+    for (; k < m; ++k)
+    {
+        const float* xk = x + k;
+        float s0 = 0.0f, s1 = 0.0f;
+        for (int i = 0; i < p; ++i)
+        {
+            s0 += c0[i] * xk[-i];
+            s1 += c1[i] * xk[-i];
+        }
+        y0[k] = s0 + c0[p] * xk[-p];
+        y1[k] = s1;
+    }
+}
+
+template <bool Two>
+void firSumOf(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
+              unsigned m) noexcept
+{
+    unsigned k = 0;
+    for (; k + kLanes <= m; k += kLanes)
+    {
+        Acc s;
+        for (int i = 0; i < p; ++i)
+        {
+            s.add(c0[i], x0 + k - i);
+            if constexpr (Two)
+                s.add(c1[i], x1 + k - i);
+        }
+        s.put(y + k);
+    }
+    for (; k < m; ++k)
+    {
+        const float* a = x0 + k;
+        const float* b = Two ? x1 + k : nullptr;
+        float s = 0.0f;
+        for (int i = 0; i < p; ++i)
+        {
+            s += c0[i] * a[-i];
+            if constexpr (Two)
+                s += c1[i] * b[-i];
+        }
+        y[k] = s;
+    }
+}
+
+void firLoop(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept
+{
+    firSumOf<false>(x0, c0, nullptr, nullptr, p, y, m);
+}
+
+void firSumLoop(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
+                unsigned m) noexcept
+{
+    firSumOf<true>(x0, c0, x1, c1, p, y, m);
+}
+
+constexpr vexa::vec::KernelTable makeKernelTable(const char* name) noexcept
+{
+    return {name, &oddRational2Loop, &splitRational3Loop, &firPairLoop, &firLoop, &firSumLoop};
+}
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/VectorKernels.h"
+
+// The vector layer's run-time dispatch: one table per instruction set, each compiled from the
+// same loops (VectorKernelLoops.h) in a unit of its own, and the table chosen for this
+// processor.
+namespace vexa::vec
+{
+struct KernelTable
+{
+    const char* name;
+    void (*oddRational2)(float* x, unsigned n, const OddRational2& c) noexcept;
+    void (*splitRational3)(float* x, unsigned n, const SplitRational3& c) noexcept;
+    void (*firPair)(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
+                    unsigned m) noexcept;
+    void (*fir)(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept;
+    void (*firSum)(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
+                   unsigned m) noexcept;
+};
+
+// SSE2, which every x86-64 processor has (plain C++ elsewhere).
+extern const KernelTable baselineKernels;
+// AVX; nullptr where the build has no AVX unit.
+extern const KernelTable* const avxKernels;
+
+// The widest table this processor runs, chosen on the first call (thread-safe, lock-free).
+const KernelTable& kernels() noexcept;
+} // namespace vexa::vec

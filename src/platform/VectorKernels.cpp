@@ -1,0 +1,64 @@
+#include "platform/VectorKernels.h"
+
+#include "platform/VectorKernelTable.h"
+
+#include <atomic>
+
+namespace vexa::vec
+{
+namespace
+{
+const KernelTable& choose() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (avxKernels != nullptr && __builtin_cpu_supports("avx"))
+        return *avxKernels;
+#endif
+    return baselineKernels;
+}
+
+// Chosen at run time on first use, never by load-time resolvers (ifuncs), which run before a
+// sanitizer's runtime is up. Threads that race to the first call all choose the same table;
+// none waits.
+constinit std::atomic<const KernelTable*> chosen{nullptr};
+} // namespace
+
+const KernelTable& kernels() noexcept
+{
+    const KernelTable* t = chosen.load(std::memory_order_acquire);
+    if (t == nullptr)
+    {
+        t = &choose();
+        chosen.store(t, std::memory_order_release);
+    }
+    return *t;
+}
+
+void oddRational2(float* x, unsigned n, const OddRational2& c) noexcept
+{
+    kernels().oddRational2(x, n, c);
+}
+
+void splitRational3(float* x, unsigned n, const SplitRational3& c) noexcept
+{
+    kernels().splitRational3(x, n, c);
+}
+
+void firPair(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
+             unsigned m) noexcept
+{
+    kernels().firPair(x, c0, c1, p, y0, y1, m);
+}
+
+void fir(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept
+{
+    kernels().fir(x0, c0, p, y, m);
+}
+
+void firSum(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
+            unsigned m) noexcept
+{
+    kernels().firSum(x0, c0, x1, c1, p, y, m);
+}
+} // namespace vexa::vec

@@ -1,0 +1,45 @@
+#pragma once
+
+// Block kernels of the vector layer that have a wider-instruction form. Each call goes through
+// one table of kernels chosen once, on first use, from what the processor supports (AVX, else
+// the SSE2 baseline). Every form gives the same bits: the same arithmetic in the same order, no
+// FMA contraction, no reassociation. All are noexcept and allocate and lock nothing (audio
+// thread).
+namespace vexa::vec
+{
+// y = sign(x) post P(t) / Q(t) with t = min(pre |x|, tMax), P(t) = p0 + p1 t + p2 t^2 and
+// Q(t) = q0 + q1 t + q2 t^2; sign(0) = +1.
+struct OddRational2
+{
+    float pre, post, tMax;
+    float p0, p1, p2;
+    float q0, q1, q2;
+};
+
+// Two rational cubics split at `split`: with h = x held within +-limit, y = N0(h) / D0(h) when
+// h >= split, else N1(h) / D1(h), held within [low, high]. Coefficients in rising powers.
+struct SplitRational3
+{
+    float limit, split, low, high;
+    float num[2][4];
+    float den[2][4];
+};
+
+// In place over n samples.
+void oddRational2(float* x, unsigned n, const OddRational2& c) noexcept;
+void splitRational3(float* x, unsigned n, const SplitRational3& c) noexcept;
+
+// Short FIRs over a block of m outputs, out[k] = sum_i c[i] x[k - i], each output summing its
+// taps in order i = 0, 1, ...; x points at the block's first input and has the history the
+// longest filter needs before it. Outputs must not overlap the inputs.
+//
+// y0 from the p + 1 taps c0 and y1 from the p taps c1, over the same input x.
+void firPair(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
+             unsigned m) noexcept;
+// y from the p taps c0 over x0.
+void fir(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept;
+// y from the p taps c0 over x0 plus the p taps c1 over x1, summed tap by tap (c0[0] x0, c1[0] x1,
+// c0[1] x0, ...).
+void firSum(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
+            unsigned m) noexcept;
+} // namespace vexa::vec

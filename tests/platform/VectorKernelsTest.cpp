@@ -1,0 +1,160 @@
+#include "platform/VectorKernels.h"
+#include "platform/VectorKernelTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+using Vec = std::vector<float>;
+using vexa::vec::KernelTable;
+
+// Lengths around the vector widths (4, 8 and the FIRs' 16 outputs at a time).
+const unsigned kLengths[] = {0, 1, 3, 7, 8, 15, 16, 17, 33, 37, 256, 301};
+
+const vexa::vec::OddRational2 kOdd{1.7f,         0.9f,          3.0f,       0.0f,       0.5f,
+                                   -0.14147711f, 0.0011872788f, 0.2602066f, -0.0825595f};
+const vexa::vec::SplitRational3 kSplit{
+    1.0f,
+    -0.0178f,
+    -1.5114557f,
+    0.9614693f,
+    {{-0.0012840093f, -1.4908569f, -4.6844487f, -46.85742f},
+     {0.0002977401f, 0.04233512f, 1.9507203f, 29.80555f}},
+    {{0.0015523516f, 0.031581562f, 0.3452147f, 1.0f}, {0.000009738695f, 0.0014031287f, 0.06514285f, 1.0f}}};
+
+// Random samples over several decades with the values that take special branches mixed in.
+Vec samples(size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> decade(-6, 2);
+    const float special[] = {0.0f,     -0.0f,     std::numeric_limits<float>::denorm_min(),
+                             -0.0178f, 1e30f,     -1e30f,
+                             INFINITY, -INFINITY, NAN};
+    Vec v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = i % 7 == 3 ? special[(i / 7) % std::size(special)]
+                          : mantissa(rng) * std::pow(10.0f, static_cast<float>(decade(rng)));
+    return v;
+}
+
+bool sameBits(const Vec& a, const Vec& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// The five kernels run through one table on the same inputs; the outputs of all of them, in turn.
+Vec runAll(const KernelTable& t, unsigned n)
+{
+    constexpr int p = 24; // the longest polyphase filter
+    const Vec x = samples(n + p, 5), c0 = samples(p + 1, 6), c1 = samples(p, 7);
+    // FIR inputs stay finite so that the sums compare their rounding, not their NaNs.
+    Vec fx(n + p);
+    for (size_t i = 0; i < fx.size(); ++i)
+        fx[i] = std::isfinite(x[i]) ? std::fmod(x[i], 4.0f) : 0.5f;
+    Vec out = x;
+    t.oddRational2(out.data(), n, kOdd);
+    Vec clip = x;
+    t.splitRational3(clip.data(), n, kSplit);
+    out.insert(out.end(), clip.begin(), clip.end());
+    Vec y0(n), y1(n), y(n), y2(n);
+    t.firPair(fx.data() + p, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
+    t.fir(fx.data() + p, c1.data(), p, y.data(), n);
+    t.firSum(fx.data() + p, c1.data(), fx.data() + p - 1, c0.data(), p, y2.data(), n);
+    for (const Vec* v : {&y0, &y1, &y, &y2})
+        out.insert(out.end(), v->begin(), v->end());
+    return out;
+}
+
+TEST(VectorKernels, DispatchTakesAvxWhereTheProcessorHasIt)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx = vexa::vec::avxKernels != nullptr && __builtin_cpu_supports("avx");
+#else
+    const bool avx = false;
+#endif
+    EXPECT_STREQ(vexa::vec::kernels().name, avx ? "avx" : "baseline");
+    EXPECT_EQ(&vexa::vec::kernels(), &vexa::vec::kernels());
+}
+
+// The wide forms are the baseline's arithmetic: the same bits for every length and input.
+TEST(VectorKernels, EveryFormGivesTheBaselineBits)
+{
+    const KernelTable& wide = vexa::vec::kernels();
+    if (&wide == &vexa::vec::baselineKernels)
+        GTEST_SKIP() << "this processor runs the baseline only";
+    for (unsigned n : kLengths)
+        EXPECT_TRUE(sameBits(runAll(wide, n), runAll(vexa::vec::baselineKernels, n))) << "n = " << n;
+}
+
+// Each output sums its taps in index order, as a plain loop does.
+TEST(VectorKernels, FirsSumTheirTapsInOrder)
+{
+    constexpr int p = 9;
+    const Vec c0 = samples(p + 1, 8), c1 = samples(p, 9);
+    Vec x(301 + p);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    for (float& v : x)
+        v = d(rng);
+    const float* in = x.data() + p;
+    const auto direct = [in](const Vec& c, int taps, int k, int shift)
+    {
+        float s = 0.0f;
+        for (int i = 0; i < taps; ++i)
+            s += c[static_cast<size_t>(i)] * in[k - i - shift];
+        return s;
+    };
+    for (unsigned n : kLengths)
+    {
+        Vec y0(n), y1(n), y(n);
+        vexa::vec::firPair(in, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
+        vexa::vec::firSum(in, c1.data(), in - 1, c0.data(), p, y.data(), n);
+        for (unsigned k = 0; k < n; ++k)
+        {
+            const int j = static_cast<int>(k);
+            ASSERT_EQ(y0[k], direct(c0, p + 1, j, 0)) << n << " " << k;
+            ASSERT_EQ(y1[k], direct(c1, p, j, 0)) << n << " " << k;
+            float s = 0.0f;
+            for (int i = 0; i < p; ++i)
+                s = s + c1[static_cast<size_t>(i)] * in[j - i] + c0[static_cast<size_t>(i)] * in[j - 1 - i];
+            ASSERT_EQ(y[k], s) << n << " " << k;
+        }
+    }
+}
+
+// The shapers against their formulas in double.
+TEST(VectorKernels, ShapersFollowTheirFormulas)
+{
+    const auto odd = [](double x)
+    {
+        const double t = std::min(std::fabs(x) * kOdd.pre, static_cast<double>(kOdd.tMax));
+        const double y =
+            kOdd.post * (kOdd.p0 + kOdd.p1 * t + kOdd.p2 * t * t) / (kOdd.q0 + kOdd.q1 * t + kOdd.q2 * t * t);
+        return x >= 0.0 ? y : -y;
+    };
+    const auto split = [](double x)
+    {
+        const double h = std::clamp(x, -1.0, 1.0);
+        const int k = h >= kSplit.split ? 0 : 1;
+        const auto cubic = [h](const float* c) { return c[0] + c[1] * h + c[2] * h * h + c[3] * h * h * h; };
+        return std::clamp(cubic(kSplit.num[k]) / cubic(kSplit.den[k]), static_cast<double>(kSplit.low),
+                          static_cast<double>(kSplit.high));
+    };
+    for (float x : {-5.0f, -1.0f, -0.3f, -0.02f, -0.0015f, 0.0f, 0.0005f, 0.01f, 0.4f, 1.2f, 2.0f, 8.0f})
+    {
+        float a = x, b = x;
+        vexa::vec::oddRational2(&a, 1, kOdd);
+        vexa::vec::splitRational3(&b, 1, kSplit);
+        EXPECT_NEAR(a, odd(x), 1e-5 * (1.0 + std::fabs(odd(x)))) << x;
+        EXPECT_NEAR(b, split(x), 1e-4 * (1.0 + std::fabs(split(x)))) << x;
+    }
+}
+} // namespace
