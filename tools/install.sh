@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git clang-format-14
     juce-modules-source
-    libjsoncpp-dev libtinyxml-dev libsoundtouch-dev libfftw3-dev
+    libjsoncpp-dev libtinyxml2-dev libsoundtouch-dev libfftw3-dev
     libcurl4-openssl-dev libssl-dev libb64-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libasound2-dev libjack-jackd2-dev jackd2 libfreetype-dev libfontconfig1-dev

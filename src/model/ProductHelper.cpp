@@ -1,5 +1,6 @@
 #include "model/ProductHelper.h"
 
+#include "model/AtomicFile.h"
 #include "model/CVLogWithSrcLocation.h"
 #include "model/JuceText.h"
 #include "model/PlatformPaths.h"
@@ -23,20 +24,10 @@ std::string bundleHtmlPath(const char* name)
     return ProductHelper::pathConcat(ProductHelper::pathConcat(ProductHelper::bundlePath(), "HTML"), name);
 }
 
-// Writes `bytes` to a hidden temporary file beside `target` (synced to disk) and renames it
-// over the target, so the target holds either its old or its new content, never a part.
+// The target holds either its old or its new content, never a part (see AtomicFile).
 bool replaceFileContent(const juce::File& target, const void* bytes, size_t size)
 {
-    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.write(bytes, size))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return AtomicFile::replace(target.getFullPathName().toStdString(), bytes, size);
 }
 
 // Copies the files and folders inside `from` into the existing folder `to`. Links to
@@ -240,12 +231,10 @@ void ProductHelper::createFileAtPath(std::string path)
 
 void ProductHelper::copyItemAtPath(std::string from, std::string to)
 {
-    const juce::File source = fileAt(from);
-    if (from.empty() || to.empty() || !source.existsAsFile())
+    std::string bytes;
+    if (from.empty() || to.empty() || !fileAt(from).existsAsFile() || !readFileAsData(from, bytes))
         return;
-    juce::TemporaryFile temporary(fileAt(to), juce::TemporaryFile::useHiddenFile);
-    if (source.copyFileTo(temporary.getFile()))
-        temporary.overwriteTargetFileWithTemporary();
+    replaceFileContent(fileAt(to), bytes.data(), bytes.size());
 }
 
 void ProductHelper::removeItemAtPath(std::string path)
@@ -312,4 +301,11 @@ std::string ProductHelper::getUUID()
         text += digits[bytes[i] & 0x0F];
     }
     return text;
+}
+
+void ProductHelper::removeLeftoverSaves()
+{
+    const std::string docs = docPath();
+    AtomicFile::removeLeftovers(docs, 0);                        // settings files
+    AtomicFile::removeLeftovers(pathConcat(docs, "Presets"), 1); // lists, and presets in bank folders
 }

@@ -53,6 +53,9 @@ public:
     static bool fileRename(std::string from, std::string to);
     static void copySubfolders(std::string from, std::string to, bool overwrite);
     static void setupFactoryDefaultAmps(bool overwrite);
+    // Removes the temporary files that interrupted saves left in the documents folder (the
+    // settings) and in its "Presets" folder and bank folders. Run once at start.
+    static void removeLeftoverSaves();
 
     // XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX, upper-case hexadecimal, random.
     static std::string getUUID();

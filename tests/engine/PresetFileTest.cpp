@@ -5,11 +5,13 @@
 #include "engine/block/CFxs.h"
 #include "engine/block/Mixer.h"
 #include "engine/block/Splitter.h"
+#include "engine/xml/TiXmlDocument.h"
+#include "engine/xml/TiXmlElement.h"
+#include "engine/xml/TiXmlText.h"
 #include "model/CVValue.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <tinyxml.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -25,14 +27,14 @@ namespace
 std::vector<std::string> attributeNames(const TiXmlElement* e)
 {
     std::vector<std::string> names;
-    for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
-        names.emplace_back(a->Name());
+    for (const auto& attribute : e->attributes())
+        names.push_back(attribute.first);
     return names;
 }
 
 TiXmlElement* rootFxs(TiXmlDocument& doc)
 {
-    return TiXmlHandle(&doc).FirstChild("TambrelPreset").FirstChild("Fxs").ToElement();
+    return doc.FirstChildElement("TambrelPreset")->FirstChildElement("Fxs");
 }
 
 bool isUpperUuid(const std::string& id)
@@ -85,7 +87,7 @@ TEST(PresetWriter, DocumentOfAPlainPath)
     EXPECT_EQ(text.rfind(R"(<?xml version="1.0" encoding="UTF-8" ?>)", 0), 0u) << text;
     EXPECT_NE(text.find("My &lt;Tone&gt;"), std::string::npos);
     TiXmlDocument doc;
-    ASSERT_TRUE(doc.LoadFile(file.c_str()));
+    ASSERT_TRUE(doc.Parse(text));
     const TiXmlElement* root = doc.RootElement();
     EXPECT_EQ(attributeNames(root), (std::vector<std::string>{"name", "description", "category", "version"}));
     EXPECT_STREQ(root->Attribute("version"), "1.2");
@@ -379,9 +381,9 @@ TEST(PresetReader, CustomAmplifierTakesItsModelFromThePreset)
         auto* data = new TiXmlElement("Ampdata");
         data->LinkEndChild(new TiXmlText(json));
         fx.LinkEndChild(data);
-        TiXmlPrinter printer;
-        fx.Accept(&printer);
-        return printer.Str();
+        std::string text;
+        fx.Print(text, 0);
+        return text;
     };
     FakeVexaAmp::iconsOnDisk["AMP-9"] = "data:image/png;base64,NINE";
     const std::string file = presetPath("custom.Preset");

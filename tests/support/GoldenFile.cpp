@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace vexa::test
@@ -49,6 +50,34 @@ bool GoldenFile::regenerating()
                                                       int firstSample) const
 {
     return regenerating() ? write(samples) : compare(samples, firstSample);
+}
+
+::testing::AssertionResult GoldenFile::compareOrWriteText(const std::string& text) const
+{
+    if (regenerating())
+    {
+        std::ofstream file(filePath, std::ios::binary);
+        file << text;
+        file.close();
+        if (!file)
+            return ::testing::AssertionFailure() << "cannot write " << filePath;
+        return ::testing::AssertionSuccess() << "wrote " << filePath;
+    }
+    std::ifstream file(filePath, std::ios::binary);
+    if (!file)
+        return ::testing::AssertionFailure() << "missing " << filePath << regenerateHint();
+    const std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (stored == text)
+        return ::testing::AssertionSuccess();
+    const auto differs = std::mismatch(stored.begin(), stored.end(), text.begin(), text.end()).first;
+    const auto at = static_cast<size_t>(differs - stored.begin());
+    const long line = 1 + std::count(stored.begin(), differs, '\n');
+    const size_t from = stored.rfind('\n', at == 0 ? 0 : at - 1) + 1;
+    return ::testing::AssertionFailure()
+           << filePath << ":" << line << ": differs at byte " << at << " (" << stored.size()
+           << " bytes stored, " << text.size() << " made); stored line: \""
+           << stored.substr(from, stored.find('\n', from) - from) << "\", made: \""
+           << text.substr(from, text.find('\n', from) - from) << "\"" << regenerateHint();
 }
 
 ::testing::AssertionResult GoldenFile::write(const std::vector<float>& samples) const

@@ -38,6 +38,9 @@ public:
     // the index of samples[0] in the run, for the messages; a difference names the file, the line
     // and the run's index of the first differing sample.
     ::testing::AssertionResult compareOrWrite(const std::vector<float>& samples, int firstSample = 0) const;
+    // The same for a document that must stay byte for byte what it is (no header, no
+    // tolerance); a difference names the first line that differs.
+    ::testing::AssertionResult compareOrWriteText(const std::string& text) const;
 
 private:
     ::testing::AssertionResult write(const std::vector<float>& samples) const;

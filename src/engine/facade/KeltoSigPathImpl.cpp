@@ -10,14 +10,16 @@
 #include "engine/path/KeltoSoundFlowModel.h"
 #include "engine/preset/KeltoSigPathPresetHelper.h"
 #include "engine/preset/TiXmlElementScope.h"
+#include "engine/xml/TiXmlDeclaration.h"
+#include "engine/xml/TiXmlDocument.h"
+#include "engine/xml/TiXmlElement.h"
 #include "model/ProductHelper.h"
-
-#include <tinyxml.h>
 
 KeltoSigPathImpl::KeltoSigPathImpl()
 {
     ParameterRefusal::installReporter();
     DataLayoutCheck::run();
+    ProductHelper::removeLeftoverSaves();          // of the presets and settings, before anything reads them
     ProductHelper::setupFactoryDefaultAmps(false); // after the check: a moved folder is rebuilt
     soundFlowModel = new KeltoSoundFlowModel();
     globalSettingsManager = new KeltoGlobalSettingsManager(soundFlowModel);

@@ -12,12 +12,13 @@
 #include "engine/path/KeltoSoundFlowModel.h"
 #include "engine/preset/CustomModelPayload.h"
 #include "engine/preset/PresetAttributes.h"
+#include "engine/preset/PresetValueCheck.h"
 #include "engine/preset/TiXmlElementScope.h"
+#include "engine/xml/TiXmlDocument.h"
+#include "engine/xml/TiXmlElement.h"
 #include "model/CVLogWithSrcLocation.h"
 #include "model/ProductHelper.h"
 #include "model/Utf8Conversion.h"
-
-#include <tinyxml.h>
 
 #include <algorithm>
 
@@ -205,8 +206,9 @@ bool KeltoSigPathPresetHelper::LoadPreset(const TiXmlDocument& document)
         return false;
     TiXmlDocument doc(document);
     fxs->Clear();
-    TiXmlHandle handle(&doc);
-    TiXmlNode* first = handle.FirstChild("TambrelPreset").FirstChild("Fxs").FirstChild().ToNode();
+    TiXmlElement* root = doc.FirstChildElement("TambrelPreset");
+    TiXmlElement* list = root != nullptr ? root->FirstChildElement("Fxs") : nullptr;
+    TiXmlNode* first = list != nullptr ? list->FirstChild() : nullptr;
     if (first == nullptr || first->ToElement() == nullptr)
         return fail("No amp found in preset");
     LoadState state;
@@ -266,15 +268,7 @@ bool KeltoSigPathPresetHelper::readSplitter(TiXmlElement* e, LoadState& state)
     if (state.mixer != nullptr)
         state.mixer->setSplitter(splitter.get());
     splitter->setLinked(A::boolean(e, "linked", false));
-    if (TiXmlElement* parameters = e->FirstChildElement("Parameters"))
-        for (TiXmlElement* p = parameters->FirstChildElement("Parameter"); p != nullptr;
-             p = p->NextSiblingElement())
-        {
-            const int index = A::integer(p, "index", 0);
-            if (float value = 0.0f; readValue(p, "value", 0.0, "preset", index, value))
-                splitter->setDspSplitterParam(index, value);
-            readBinding(*splitter, p, index, "midi_cc", "automation");
-        }
+    readParameters(*splitter, *splitter, e, nullptr);
     TiXmlElement* branch = e->FirstChildElement("Fxs");
     if (branch == nullptr)
     {
@@ -382,19 +376,21 @@ CFxMidiDeco* KeltoSigPathPresetHelper::CreateFxIfNeed(IFxDescriptor* const& desc
     std::shared_ptr<CFx> block = FxPool::sharedInstance().CreateFxOrLog(descriptor, false);
     if (!block)
         return nullptr;
-    auto* deco = new CFxMidiDeco(block);
-    setupFx(deco, element);
-    return deco;
+    auto deco = std::make_unique<CFxMidiDeco>(block); // released should the setup throw
+    setupFx(deco.get(), element);
+    return deco.release();
 }
 
-void KeltoSigPathPresetHelper::readBinding(ICFxMidi& map, TiXmlElement* e, int param, const char* cc,
-                                           const char* slot)
+void KeltoSigPathPresetHelper::readBinding(ICFxMidi& map, const std::string& block, TiXmlElement* e,
+                                           int param, const char* cc, const char* slot)
 {
+    // -1, the mappings' "none", is also what an unreadable number gives (logged by then).
     const int controller = A::integer(e, cc, -1);
-    if (controller >= 0)
+    if (controller != -1 && PresetValueCheck::controller(*e, block, param, controller))
         map.setMidiForParam(controller, param);
     const int automation = A::integer(e, slot, -1);
-    if (automation >= 0)
+    if (automation != -1 &&
+        PresetValueCheck::automationSlot(*e, block, param, automation, ICFxMidi::kAutomationSlots))
         map.setAutomationForParam(automation, param);
 }
 
@@ -405,13 +401,35 @@ bool KeltoSigPathPresetHelper::readValue(TiXmlElement* e, const char* name, doub
     return ParameterRefusal::admit(what, index, value);
 }
 
+void KeltoSigPathPresetHelper::readParameters(CFx& block, ICFxMidi& map, TiXmlElement* e, CFxMidiDeco* typed)
+{
+    TiXmlElement* parameters = e->FirstChildElement("Parameters");
+    if (parameters == nullptr)
+        return;
+    const std::string name = block.name();
+    const int count = block.getNumParameters();
+    for (TiXmlElement* p = parameters->FirstChildElement("Parameter"); p != nullptr;
+         p = p->NextSiblingElement())
+    {
+        const int index = A::integer(p, "index", 0);
+        if (!PresetValueCheck::parameterIndex(*p, name, index, count))
+            continue;
+        if (float value = 0.0f; readValue(p, "value", 0.0, "preset", index, value))
+            block.setParameter(index, value);
+        readBinding(map, name, p, index, "midi_cc", "automation");
+        const int type = A::integer(p, "type", 0); // missing or unreadable: 0
+        if (typed != nullptr && type >= 0)
+            typed->paramTypes[index] = type;
+    }
+}
+
 void KeltoSigPathPresetHelper::setupFx(CFx* fx, TiXmlElement* e)
 {
     auto* deco = dynamic_cast<CFxMidiDeco*>(fx);
     if (deco == nullptr)
         return;
     deco->Reset();
-    readBinding(*deco, e, ICFxMidi::kPowerParam, "midi_cc", "automation");
+    readBinding(*deco, deco->name(), e, ICFxMidi::kPowerParam, "midi_cc", "automation");
     if (A::has(e, "uniqueid"))
         deco->uniqueid = A::text(e, "uniqueid");
     const Kind kind = CustomModelBlocks::kindOf(deco);
@@ -421,18 +439,7 @@ void KeltoSigPathPresetHelper::setupFx(CFx* fx, TiXmlElement* e)
         if (data != nullptr && data->GetText() != nullptr)
             CustomModelPayload::apply(data->GetText(), *custom, kind);
     }
-    if (TiXmlElement* parameters = e->FirstChildElement("Parameters"))
-        for (TiXmlElement* p = parameters->FirstChildElement("Parameter"); p != nullptr;
-             p = p->NextSiblingElement())
-        {
-            const int index = A::integer(p, "index", 0);
-            if (float value = 0.0f; readValue(p, "value", 0.0, "preset", index, value))
-                deco->setParameter(index, value);
-            readBinding(*deco, p, index, "midi_cc", "automation");
-            const int type = A::integer(p, "type", 0); // missing or unreadable: 0
-            if (type >= 0)
-                deco->paramTypes[index] = type;
-        }
+    readParameters(*deco, *deco, e, deco);
     if (A::boolean(e, "active", false))
         deco->Activate(false);
     else
@@ -457,5 +464,5 @@ int KeltoSigPathPresetHelper::setupChannelInSplitter(Splitter* splitter, TiXmlEl
 void KeltoSigPathPresetHelper::setupMixer(Mixer* mixer, TiXmlElement* e)
 {
     for (int i = 0; i < 6; ++i)
-        readBinding(*mixer, e, i, kMixerBindings[i].cc, kMixerBindings[i].slot);
+        readBinding(*mixer, mixer->name(), e, i, kMixerBindings[i].cc, kMixerBindings[i].slot);
 }

@@ -4,6 +4,7 @@
 #include "engine/preset/TiXmlStack.h"
 
 #include <memory>
+#include <string>
 
 class CFx;
 class CFxMidiDeco;
@@ -71,12 +72,18 @@ private:
     // most; false (logged) otherwise.
     bool checkDualPath(LoadState& state);
     bool fail(const char* message);
-    static void readBinding(ICFxMidi& map, TiXmlElement* e, int param, const char* cc, const char* slot);
+    // The controller and automation slot that e binds to `param` of `block`, each when present
+    // and in range.
+    static void readBinding(ICFxMidi& map, const std::string& block, TiXmlElement* e, int param,
+                            const char* cc, const char* slot);
     // Attribute `name` of e as a float (the fallback when missing or unreadable); false, logged
     // as `what` of `index`, for one that is no finite float ("nan", "inf", 1e39), which the
     // reader then skips.
     static bool readValue(TiXmlElement* e, const char* name, double fallback, const char* what, int index,
                           float& value);
+    // The "Parameter" elements of e's "Parameters": each index within the block's parameters,
+    // its value, its bindings and, for a decorated block (typed), its type.
+    static void readParameters(CFx& block, ICFxMidi& map, TiXmlElement* e, CFxMidiDeco* typed);
 
     KeltoSoundFlowModel* model; // not owned
     std::unique_ptr<CFxs> fxs;  // the new root chain while it is read

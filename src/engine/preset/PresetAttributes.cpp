@@ -1,23 +1,40 @@
 #include "engine/preset/PresetAttributes.h"
 
-#include <tinyxml.h>
+#include "engine/preset/PresetNumber.h"
+#include "engine/xml/TiXmlElement.h"
+#include "model/CVLogWithSrcLocation.h"
+
+namespace
+{
+template <class T, class Read>
+T read(const TiXmlElement* e, const char* name, T fallback, const char* kind, Read readText)
+{
+    const char* text = e->Attribute(name);
+    if (text == nullptr)
+        return fallback;
+    T value = fallback;
+    if (readText(text, value))
+        return value;
+    CVLogWithSrcLocation(__FILE__, __LINE__,
+                         "[ERROR] preset: %s=\"%.40s\" of %.40s (line %d) is not %s, the default is used",
+                         name, text, e->Value().c_str(), e->Row(), kind);
+    return fallback;
+}
+} // namespace
 
 bool PresetAttributes::boolean(const TiXmlElement* e, const char* name, bool fallback)
 {
-    bool value = fallback;
-    return e->QueryBoolAttribute(name, &value) == TIXML_SUCCESS ? value : fallback;
+    return read(e, name, fallback, "a boolean", PresetNumber::readBool);
 }
 
 int PresetAttributes::integer(const TiXmlElement* e, const char* name, int fallback)
 {
-    int value = fallback;
-    return e->QueryIntAttribute(name, &value) == TIXML_SUCCESS ? value : fallback;
+    return read(e, name, fallback, "an integer", PresetNumber::readInt);
 }
 
 double PresetAttributes::real(const TiXmlElement* e, const char* name, double fallback)
 {
-    double value = fallback;
-    return e->QueryDoubleAttribute(name, &value) == TIXML_SUCCESS ? value : fallback;
+    return read(e, name, fallback, "a number", PresetNumber::readReal);
 }
 
 std::string PresetAttributes::text(const TiXmlElement* e, const char* name)

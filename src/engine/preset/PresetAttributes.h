@@ -4,9 +4,9 @@
 
 class TiXmlElement;
 
-// Reading attributes of a preset element with TinyXML's queries: an attribute that is missing
-// or does not parse gives the fallback. Booleans begin with "true", "yes" or "1" (or "false",
-// "no", "0") in any case; integers are "%d", reals "%lf".
+// Reading attributes of a preset element (formats in PresetNumber). A missing attribute gives
+// the fallback; one that is there but cannot be read gives the fallback too, and the log names
+// the attribute, its element and line.
 class PresetAttributes
 {
 public:

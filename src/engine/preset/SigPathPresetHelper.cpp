@@ -1,34 +1,35 @@
 #include "engine/preset/SigPathPresetHelper.h"
 
+#include "engine/xml/TiXmlDocument.h"
+#include "model/AtomicFile.h"
 #include "model/CVLogWithSrcLocation.h"
-#include "model/ProductHelper.h"
-
-#include <tinyxml.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace
 {
-// A hidden file beside the target, so the rename stays within one file system.
-std::string temporaryBeside(const std::string& path)
+// The whole file, or false for one that cannot be read or is larger than any document.
+bool readWhole(const std::string& path, std::string& bytes)
 {
-    const std::filesystem::path target(path);
-    const std::string name = "." + target.filename().string() + "." + ProductHelper::getUUID() + ".tmp";
-    return (target.parent_path() / name).string();
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr)
+        return false;
+    char chunk[65536];
+    bool ok = true;
+    for (size_t n; ok && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+    {
+        ok = bytes.size() + n <= TiXmlDocument::kMaxBytes;
+        if (ok)
+            bytes.append(chunk, n);
+    }
+    ok = ok && std::ferror(in) == 0;
+    std::fclose(in);
+    return ok;
 }
 
-bool printInto(const TiXmlDocument& doc, const std::string& file)
+void logRefusal(const char* what, const TiXmlDocument& doc)
 {
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (out == nullptr)
-        return false;
-    bool ok = doc.SaveFile(out);
-    ok = std::fflush(out) == 0 && ok;
-    ok = std::ferror(out) == 0 && ok;
-    ok = fsync(fileno(out)) == 0 && ok;
-    return std::fclose(out) == 0 && ok;
+    CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] The preset %s is not XML: %s", what, doc.ErrorDesc());
 }
 } // namespace
 
@@ -36,10 +37,8 @@ bool SigPathPresetHelper::TiXmlSaveFile(TiXmlDocument& doc, const std::string& p
 {
     if (path.empty())
         return false;
-    const std::string temporary = temporaryBeside(path);
-    if (printInto(doc, temporary) && std::rename(temporary.c_str(), path.c_str()) == 0)
+    if (AtomicFile::replace(path, doc.Print()))
         return true;
-    std::remove(temporary.c_str());
     CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] Cannot save the xml file to path: %s", path.c_str());
     return false;
 }
@@ -48,19 +47,17 @@ bool SigPathPresetHelper::TiXmlLoadFile(TiXmlDocument& doc, const std::string& p
 {
     if (path.empty())
         return false;
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr)
+    std::string bytes;
+    if (!readWhole(path, bytes))
     {
         CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] Cannot load the xml file from path: %s",
                              path.c_str());
         return false;
     }
-    const bool loaded = doc.LoadFile(in, TIXML_ENCODING_UNKNOWN);
-    std::fclose(in);
-    if (!loaded)
-        CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] The preset file %s is not XML: %s (line %d)",
-                             path.c_str(), doc.ErrorDesc(), doc.ErrorRow());
-    return loaded;
+    if (doc.Parse(bytes))
+        return true;
+    logRefusal(("file " + path).c_str(), doc);
+    return false;
 }
 
 bool SigPathPresetHelper::LoadPreset(const std::string& path)
@@ -74,6 +71,8 @@ bool SigPathPresetHelper::LoadPresetFromString(const char* text)
     if (text == nullptr)
         return false;
     TiXmlDocument doc;
-    doc.Parse(text, nullptr, TIXML_ENCODING_UTF8);
-    return LoadPreset(static_cast<const TiXmlDocument&>(doc));
+    if (doc.Parse(text, std::char_traits<char>::length(text)))
+        return LoadPreset(static_cast<const TiXmlDocument&>(doc));
+    logRefusal("text", doc);
+    return false;
 }

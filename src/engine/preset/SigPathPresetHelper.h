@@ -15,13 +15,13 @@ public:
     virtual TiXmlElement* SerializeToXml() = 0;
     virtual bool LoadPreset(const TiXmlDocument& doc) = 0;
 
-    // False when the file cannot be read or the preset is refused.
+    // False when the file or text cannot be read, is not XML (logged) or the preset is refused.
     bool LoadPreset(const std::string& path);
     bool LoadPresetFromString(const char* text);
 
-    // Prints the document into a temporary file beside `path` and renames it over the file, so
-    // a failed save leaves the previous file whole. False for an empty path or any failure.
+    // Prints the document and saves it with AtomicFile, so a failed or interrupted save leaves
+    // the previous file whole. False for an empty path or any failure.
     static bool TiXmlSaveFile(TiXmlDocument& doc, const std::string& path);
-    // False for an empty path, a file that cannot be opened or one that is not XML (logged).
+    // False for an empty path, a file that cannot be read or one that is not XML (logged).
     static bool TiXmlLoadFile(TiXmlDocument& doc, const std::string& path);
 };

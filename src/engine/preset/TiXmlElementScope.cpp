@@ -1,10 +1,9 @@
 #include "engine/preset/TiXmlElementScope.h"
 
+#include "engine/preset/PresetNumber.h"
+#include "engine/xml/TiXmlElement.h"
+#include "engine/xml/TiXmlText.h"
 #include "model/Utf8Conversion.h"
-
-#include <tinyxml.h>
-
-#include <cstdio>
 
 TiXmlElementScope::TiXmlElementScope(TiXmlStack& s, const char* name) : elem(new TiXmlElement(name)), stack(s)
 {
@@ -41,17 +40,13 @@ TiXmlElementScope& TiXmlElementScope::Attr(const char* name, const std::string& 
 
 TiXmlElementScope& TiXmlElementScope::Attr(const char* name, int value)
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", value);
-    elem->SetAttribute(name, text);
+    elem->SetAttribute(name, PresetNumber::intText(value));
     return *this;
 }
 
 TiXmlElementScope& TiXmlElementScope::Attr(const char* name, float value)
 {
-    char text[2048]; // "%f" of large values has many digits
-    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
-    elem->SetAttribute(name, text);
+    elem->SetAttribute(name, PresetNumber::realText(value));
     return *this;
 }
 

@@ -19,7 +19,7 @@ public:
     TiXmlElementScope(const TiXmlElementScope&) = delete;
     TiXmlElementScope& operator=(const TiXmlElementScope&) = delete;
 
-    // Attributes keep the place of their first setting. Reals print as "%f" of the double.
+    // Attributes keep the place of their first setting. Reals print as PresetNumber::realText.
     // Booleans go through Flag: a bool overload would take string literals.
     TiXmlElementScope& Attr(const char* name, const std::wstring& value);
     TiXmlElementScope& Attr(const char* name, const std::string& utf8);
