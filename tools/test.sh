@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, checks formatting and layering, builds with warnings as errors
-# and runs every test.
+# Installs what the build needs, checks formatting and layering, builds with warnings as errors,
+# runs every test and the fuzz targets.
 source "$(dirname "$0")/common.sh"
 cd "$VEXA_ROOT"
 bash tools/install.sh
@@ -18,3 +18,5 @@ ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$VEXA_JOBS"
     >"$asan_log" 2>&1 || { cat "$asan_log"; exit 1; }
 echo "sanitizers: $(grep -E 'tests passed' "$asan_log")"
 ctest --test-dir build/release --output-on-failure --no-tests=error -j "$VEXA_JOBS"
+# The fuzz targets (clang): their corpora and crash inputs, then briefly new input.
+bash tools/fuzz.sh

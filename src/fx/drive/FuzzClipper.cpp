@@ -1,5 +1,7 @@
 #include "fx/drive/FuzzClipper.h"
 
+#include "platform/VectorClones.h"
+
 #include <algorithm>
 
 namespace
@@ -24,6 +26,13 @@ inline float clipOf(float x) noexcept
     const float held = std::max(std::min(x, FuzzClipper::kInputLimit), -FuzzClipper::kInputLimit);
     return std::max(std::min(cubicOf(held), FuzzClipper::kHigh), FuzzClipper::kLow);
 }
+
+// Eight lanes where AVX is there; the same bits either way.
+VEXA_VECTOR_CLONES void clipBlock(float* x, unsigned n) noexcept
+{
+    for (unsigned i = 0; i < n; ++i)
+        x[i] = clipOf(x[i]) - clipOf(0.0f);
+}
 } // namespace
 
 float FuzzClipper::cubic(float x) noexcept
@@ -36,9 +45,7 @@ float FuzzClipper::clip(float x) noexcept
     return clipOf(x);
 }
 
-// Eight lanes where AVX is there; the same bits either way.
-__attribute__((target_clones("avx", "default"))) void FuzzClipper::process(float* x, unsigned n) noexcept
+void FuzzClipper::process(float* x, unsigned n) noexcept
 {
-    for (unsigned i = 0; i < n; ++i)
-        x[i] = clipOf(x[i]) - clipOf(0.0f);
+    clipBlock(x, n);
 }

@@ -1,5 +1,7 @@
 #include "fx/drive/OversampledShaper.h"
 
+#include "platform/VectorClones.h"
+
 #include <cstring>
 
 namespace
@@ -31,8 +33,8 @@ struct Acc
 };
 
 // y0 from taps c0 (p + 1 of them) and y1 from taps c1 (p), both over the same input.
-__attribute__((target_clones("avx", "default"))) void
-firPair(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1, unsigned m) noexcept
+VEXA_VECTOR_CLONES void firPair(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
+                                unsigned m) noexcept
 {
     unsigned k = 0;
     for (; k + kLanes <= m; k += kLanes)
@@ -61,11 +63,11 @@ firPair(const float* x, const float* c0, const float* c1, int p, float* y0, floa
     }
 }
 
-// y = taps c0 over x0, plus taps c1 over x1 when Two (p taps each, summed tap by tap).
+// y = taps c0 over x0, plus taps c1 over x1 when Two (p taps each, summed tap by tap). Inlined
+// into the two multiversioned functions below.
 template <bool Two>
-__attribute__((target_clones("avx", "default"))) void firSum(const float* x0, const float* c0,
-                                                             const float* x1, const float* c1, int p,
-                                                             float* y, unsigned m) noexcept
+[[gnu::always_inline]] inline void firSum(const float* x0, const float* c0, const float* x1, const float* c1,
+                                          int p, float* y, unsigned m) noexcept
 {
     unsigned k = 0;
     for (; k + kLanes <= m; k += kLanes)
@@ -92,6 +94,17 @@ __attribute__((target_clones("avx", "default"))) void firSum(const float* x0, co
         }
         y[k] = s;
     }
+}
+
+VEXA_VECTOR_CLONES void firSumTwo(const float* x0, const float* c0, const float* x1, const float* c1, int p,
+                                  float* y, unsigned m) noexcept
+{
+    firSum<true>(x0, c0, x1, c1, p, y, m);
+}
+
+VEXA_VECTOR_CLONES void firSumOne(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept
+{
+    firSum<false>(x0, c0, nullptr, nullptr, p, y, m);
 }
 } // namespace
 
@@ -137,9 +150,9 @@ void OversampledShaper::upsample(const float* x, unsigned m) noexcept
 void OversampledShaper::downsample(float* out, unsigned m) noexcept
 {
     if (firBefore)
-        firSum<true>(odd + kHistory, downOdd, even + kHistory, downEven, half, out, m);
+        firSumTwo(odd + kHistory, downOdd, even + kHistory, downEven, half, out, m);
     else
-        firSum<false>(odd + kHistory, upOdd, nullptr, nullptr, half, out, m);
+        firSumOne(odd + kHistory, upOdd, half, out, m);
     roll(even, m);
     roll(odd, m);
 }
