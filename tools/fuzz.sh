@@ -118,7 +118,8 @@ if [ "$seconds" -gt 0 ]; then
     done
     for t in "${targets[@]}"; do
         if wait "${pids[$t]}"; then
-            echo "fuzz: $t $(grep -E '^#[0-9]+ +DONE' "$logs/$t.log" | tail -1 | sed -E 's/^#([0-9]+) +DONE +/\1 runs, /')"
+            echo "fuzz: $t $(grep -E '^#[0-9]+[[:space:]]+DONE' "$logs/$t.log" | tail -1 |
+                sed -E 's/^#([0-9]+)[[:space:]]+DONE[[:space:]]+(cov: [0-9]+).*/\1 runs, \2/')"
         else
             report_finding "$t" || failed=1
         fi
