@@ -48,7 +48,7 @@ void processEffect(benchmark::State& state, const std::string& id, int block)
         benchmark::DoNotOptimize(out[0][block - 1]);
         pos = pos + block >= length ? 0 : pos + block;
     }
-    setRealTimeFactor(state, block / kRate);
+    setRealTimeFactor(state, static_cast<float>(block) / kRate);
 }
 } // namespace
 

@@ -50,7 +50,7 @@ void BM_IRLoader(benchmark::State& state)
         pos = pos + block >= length ? 0 : pos + block;
     }
     state.SetLabel(std::to_string(taps) + " taps");
-    setRealTimeFactor(state, block / kRate);
+    setRealTimeFactor(state, static_cast<float>(block) / kRate);
 }
 } // namespace
 

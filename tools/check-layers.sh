@@ -4,7 +4,7 @@
 # own files and folders of a lower level; folders of one level are independent. Tests of a
 # folder may use what the folder may, the tests of those folders, the shared helpers of their
 # enclosing test folders and tests/support. tests/support may use any of src/ and tools/;
-# tools/, bench/ and tests/tools/ may use anything.
+# tools/, bench/, tests/tools/ and tests/fuzz/ may use anything.
 source "$(dirname "$0")/common.sh"
 cd "$VEXA_ROOT"
 
@@ -50,7 +50,8 @@ owner_of() # <path below the root, starting with src/>
     done
 }
 
-# kind:folder of a file: src:<folder>, test:<folder>, support:, any: (tools, bench, tests/tools)
+# kind:folder of a file: src:<folder>, test:<folder>, support:, any: (tools, bench, tests/tools,
+# tests/fuzz)
 # or none: for a path the order does not cover.
 classify() # <path>
 {
@@ -60,7 +61,7 @@ classify() # <path>
         REPLY="${REPLY:+src:$REPLY}"
         ;;
     tests/support/*) REPLY="support:" ;;
-    tests/tools/*) REPLY="any:" ;;
+    tests/tools/* | tests/fuzz/*) REPLY="any:" ;;
     tests/*)
         owner_of "src/${1#tests/}"
         REPLY="${REPLY:+test:$REPLY}"

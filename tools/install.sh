@@ -4,6 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git clang-format-14
+    clang-14 libclang-rt-14-dev
     juce-modules-source
     libjsoncpp-dev libtinyxml2-dev libsoundtouch-dev libfftw3-dev
     libcurl4-openssl-dev libssl-dev libb64-dev libcpp-httplib-dev

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, checks formatting and layering, builds with warnings as errors
-# and runs every test.
+# Installs what the build needs, checks formatting and layering, builds with warnings as errors,
+# runs every test and the fuzz targets.
 source "$(dirname "$0")/common.sh"
 cd "$VEXA_ROOT"
 bash tools/install.sh
@@ -32,3 +32,5 @@ sanitized_stage asan "${SANITIZED_SUITES[@]}"
 # Every report is an error: a race stops the test at once instead of only setting the exit code.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" sanitized_stage tsan "${SANITIZED_SUITES[@]}"
 ctest --test-dir build/release --output-on-failure --no-tests=error -j "$VEXA_JOBS"
+# The fuzz targets (clang): their corpora and crash inputs, then briefly new input.
+bash tools/fuzz.sh

@@ -26,8 +26,8 @@ TEST(DrivePath, TS9ThenAxisThroughTheFacadeRunFiniteAndAllocateNothing)
     {
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < 128; ++k)
-                block.inputs[c][k] =
-                    0.5f * std::sin(0.0144f * static_cast<float>(n * 128 + k) * (1.0f + 0.5f * c));
+                block.inputs[c][k] = 0.5f * std::sin(0.0144f * static_cast<float>(n * 128 + k) *
+                                                     (1.0f + 0.5f * static_cast<float>(c)));
         const bool wrote = model.Process(block.param());
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < 128; ++k)

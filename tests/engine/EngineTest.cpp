@@ -31,7 +31,8 @@ struct HostBlock
     {
         for (int k = 0; k < io.inputs[0].length; ++k, ++t)
             for (int c = 0; c < 2; ++c)
-                io.inputs[c][k] = io.outputs[c][k] = 0.5f * std::sin(2.0 * M_PI * 440.0 * t / kRate);
+                io.inputs[c][k] = io.outputs[c][k] =
+                    static_cast<float>(0.5 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(t) / kRate));
     }
     cv::audioprocessor::AudioProcessor::ProcessParam* param() { return io.param(); }
 
@@ -142,7 +143,7 @@ TEST(Engine, BypassIsExactAndItsFadeCrossesOverSampleBySample)
     engine->Process(four.param());
     for (int i = 0; i < 4; ++i)
     {
-        const float f = (i + 1) / 4.0f;
+        const float f = static_cast<float>(i + 1) / 4.0f;
         EXPECT_FLOAT_EQ(four.io.out(0, i), four.io.in(0, i) * kTrim * (1.0f - f) + four.io.in(0, i) * f) << i;
     }
     EXPECT_EQ(four.io.out(0, 3), four.io.in(0, 3));
@@ -160,7 +161,8 @@ TEST(Engine, BypassIsExactAndItsFadeCrossesOverSampleBySample)
 TEST(Engine, MuteFadesAndMutingTwice)
 {
     auto engine = plainEngine();
-    const int n = 64;
+    constexpr int n = 64;
+    constexpr float steps = n;
     HostBlock host(n);
     auto run = [&]
     {
@@ -176,12 +178,13 @@ TEST(Engine, MuteFadesAndMutingTwice)
     };
     engine->muteOutput(true);
     run();
-    EXPECT_TRUE(faded([n](int i) { return 1.0f - (i + 1.0f) / n; })) << "out from 1 - 1/n down to 0";
+    EXPECT_TRUE(faded([](int i) { return 1.0f - static_cast<float>(i + 1) / steps; }))
+        << "out from 1 - 1/n down to 0";
     run();
     EXPECT_EQ(rms(host.io.outputs[0]), 0.0);
     engine->muteOutput(false);
     run();
-    EXPECT_TRUE(faded([n](int i) { return (i + 1.0f) / n; })) << "in from 1/n up to 1";
+    EXPECT_TRUE(faded([](int i) { return static_cast<float>(i + 1) / steps; })) << "in from 1/n up to 1";
     run();
     EXPECT_TRUE(faded([](int) { return 1.0f; }));
 
@@ -195,7 +198,7 @@ TEST(Engine, MuteFadesAndMutingTwice)
     engine->muteOutput(true);
     engine->muteOutput(false);
     run();
-    EXPECT_TRUE(faded([n](int i) { return (i + 1.0f) / n; }));
+    EXPECT_TRUE(faded([](int i) { return static_cast<float>(i + 1) / steps; }));
 }
 
 TEST(Engine, TempoIsClampedAndReachesTheEffectsAsATempoOnly)

@@ -94,8 +94,8 @@ TEST(MidiMapping, DecoratorForwardsToTheSharedBlock)
     EXPECT_TRUE(deco == *inner);
     EXPECT_TRUE(deco == static_cast<cv::audioprocessor::AudioProcessor&>(deco));
     CFxMidiDeco twin(inner);
-    EXPECT_TRUE(deco == twin);
-    EXPECT_FALSE(deco == other);
+    EXPECT_TRUE(deco == static_cast<cv::audioprocessor::AudioProcessor&>(twin));
+    EXPECT_FALSE(deco == static_cast<cv::audioprocessor::AudioProcessor&>(other));
     EXPECT_TRUE(deco == std::shared_ptr<const CFx>(inner));
     EXPECT_EQ(deco.name(), "KELTO.StereoPanner");
 }

@@ -55,7 +55,8 @@ float mixError(DualPath& path)
     {
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < 128; ++k)
-                io.inputs[c][k] = 0.5f * std::sin(2.0f * LibCommon::pi * 1000.0f * (b * 128 + k) / 48000.0f);
+                io.inputs[c][k] = 0.5f * std::sin(2.0f * LibCommon::pi * 1000.0f *
+                                                  static_cast<float>(b * 128 + k) / 48000.0f);
         path.process(io);
         error = 0.0f;
         for (int c = 0; c < 2; ++c)

@@ -136,7 +136,8 @@ int tracedFunction(bool early, bool fail, int& declarationLine)
 
 TEST(Logging, ScopeLoggerTracesEveryWayOut)
 {
-    for (auto [early, fail] : {std::pair{false, false}, {true, false}, {false, true}})
+    // {returns early, throws}
+    for (const auto& way : {std::pair{false, false}, {true, false}, {false, true}})
     {
         int declarationLine = 0;
         const auto lines = logged(
@@ -144,7 +145,7 @@ TEST(Logging, ScopeLoggerTracesEveryWayOut)
             {
                 try
                 {
-                    tracedFunction(early, fail, declarationLine);
+                    tracedFunction(way.first, way.second, declarationLine);
                 }
                 catch (const std::runtime_error&)
                 {

@@ -19,12 +19,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "vexa_model_tests.XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        for (const char* folder : {"Documents", "resources", "tmp"})
-            std::filesystem::create_directory(root + "/" + folder);
-        setenv("VEXA_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
-        setenv("VEXA_RESOURCES_DIR", (root + "/resources").c_str(), 1);
-        setenv("VEXA_TEMP_DIR", (root + "/tmp").c_str(), 1);
-        setenv("VEXA_DRM_PASSPHRASE", testPassphrase, 1);
+        useTestFolders(root);
     }
 
     void TearDown() override
