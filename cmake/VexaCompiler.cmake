@@ -24,19 +24,10 @@ endif()
 # Warnings as errors (CI), on every target.
 option(VEXA_WERROR "Treat warnings as errors" OFF)
 
-# JUCE's set for clang has warnings gcc's lacks. Those named here stay warnings under clang until
-# the code they flag is fixed; the rest are errors wherever the gcc build makes warnings errors.
-set(VEXA_CLANG_WARNINGS_PENDING
-    deprecated-copy-with-dtor) # _file's implicit copy (src/model/_file.h)
-
 # JUCE's recommended warning set (find_package(JUCE) defines it), so our set follows JUCE's.
 function(vexa_set_warnings target)
     target_link_libraries(${target} PRIVATE juce::juce_recommended_warning_flags)
     if(VEXA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-            list(TRANSFORM VEXA_CLANG_WARNINGS_PENDING PREPEND -Wno-error= OUTPUT_VARIABLE pending)
-            target_compile_options(${target} PRIVATE ${pending})
-        endif()
     endif()
 endfunction()

@@ -10,6 +10,8 @@ class _file : public _apath
 {
 public:
     _file(const _apath& path) : _apath(path) {}
+    _file(const _file&) = default;
+    _file& operator=(const _file&) = default;
     virtual ~_file() = default;
 
     // 0 and the handle in `out` on success, 1 on failure.
