@@ -6,6 +6,9 @@
 class LibCommon
 {
 public:
+    LibCommon() = default;
+    LibCommon(const LibCommon&) = default;
+    LibCommon& operator=(const LibCommon&) = default;
     virtual ~LibCommon() = default;
     // Recompute everything that depends on LibCommon::sampleRate.
     virtual void onSampleRateChanged() {}

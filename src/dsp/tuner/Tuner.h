@@ -90,7 +90,6 @@ private:
     float chooseHarmonic(int found, float grid) const noexcept;
     void detect(float hz) noexcept;
 
-    float damping = 0.1f; // not used by the analysis
     float sampleRate = 0.0f;
     int fill = 0;
     int detectedNote; // the detected note's label index
