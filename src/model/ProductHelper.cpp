@@ -238,14 +238,13 @@ void ProductHelper::createFileAtPath(std::string path)
         replaceFileContent(fileAt(path), "\n", 1);
 }
 
-void ProductHelper::copyItemAtPath(std::string from, std::string to)
+bool ProductHelper::copyItemAtPath(std::string from, std::string to)
 {
     const juce::File source = fileAt(from);
     if (from.empty() || to.empty() || !source.existsAsFile())
-        return;
+        return false;
     juce::TemporaryFile temporary(fileAt(to), juce::TemporaryFile::useHiddenFile);
-    if (source.copyFileTo(temporary.getFile()))
-        temporary.overwriteTargetFileWithTemporary();
+    return source.copyFileTo(temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
 }
 
 void ProductHelper::removeItemAtPath(std::string path)

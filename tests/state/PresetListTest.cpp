@@ -1,0 +1,5 @@
+#include "StateTestSupport.h"
+
+#include "state/KeltoBankList.h"
+
+#include <gtest/gtest.h>
