@@ -26,7 +26,8 @@ KeltoBasicPresetList::~KeltoBasicPresetList()
 
 std::string KeltoBasicPresetList::listFilePath() const
 {
-    return ProductHelper::pathConcat(ProductHelper::pathConcat(ProductHelper::docPath(), "Presets"), listFileName);
+    return ProductHelper::pathConcat(ProductHelper::pathConcat(ProductHelper::docPath(), "Presets"),
+                                     listFileName);
 }
 
 const Json::Value& KeltoBasicPresetList::at(int i) const
@@ -67,6 +68,8 @@ void KeltoBasicPresetList::clearItems()
 
 bool KeltoBasicPresetList::commit()
 {
+    // Positions an earlier file could not give (kept last on loading) are put right here.
+    renumberFrom(0);
     if (updateListToFileSystem())
         return true;
     CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] %s not written, reloaded", listFileName.c_str());

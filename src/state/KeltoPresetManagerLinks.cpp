@@ -111,7 +111,8 @@ bool KeltoPresetManager::setQuickSnap(int bank, int preset, int slot)
     if (!validPreset(bank, preset))
         return false;
     KeltoPresetFileList* list = presetList(bank);
-    return quickSnaps.updateItem(slot, list->getPresetName(preset), banks.getBankName(bank), list->getBankFolder());
+    return quickSnaps.updateItem(slot, list->getPresetName(preset), banks.getBankName(bank),
+                                 list->getBankFolder());
 }
 
 bool KeltoPresetManager::cleanQuickSnap(int slot)
@@ -164,7 +165,8 @@ void KeltoPresetManager::setCurrentPresetLocation(int favourite)
     const std::string folder = favorites.getBankFolderName(favourite);
     KeltoPresetFileList* list = folder.empty() ? nullptr : presetListOfFolder(folder);
     if (list != nullptr)
-        setCurrentPresetLocation(bankIndexOf(folder), list->getPresetIdByName(favorites.getPresetName(favourite)));
+        setCurrentPresetLocation(bankIndexOf(folder),
+                                 list->getPresetIdByName(favorites.getPresetName(favourite)));
 }
 
 int KeltoPresetManager::setCurrentPresetLocation(std::string presetUuid)
@@ -191,13 +193,15 @@ void KeltoPresetManager::setCurrentPresetLocationByQuickSnapId(int slot)
     const std::string folder = quickSnaps.getBankFolderName(slot);
     KeltoPresetFileList* list = folder.empty() ? nullptr : presetListOfFolder(folder);
     if (list != nullptr)
-        setCurrentPresetLocation(bankIndexOf(folder), list->getPresetIdByName(quickSnaps.getPresetName(slot)));
+        setCurrentPresetLocation(bankIndexOf(folder),
+                                 list->getPresetIdByName(quickSnaps.getPresetName(slot)));
 }
 
 std::string KeltoPresetManager::getCurrentPresetName()
 {
     Hold hold(lock);
-    KeltoPresetFileList* list = currentBankIndex < 0 || currentPresetIndex < 0 ? nullptr : presetList(currentBankIndex);
+    KeltoPresetFileList* list =
+        currentBankIndex < 0 || currentPresetIndex < 0 ? nullptr : presetList(currentBankIndex);
     return list != nullptr ? list->getPresetName(currentPresetIndex) : "";
 }
 
@@ -210,7 +214,8 @@ std::string KeltoPresetManager::getCurrentBankName()
 std::string KeltoPresetManager::getCurrentPresetUuidInternal()
 {
     Hold hold(lock);
-    KeltoPresetFileList* list = currentBankIndex < 0 || currentPresetIndex < 0 ? nullptr : presetList(currentBankIndex);
+    KeltoPresetFileList* list =
+        currentBankIndex < 0 || currentPresetIndex < 0 ? nullptr : presetList(currentBankIndex);
     return list != nullptr ? list->getPresetUuid(currentPresetIndex) : "";
 }
 

@@ -13,8 +13,8 @@ constexpr const char* kInstallFolder = ".install-partial";
 
 bool missingFolder(const std::string& name)
 {
-    return !ProductHelper::fileExistsAtPath(ProductHelper::pathConcat(
-        ProductHelper::pathConcat(ProductHelper::docPath(), "Presets"), name));
+    return !ProductHelper::fileExistsAtPath(
+        ProductHelper::pathConcat(ProductHelper::pathConcat(ProductHelper::docPath(), "Presets"), name));
 }
 } // namespace
 
@@ -169,8 +169,9 @@ void KeltoPresetManager::appendFactoryPresets(std::string bankFolder)
     const std::string folder = ProductHelper::childPath(resourceFolder(), bankFolder);
     Json::Value shipped;
     if (list == nullptr || folder.empty() ||
-        !JsonInput::parseObject(ProductHelper::dataWithContentsOfFile(ProductHelper::pathConcat(folder, "preset.json")),
-                                shipped, "factory preset.json"))
+        !JsonInput::parseObject(
+            ProductHelper::dataWithContentsOfFile(ProductHelper::pathConcat(folder, "preset.json")), shipped,
+            "factory preset.json"))
         return;
     const Json::Value& presets = JsonInput::member(shipped, "KeltoPresets");
     if (!presets.isArray() || list->size() >= static_cast<int>(presets.size()))

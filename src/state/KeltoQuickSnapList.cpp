@@ -26,7 +26,8 @@ bool KeltoQuickSnapList::loadFromFileSystem()
     const bool loaded = KeltoBasicPresetList::loadFromFileSystem();
     if (size() >= kSlots)
         return loaded;
-    CVLogWithSrcLocation(__FILE__, __LINE__, "%s held %d slots, padded to 8", getListFileName().c_str(), size());
+    CVLogWithSrcLocation(__FILE__, __LINE__, "%s held %d slots, padded to 8", getListFileName().c_str(),
+                         size());
     Json::Value slot = emptySlot();
     while (size() < kSlots)
         if (add(&slot) < 1)

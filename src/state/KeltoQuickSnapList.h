@@ -21,7 +21,8 @@ public:
     bool cleanBankItems(const std::string& bankFolder);
     bool cleanItemByBankFolderAndPresetName(const std::string& presetName, const std::string& bankFolder);
     bool updateBankName(const std::string& bankFolder, const std::string& bankName);
-    bool updatePresetName(const std::string& oldName, const std::string& newName, const std::string& bankFolder);
+    bool updatePresetName(const std::string& oldName, const std::string& newName,
+                          const std::string& bankFolder);
 
     static bool validSlot(int slot) { return slot >= 0 && slot < kSlots; }
 

@@ -12,16 +12,21 @@ bool statOf(const std::string& path, struct stat& info)
 
 juce::Time ListFileStamp::modificationTime(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (!statOf(path, info))
         return juce::Time();
-    const juce::int64 ms = static_cast<juce::int64>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    const juce::int64 ms =
+        static_cast<juce::int64>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
     return juce::Time(ms);
 }
 
 std::string ListFileStamp::signature(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (!statOf(path, info))
         return "-";
     return std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +

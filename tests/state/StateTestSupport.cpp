@@ -52,6 +52,14 @@ Json::Value readJson(const std::string& path)
     return root;
 }
 
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 void writeText(const std::string& path, const std::string& text)
 {
     fs::create_directories(fs::path(path).parent_path());

@@ -18,6 +18,7 @@ std::string factoryResources();
 
 Json::Value readJson(const std::string& path);
 void writeJson(const std::string& path, const Json::Value& json);
+std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
 bool exists(const std::string& path);
 // A list file's items as {"KeltoBanks": [...]}-style root member.

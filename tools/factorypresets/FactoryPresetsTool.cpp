@@ -4,9 +4,10 @@
 //
 //   build/release/tools/factorypresets/vexa_factory_presets resources/HTML/KeltoDefaultPresets
 //
-// Identifiers are fixed here, so a rerun gives the same catalogue. The preset with the
-// identifier 6F3A430A-... is the default preset; "Factory Default.Preset" at the top of the
-// folder is its fallback.
+// Every preset holds an amplifier (the preset reader refuses one without). Identifiers are
+// fixed here, so a rerun gives the same catalogue (the blocks' unique ids aside). The preset
+// with the identifier 6F3A430A-... is the default preset; "Factory Default.Preset" at the top
+// of the folder is its fallback.
 #include "engine/facade/DataLayoutCheck.h"
 #include "engine/facade/KeltoSigPathImpl.h"
 #include "engine/services/EngineServices.h"
@@ -35,7 +36,7 @@ struct Preset
 {
     const char* name;
     const char* uuid;
-    std::vector<const char*> root;  // the root chain's effects
+    std::vector<const char*> root; // the root chain's effects
     // When not empty: the root's amplifier is split into a dual path, path B holding these.
     std::vector<const char*> pathB;
 };
@@ -57,7 +58,7 @@ const std::vector<Bank>& catalogue()
           {"Dual Stack", "0B6F1C2E-5A3D-4E7B-9C10-2D4F6A8B1C02", {"JCM800"}, {"Plexi"}}}},
         {"factory1",
          "Factory Low Gain",
-         {{"Clean EQ", "0B6F1C2E-5A3D-4E7B-9C10-2D4F6A8B1C11", {"KELTO.EQ6"}, {}},
+         {{"Clean EQ", "0B6F1C2E-5A3D-4E7B-9C10-2D4F6A8B1C11", {"Plexi", "KELTO.EQ6"}, {}},
           {"Edge Of Breakup", "0B6F1C2E-5A3D-4E7B-9C10-2D4F6A8B1C12", {"Noisegate", "Plexi"}, {}}}},
         {"factory2",
          "Artists",
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(out);
     const bool ok = writeCatalogue(out);
     std::filesystem::remove_all(scratch);
-    std::fprintf(ok ? stdout : stderr, ok ? "factory catalogue written to %s\n" : "cannot write %s\n", out.c_str());
+    std::fprintf(ok ? stdout : stderr, ok ? "factory catalogue written to %s\n" : "cannot write %s\n",
+                 out.c_str());
     return ok ? 0 : 1;
 }
