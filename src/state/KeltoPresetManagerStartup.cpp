@@ -5,6 +5,8 @@
 #include "model/JsonInput.h"
 #include "model/ProductHelper.h"
 
+#include <regex>
+
 namespace
 {
 // Factory folders are copied here whole and then renamed into "Presets", so a bank folder
@@ -15,6 +17,23 @@ bool missingFolder(const std::string& name)
 {
     return !ProductHelper::fileExistsAtPath(
         ProductHelper::pathConcat(ProductHelper::pathConcat(ProductHelper::docPath(), "Presets"), name));
+}
+// A save interrupted before its rename leaves its hidden temporary file ("." + stem + "_temp"
+// + hex digits + extension) beside the file it was to replace; one whose target is there is
+// removed.
+void removeTemporaryFiles(const juce::File& folder)
+{
+    static const std::regex temporary(R"(\.(.+)_temp[0-9a-f]+(\.[^.]*)?)");
+    for (const juce::File& file :
+         folder.findChildFiles(juce::File::findFiles, false, ".*_temp*", juce::File::FollowSymlinks::no))
+    {
+        std::smatch parts;
+        const std::string name = file.getFileName().toStdString();
+        if (std::regex_match(name, parts, temporary) &&
+            folder.getChildFile(juce::String::fromUTF8((parts[1].str() + parts[2].str()).c_str()))
+                .existsAsFile())
+            file.deleteFile();
+    }
 }
 } // namespace
 
@@ -32,6 +51,11 @@ std::string KeltoPresetManager::resourceFolder()
 void KeltoPresetManager::removeLeftovers()
 {
     ProductHelper::removeItemAtPath(ProductHelper::pathConcat(presetsFolder(), kInstallFolder));
+    const juce::File presets(juce::String::fromUTF8(presetsFolder().c_str()));
+    removeTemporaryFiles(presets);
+    for (const juce::File& folder :
+         presets.findChildFiles(juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no))
+        removeTemporaryFiles(folder);
 }
 
 void KeltoPresetManager::installMissingFolders()

@@ -87,6 +87,9 @@ TEST(PresetStoreDurability, KillingAnEditingProcessLosesNothing)
     KeltoPresetManager store;
     store.loadInitDataFromFileSystem();
     EXPECT_GT(store.getBankSize(3), 0) << "the edits reached the disk";
+    for (const auto& entry : fs::recursive_directory_iterator(presetsFolder()))
+        EXPECT_EQ(entry.path().filename().string().find("_temp"), std::string::npos)
+            << entry.path() << ": start-up removes what interrupted saves left";
 }
 
 TEST(PresetStoreConcurrency, SwitchingPresetsWhileTheCatalogueIsEdited)

@@ -268,6 +268,29 @@ TEST_F(PresetStoreTest, RefusalsChangeNothing)
     EXPECT_EQ(listItems("favorite.json", "Favorites").size(), 0u);
 }
 
+TEST_F(PresetStoreTest, AFailedCopyLeavesNoEntryBehind)
+{
+    auto store = start();
+    ASSERT_EQ(store->newBank("Target"), 1);
+    const std::string folder = store->getBanksJson()["KeltoBanks"][3]["bank_folder"].asString();
+    fs::remove_all(presetsPath(folder));
+    EXPECT_EQ(store->copyPreset(0, 0, 3), -6);
+    EXPECT_EQ(store->getBankSize(3), 0);
+}
+
+TEST_F(PresetStoreTest, SaveAsMovesTheCurrentPresetAndSaveToDoesNot)
+{
+    auto store = start();
+    std::string path;
+    store->setCurrentPresetLocation(0, 0);
+    ASSERT_EQ(store->saveToPreset(1, "Kept", path), 1);
+    EXPECT_EQ(store->getCurrentPresetName(), "Plexi Crunch");
+    ASSERT_EQ(store->saveAsPreset(2, "Moved", path), 1);
+    EXPECT_EQ(path, presetsPath("factory2/Moved.Preset"));
+    EXPECT_EQ(store->getCurrentPresetName(), "Moved");
+    EXPECT_EQ(store->getCurrentBankName(), "Artists");
+}
+
 TEST_F(PresetStoreTest, SavingKeepsTheFileUntilItIsReplaced)
 {
     auto store = start();
