@@ -73,7 +73,13 @@ bool KeltoBasicPresetList::commit()
     if (updateListToFileSystem())
         return true;
     CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] %s not written, reloaded", listFileName.c_str());
-    reloadFromFileSystem();
+    // A reload that writes (the quick snaps make their slots) must not reload again.
+    if (!reloading)
+    {
+        reloading = true;
+        reloadFromFileSystem();
+        reloading = false;
+    }
     return false;
 }
 

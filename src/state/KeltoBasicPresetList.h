@@ -57,4 +57,5 @@ protected:
     cv::audioprocessor::ObservableVector<Json::Value*> items;
     std::string listFileName;
     std::string jsonItemName;
+    bool reloading = false;
 };

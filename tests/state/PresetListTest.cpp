@@ -227,6 +227,14 @@ TEST_F(PresetListTest, QuickSnapSlots)
     EXPECT_EQ(listItems("quicksnap.json", "Quicksnap").size(), 8u);
 }
 
+TEST_F(PresetListTest, QuickSnapsWithoutAFolderToWriteInFailOnce)
+{
+    std::filesystem::remove_all(presetsFolder());
+    KeltoQuickSnapList snaps;
+    EXPECT_FALSE(snaps.loadFromFileSystem());
+    EXPECT_FALSE(exists(presetsPath("quicksnap.json")));
+}
+
 TEST_F(PresetListTest, FavoriteBankRenamesWriteOnlyWhenSomethingChanged)
 {
     writeFavorites({0, 1});
