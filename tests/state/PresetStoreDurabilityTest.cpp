@@ -24,7 +24,7 @@ namespace
 {
     KeltoPresetManager store;
     store.loadInitDataFromFileSystem();
-    const int bank = store.getBanksJson()["KeltoBanks"].size() - 1;
+    const int bank = static_cast<int>(store.getBanksJson()["KeltoBanks"].size()) - 1;
     for (int n = 0;; ++n)
     {
         store.copyPreset(0, 0, bank);
@@ -43,8 +43,12 @@ namespace
 void expectConsistentCatalogue(int round)
 {
     for (const char* file : {"bank.json", "favorite.json", "quicksnap.json"})
+    {
         if (fs::exists(presetsPath(file)))
+        {
             EXPECT_FALSE(readJson(presetsPath(file)).isNull()) << file << " round " << round;
+        }
+    }
     for (const auto& folder : fs::directory_iterator(presetsFolder()))
     {
         if (!folder.is_directory() || folder.path().filename().string().front() == '.')
