@@ -93,12 +93,16 @@ const std::string& ScratchCatalogue::root()
 void BM_PresetStoreStartUp(benchmark::State& state)
 {
     ScratchCatalogue scratch;
+    int presets = 0;
     for (auto _ : state)
     {
         KeltoPresetManager store;
         store.loadInitDataFromFileSystem();
-        benchmark::DoNotOptimize(store.getBankSize(kBanks - 1));
+        presets = 0;
+        for (int bank = 0; bank < kBanks; ++bank)
+            presets += store.getBankSize(bank);
     }
+    state.counters["presets"] = presets;
 }
 BENCHMARK(BM_PresetStoreStartUp)->Unit(benchmark::kMillisecond);
 
