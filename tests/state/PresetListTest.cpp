@@ -144,6 +144,29 @@ TEST_F(PresetListTest, AFailedRewriteIsReportedAndTheListReloaded)
     EXPECT_TRUE(logged("not written, reloaded"));
 }
 
+TEST_F(PresetListTest, FailedRenameRewritesGiveMinusThreeAndChangeNothing)
+{
+    KeltoBankList banks;
+    Json::Value bank;
+    bank["bank_name"] = "A";
+    ASSERT_EQ(banks.add(&bank), 1);
+    const std::string folder = bank["bank_folder"].asString();
+    KeltoPresetFileList presets(folder);
+    Json::Value preset;
+    preset["preset_name"] = "old";
+    ASSERT_EQ(presets.add(&preset), 1);
+    writeText(presetsPath(folder + "/old.Preset"), "kept");
+    for (const std::string& list : {std::string("bank.json"), folder + "/preset.json"})
+    {
+        std::filesystem::remove(presetsPath(list));
+        std::filesystem::create_directories(presetsPath(list + "/blocker"));
+    }
+    EXPECT_EQ(banks.rename(0, "B"), -3);
+    EXPECT_EQ(presets.rename(0, "new"), -3);
+    EXPECT_EQ(readText(presetsPath(folder + "/old.Preset")), "kept");
+    EXPECT_FALSE(exists(presetsPath(folder + "/new.Preset")));
+}
+
 TEST_F(PresetListTest, BankListKeepsTheFirstBankAndItsOwnFolders)
 {
     KeltoBankList banks;
