@@ -18,20 +18,22 @@ bool missingFolder(const std::string& name)
     return !ProductHelper::fileExistsAtPath(
         ProductHelper::pathConcat(ProductHelper::pathConcat(ProductHelper::docPath(), "Presets"), name));
 }
-// A save interrupted before its rename leaves its hidden temporary file ("." + stem + "_temp"
-// + hex digits + extension) beside the file it was to replace; one whose target is there is
-// removed.
+// A save interrupted before its rename leaves its hidden temporary file beside the file it was
+// to replace: the list writer's "." + stem + "_temp" + hex digits + extension (removed when its
+// target is there), the preset writer's "." + file name + "." + identifier + ".tmp".
 void removeTemporaryFiles(const juce::File& folder)
 {
-    static const std::regex temporary(R"(\.(.+)_temp[0-9a-f]+(\.[^.]*)?)");
+    static const std::regex listTemporary(R"(\.(.+)_temp[0-9a-f]+(\.[^.]*)?)");
+    static const std::regex presetTemporary(R"(\..+\.[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\.tmp)");
     for (const juce::File& file :
-         folder.findChildFiles(juce::File::findFiles, false, ".*_temp*", juce::File::FollowSymlinks::no))
+         folder.findChildFiles(juce::File::findFiles, false, ".*", juce::File::FollowSymlinks::no))
     {
         std::smatch parts;
         const std::string name = file.getFileName().toStdString();
-        if (std::regex_match(name, parts, temporary) &&
-            folder.getChildFile(juce::String::fromUTF8((parts[1].str() + parts[2].str()).c_str()))
-                .existsAsFile())
+        if (std::regex_match(name, presetTemporary) ||
+            (std::regex_match(name, parts, listTemporary) &&
+             folder.getChildFile(juce::String::fromUTF8((parts[1].str() + parts[2].str()).c_str()))
+                 .existsAsFile()))
             file.deleteFile();
     }
 }

@@ -122,6 +122,22 @@ TEST_F(PresetStoreTest, ASecondStartMovesNothingAsideAndEveryShippedPresetLoads)
     EngineServices::setPresetServices(nullptr);
 }
 
+TEST_F(PresetStoreTest, StartUpRemovesWhatInterruptedSavesLeft)
+{
+    start();
+    const std::vector<std::string> leftovers{
+        "factory/.Plexi Crunch.Preset.6F3A430A-0CDD-44A1-941A-1BBAD5C4D770.tmp",
+        "factory/.preset_temp1a2b3c.json", ".bank_temp9f.json"};
+    for (const std::string& file : leftovers)
+        writeText(presetsPath(file), "partial");
+    writeText(presetsPath("factory/.mine_temp12.Preset"), "a player's preset, no target beside it");
+    start();
+    for (const std::string& file : leftovers)
+        EXPECT_FALSE(exists(presetsPath(file))) << file;
+    EXPECT_TRUE(exists(presetsPath("factory/.mine_temp12.Preset")));
+    EXPECT_TRUE(exists(presetsPath("factory/Plexi Crunch.Preset")));
+}
+
 TEST_F(PresetStoreTest, FactoryBanksAreCompletedInReverseResourceOrder)
 {
     {
