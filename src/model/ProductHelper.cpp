@@ -229,12 +229,12 @@ void ProductHelper::createFileAtPath(std::string path)
         replaceFileContent(fileAt(path), "\n", 1);
 }
 
-void ProductHelper::copyItemAtPath(std::string from, std::string to)
+bool ProductHelper::copyItemAtPath(std::string from, std::string to)
 {
     std::string bytes;
     if (from.empty() || to.empty() || !fileAt(from).existsAsFile() || !readFileAsData(from, bytes))
-        return;
-    replaceFileContent(fileAt(to), bytes.data(), bytes.size());
+        return false;
+    return replaceFileContent(fileAt(to), bytes.data(), bytes.size());
 }
 
 void ProductHelper::removeItemAtPath(std::string path)

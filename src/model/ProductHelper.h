@@ -47,7 +47,8 @@ public:
     static std::string dataWithContentsOfFile(std::string path);
     static void createDirectoryAtPath(std::string path);
     static void createFileAtPath(std::string path);
-    static void copyItemAtPath(std::string from, std::string to);
+    // Through a temporary file renamed over `to`; false when nothing was copied.
+    static bool copyItemAtPath(std::string from, std::string to);
     static void removeItemAtPath(std::string path);
     static bool fileExistsAtPath(std::string path);
     static bool fileRename(std::string from, std::string to);

@@ -1,0 +1,134 @@
+// The preset store over a catalogue of 20 banks of 50 presets: start-up, refresh and one
+// "save as" (the entry and the rewrite of its bank's list; the caller writes the preset).
+#include "state/KeltoPresetManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int kBanks = 20;
+constexpr int kPresets = 50;
+
+// Points the documents and resource folders at a scratch catalogue for one benchmark and
+// puts the previous folders back afterwards (other benchmarks keep their own).
+class ScratchCatalogue
+{
+public:
+    ScratchCatalogue() : documents(saved("VEXA_DOCUMENTS_DIR")), resources(saved("VEXA_RESOURCES_DIR"))
+    {
+        setenv("VEXA_DOCUMENTS_DIR", (root() + "/Documents").c_str(), 1);
+        setenv("VEXA_RESOURCES_DIR", (root() + "/resources").c_str(), 1);
+    }
+    ~ScratchCatalogue()
+    {
+        restore("VEXA_DOCUMENTS_DIR", documents);
+        restore("VEXA_RESOURCES_DIR", resources);
+    }
+
+private:
+    static std::string saved(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr ? value : "";
+    }
+    static void restore(const char* name, const std::string& value)
+    {
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
+    }
+    static const std::string& root();
+
+    std::string documents, resources;
+};
+
+void build()
+{
+    KeltoPresetManager store;
+    store.loadInitDataFromFileSystem();
+    std::string path;
+    for (int bank = 0; bank < kBanks; ++bank)
+    {
+        if (bank >= 3)
+            store.newBank("Bank " + std::to_string(bank));
+        for (int preset = store.getBankSize(bank); preset < kPresets; ++preset)
+            if (store.saveToPreset(bank, "Preset " + std::to_string(preset), path) == 1)
+                std::ofstream(path) << "<TambrelPreset/>";
+    }
+}
+
+const std::string& ScratchCatalogue::root()
+{
+    static const std::string folder = []
+    {
+        std::string pattern = (fs::temp_directory_path() / "vexa_store_bench.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        fs::create_directories(pattern + "/Documents");
+        fs::create_directories(pattern + "/resources");
+        fs::copy(VEXA_SOURCE_RESOURCES, pattern + "/resources", fs::copy_options::recursive);
+        std::atexit([] { fs::remove_all(root()); });
+        return pattern;
+    }();
+    static const bool built = []
+    {
+        setenv("VEXA_DOCUMENTS_DIR", (folder + "/Documents").c_str(), 1);
+        setenv("VEXA_RESOURCES_DIR", (folder + "/resources").c_str(), 1);
+        build();
+        return true;
+    }();
+    (void)built;
+    return folder;
+}
+
+void BM_PresetStoreStartUp(benchmark::State& state)
+{
+    ScratchCatalogue scratch;
+    int presets = 0;
+    for (auto _ : state)
+    {
+        KeltoPresetManager store;
+        store.loadInitDataFromFileSystem();
+        presets = 0;
+        for (int bank = 0; bank < kBanks; ++bank)
+            presets += store.getBankSize(bank);
+    }
+    state.counters["presets"] = presets;
+}
+BENCHMARK(BM_PresetStoreStartUp)->Unit(benchmark::kMillisecond);
+
+void BM_PresetStoreRefresh(benchmark::State& state)
+{
+    ScratchCatalogue scratch;
+    KeltoPresetManager store;
+    store.loadInitDataFromFileSystem();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.reloadDataFromFileSystem());
+}
+BENCHMARK(BM_PresetStoreRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_PresetStoreSaveAs(benchmark::State& state)
+{
+    ScratchCatalogue scratch;
+    KeltoPresetManager store;
+    store.loadInitDataFromFileSystem();
+    std::string path;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(store.saveAsPreset(kBanks - 1, "Saved", path));
+        state.PauseTiming();
+        store.deletePreset(kBanks - 1, store.getBankSize(kBanks - 1) - 1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PresetStoreSaveAs)->Unit(benchmark::kMicrosecond);
+} // namespace
