@@ -160,8 +160,41 @@ void firSumLoop(const float* x0, const float* c0, const float* x1, const float* 
     firSumOf<true>(x0, c0, x1, c1, p, y, m);
 }
 
-constexpr vexa::vec::KernelTable makeKernelTable(const char* name) noexcept
+// Sixteen bins at a time; each partition's product is added to the running sum, partition by
+// partition, as a plain loop does.
+void complexMacSumLoop(const float* x, const float* h, unsigned count, float* acc, unsigned stride) noexcept
 {
-    return {name, &oddRational2Loop, &splitRational3Loop, &firPairLoop, &firLoop, &firSumLoop};
+    const unsigned long s = stride, spectrum = 2 * s;
+    for (unsigned long k = 0; k < s; k += 16)
+    {
+        v8 r[2], i[2];
+        __builtin_memcpy(r, acc + k, sizeof r);
+        __builtin_memcpy(i, acc + s + k, sizeof i);
+        for (unsigned long p = 0; p < count; ++p)
+        {
+            const float* xp = x + p * spectrum + k;
+            const float* hp = h + p * spectrum + k;
+            v8 xr[2], xi[2], hr[2], hi[2];
+            __builtin_memcpy(xr, xp, sizeof xr);
+            __builtin_memcpy(xi, xp + s, sizeof xi);
+            __builtin_memcpy(hr, hp, sizeof hr);
+            __builtin_memcpy(hi, hp + s, sizeof hi);
+            for (int j = 0; j < 2; ++j)
+            {
+                r[j] += xr[j] * hr[j] - xi[j] * hi[j];
+                i[j] += xr[j] * hi[j] + xi[j] * hr[j];
+            }
+        }
+        __builtin_memcpy(acc + k, r, sizeof r);
+        __builtin_memcpy(acc + s + k, i, sizeof i);
+    }
+}
+
+using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, unsigned) noexcept;
+
+constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
+                                                 ComplexMacSum complexMacSum = &complexMacSumLoop) noexcept
+{
+    return {name, &oddRational2Loop, &splitRational3Loop, &firPairLoop, &firLoop, &firSumLoop, complexMacSum};
 }
 } // namespace

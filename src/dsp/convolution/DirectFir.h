@@ -1,14 +1,15 @@
 #pragma once
 
-#include "dsp/AutoBuffer.h"
+#include "platform/AlignedFloats.h"
 
-// The input memory of a causal FIR that runs on the audio thread: taps - 1 past inputs, then
-// the current piece of the block. Its capacity is fixed at construction for the longest filter
-// the owner can select, and blocks are convolved in pieces, so processing never allocates.
-class FirHistory
+// Direct-form FIR with its input memory: taps - 1 past inputs, then the current piece of the
+// block. The capacity is fixed at construction for the longest filter the owner can select, and
+// blocks run in pieces, so processing never allocates. The convolution engine runs short
+// responses with it; its longer responses use the same kernel for their head.
+class DirectFir
 {
 public:
-    explicit FirHistory(int maxTaps);
+    explicit DirectFir(int maxTaps);
 
     // out[k] = sum over m of coeffs[m] x[k - m] (coefficient 0 multiplies the newest input) for
     // n frames of any length; out == in allowed. The memory carries on from call to call and
@@ -18,6 +19,9 @@ public:
     void restart() noexcept { historyTaps = 0; }
 
 private:
-    AutoBuffer buffer;
+    static constexpr unsigned kPiece = 256;
+
+    vexa::AlignedFloats buffer;
+    int capacity;
     int historyTaps = 0; // the tap count the memory belongs to; 0: none yet
 };
