@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/FiltAliasingTables.h"
-#include "dsp/convolution/DirectFir.h"
 #include "dsp/LibCommon.h"
+#include "dsp/convolution/DirectFir.h"
 
 // Anti-alias low-pass FIR at the oversampled rate, for 2x and 3x oversampling at the supported
 // base rates (table chosen by exact comparison with LibCommon::sampleRate). Owners call

@@ -29,7 +29,10 @@ public:
 
     // n rounded up to a whole number of alignment units, so that consecutive arrays carved out
     // of one allocation stay aligned.
-    static constexpr size_t padded(size_t n) noexcept { return (n + kAlignFloats - 1) / kAlignFloats * kAlignFloats; }
+    static constexpr size_t padded(size_t n) noexcept
+    {
+        return (n + kAlignFloats - 1) / kAlignFloats * kAlignFloats;
+    }
 
 private:
     float* ptr = nullptr;

@@ -88,8 +88,10 @@ TEST_P(ProcessFIRCases, MatchesDirectConvolution)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessFIRCases,
                          ::testing::Values(FirCase{1, {64}, false}, FirCase{64, {1, 77, 300}, true},
-                                           FirCase{471, {1, 3, 64, 65, 500}, true}, FirCase{512, {128, 31}, false},
-                                           FirCase{2048, {64, 128, 512, 7}, false}, FirCase{2000, {1}, false}));
+                                           FirCase{471, {1, 3, 64, 65, 500}, true},
+                                           FirCase{512, {128, 31}, false},
+                                           FirCase{2048, {64, 128, 512, 7}, false},
+                                           FirCase{2000, {1}, false}));
 
 TEST(ProcessFIR, NewFilterIsSilentAndAZeroLengthFilterWritesSilence)
 {

@@ -1,5 +1,5 @@
-#include "dsp/convolution/ConvolutionLayout.h"
 #include "dsp/convolution/PartitionedConvolver.h"
+#include "dsp/convolution/ConvolutionLayout.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -143,9 +143,9 @@ std::vector<Case> cases()
     for (int taps : {1, 2, 63, 64, 65, 511, 512, 557, 2048, 8192, 32768})
     {
         const bool longest = taps >= 8192;
-        for (const std::vector<int>& blocks : {std::vector<int>{1}, std::vector<int>{3}, std::vector<int>{64},
-                                               std::vector<int>{100}, std::vector<int>{128},
-                                               std::vector<int>{512}, std::vector<int>{4096}, kChanging})
+        for (const std::vector<int>& blocks :
+             {std::vector<int>{1}, std::vector<int>{3}, std::vector<int>{64}, std::vector<int>{100},
+              std::vector<int>{128}, std::vector<int>{512}, std::vector<int>{4096}, kChanging})
         {
             if (longest && blocks.size() == 1 && blocks[0] != 1 && blocks[0] != 128 && blocks[0] != 4096)
                 continue;

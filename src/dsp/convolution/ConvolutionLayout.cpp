@@ -24,9 +24,9 @@ struct Planner
     int units;  // the response length in base partitions, rounded up
     int growth; // log2 of the largest partition in base partitions
     int base;
-    std::vector<double> memo;   // per (offset, e): best cost from here
-    std::vector<int> choiceP;   // partitions chosen
-    std::vector<int> choiceE;   // next level's growth, -1 for the last level
+    std::vector<double> memo; // per (offset, e): best cost from here
+    std::vector<int> choiceP; // partitions chosen
+    std::vector<int> choiceE; // next level's growth, -1 for the last level
 
     size_t at(int offset, int e) const noexcept { return static_cast<size_t>(offset * (growth + 1) + e); }
 

@@ -1,6 +1,6 @@
 #include "dsp/convolution/DirectFir.h"
 
-#include "platform/VectorKernels.h"
+#include "platform/VectorDSP.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +24,8 @@ void DirectFir::process(const float* coeffs, int taps, const float* in, float* o
     {
         const unsigned m = std::min(kPiece, n - done);
         std::memcpy(h + past, in + done, sizeof(float) * m);
-        vexa::vec::fir(h + past, coeffs, taps, out + done, m);
+        // The filter read backwards from its last tap: the oldest input first.
+        vDSP_conv(h, 1, coeffs + past, -1, out + done, 1, m, static_cast<vDSP_Length>(taps));
         std::memmove(h, h + m, sizeof(float) * past);
         done += m;
     }

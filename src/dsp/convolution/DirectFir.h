@@ -5,7 +5,7 @@
 // Direct-form FIR with its input memory: taps - 1 past inputs, then the current piece of the
 // block. The capacity is fixed at construction for the longest filter the owner can select, and
 // blocks run in pieces, so processing never allocates. The convolution engine runs short
-// responses with it; its longer responses use the same kernel for their head.
+// responses with it, and the oversamplers their short anti-aliasing filters.
 class DirectFir
 {
 public:

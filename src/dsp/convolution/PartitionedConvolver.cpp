@@ -87,17 +87,15 @@ void PartitionedConvolver::process(const float* in, float* out, int n) noexcept
         std::fill(out, out + n, 0.0f);
         return;
     }
-    if (incoming == nullptr)
-    {
-        current->process(in, out, n);
-        return;
-    }
-    for (int done = 0; done < n;)
+    int done = 0;
+    for (; done < n && incoming != nullptr;)
     {
         const int m = std::min(kPiece, n - done);
         processBoth(in + done, out + done, m);
         done += m;
     }
+    if (done < n)
+        current->process(in + done, out + done, n - done);
 }
 
 // The incoming response first (out may be in), then the current one, then the fade.
