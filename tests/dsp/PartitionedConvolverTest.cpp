@@ -52,8 +52,8 @@ Vec direct(const Vec& h, const Vec& x)
     return y;
 }
 
-// Runs x through the engine in blocks taken in turn from `blocks`, in place or not.
-Vec run(PartitionedConvolver& engine, const Vec& x, const std::vector<int>& blocks, bool inPlace)
+// Runs x through the engine (or one cut) in blocks taken in turn from `blocks`, in place or not.
+template <class Engine> Vec run(Engine& engine, const Vec& x, const std::vector<int>& blocks, bool inPlace)
 {
     Vec buffer = x, y(x.size(), NAN);
     size_t b = 0;
@@ -95,12 +95,12 @@ struct Case
     int taps;
     std::vector<int> blocks;
     bool inPlace;
-    int base = PartitionedConvolver::kDefaultPartition;
+    int base = 0; // 0: the engine, which chooses; else one cut of this base alone
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c)
 {
-    os << c.taps << " taps, base " << c.base << ", blocks";
+    os << c.taps << " taps, " << (c.base ? "base " + std::to_string(c.base) : "engine") << ", blocks";
     for (int b : c.blocks)
         os << " " << b;
     return os << (c.inPlace ? ", in place" : "");
@@ -131,9 +131,18 @@ TEST_P(EngineMatchesDirectForm, WithinMinus100dBOfTheOutputLevel)
     const Case& c = GetParam();
     const Vec x = signalFor(c.taps);
     const Vec h = response(c.taps, 1);
-    PartitionedConvolver engine(c.base);
-    engine.setResponse(h.data(), c.taps);
-    const Vec y = run(engine, x, c.blocks, c.inPlace);
+    Vec y;
+    if (c.base == 0)
+    {
+        PartitionedConvolver engine;
+        engine.setResponse(h.data(), c.taps);
+        y = run(engine, x, c.blocks, c.inPlace);
+    }
+    else
+    {
+        ConvolutionCore core(h.data(), c.taps, c.base);
+        y = run(core, x, c.blocks, c.inPlace);
+    }
     EXPECT_LT(errorDb(y, referenceFor(c.taps, x)), -100.0);
 }
 
@@ -152,8 +161,8 @@ std::vector<Case> cases()
             all.push_back({taps, blocks, blocks.size() > 1});
         }
     }
-    // Other first partitions.
-    for (int base : {16, 64, 512})
+    // Each cut alone, at its own base and others.
+    for (int base : {16, 64, 128, 256, 512, 1024})
     {
         all.push_back({2048, kChanging, false, base});
         all.push_back({8192, {base}, true, base});
@@ -199,7 +208,8 @@ TEST(ConvolutionLayout, LevelsCoverTheResponseAndLeaveEachLevelAWholePeriod)
 TEST(PartitionedConvolver, SwapFadesBetweenTheTwoExactResponsesAndAllocatesNothing)
 {
     constexpr int kTaps = 557, kBlock = 64, kSwapAt = 40 * kBlock;
-    const Vec x = noise(kSwapAt + kTaps + PartitionedConvolver::kFadeFrames + 20 * kBlock, 3);
+    // Long enough for the move to the cut for blocks of 64 that follows the swap.
+    const Vec x = noise(kSwapAt + 2 * (kTaps + PartitionedConvolver::kFadeFrames) + 20 * kBlock, 3);
     const Vec a = response(kTaps, 4), b = response(kTaps, 5);
     const Vec ya = direct(a, x), yb = direct(b, x);
     PartitionedConvolver engine;
@@ -245,6 +255,34 @@ TEST(PartitionedConvolver, ResetSilencesTheHistoryAndCompletesASwap)
     Vec expected(g);
     expected.resize(2000, 0.0f);
     EXPECT_LT(errorDb(Vec(y.begin(), y.begin() + 2000), expected), -100.0);
+}
+
+// A block length that holds moves the response to the cut made for it, without a trace in the
+// output; blocks too short for any cut take the shortest.
+TEST(PartitionedConvolver, FollowsTheHostBlockLength)
+{
+    const Vec h = response(2048, 10), x = noise(60000, 11);
+    PartitionedConvolver engine;
+    engine.setResponse(h.data(), 2048);
+    Vec y(x.size());
+    size_t at = 0;
+    const auto blocks = [&](int n, int count)
+    {
+        for (int i = 0; i < count; ++i, at += static_cast<size_t>(n))
+            engine.process(x.data() + at, y.data() + at, n);
+    };
+    EXPECT_EQ(engine.runningBase(), 0);
+    blocks(512, 40);
+    EXPECT_EQ(engine.runningBase(), 512);
+    blocks(64, 100);
+    EXPECT_EQ(engine.runningBase(), 64);
+    blocks(200, 40);
+    EXPECT_EQ(engine.runningBase(), 128);
+    blocks(7, 1500);
+    EXPECT_EQ(engine.runningBase(), 64);
+    y.resize(at);
+    Vec xs(x.begin(), x.begin() + static_cast<long>(at));
+    EXPECT_LT(errorDb(y, direct(h, xs)), -100.0);
 }
 
 TEST(PartitionedConvolver, SilentUntilAResponseIsSet)

@@ -209,11 +209,13 @@ void vexaIRLoader::preDelay(Channel& ch, float* wet, int m) noexcept
 
 void vexaIRLoader::processChannel(Channel& ch, const float* in, float* out, int n) noexcept
 {
-    float dry[ChunkedBlock::kChunk];
-    float wet[ChunkedBlock::kChunk];
+    // Host blocks up to this length reach the FIR whole, so that it runs the cut made for them.
+    constexpr int kPiece = 1024;
+    float dry[kPiece];
+    float wet[kPiece];
     for (int done = 0; done < n;)
     {
-        const int m = std::min(ChunkedBlock::kChunk, n - done);
+        const int m = std::min(kPiece, n - done);
         const auto len = static_cast<unsigned>(m);
         ChunkedBlock::copyFinite(in + done, dry, m);
         ch.fir.Process(dry, wet, m);

@@ -51,7 +51,7 @@ ConvolutionCore::ConvolutionCore(const float* h, int taps, int basePartition)
         coeffs.assign(static_cast<size_t>(n), 0.0f);
         if (h != nullptr)
             std::copy(h, h + n, coeffs.begin());
-        direct = std::make_unique<DirectFir>(n);
+        direct = std::make_unique<DirectFir>(n, DirectFir::Order::NewestFirst);
         return;
     }
     for (const ConvolutionLevel& l : plan.levels())

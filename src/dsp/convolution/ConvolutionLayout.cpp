@@ -5,18 +5,18 @@
 
 namespace
 {
-// Cost per sample, in nanoseconds on one x86-64 core: an FFT pair of 2N points per N samples,
-// slowly growing with the size, and one complex multiply-accumulate of N + 1 bins (padded to
-// whole vectors) per partition and N samples.
+// Cost per sample, in nanoseconds as measured on one x86-64 core: an FFT pair of 2N points per
+// N samples, slowly growing with the size, and one complex multiply-accumulate of N + 1 bins
+// (padded to whole vectors) per partition and N samples.
 double levelCost(int size) noexcept
 {
-    return 3.6 + 0.15 * std::log2(size / 64.0);
+    return 5.5 + 0.2 * std::log2(size / 64.0);
 }
 
 double partitionCost(int size) noexcept
 {
     const int bins = (size + 1 + 15) / 16 * 16;
-    return 0.12 * bins / size;
+    return 0.24 * bins / size;
 }
 
 struct Planner

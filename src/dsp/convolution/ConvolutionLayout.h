@@ -24,7 +24,7 @@ public:
     static constexpr int kDirectMaxTaps = 64;
     // Partitions grow to at most this many base partitions, so that no single FFT step is large
     // against the work of one base partition.
-    static constexpr int kMaxGrowth = 4;
+    static constexpr int kMaxGrowth = 8;
 
     // taps >= 1; base a power of two from 16 to 8192.
     static ConvolutionLayout plan(int taps, int base);

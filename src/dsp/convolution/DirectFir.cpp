@@ -1,11 +1,12 @@
 #include "dsp/convolution/DirectFir.h"
 
 #include "platform/VectorDSP.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cstring>
 
-DirectFir::DirectFir(int maxTaps) : capacity(std::max(maxTaps, 1))
+DirectFir::DirectFir(int maxTaps, Order order) : capacity(std::max(maxTaps, 1)), sumOrder(order)
 {
     buffer.resize(static_cast<size_t>(capacity - 1) + kPiece);
 }
@@ -24,8 +25,10 @@ void DirectFir::process(const float* coeffs, int taps, const float* in, float* o
     {
         const unsigned m = std::min(kPiece, n - done);
         std::memcpy(h + past, in + done, sizeof(float) * m);
-        // The filter read backwards from its last tap: the oldest input first.
-        vDSP_conv(h, 1, coeffs + past, -1, out + done, 1, m, static_cast<vDSP_Length>(taps));
+        if (sumOrder == Order::NewestFirst)
+            vexa::vec::fir(h + past, coeffs, taps, out + done, m);
+        else // the filter read backwards from its last tap
+            vDSP_conv(h, 1, coeffs + past, -1, out + done, 1, m, static_cast<vDSP_Length>(taps));
         std::memmove(h, h + m, sizeof(float) * past);
         done += m;
     }

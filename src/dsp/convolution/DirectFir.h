@@ -9,7 +9,16 @@
 class DirectFir
 {
 public:
-    explicit DirectFir(int maxTaps);
+    // The order in which each output sums its products (the results differ by rounding):
+    // OldestFirst is the platform convolution's (vDSP_conv), which the oversamplers' stored
+    // sound was made with; NewestFirst runs the vector layer's dispatched FIR kernel.
+    enum class Order
+    {
+        OldestFirst,
+        NewestFirst
+    };
+
+    explicit DirectFir(int maxTaps, Order order = Order::OldestFirst);
 
     // out[k] = sum over m of coeffs[m] x[k - m] (coefficient 0 multiplies the newest input) for
     // n frames of any length; out == in allowed. The memory carries on from call to call and
@@ -23,5 +32,6 @@ private:
 
     vexa::AlignedFloats buffer;
     int capacity;
+    Order sumOrder;
     int historyTaps = 0; // the tap count the memory belongs to; 0: none yet
 };

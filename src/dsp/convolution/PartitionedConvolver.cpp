@@ -2,9 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
-PartitionedConvolver::PartitionedConvolver(int base) : partition(base)
+namespace
+{
+// The largest base that a block of n frames fills whole (the smallest for shorter blocks).
+size_t baseFor(int n) noexcept
+{
+    size_t b = 0;
+    while (b + 1 < PartitionedConvolver::kBases.size() && PartitionedConvolver::kBases[b + 1] <= n)
+        ++b;
+    return b;
+}
+} // namespace
+
+PartitionedConvolver::PartitionedConvolver()
 {
     scratch.resize(kPiece);
 }
@@ -13,7 +24,8 @@ PartitionedConvolver::~PartitionedConvolver()
 {
     collectRetired();
     delete pending.exchange(nullptr);
-    delete incoming;
+    if (incoming != current)
+        delete incoming;
     delete current;
 }
 
@@ -25,21 +37,24 @@ void PartitionedConvolver::collectRetired() noexcept
 
 void PartitionedConvolver::setResponse(const float* h, int taps)
 {
-    auto core = std::make_unique<ConvolutionCore>(h, std::max(taps, 1), partition);
+    const int n = std::max(taps, 1);
+    auto r = std::make_unique<Response>();
+    for (size_t b = 0; b < kBases.size(); ++b)
+        r->cores[b] = std::make_unique<ConvolutionCore>(h, n, kBases[b]);
     collectRetired();
     // A response the audio thread has not taken yet is replaced.
-    delete pending.exchange(core.release(), std::memory_order_acq_rel);
-    lastTaps = std::max(taps, 1);
+    delete pending.exchange(r.release(), std::memory_order_acq_rel);
+    lastTaps = n;
 }
 
-bool PartitionedConvolver::retire(ConvolutionCore* core) noexcept
+bool PartitionedConvolver::retire(Response* r) noexcept
 {
-    if (core == nullptr)
+    if (r == nullptr)
         return true;
     for (auto& slot : retired)
     {
-        ConvolutionCore* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, core, std::memory_order_release))
+        Response* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, r, std::memory_order_release))
             return true;
     }
     return false;
@@ -55,24 +70,49 @@ void PartitionedConvolver::takePending() noexcept
         slotFree = slotFree || slot.load(std::memory_order_relaxed) == nullptr;
     if (!slotFree)
         return;
-    ConvolutionCore* next = pending.exchange(nullptr, std::memory_order_acq_rel);
+    Response* next = pending.exchange(nullptr, std::memory_order_acq_rel);
     if (next == nullptr)
         return;
     if (fresh || current == nullptr)
     {
         retire(current);
         current = next;
+        currentBase = wantedBase;
         return;
     }
     incoming = next;
+    incomingBase = wantedBase;
+    core(incoming, incomingBase).clear();
+    heard = faded = 0;
+}
+
+// A block length held for kSteadyBlocks blocks moves the response to the cut for it.
+void PartitionedConvolver::followBlockLength(int n) noexcept
+{
+    steadyBlocks = n == lastBlock ? std::min(steadyBlocks + 1, kSteadyBlocks) : 0;
+    lastBlock = n;
+    if (steadyBlocks == kSteadyBlocks)
+        wantedBase = baseFor(n);
+    if (current == nullptr || incoming != nullptr || wantedBase == currentBase)
+        return;
+    if (fresh)
+    {
+        currentBase = wantedBase;
+        core(current, currentBase).clear(); // it may hold an older stream
+        return;
+    }
+    incoming = current;
+    incomingBase = wantedBase;
+    core(incoming, incomingBase).clear();
     heard = faded = 0;
 }
 
 void PartitionedConvolver::finishSwap() noexcept
 {
-    if (!retire(current))
+    if (incoming != current && !retire(current))
         return; // no slot yet: both keep running, the new one at full gain
     current = incoming;
+    currentBase = incomingBase;
     incoming = nullptr;
 }
 
@@ -81,6 +121,7 @@ void PartitionedConvolver::process(const float* in, float* out, int n) noexcept
     if (n <= 0)
         return;
     takePending();
+    followBlockLength(n);
     fresh = false;
     if (current == nullptr)
     {
@@ -95,16 +136,17 @@ void PartitionedConvolver::process(const float* in, float* out, int n) noexcept
         done += m;
     }
     if (done < n)
-        current->process(in + done, out + done, n - done);
+        core(current, currentBase).process(in + done, out + done, n - done);
 }
 
-// The incoming response first (out may be in), then the current one, then the fade.
+// The incoming cut first (out may be in), then the current one, then the fade.
 void PartitionedConvolver::processBoth(const float* in, float* out, int m) noexcept
 {
     float* y = scratch.data();
-    incoming->process(in, y, m);
-    current->process(in, out, m);
-    if (heard < incoming->taps())
+    ConvolutionCore& next = core(incoming, incomingBase);
+    next.process(in, y, m);
+    core(current, currentBase).process(in, out, m);
+    if (heard < next.taps())
     {
         heard += m;
         return;
@@ -123,13 +165,11 @@ void PartitionedConvolver::processBoth(const float* in, float* out, int m) noexc
 void PartitionedConvolver::reset() noexcept
 {
     if (current != nullptr)
-        current->clear();
+        core(current, currentBase).clear();
     if (incoming != nullptr)
     {
-        // With both histories silent the new response needs no fade.
-        incoming->clear();
-        heard = incoming->taps();
-        faded = kFadeFrames;
+        // With both histories silent the new cut needs no fade.
+        core(incoming, incomingBase).clear();
         finishSwap();
     }
     fresh = true;
@@ -138,4 +178,9 @@ void PartitionedConvolver::reset() noexcept
 bool PartitionedConvolver::swapping() const noexcept
 {
     return incoming != nullptr || pending.load(std::memory_order_relaxed) != nullptr;
+}
+
+int PartitionedConvolver::runningBase() const noexcept
+{
+    return current != nullptr ? kBases[currentBase] : 0;
 }
