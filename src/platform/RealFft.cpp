@@ -23,10 +23,29 @@ constexpr int kMaxLength = 1 << 20;
 constexpr double kPlanningSeconds = 0.25;
 
 // Plans live until the process ends: every instance of a size shares them.
+class PlanCache
+{
+public:
+    // The lock is made first, so it outlives the cache.
+    explicit PlanCache(std::mutex& planner) : lock(planner) {}
+    ~PlanCache()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (auto& [n, p] : plans)
+        {
+            fftwf_destroy_plan(p.r2c);
+            fftwf_destroy_plan(p.c2r);
+        }
+    }
+    std::mutex& lock;
+    std::map<int, RealFft::Plans> plans;
+};
+
 const RealFft::Plans* plansFor(int n)
 {
-    static std::map<int, RealFft::Plans> cache;
-    std::lock_guard<std::mutex> lock(platform::fftwPlannerMutex());
+    static PlanCache cacheOwner(platform::fftwPlannerMutex());
+    auto& cache = cacheOwner.plans;
+    std::lock_guard<std::mutex> lock(cacheOwner.lock);
     if (const auto it = cache.find(n); it != cache.end())
         return &it->second;
     // Planned on arrays of their own, aligned as every instance's buffers are (FFTW's
