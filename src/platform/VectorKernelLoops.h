@@ -160,33 +160,42 @@ void firSumLoop(const float* x0, const float* c0, const float* x1, const float* 
     firSumOf<true>(x0, c0, x1, c1, p, y, m);
 }
 
-// Sixteen bins at a time; each partition's product is added to the running sum, partition by
-// partition, as a plain loop does.
+inline v8 load8(const float* p) noexcept
+{
+    v8 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store8(float* p, v8 v) noexcept
+{
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+// Sixteen bins at a time, in named registers; each partition's product is added to the running
+// sum, partition by partition, as a plain loop does.
 void complexMacSumLoop(const float* x, const float* h, unsigned count, float* acc, unsigned stride) noexcept
 {
     const unsigned long s = stride, spectrum = 2 * s;
     for (unsigned long k = 0; k < s; k += 16)
     {
-        v8 r[2], i[2];
-        __builtin_memcpy(r, acc + k, sizeof r);
-        __builtin_memcpy(i, acc + s + k, sizeof i);
-        for (unsigned long p = 0; p < count; ++p)
+        v8 rA = load8(acc + k), rB = load8(acc + k + 8);
+        v8 iA = load8(acc + s + k), iB = load8(acc + s + k + 8);
+        const float* xp = x + k;
+        const float* hp = h + k;
+        for (unsigned p = 0; p < count; ++p, xp += spectrum, hp += spectrum)
         {
-            const float* xp = x + p * spectrum + k;
-            const float* hp = h + p * spectrum + k;
-            v8 xr[2], xi[2], hr[2], hi[2];
-            __builtin_memcpy(xr, xp, sizeof xr);
-            __builtin_memcpy(xi, xp + s, sizeof xi);
-            __builtin_memcpy(hr, hp, sizeof hr);
-            __builtin_memcpy(hi, hp + s, sizeof hi);
-            for (int j = 0; j < 2; ++j)
-            {
-                r[j] += xr[j] * hr[j] - xi[j] * hi[j];
-                i[j] += xr[j] * hi[j] + xi[j] * hr[j];
-            }
+            const v8 xrA = load8(xp), xrB = load8(xp + 8), xiA = load8(xp + s), xiB = load8(xp + s + 8);
+            const v8 hrA = load8(hp), hrB = load8(hp + 8), hiA = load8(hp + s), hiB = load8(hp + s + 8);
+            rA += xrA * hrA - xiA * hiA;
+            rB += xrB * hrB - xiB * hiB;
+            iA += xrA * hiA + xiA * hrA;
+            iB += xrB * hiB + xiB * hrB;
         }
-        __builtin_memcpy(acc + k, r, sizeof r);
-        __builtin_memcpy(acc + s + k, i, sizeof i);
+        store8(acc + k, rA);
+        store8(acc + k + 8, rB);
+        store8(acc + s + k, iA);
+        store8(acc + s + k + 8, iB);
     }
 }
 

@@ -14,30 +14,33 @@ void complexMacSumFma(const float* x, const float* h, unsigned count, float* acc
     const unsigned long s = stride, spectrum = 2 * s;
     for (unsigned long k = 0; k < s; k += 16)
     {
-        __m256 rr[2], ii[2], ri[2], ir[2]; // sums of xr hr, xi hi, xr hi, xi hr
-        for (int j = 0; j < 2; ++j)
-            rr[j] = ii[j] = ri[j] = ir[j] = _mm256_setzero_ps();
-        for (unsigned long p = 0; p < count; ++p)
+        // Sums of xr hr, xi hi, xr hi and xi hr for bins k .. k + 7 (a) and k + 8 .. k + 15 (b),
+        // in registers: eight chains, so that no FMA waits for the one before it.
+        __m256 rrA = _mm256_setzero_ps(), iiA = rrA, riA = rrA, irA = rrA;
+        __m256 rrB = rrA, iiB = rrA, riB = rrA, irB = rrA;
+        const float* xp = x + k;
+        const float* hp = h + k;
+        for (unsigned p = 0; p < count; ++p, xp += spectrum, hp += spectrum)
         {
-            const float* xp = x + p * spectrum + k;
-            const float* hp = h + p * spectrum + k;
-            for (int j = 0; j < 2; ++j)
-            {
-                const __m256 xr = _mm256_loadu_ps(xp + 8 * j), xi = _mm256_loadu_ps(xp + s + 8 * j);
-                const __m256 hr = _mm256_loadu_ps(hp + 8 * j), hi = _mm256_loadu_ps(hp + s + 8 * j);
-                rr[j] = _mm256_fmadd_ps(xr, hr, rr[j]);
-                ii[j] = _mm256_fmadd_ps(xi, hi, ii[j]);
-                ri[j] = _mm256_fmadd_ps(xr, hi, ri[j]);
-                ir[j] = _mm256_fmadd_ps(xi, hr, ir[j]);
-            }
+            const __m256 xrA = _mm256_loadu_ps(xp), xrB = _mm256_loadu_ps(xp + 8);
+            const __m256 xiA = _mm256_loadu_ps(xp + s), xiB = _mm256_loadu_ps(xp + s + 8);
+            const __m256 hrA = _mm256_loadu_ps(hp), hrB = _mm256_loadu_ps(hp + 8);
+            const __m256 hiA = _mm256_loadu_ps(hp + s), hiB = _mm256_loadu_ps(hp + s + 8);
+            rrA = _mm256_fmadd_ps(xrA, hrA, rrA);
+            rrB = _mm256_fmadd_ps(xrB, hrB, rrB);
+            iiA = _mm256_fmadd_ps(xiA, hiA, iiA);
+            iiB = _mm256_fmadd_ps(xiB, hiB, iiB);
+            riA = _mm256_fmadd_ps(xrA, hiA, riA);
+            riB = _mm256_fmadd_ps(xrB, hiB, riB);
+            irA = _mm256_fmadd_ps(xiA, hrA, irA);
+            irB = _mm256_fmadd_ps(xiB, hrB, irB);
         }
-        for (int j = 0; j < 2; ++j)
-        {
-            float* re = acc + k + 8 * j;
-            float* im = acc + s + k + 8 * j;
-            _mm256_storeu_ps(re, _mm256_add_ps(_mm256_loadu_ps(re), _mm256_sub_ps(rr[j], ii[j])));
-            _mm256_storeu_ps(im, _mm256_add_ps(_mm256_loadu_ps(im), _mm256_add_ps(ri[j], ir[j])));
-        }
+        float* re = acc + k;
+        float* im = acc + s + k;
+        _mm256_storeu_ps(re, _mm256_add_ps(_mm256_loadu_ps(re), _mm256_sub_ps(rrA, iiA)));
+        _mm256_storeu_ps(re + 8, _mm256_add_ps(_mm256_loadu_ps(re + 8), _mm256_sub_ps(rrB, iiB)));
+        _mm256_storeu_ps(im, _mm256_add_ps(_mm256_loadu_ps(im), _mm256_add_ps(riA, irA)));
+        _mm256_storeu_ps(im + 8, _mm256_add_ps(_mm256_loadu_ps(im + 8), _mm256_add_ps(riB, irB)));
     }
 }
 
