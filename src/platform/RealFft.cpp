@@ -80,10 +80,11 @@ RealFft::RealFft(int n) : length(n), plans(nullptr)
 
 RealFft::~RealFft() = default;
 
-void RealFft::forward(float* re, float* im) noexcept
+void RealFft::forward(const float* input, float* re, float* im) noexcept
 {
     auto* bins = reinterpret_cast<fftwf_complex*>(spectrum.data());
-    fftwf_execute_dft_r2c(plans->r2c, samples.data(), bins);
+    // An out-of-place r2c plan leaves its input as it was.
+    fftwf_execute_dft_r2c(plans->r2c, const_cast<float*>(input), bins);
     const int half = length / 2;
     for (int k = 0; k <= half; ++k)
     {

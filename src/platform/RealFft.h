@@ -28,7 +28,9 @@ public:
 
     // time() -> bins 0 .. n/2 as re[k] + i im[k] = sum_t x[t] e^(-2 pi i k t / n) (im[0] and
     // im[n/2] are 0). time() is left as it was.
-    void forward(float* re, float* im) noexcept;
+    void forward(float* re, float* im) noexcept { forward(samples.data(), re, im); }
+    // The same for n samples at `input`, which must be aligned as AlignedFloats' arrays are.
+    void forward(const float* input, float* re, float* im) noexcept;
     // bins 0 .. n/2 (the imaginary parts of 0 and n/2 ignored) -> time() = n times the inverse
     // DFT of the Hermitian spectrum.
     void inverse(const float* re, const float* im) noexcept;

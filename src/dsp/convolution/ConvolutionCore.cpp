@@ -151,8 +151,7 @@ void ConvolutionCore::wholePartition(const float* in, float* out) noexcept
     FftLevel& first = *levels.front();
     std::memcpy(frame.data() + b, in, b * sizeof(float));
     append(in, base);
-    std::memcpy(first.window(), frame.data(), 2 * b * sizeof(float));
-    first.pushInput();
+    first.pushInput(frame.data());
     first.clearSum();
     first.accumulate(0, first.parts(), 0);
     first.finish();
@@ -197,9 +196,7 @@ void ConvolutionCore::piece(const float* in, float* out, int m) noexcept
 void ConvolutionCore::completePartition() noexcept
 {
     const auto b = static_cast<size_t>(base);
-    FftLevel& first = *levels.front();
-    std::memcpy(first.window(), frame.data(), 2 * b * sizeof(float));
-    first.pushInput();
+    levels.front()->pushInput(frame.data());
     std::memcpy(frame.data(), frame.data() + b, b * sizeof(float));
     pos = 0;
     ++ticks;

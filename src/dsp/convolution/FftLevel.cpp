@@ -47,11 +47,11 @@ void FftLevel::clear() noexcept
     newest = 0;
 }
 
-void FftLevel::pushInput() noexcept
+void FftLevel::pushInput(const float* samples) noexcept
 {
     newest = newest == 0 ? count - 1 : newest - 1;
     float* x = slot(newest);
-    fft.forward(x, x + stride);
+    fft.forward(samples, x, x + stride);
 }
 
 void FftLevel::clearSum() noexcept

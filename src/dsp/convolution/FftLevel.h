@@ -26,7 +26,9 @@ public:
     float* window() noexcept { return fft.time(); }
 
     // The spectrum of window() becomes the newest input of the delay line.
-    void pushInput() noexcept;
+    void pushInput() noexcept { pushInput(window()); }
+    // The same for 2N samples elsewhere (aligned as AlignedFloats' arrays are).
+    void pushInput(const float* samples) noexcept;
     // acc = 0.
     void clearSum() noexcept;
     // acc += partition p's spectrum times the input spectrum p - lag blocks older than the
