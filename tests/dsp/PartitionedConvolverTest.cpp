@@ -193,7 +193,9 @@ TEST(ConvolutionLayout, LevelsCoverTheResponseAndLeaveEachLevelAWholePeriod)
                 EXPECT_GE(v.parts, 1);
                 EXPECT_LE(v.size, base * ConvolutionLayout::kMaxGrowth);
                 if (v.size > base)
+                {
                     EXPECT_GE(v.offset, 2 * v.size - base);
+                }
                 covered += v.parts * v.size;
                 size = v.size;
             }

@@ -144,7 +144,9 @@ TEST(VectorKernels, ComplexMacSumOfEveryFormIsWithinRounding)
             if (baseline.empty())
                 baseline = acc;
             else if (std::string(t->name) == "avx")
+            {
                 EXPECT_TRUE(sameBits(acc, baseline)) << "count " << count;
+            }
         }
     }
 }
