@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/FiltAliasingTables.h"
-#include "dsp/FirHistory.h"
 #include "dsp/LibCommon.h"
+#include "dsp/convolution/DirectFir.h"
 
 // Anti-alias low-pass FIR at the oversampled rate, for 2x and 3x oversampling at the supported
 // base rates (table chosen by exact comparison with LibCommon::sampleRate). Owners call
@@ -33,7 +33,7 @@ private:
     void select(int newFactor, FiltAliasingTables::Table t);
 
     const float* table = nullptr;
-    FirHistory history; // sized at construction for the longest table
+    DirectFir history; // sized at construction for the longest table
     int factor = 0;
     int taps = 0;
 };

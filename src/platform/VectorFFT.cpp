@@ -7,6 +7,8 @@
 
 #include "platform/VectorDSP.h"
 
+#include "platform/FftwPlanner.h"
+
 #include <fftw3.h>
 
 #include <memory>
@@ -14,15 +16,15 @@
 #include <new>
 #include <vector>
 
-namespace
-{
-// FFTW's planner is not thread-safe; every plan creation and destruction in the process goes
-// through this library and takes this lock.
-std::mutex& plannerMutex()
+std::mutex& vexa::platform::fftwPlannerMutex() noexcept
 {
     static std::mutex m;
     return m;
 }
+
+namespace
+{
+using vexa::platform::fftwPlannerMutex;
 
 // Sizes above 2^24 points are refused (plans and work buffers stay modest).
 constexpr vDSP_Length kMaxLog2n = 24;
@@ -52,7 +54,7 @@ struct OpaqueFFTSetup
 
     ~OpaqueFFTSetup()
     {
-        std::lock_guard<std::mutex> lock(plannerMutex());
+        std::lock_guard<std::mutex> lock(fftwPlannerMutex());
         for (const SizePlans& p : plans)
             for (fftwf_plan q : {p.r2c, p.c2r, p.forward, p.inverse})
                 if (q)
@@ -67,7 +69,7 @@ bool makePlans(OpaqueFFTSetup& s)
     float* x = s.real.get();
     fftwf_complex* c = s.spectrum.get();
     fftwf_complex* b = s.bins.get();
-    std::lock_guard<std::mutex> lock(plannerMutex());
+    std::lock_guard<std::mutex> lock(fftwPlannerMutex());
     for (vDSP_Length j = 0; j <= s.log2n; ++j)
     {
         const int n = 1 << j;

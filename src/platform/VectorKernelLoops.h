@@ -160,8 +160,50 @@ void firSumLoop(const float* x0, const float* c0, const float* x1, const float* 
     firSumOf<true>(x0, c0, x1, c1, p, y, m);
 }
 
-constexpr vexa::vec::KernelTable makeKernelTable(const char* name) noexcept
+inline v8 load8(const float* p) noexcept
 {
-    return {name, &oddRational2Loop, &splitRational3Loop, &firPairLoop, &firLoop, &firSumLoop};
+    v8 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store8(float* p, v8 v) noexcept
+{
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+// Sixteen bins at a time, in named registers; each partition's product is added to the running
+// sum, partition by partition, as a plain loop does.
+void complexMacSumLoop(const float* x, const float* h, unsigned count, float* acc, unsigned stride) noexcept
+{
+    const unsigned long s = stride, spectrum = 2 * s;
+    for (unsigned long k = 0; k < s; k += 16)
+    {
+        v8 rA = load8(acc + k), rB = load8(acc + k + 8);
+        v8 iA = load8(acc + s + k), iB = load8(acc + s + k + 8);
+        const float* xp = x + k;
+        const float* hp = h + k;
+        for (unsigned p = 0; p < count; ++p, xp += spectrum, hp += spectrum)
+        {
+            const v8 xrA = load8(xp), xrB = load8(xp + 8), xiA = load8(xp + s), xiB = load8(xp + s + 8);
+            const v8 hrA = load8(hp), hrB = load8(hp + 8), hiA = load8(hp + s), hiB = load8(hp + s + 8);
+            rA += xrA * hrA - xiA * hiA;
+            rB += xrB * hrB - xiB * hiB;
+            iA += xrA * hiA + xiA * hrA;
+            iB += xrB * hiB + xiB * hrB;
+        }
+        store8(acc + k, rA);
+        store8(acc + k + 8, rB);
+        store8(acc + s + k, iA);
+        store8(acc + s + k + 8, iB);
+    }
+}
+
+using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, unsigned) noexcept;
+
+constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
+                                                 ComplexMacSum complexMacSum = &complexMacSumLoop) noexcept
+{
+    return {name, &oddRational2Loop, &splitRational3Loop, &firPairLoop, &firLoop, &firSumLoop, complexMacSum};
 }
 } // namespace

@@ -17,12 +17,16 @@ struct KernelTable
     void (*fir)(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept;
     void (*firSum)(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
                    unsigned m) noexcept;
+    void (*complexMacSum)(const float* x, const float* h, unsigned count, float* acc,
+                          unsigned stride) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).
 extern const KernelTable baselineKernels;
 // AVX; nullptr where the build has no AVX unit.
 extern const KernelTable* const avxKernels;
+// AVX2 with FMA; nullptr where the build has no such unit.
+extern const KernelTable* const avx2FmaKernels;
 
 // The widest table this processor runs, chosen on the first call (thread-safe, lock-free).
 const KernelTable& kernels() noexcept;

@@ -12,6 +12,8 @@ const KernelTable& choose() noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
+    if (avx2FmaKernels != nullptr && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return *avx2FmaKernels;
     if (avxKernels != nullptr && __builtin_cpu_supports("avx"))
         return *avxKernels;
 #endif
@@ -60,5 +62,10 @@ void firSum(const float* x0, const float* c0, const float* x1, const float* c1, 
             unsigned m) noexcept
 {
     kernels().firSum(x0, c0, x1, c1, p, y, m);
+}
+
+void complexMacSum(const float* x, const float* h, unsigned count, float* acc, unsigned stride) noexcept
+{
+    kernels().complexMacSum(x, h, count, acc, stride);
 }
 } // namespace vexa::vec

@@ -1,10 +1,11 @@
 #pragma once
 
 // Block kernels of the vector layer that have a wider-instruction form. Each call goes through
-// one table of kernels chosen once, on first use, from what the processor supports (AVX, else
-// the SSE2 baseline). Every form gives the same bits: the same arithmetic in the same order, no
-// FMA contraction, no reassociation. All are noexcept and allocate and lock nothing (audio
-// thread).
+// one table of kernels chosen once, on first use, from what the processor supports (AVX2 with FMA,
+// else AVX, else the SSE2 baseline). Every form gives the same bits (the same arithmetic in the
+// same order, no FMA contraction, no reassociation), except complexMacSum, whose AVX2 form fuses
+// its multiply-adds and sums in a different order: its forms agree within rounding. All are
+// noexcept and allocate and lock nothing (audio thread).
 namespace vexa::vec
 {
 // y = sign(x) post P(t) / Q(t) with t = min(pre |x|, tMax), P(t) = p0 + p1 t + p2 t^2 and
@@ -42,4 +43,9 @@ void fir(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept
 // c0[1] x0, ...).
 void firSum(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
             unsigned m) noexcept;
+
+// Spectra in split form, each 2 * stride floats: the real parts of `stride` bins, then their
+// imaginary parts; stride a multiple of 16. acc += sum over p < count of x_p h_p, bin by bin, with
+// x_p = x + 2 p stride and h_p = h + 2 p stride. acc overlaps neither x nor h.
+void complexMacSum(const float* x, const float* h, unsigned count, float* acc, unsigned stride) noexcept;
 } // namespace vexa::vec

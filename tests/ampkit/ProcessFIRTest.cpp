@@ -55,29 +55,29 @@ float worstError(const std::vector<float>& a, const std::vector<float>& b)
 struct FirCase
 {
     int taps;
-    ProcessFIR::Form form;
     std::vector<int> blocks;
     bool inPlace;
 };
 
 void PrintTo(const FirCase& c, std::ostream* os)
 {
-    *os << c.taps << " taps, form " << static_cast<int>(c.form) << (c.inPlace ? ", in place" : "");
+    *os << c.taps << " taps" << (c.inPlace ? ", in place" : "");
 }
 
-class ProcessFIRForms : public ::testing::TestWithParam<FirCase>
+class ProcessFIRCases : public ::testing::TestWithParam<FirCase>
 {
 };
 
-// Every form, at block lengths aligned with the partitions, shorter, longer and changing from
-// block to block, in place or not, equals the direct convolution to rounding.
-TEST_P(ProcessFIRForms, MatchesDirectConvolution)
+// Direct and partitioned lengths, at block lengths aligned with the partitions, shorter, longer
+// and changing from block to block, in place or not, equal the direct convolution to rounding.
+// (The engine's own tests cover the lengths and blocks in full.)
+TEST_P(ProcessFIRCases, MatchesDirectConvolution)
 {
     const FirCase& c = GetParam();
     const std::vector<float> h = SignalGenerator::noise(c.taps, 7, 0.1f);
     const std::vector<float> x = SignalGenerator::noise(6000, 3, 0.5f);
     ProcessFIR fir;
-    fir.SetFIRLength(c.taps, c.form);
+    fir.SetFIRLength(c.taps);
     fir.SetFIRCoef(h.data());
     const std::vector<float> expected = reference(h, x);
     float bound = 0.0f;
@@ -86,27 +86,12 @@ TEST_P(ProcessFIRForms, MatchesDirectConvolution)
     EXPECT_LT(worstError(filtered(fir, x, c.blocks, c.inPlace), expected), 2e-6f * bound * 0.5f + 1e-7f);
 }
 
-using Form = ProcessFIR::Form;
-INSTANTIATE_TEST_SUITE_P(Cases, ProcessFIRForms,
-                         ::testing::Values(FirCase{1, Form::Automatic, {64}, false},
-                                           FirCase{64, Form::Automatic, {1, 77, 300}, true},
-                                           FirCase{128, Form::Direct, {512}, false},
-                                           FirCase{200, Form::Automatic, {64}, false},
-                                           FirCase{471, Form::Partitioned, {1, 3, 64, 65, 500}, true},
-                                           FirCase{512, Form::Automatic, {128, 31}, false},
-                                           FirCase{1024, Form::Automatic, {128}, true},
-                                           FirCase{2048, Form::Automatic, {64, 128, 512, 7}, false},
-                                           FirCase{2048, Form::Direct, {77}, true},
-                                           FirCase{2000, Form::Partitioned, {1}, false}));
-
-TEST(ProcessFIR, ChoosesTheFormByLength)
-{
-    ProcessFIR fir;
-    fir.SetFIRLength(ProcessFIR::kDirectMaxTaps);
-    EXPECT_FALSE(fir.isPartitioned());
-    fir.SetFIRLength(ProcessFIR::kDirectMaxTaps + 1);
-    EXPECT_TRUE(fir.isPartitioned());
-}
+INSTANTIATE_TEST_SUITE_P(Cases, ProcessFIRCases,
+                         ::testing::Values(FirCase{1, {64}, false}, FirCase{64, {1, 77, 300}, true},
+                                           FirCase{471, {1, 3, 64, 65, 500}, true},
+                                           FirCase{512, {128, 31}, false},
+                                           FirCase{2048, {64, 128, 512, 7}, false},
+                                           FirCase{2000, {1}, false}));
 
 TEST(ProcessFIR, NewFilterIsSilentAndAZeroLengthFilterWritesSilence)
 {
@@ -118,24 +103,27 @@ TEST(ProcessFIR, NewFilterIsSilentAndAZeroLengthFilterWritesSilence)
     EXPECT_EQ(fir.length(), 0);
 }
 
-// A new coefficient set applies from the next sample on, to the past input too, in the middle
-// of a partition as at its start.
-TEST(ProcessFIR, NewCoefficientsApplyToThePastInput)
+// New coefficients while running take over without a click: the old ones play on while the
+// new ones hear the input, and once the crossfade is over the output is the new filter's over
+// the whole past input.
+TEST(ProcessFIR, NewCoefficientsTakeOverTheWholeHistory)
 {
     const std::vector<float> a = SignalGenerator::noise(2048, 11, 0.05f);
     const std::vector<float> b = SignalGenerator::noise(2048, 12, 0.05f);
-    const std::vector<float> x = SignalGenerator::noise(3000, 13, 0.5f);
+    const std::vector<float> x = SignalGenerator::noise(8000, 13, 0.5f);
     ProcessFIR fir;
     fir.SetFIRLength(2048);
     fir.SetFIRCoef(a.data());
     std::vector<float> y(x.size());
     fir.Process(x.data(), y.data(), 1000); // ends inside a partition
     fir.SetFIRCoef(b.data());
-    fir.Process(x.data() + 1000, y.data() + 1000, 2000);
-    const std::vector<float> withB = reference(b, x);
-    EXPECT_LT(worstError(std::vector<float>(y.begin() + 1000, y.end()),
-                         std::vector<float>(withB.begin() + 1000, withB.end())),
-              1e-5f);
+    fir.Process(x.data() + 1000, y.data() + 1000, 7000);
+    const std::vector<float> withA = reference(a, x), withB = reference(b, x);
+    const auto part = [](const std::vector<float>& v, size_t from, size_t to)
+    { return std::vector<float>(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to)); };
+    EXPECT_LT(worstError(part(y, 1000, 3000), part(withA, 1000, 3000)), 1e-5f);
+    const size_t settled = 1000 + 2048 + PartitionedConvolver::kFadeFrames + 256;
+    EXPECT_LT(worstError(part(y, settled, x.size()), part(withB, settled, x.size())), 1e-5f);
 }
 
 // The history survives a change of block length and clearHistory() silences it.
@@ -143,14 +131,15 @@ TEST(ProcessFIR, HistoryKeptAcrossBlockLengthsAndCleared)
 {
     const std::vector<float> h = SignalGenerator::noise(300, 5, 0.1f);
     const std::vector<float> x = SignalGenerator::noise(1000, 6, 0.5f);
-    for (Form form : {Form::Direct, Form::Partitioned})
+    for (int taps : {40, 300})
     {
         ProcessFIR fir;
-        fir.SetFIRLength(300, form);
+        fir.SetFIRLength(taps);
         fir.SetFIRCoef(h.data());
-        EXPECT_LT(worstError(filtered(fir, x, {256, 100}, false), reference(h, x)), 1e-5f);
+        const std::vector<float> expected = reference(std::vector<float>(h.begin(), h.begin() + taps), x);
+        EXPECT_LT(worstError(filtered(fir, x, {256, 100}, false), expected), 1e-5f);
         fir.clearHistory();
-        EXPECT_LT(worstError(filtered(fir, x, {64}, false), reference(h, x)), 1e-5f);
+        EXPECT_LT(worstError(filtered(fir, x, {64}, false), expected), 1e-5f);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,18 @@ struct Case
 {
     const char* name;
     std::function<PieceFilter()> make;
+    // Largest difference allowed: 0 for filters whose arithmetic does not depend on where a block
+    // is cut; the cabinet's partitioned convolution computes a piece directly or by FFT.
+    float tolerance = 0.0f;
 };
+
+::testing::AssertionResult same(const std::vector<float>& a, const std::vector<float>& b, float tolerance)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(std::fabs(a[i] - b[i]) <= tolerance))
+            return ::testing::AssertionFailure() << "sample " << i << ": " << a[i] << " against " << b[i];
+    return ::testing::AssertionSuccess();
+}
 
 PieceFilter biquad()
 {
@@ -45,7 +57,7 @@ PieceFilter cabinet()
     return [f](const float* in, float* out, unsigned n) { f->vDSP_firProcess(in, out, n); };
 }
 
-const Case kCases[] = {{"FiltBiQuad", biquad}, {"FiltAliasing", antiAlias}, {"CabSim", cabinet}};
+const Case kCases[] = {{"FiltBiQuad", biquad}, {"FiltAliasing", antiAlias}, {"CabSim", cabinet, 1e-5f}};
 
 class BlockPieces : public ::testing::TestWithParam<Case>
 {
@@ -72,7 +84,7 @@ TEST_P(BlockPieces, PiecesOfABlockMatchTheWholeBlock)
             done += m;
         }
     }
-    EXPECT_EQ(a, b);
+    EXPECT_TRUE(same(a, b, GetParam().tolerance));
 }
 
 // Blocks of 128, then 100, 37 and 128 again: the memory carries across every change of length,
@@ -90,7 +102,7 @@ TEST_P(BlockPieces, BlockLengthChangesKeepTheMemory)
         changing(x.data() + done, b.data() + done, m);
         done += m;
     }
-    EXPECT_EQ(a, b);
+    EXPECT_TRUE(same(a, b, GetParam().tolerance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, BlockPieces, ::testing::ValuesIn(kCases),

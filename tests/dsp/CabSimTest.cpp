@@ -90,9 +90,9 @@ TEST_F(CabSimTest, ImpulseReturnsTheStoredResponseAcrossBlocks)
         x[0] = 1.0f;
         runInPlace(cab, x, block);
         for (int i = 0; i < 471; ++i)
-            ASSERT_EQ(x[static_cast<size_t>(i)], stored[i]) << "block " << block << " sample " << i;
+            ASSERT_NEAR(x[static_cast<size_t>(i)], stored[i], 1e-6f) << "block " << block << " sample " << i;
         for (size_t i = 471; i < x.size(); ++i)
-            ASSERT_EQ(x[i], 0.0f) << "block " << block << " sample " << i;
+            ASSERT_NEAR(x[i], 0.0f, 1e-6f) << "block " << block << " sample " << i;
     }
 }
 
@@ -115,8 +115,31 @@ TEST_F(CabSimTest, BlockedConvolutionMatchesTheWholeSignalConvolution)
     }
 }
 
-// A shorter block continues the convolution; a new tap count starts it from silence.
-TEST_F(CabSimTest, BlockLengthChangeKeepsTheHistoryTapChangeRestarts)
+// Direct convolution of x with the first taps values of h, in double precision.
+std::vector<float> convolved(const float* h, int taps, const std::vector<float>& x)
+{
+    std::vector<float> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        double s = 0.0;
+        for (size_t k = 0; k < static_cast<size_t>(taps) && k <= i; ++k)
+            s += static_cast<double>(h[k]) * x[i - k];
+        y[i] = static_cast<float>(s);
+    }
+    return y;
+}
+
+// Largest difference from `from` on.
+float worst(const std::vector<float>& a, const std::vector<float>& b, size_t from, size_t to)
+{
+    float e = 0.0f;
+    for (size_t i = from; i < to; ++i)
+        e = std::max(e, std::fabs(a[i] - b[i]));
+    return e;
+}
+
+// A shorter block continues the convolution.
+TEST_F(CabSimTest, BlockLengthChangeKeepsTheHistory)
 {
     CabSim cab;
     const float* h = cab.getResponse();
@@ -125,15 +148,43 @@ TEST_F(CabSimTest, BlockLengthChangeKeepsTheHistoryTapChangeRestarts)
     cab.vDSP_firProcess(x.data(), x.data(), 64);
     std::vector<float> quiet(32, 0.0f);
     cab.vDSP_firProcess(quiet.data(), quiet.data(), 32);
-    EXPECT_TRUE(std::equal(quiet.begin(), quiet.end(), h + 64));
+    for (size_t i = 0; i < quiet.size(); ++i)
+        EXPECT_NEAR(quiet[i], h[64 + i], 1e-6f) << i;
+}
 
-    std::vector<float> impulse(32, 0.0f);
-    impulse[0] = 1.0f;
-    cab.vDSP_firProcess(impulse.data(), impulse.data(), 32);
-    cab.setFirLength(400);
-    std::fill(quiet.begin(), quiet.end(), 0.0f);
-    cab.vDSP_firProcess(quiet.data(), quiet.data(), 32);
-    EXPECT_EQ(quiet, std::vector<float>(32, 0.0f));
+// A change of entry or tap count while playing neither restarts nor clicks: the old response
+// plays on while the new one hears the input, then the new one fades in; afterwards the output
+// is the new response's over the whole past input.
+TEST_F(CabSimTest, ResponseChangeFadesInOverThePastInput)
+{
+    const std::vector<float> x = noise(64 * 94);
+    const size_t settled = 64 + 471 + PartitionedConvolver::kFadeFrames + 64;
+    for (bool tapChange : {false, true})
+    {
+        CabSim cab;
+        std::vector<float> y(x.size());
+        cab.vDSP_firProcess(x.data(), y.data(), 64);
+        if (tapChange)
+            cab.setFirLength(400);
+        else
+            cab.setType(3);
+        for (size_t at = 64; at < x.size(); at += 64)
+            cab.vDSP_firProcess(x.data() + at, y.data() + at, 64);
+        const std::vector<float> before = convolved(s_CabDatabase_44[1].response, 471, x);
+        const std::vector<float> after =
+            convolved(s_CabDatabase_44[tapChange ? 1 : 3].response, tapChange ? 400 : 471, x);
+        EXPECT_LT(worst(y, before, 0, tapChange ? 64 + 400 : 64 + 471), 1e-5f) << tapChange;
+        EXPECT_LT(worst(y, after, settled, x.size()), 1e-5f) << tapChange;
+        float step = 0.0f; // no jump larger than the signal's own
+        float largest = 0.0f;
+        for (size_t i = 1; i < x.size(); ++i)
+        {
+            step = std::max(step, std::fabs(y[i] - y[i - 1]) - std::max(std::fabs(before[i] - before[i - 1]),
+                                                                        std::fabs(after[i] - after[i - 1])));
+            largest = std::max(largest, std::fabs(before[i]));
+        }
+        EXPECT_LT(step, 0.01f * largest) << tapChange;
+    }
 }
 
 // A 220 Hz tone through entry 1 at 48 kHz in blocks of 512 with one of 480: the output is that
@@ -164,18 +215,6 @@ TEST_F(CabSimTest, ShortBlockAmongLongOnesLeavesTheToneAlone)
     }
     const double rms = std::sqrt(power / static_cast<double>(a.size() - kAt));
     EXPECT_LT(worst, 1e-5 * rms);
-}
-
-TEST_F(CabSimTest, TypeChangeWithTheSameTapCountKeepsTheHistory)
-{
-    CabSim cab;
-    std::vector<float> x(64, 0.0f);
-    x[0] = 1.0f;
-    cab.vDSP_firProcess(x.data(), x.data(), 64);
-    cab.setType(3);
-    std::vector<float> next(64, 0.0f);
-    cab.vDSP_firProcess(next.data(), next.data(), 64);
-    EXPECT_EQ(next[0], s_CabDatabase_44[3].response[64]);
 }
 
 TEST_F(CabSimTest, NamesFollowTheRecordedEntry)
@@ -298,12 +337,20 @@ TEST_F(CabSimTest, ProcessingAllocatesNothing)
     LibCommon::sampleRate = 96000.0f;
     CabSim cab;
     std::vector<float> x = noise(4096);
-    vexa::test::AllocationCounter counter;
-    runInPlace(cab, x, 512);
-    runInPlace(cab, x, 64);
-    cab.setTypeFloat(0.3f);
-    runInPlace(cab, x, 64);
-    const size_t allocations = counter.allocations();
+    size_t allocations = 0;
+    {
+        vexa::test::AllocationCounter counter;
+        runInPlace(cab, x, 512);
+        runInPlace(cab, x, 64);
+        allocations = counter.allocations();
+    }
+    cab.setTypeFloat(0.3f); // prepares the new response here, on the control thread
+    {
+        vexa::test::AllocationCounter counter;
+        runInPlace(cab, x, 64); // warm-up and crossfade included
+        runInPlace(cab, x, 64);
+        allocations += counter.allocations() + counter.deallocations();
+    }
     EXPECT_EQ(allocations, 0u);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -73,15 +74,81 @@ Vec runAll(const KernelTable& t, unsigned n)
     return out;
 }
 
-TEST(VectorKernels, DispatchTakesAvxWhereTheProcessorHasIt)
+TEST(VectorKernels, DispatchTakesTheWidestFormTheProcessorHas)
 {
+    const char* expected = "baseline";
 #if defined(__x86_64__) || defined(__i386__)
-    const bool avx = vexa::vec::avxKernels != nullptr && __builtin_cpu_supports("avx");
-#else
-    const bool avx = false;
+    if (vexa::vec::avx2FmaKernels != nullptr && __builtin_cpu_supports("avx2") &&
+        __builtin_cpu_supports("fma"))
+        expected = "avx2fma";
+    else if (vexa::vec::avxKernels != nullptr && __builtin_cpu_supports("avx"))
+        expected = "avx";
 #endif
-    EXPECT_STREQ(vexa::vec::kernels().name, avx ? "avx" : "baseline");
+    EXPECT_STREQ(vexa::vec::kernels().name, expected);
     EXPECT_EQ(&vexa::vec::kernels(), &vexa::vec::kernels());
+}
+
+// The forms this processor can run, each forced in turn.
+std::vector<const KernelTable*> runnableForms()
+{
+    std::vector<const KernelTable*> forms{&vexa::vec::baselineKernels};
+#if defined(__x86_64__) || defined(__i386__)
+    if (vexa::vec::avxKernels != nullptr && __builtin_cpu_supports("avx"))
+        forms.push_back(vexa::vec::avxKernels);
+    if (vexa::vec::avx2FmaKernels != nullptr && __builtin_cpu_supports("avx2") &&
+        __builtin_cpu_supports("fma"))
+        forms.push_back(vexa::vec::avx2FmaKernels);
+#endif
+    return forms;
+}
+
+// Every form of the complex multiply-accumulate against the sums in double: within rounding of
+// the products' size, for one and many partitions. The forms without FMA give the baseline's bits.
+TEST(VectorKernels, ComplexMacSumOfEveryFormIsWithinRounding)
+{
+    constexpr unsigned kStride = 48;
+    for (unsigned count : {1u, 2u, 7u, 40u})
+    {
+        const Vec x = samples(2 * kStride * count, 21), h = samples(2 * kStride * count, 22);
+        Vec fx(x.size()), fh(h.size());
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            fx[i] = std::isfinite(x[i]) ? std::fmod(x[i], 4.0f) : 0.5f;
+            fh[i] = std::isfinite(h[i]) ? std::fmod(h[i], 4.0f) : -0.25f;
+        }
+        const Vec start = samples(2 * kStride, 23);
+        Vec acc0(2 * kStride);
+        for (size_t i = 0; i < acc0.size(); ++i)
+            acc0[i] = std::isfinite(start[i]) ? std::fmod(start[i], 2.0f) : 0.0f;
+        Vec baseline;
+        for (const KernelTable* t : runnableForms())
+        {
+            Vec acc = acc0;
+            t->complexMacSum(fx.data(), fh.data(), count, acc.data(), kStride);
+            for (unsigned k = 0; k < kStride; ++k)
+            {
+                double re = acc0[k], im = acc0[kStride + k], size = std::fabs(re) + std::fabs(im);
+                for (unsigned p = 0; p < count; ++p)
+                {
+                    const size_t o = 2 * kStride * p;
+                    const double xr = fx[o + k], xi = fx[o + kStride + k], hr = fh[o + k],
+                                 hi = fh[o + kStride + k];
+                    re += xr * hr - xi * hi;
+                    im += xr * hi + xi * hr;
+                    size += std::fabs(xr * hr) + std::fabs(xi * hi) + std::fabs(xr * hi) + std::fabs(xi * hr);
+                }
+                const double bound = 1e-6 * size + 1e-30;
+                ASSERT_NEAR(acc[k], re, bound) << t->name << " count " << count << " bin " << k;
+                ASSERT_NEAR(acc[kStride + k], im, bound) << t->name << " count " << count << " bin " << k;
+            }
+            if (baseline.empty())
+                baseline = acc;
+            else if (std::string(t->name) == "avx")
+            {
+                EXPECT_TRUE(sameBits(acc, baseline)) << "count " << count;
+            }
+        }
+    }
 }
 
 // The wide forms are the baseline's arithmetic: the same bits for every length and input.

@@ -195,25 +195,48 @@ void vexaIRLoader::preDelay(Channel& ch, float* wet, int m) noexcept
     std::memcpy(line, wet + first, static_cast<size_t>(m - first) * sizeof(float));
     const auto whole = static_cast<int>(std::floor(ch.delay));
     const double g = ch.delay - whole;
+    if (g == 0.0 && whole == 0)
+    {
+        ch.write = (ch.write + m) % L; // reads back the samples just written
+        return;
+    }
     const int back = g == 0.0 ? whole : whole + 1; // read position i0 = write - back
     const auto f = static_cast<float>(g == 0.0 ? 0.0 : 1.0 - g);
     int i0 = ch.write - back < 0 ? ch.write - back + L : ch.write - back;
-    for (int i = 0; i < m; ++i)
+    for (int i = 0; i < m;)
     {
-        const int i1 = i0 + 1 == L ? 0 : i0 + 1;
-        wet[i] = f == 0.0f ? line[i0] : (1.0f - f) * line[i0] + f * line[i1];
-        i0 = i1;
+        // Runs in which neither read position wraps.
+        const int run = std::min(m - i, L - 1 - i0);
+        if (run <= 0)
+        {
+            const int i1 = i0 + 1 == L ? 0 : i0 + 1;
+            wet[i] = f == 0.0f ? line[i0] : (1.0f - f) * line[i0] + f * line[i1];
+            i0 = i1;
+            ++i;
+            continue;
+        }
+        const float* a = line + i0;
+        float* w = wet + i;
+        if (f == 0.0f)
+            std::memcpy(w, a, static_cast<size_t>(run) * sizeof(float));
+        else
+            for (int k = 0; k < run; ++k)
+                w[k] = (1.0f - f) * a[k] + f * a[k + 1];
+        i0 += run;
+        i += run;
     }
     ch.write = (ch.write + m) % L;
 }
 
 void vexaIRLoader::processChannel(Channel& ch, const float* in, float* out, int n) noexcept
 {
-    float dry[ChunkedBlock::kChunk];
-    float wet[ChunkedBlock::kChunk];
+    // Host blocks up to this length reach the FIR whole, so that it runs the cut made for them.
+    constexpr int kPiece = 1024;
+    float dry[kPiece];
+    float wet[kPiece];
     for (int done = 0; done < n;)
     {
-        const int m = std::min(ChunkedBlock::kChunk, n - done);
+        const int m = std::min(kPiece, n - done);
         const auto len = static_cast<unsigned>(m);
         ChunkedBlock::copyFinite(in + done, dry, m);
         ch.fir.Process(dry, wet, m);
@@ -222,8 +245,10 @@ void vexaIRLoader::processChannel(Channel& ch, const float* in, float* out, int 
             ch.lowCut.process(wet, wet, len);
         if (m_fHighCutOn > 0.5f)
             ch.highCut.process(wet, wet, len);
+        const float mix = m_fMix, level = m_fLevel;
+        float* y = out + done;
         for (int i = 0; i < m; ++i)
-            out[done + i] = (m_fMix * wet[i] + (1.0f - m_fMix) * dry[i]) * m_fLevel;
+            y[i] = (mix * wet[i] + (1.0f - mix) * dry[i]) * level;
         done += m;
     }
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-CabSim::CabSim() : history(CabDatabase::maxLength())
+CabSim::CabSim()
 {
     setType(1);
 }
@@ -39,6 +39,16 @@ void CabSim::setFirLength(int n)
 {
     const int longest = response != nullptr ? responseLength : CabDatabase::maxLength();
     taps = std::clamp(n, 1, longest);
+    updateEngine();
+}
+
+void CabSim::updateEngine()
+{
+    if (response == nullptr || (response == engineResponse && taps == engineTaps))
+        return;
+    engine.setResponse(response, taps);
+    engineResponse = response;
+    engineTaps = taps;
 }
 
 const char* CabSim::getName() const
@@ -54,5 +64,5 @@ void CabSim::vDSP_firProcess(const float* in, float* out, unsigned n) noexcept
             std::memmove(out, in, sizeof(float) * n);
         return;
     }
-    history.process(response, taps, in, out, n);
+    engine.process(in, out, static_cast<int>(n));
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "dsp/FirHistory.h"
 #include "dsp/LibCommon.h"
+#include "dsp/convolution/PartitionedConvolver.h"
 
 // Speaker-cabinet convolution with one factory response of the rate's cabinet database
-// (CabDatabase). Owners select the entry again after a rate change. Setters run under the
-// owner's serialisation off the audio thread; vDSP_firProcess runs on the audio thread.
+// (CabDatabase), run by the DSP core's convolution engine. Owners select the entry again after a
+// rate change. Setters run under the owner's serialisation off the audio thread (a new response
+// or tap count is prepared there and crossfaded in without a click); vDSP_firProcess runs on the
+// audio thread.
 class CabSim : public LibCommon
 {
 public:
@@ -21,8 +23,7 @@ public:
     const char* getName() const;
 
     // Causal FIR over one block of any length; in == out allowed. The history carries on
-    // across blocks of any length and restarts from silence when the tap count changes.
-    // Allocates nothing.
+    // across blocks of any length and across changes of response. Allocates nothing.
     void vDSP_firProcess(const float* in, float* out, unsigned n) noexcept;
 
     unsigned getType() const noexcept { return type; }
@@ -31,11 +32,14 @@ public:
 
 private:
     void select(unsigned entry);
+    void updateEngine();
 
     unsigned type = 0;
     bool active = false;
-    FirHistory history; // sized at construction for the longest response
     const float* response = nullptr;
     int taps = 471;
     int responseLength = 0;
+    PartitionedConvolver engine;
+    const float* engineResponse = nullptr; // what the engine was last given
+    int engineTaps = 0;
 };
