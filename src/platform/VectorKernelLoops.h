@@ -160,14 +160,13 @@ void firSumLoop(const float* x0, const float* c0, const float* x1, const float* 
     firSumOf<true>(x0, c0, x1, c1, p, y, m);
 }
 
-inline v8 load8(const float* p) noexcept
+// By reference: a 32-byte vector passed or returned by value has another ABI without AVX.
+inline void load8(v8& v, const float* p) noexcept
 {
-    v8 v;
     __builtin_memcpy(&v, p, sizeof v);
-    return v;
 }
 
-inline void store8(float* p, v8 v) noexcept
+inline void store8(float* p, const v8& v) noexcept
 {
     __builtin_memcpy(p, &v, sizeof v);
 }
@@ -179,14 +178,24 @@ void complexMacSumLoop(const float* x, const float* h, unsigned count, float* ac
     const unsigned long s = stride, spectrum = 2 * s;
     for (unsigned long k = 0; k < s; k += 16)
     {
-        v8 rA = load8(acc + k), rB = load8(acc + k + 8);
-        v8 iA = load8(acc + s + k), iB = load8(acc + s + k + 8);
+        v8 rA, rB, iA, iB;
+        load8(rA, acc + k);
+        load8(rB, acc + k + 8);
+        load8(iA, acc + s + k);
+        load8(iB, acc + s + k + 8);
         const float* xp = x + k;
         const float* hp = h + k;
         for (unsigned p = 0; p < count; ++p, xp += spectrum, hp += spectrum)
         {
-            const v8 xrA = load8(xp), xrB = load8(xp + 8), xiA = load8(xp + s), xiB = load8(xp + s + 8);
-            const v8 hrA = load8(hp), hrB = load8(hp + 8), hiA = load8(hp + s), hiB = load8(hp + s + 8);
+            v8 xrA, xrB, xiA, xiB, hrA, hrB, hiA, hiB;
+            load8(xrA, xp);
+            load8(xrB, xp + 8);
+            load8(xiA, xp + s);
+            load8(xiB, xp + s + 8);
+            load8(hrA, hp);
+            load8(hrB, hp + 8);
+            load8(hiA, hp + s);
+            load8(hiB, hp + s + 8);
             rA += xrA * hrA - xiA * hiA;
             rB += xrB * hrB - xiB * hiB;
             iA += xrA * hiA + xiA * hrA;
