@@ -10,7 +10,7 @@ bool OutputGuard::clean(float* x, int frames) noexcept
     {
         const float v = x[i];
         const float a = std::fabs(v);
-        nonFinite = nonFinite || !(a <= FLT_MAX);
+        nonFinite |= !(a <= FLT_MAX); // no short cut: the loop stays vectorisable
         x[i] = a >= FLT_MIN && a <= FLT_MAX ? v : 0.0f;
     }
     return nonFinite;

@@ -87,8 +87,7 @@ void ThreeBandGate::processBlock(const IFxCommon::ProcessParam& p) noexcept
         float* out[1] = {p.out[0] + done};
         const IFxCommon::ProcessParam part{1, static_cast<int32_t>(n), in, out, nullptr};
         splitDetector(key + done, n);
-        for (int b = 0; b < 3; ++b)
-            followGate(m_band[b], gainBuffer(static_cast<Band>(b)), n);
+        followGates(n);
         mixBands(part, n);
     };
     BlockChunks::forEach(static_cast<unsigned>(p.iFrames), piece);
@@ -101,36 +100,68 @@ void ThreeBandGate::splitDetector(const float* key, unsigned n) noexcept
     float* h = gainBuffer(High);
     float* m = gainBuffer(Mid);
     float* l = gainBuffer(Low);
-    m_detect1k.LPF_Process(key, m, n);
-    m_detect300.LPF_Process(key, l, n);
+    FiltOnePole::processPair(m_detect1k, m_detect300, key, m, l, n);
     vDSP_vsub(m, 1, key, 1, h, 1, n);
     vDSP_vsub(l, 1, m, 1, m, 1, n);
 }
 
-// Replaces the detector band in s by the band's gain, sample by sample. A sample exactly at
-// the threshold opens.
-void ThreeBandGate::followGate(BandState& band, float* s, unsigned n) noexcept
+namespace
 {
-    float g = band.gain;
+// One glide step g = a g + b, with a = 1 - c and b = c x target as the step's own terms;
+// [0] opens, [1] closes. Indexed rather than branched: the detector crosses the threshold at
+// random, and a mispredicted branch costs more than the step.
+struct Glide
+{
+    float threshold;
+    float a[2];
+    float b[2];
+};
+
+Glide glideOf(float threshold, float openCoeff, float closeCoeff, float floor) noexcept
+{
+    return {threshold, {1.0f - openCoeff, 1.0f - closeCoeff}, {openCoeff, closeCoeff * floor}};
+}
+
+inline float glideStep(const Glide& k, float g, float s) noexcept
+{
+    const int closing = k.threshold > std::fabs(s) ? 1 : 0;
+    g = k.a[closing] * g + k.b[closing];
+    // g >= 0: below the floor it becomes +0, as the comparison would set it.
+    return g * static_cast<float>(g >= kGainFloor);
+}
+} // namespace
+
+// Replaces each detector band by the band's gain, sample by sample; the three bands glide in
+// one pass so their recursions overlap. A sample exactly at the threshold opens.
+void ThreeBandGate::followGates(unsigned n) noexcept
+{
+    Glide k[3];
+    for (int b = 0; b < 3; ++b)
+        k[b] = glideOf(m_band[b].threshold, m_band[b].openCoeff, m_band[b].closeCoeff, m_band[b].floor);
+    const Glide kh = k[High], km = k[Mid], kl = k[Low];
+    float gh = m_band[High].gain, gm = m_band[Mid].gain, gl = m_band[Low].gain;
+    float* h = gainBuffer(High);
+    float* m = gainBuffer(Mid);
+    float* l = gainBuffer(Low);
     for (unsigned i = 0; i < n; ++i)
     {
-        if (band.threshold > std::fabs(s[i]))
-            g = (1.0f - band.closeCoeff) * g + band.closeCoeff * band.floor;
-        else
-            g = (1.0f - band.openCoeff) * g + band.openCoeff;
-        if (g < kGainFloor)
-            g = 0.0f;
-        s[i] = g;
+        gh = glideStep(kh, gh, h[i]);
+        gm = glideStep(km, gm, m[i]);
+        gl = glideStep(kl, gl, l[i]);
+        h[i] = gh;
+        m[i] = gm;
+        l[i] = gl;
     }
-    band.gain = g;
+    m_band[High].gain = gh;
+    m_band[Mid].gain = gm;
+    m_band[Low].gain = gl;
 }
 
 void ThreeBandGate::mixBands(const IFxCommon::ProcessParam& p, unsigned n) noexcept
 {
     float* lp1k = lowPass1kBuffer();
     float* lp300 = lowPass300Buffer();
-    m_audio1k.LPF_Process(p.in[0], lp1k, n);
-    m_audio300.LPF_Process(p.in[0], lp300, n);
+    FiltOnePole::processPair(m_audio1k, m_audio300, p.in[0], lp1k, lp300, n);
     sumBands(p.in[0], lp1k, lp300, p.out[0], n);
 }
 

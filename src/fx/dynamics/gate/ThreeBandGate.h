@@ -80,7 +80,7 @@ protected:
 
 private:
     void splitDetector(const float* key, unsigned n) noexcept;
-    static void followGate(BandState& band, float* s, unsigned n) noexcept;
+    void followGates(unsigned n) noexcept;
 
     // High, mid and low detector bands (then their gains), then the audio low-passes.
     float m_scratch[5][BlockChunks::kFrames] = {};
