@@ -86,9 +86,7 @@ void ThreeBandGate::processBlock(const IFxCommon::ProcessParam& p) noexcept
         float* in[1] = {p.in[0] + done};
         float* out[1] = {p.out[0] + done};
         const IFxCommon::ProcessParam part{1, static_cast<int32_t>(n), in, out, nullptr};
-        splitDetector(key + done, n);
-        followGates(n);
-        mixBands(part, n);
+        processPiece(part, key + done, n);
     };
     BlockChunks::forEach(static_cast<unsigned>(p.iFrames), piece);
     m_guard.finish(p.out[0], p.iFrames);
@@ -157,12 +155,59 @@ void ThreeBandGate::followGates(unsigned n) noexcept
     m_band[Low].gain = gl;
 }
 
-void ThreeBandGate::mixBands(const IFxCommon::ProcessParam& p, unsigned n) noexcept
+void ThreeBandGate::detectAndGlide(const float* key, unsigned n) noexcept
 {
-    float* lp1k = lowPass1kBuffer();
-    float* lp300 = lowPass300Buffer();
-    FiltOnePole::processPair(m_audio1k, m_audio300, p.in[0], lp1k, lp300, n);
-    sumBands(p.in[0], lp1k, lp300, p.out[0], n);
+    splitDetector(key, n);
+    followGates(n);
+}
+
+namespace
+{
+// FiltOnePole's low-pass step, y = b0 x - a1 y, on a local copy of its state.
+struct PoleStep
+{
+    float b0, a1, y;
+    explicit PoleStep(const FiltOnePole& f) noexcept : b0(f.getB0()), a1(f.getA1()), y(f.getState()) {}
+    float tick(float x) noexcept
+    {
+        y = b0 * x - a1 * y;
+        return y;
+    }
+};
+} // namespace
+
+// splitDetector, followGates, the audio split and sumBands, sample by sample in one pass with
+// each step's own arithmetic: the seven recursions overlap instead of running one after another.
+void ThreeBandGate::processPiece(const IFxCommon::ProcessParam& p, const float* key, unsigned n) noexcept
+{
+    Glide k[3];
+    for (int b = 0; b < 3; ++b)
+        k[b] = glideOf(m_band[b].threshold, m_band[b].openCoeff, m_band[b].closeCoeff, m_band[b].floor);
+    PoleStep d1k(m_detect1k), d300(m_detect300), a1k(m_audio1k), a300(m_audio300);
+    float gh = m_band[High].gain, gm = m_band[Mid].gain, gl = m_band[Low].gain;
+    const float* a = p.in[0];
+    float* out = p.out[0];
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float key1k = d1k.tick(key[i]);
+        const float key300 = d300.tick(key[i]);
+        gh = glideStep(k[High], gh, key[i] - key1k);
+        gm = glideStep(k[Mid], gm, key1k - key300);
+        gl = glideStep(k[Low], gl, key300);
+        const float x = a[i];
+        const float lp1k = a1k.tick(x);
+        const float lp300 = a300.tick(x);
+        const float high = (x - lp1k) * gh;
+        const float midLow = lp300 * gl + (lp1k - lp300) * gm;
+        out[i] = high + midLow;
+    }
+    m_detect1k.setSmoothState(d1k.y);
+    m_detect300.setSmoothState(d300.y);
+    m_audio1k.setSmoothState(a1k.y);
+    m_audio300.setSmoothState(a300.y);
+    m_band[High].gain = gh;
+    m_band[Mid].gain = gm;
+    m_band[Low].gain = gl;
 }
 
 void ThreeBandGate::sumBands(const float* a, float* p, float* q, float* out, unsigned n) noexcept
