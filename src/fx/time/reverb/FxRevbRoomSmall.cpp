@@ -108,13 +108,14 @@ void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n)
     std::memset(m_early, 0, bytes);
     for (int ch = 0; ch < channels; ++ch)
         std::memcpy(dry[ch], in[ch], bytes);
-    for (int ch = 0; ch < channels; ++ch)
-        m_inputShelf[ch].vDSP_process(in[ch], in[ch], count);
+    if (channels == 2)
+        FiltBiQuad::vDSP_processPair(m_inputShelf[0], in[0], in[0], m_inputShelf[1], in[1], in[1], count);
+    else
+        m_inputShelf[0].vDSP_process(in[0], in[0], count);
     earlyReflections(in, channels, n);
     m_earlyShelf.vDSP_process(m_early, m_early, count);
     m_reverb.vDSP_process(in, out, channels, n);
-    for (int ch = 0; ch < channels; ++ch)
-        finishChannel(out[ch], m_toneShelf[ch], dry[ch], n);
+    finishChannels(out, dry, channels, n);
 }
 
 // The line carries its own tapped sum back at 0.3, fed with the (mono) shelved input.
@@ -141,12 +142,21 @@ void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
     m_iWritePos = w;
 }
 
-// out = level (tone(0.7 reverb + 0.999 early)) + dry.
-void FxRevbRoomSmall::finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n) noexcept
+// out = level (tone(0.7 reverb + 0.999 early)) + dry, the two tone shelves in one pass.
+void FxRevbRoomSmall::finishChannels(float** out, const float (*dry)[BlockChunks::kFrames], int channels,
+                                     int n) noexcept
 {
     const auto count = static_cast<vDSP_Length>(n);
-    vDSP_vsmul(out, 1, &m_fReverbGain, out, 1, count);
-    vDSP_vsma(m_early, 1, &m_fEarlyGain, out, 1, out, 1, count);
-    toneShelf.vDSP_process(out, out, static_cast<unsigned>(n));
-    vDSP_vsma(out, 1, &m_fLevel, dry, 1, out, 1, count);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        vDSP_vsmul(out[ch], 1, &m_fReverbGain, out[ch], 1, count);
+        vDSP_vsma(m_early, 1, &m_fEarlyGain, out[ch], 1, out[ch], 1, count);
+    }
+    if (channels == 2)
+        FiltBiQuad::vDSP_processPair(m_toneShelf[0], out[0], out[0], m_toneShelf[1], out[1], out[1],
+                                     static_cast<unsigned>(n));
+    else
+        m_toneShelf[0].vDSP_process(out[0], out[0], static_cast<unsigned>(n));
+    for (int ch = 0; ch < channels; ++ch)
+        vDSP_vsma(out[ch], 1, &m_fLevel, dry[ch], 1, out[ch], 1, count);
 }

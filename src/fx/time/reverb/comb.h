@@ -3,6 +3,7 @@
 #include "fx/time/reverb/ReverbLine.h"
 
 #include <algorithm>
+#include <cstddef>
 
 // Damped feedback comb of the reverb engine: the line's output is low-passed (pole damp1) and
 // fed back at `feedback`.
@@ -18,7 +19,7 @@ public:
     void process(const float* src, float* dst, int count) noexcept;
     // sum = 0 + out(combs[0]) + ... + out(combs[N-1]) for the same src, each comb as process()
     // runs it: the N loop recursions overlap in one pass instead of running one after another.
-    template <int N>
+    template <size_t N>
     static void processSum(comb (&combs)[N], const float* src, float* sum, int count) noexcept;
 
     void setdamp(float d) noexcept;
@@ -36,18 +37,18 @@ private:
     float m_fDamp2 = 0.0f;
 };
 
-template <int N> void comb::processSum(comb (&combs)[N], const float* src, float* sum, int count) noexcept
+template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, float* sum, int count) noexcept
 {
     bool lines = true;
     for (const comb& c : combs)
         lines = lines && c.hasLine();
     if (!lines)
     {
-        combSumEach(combs, N, src, sum, count);
+        combSumEach(combs, static_cast<int>(N), src, sum, count);
         return;
     }
     float store[N];
-    for (int k = 0; k < N; ++k)
+    for (size_t k = 0; k < N; ++k)
         store[k] = combs[k].m_fFilterStore;
     for (int done = 0; done < count;)
     {
@@ -59,7 +60,7 @@ template <int N> void comb::processSum(comb (&combs)[N], const float* src, float
         {
             const float x = src[done + i];
             float s = 0.0f;
-            for (int k = 0; k < N; ++k)
+            for (size_t k = 0; k < N; ++k)
             {
                 comb& c = combs[k];
                 float* line = c.m_pBuffer + c.m_iPosition + i;
@@ -74,6 +75,6 @@ template <int N> void comb::processSum(comb (&combs)[N], const float* src, float
             c.m_iPosition = c.m_iPosition + run >= c.m_iLength ? 0 : c.m_iPosition + run;
         done += run;
     }
-    for (int k = 0; k < N; ++k)
+    for (size_t k = 0; k < N; ++k)
         combs[k].m_fFilterStore = flushed(store[k]);
 }
