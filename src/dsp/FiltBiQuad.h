@@ -71,9 +71,12 @@ public:
     Coeffs getCoeffs() const noexcept { return {b0, b1, b2, a1, a2}; }
     float getFixGainDb() const noexcept { return fixGainDb; }
 
-private:
+    // The block path's recursion as a BiquadStep, for a loop that runs it inline, and the
+    // history it leaves taken back.
     BiquadStep blockStep() const noexcept;
     void keepBlockHistory(const BiquadStep& step) noexcept;
+
+private:
     void clearBlockHistory() noexcept;
     void store(double nb0, double nb1, double nb2, double na1, double na2, double na0) noexcept;
     void storePeaking(float A, float alpha, double cosw) noexcept;
