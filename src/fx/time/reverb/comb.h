@@ -47,26 +47,35 @@ template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, fl
         combSumEach(combs, static_cast<int>(N), src, sum, count);
         return;
     }
-    float store[N];
+    // Locals: a store into a line could otherwise be taken to change the combs' members, which
+    // would then be read again for every sample.
+    float store[N], damp1[N], damp2[N], feedback[N];
     for (size_t k = 0; k < N; ++k)
+    {
         store[k] = combs[k].m_fFilterStore;
+        damp1[k] = combs[k].m_fDamp1;
+        damp2[k] = combs[k].m_fDamp2;
+        feedback[k] = combs[k].m_fFeedback;
+    }
     for (int done = 0; done < count;)
     {
         // A run in which no line wraps.
         int run = count - done;
-        for (const comb& c : combs)
-            run = std::min(run, c.m_iLength - c.m_iPosition);
+        float* line[N];
+        for (size_t k = 0; k < N; ++k)
+        {
+            run = std::min(run, combs[k].m_iLength - combs[k].m_iPosition);
+            line[k] = combs[k].m_pBuffer + combs[k].m_iPosition;
+        }
         for (int i = 0; i < run; ++i)
         {
             const float x = src[done + i];
             float s = 0.0f;
             for (size_t k = 0; k < N; ++k)
             {
-                comb& c = combs[k];
-                float* line = c.m_pBuffer + c.m_iPosition + i;
-                const float b = flushed(*line);
-                store[k] = store[k] * c.m_fDamp1 + b * c.m_fDamp2;
-                *line = store[k] * c.m_fFeedback + x;
+                const float b = flushed(line[k][i]);
+                store[k] = store[k] * damp1[k] + b * damp2[k];
+                line[k][i] = store[k] * feedback[k] + x;
                 s = s + b;
             }
             sum[done + i] = s;
