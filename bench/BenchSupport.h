@@ -1,6 +1,12 @@
 #pragma once
 
+#include "fxrun/FxRunner.h"
+#include "fxrun/SignalGenerator.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
 
 // Reports the real-time factor as counter "rtf": seconds of audio processed per CPU second.
 inline void setRealTimeFactor(benchmark::State& state, double audioSecondsPerIteration)
@@ -8,3 +14,48 @@ inline void setRealTimeFactor(benchmark::State& state, double audioSecondsPerIte
     state.counters["rtf"] =
         benchmark::Counter(audioSecondsPerIteration, benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// An impulse response of decaying noise (-35 dB over its length), as the peers' convolution
+// benchmark uses.
+inline std::vector<float> decayingNoise(int taps)
+{
+    std::vector<float> h = vexa::fxrun::SignalGenerator::noise(taps, 3, 0.5f);
+    for (int i = 0; i < taps; ++i)
+        h[static_cast<size_t>(i)] *= std::exp(-4.0f * static_cast<float>(i) / static_cast<float>(taps));
+    return h;
+}
+
+// Two seconds of two strings at 48 kHz, one per channel, plucked again every second, handed out
+// block by block and from the start again at the end: the benchmarks' input.
+class PluckedStrings
+{
+public:
+    static constexpr float kRate = 48000.0f;
+
+    explicit PluckedStrings(int frames) : block(frames) {}
+
+    // The two channels of the next block.
+    const float* const* next() noexcept
+    {
+        const vexa::fxrun::Signal& s = signal();
+        const int length = static_cast<int>(s[0].size()) / block * block;
+        channels[0] = s[0].data() + pos;
+        channels[1] = s[1].data() + pos;
+        pos = pos + block >= length ? 0 : pos + block;
+        return channels;
+    }
+
+private:
+    static const vexa::fxrun::Signal& signal()
+    {
+        static const vexa::fxrun::Signal strings = {
+            vexa::fxrun::SignalGenerator::pluck(kRate, 110.0, 2 * static_cast<int>(kRate), 1),
+            vexa::fxrun::SignalGenerator::pluck(kRate, 146.83, 2 * static_cast<int>(kRate), 2),
+        };
+        return strings;
+    }
+
+    int block;
+    int pos = 0;
+    const float* channels[2] = {};
+};

@@ -2,7 +2,8 @@
 // chain and through a chain of ten "KELTO.Volume" blocks, against the same ten effects run
 // directly one after the other. Compare graph/ten-volumes with direct/ten-volumes.
 // Then the engine: loading a ten-block preset (time and allocations per load, counter "allocs")
-// and one 128-frame block through the whole engine with an empty and with a typical path.
+// and blocks through the whole engine with an empty and with the typical path (blocks of 64,
+// 128 and 512), and the per-block CPU time of the typical rig over 10,000 blocks.
 #include "BenchSupport.h"
 #include "dsp/LibCommon.h"
 #include "dsp/MultiChannelFx.h"
@@ -18,12 +19,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <vector>
+
+#include <time.h>
 
 namespace
 {
@@ -198,36 +203,107 @@ void loadPreset(benchmark::State& state, bool warm)
     state.counters["allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
 }
 
-// One 128-frame block of 48 kHz stereo through the whole engine: tuner check, input level, the
-// fixed gate, the path with the (switched off) global equaliser, output level, trim.
+// Blocks of 48 kHz stereo, two plucked strings, through the whole engine as the host runs it:
+// tuner check (off), input level, the fixed gate ("vexa.noisegate", on), the path, output
+// level, trim. Of the bottom bar only input level, gate and output level are on: the room
+// reverb and the hum reduction stay off, as does the path's global equaliser.
+class EngineRig
+{
+public:
+    template <size_t N>
+    EngineRig(const char* const (&ids)[N], bool withPath, int blockFrames) : frames(blockFrames)
+    {
+        scratchFolder();
+        LibCommon::sampleRate = static_cast<float>(kRate);
+        engine.reset(cv::vexa::IAudioProcessorManager::create(static_cast<float>(kRate)));
+        cv::audioprocessor::AudioProcessor::SystemParam sp;
+        sp.sampleRate = kRate;
+        sp.bufferSize = blockFrames;
+        sp.channels = 2;
+        sp.bpm = 120.0;
+        engine->setSystemParam(sp);
+        if (withPath)
+            place(*engine->keltoSigPath(), ids);
+        for (int c = 0; c < 2; ++c)
+        {
+            in[c].resizeTo(frames);
+            out[c].resizeTo(frames);
+        }
+        pp.channels = 2;
+        pp.inputs = in;
+        pp.outputs = out;
+    }
+
+    // One block; the host hands its input in the output buffers.
+    void step() noexcept
+    {
+        const float* const* block = strings.next();
+        for (int c = 0; c < 2; ++c)
+            std::copy(block[c], block[c] + frames, out[c].data);
+        benchmark::DoNotOptimize(engine->Process(&pp));
+        benchmark::DoNotOptimize(out[0][frames - 1]);
+    }
+
+private:
+    std::unique_ptr<cv::vexa::IAudioProcessorManager> engine;
+    AutoBuffer in[2], out[2];
+    cv::audioprocessor::AudioProcessor::ProcessParam pp;
+    int frames;
+    PluckedStrings strings{frames};
+};
+
 template <size_t N> void processEngine(benchmark::State& state, const char* const (&ids)[N], bool withPath)
 {
-    scratchFolder();
-    LibCommon::sampleRate = static_cast<float>(kRate);
-    std::unique_ptr<cv::vexa::IAudioProcessorManager> engine(
-        cv::vexa::IAudioProcessorManager::create(static_cast<float>(kRate)));
-    cv::audioprocessor::AudioProcessor::SystemParam sp;
-    sp.sampleRate = kRate;
-    sp.bufferSize = kFrames;
-    sp.channels = 2;
-    sp.bpm = 120.0;
-    engine->setSystemParam(sp);
-    if (withPath)
-        place(*engine->keltoSigPath(), ids);
-    StereoBlock io;
+    const auto frames = static_cast<int>(state.range(0));
+    EngineRig rig(ids, withPath, frames);
     for (auto _ : state)
-    {
-        // The host hands its input in the output buffers.
-        for (int c = 0; c < 2; ++c)
-            std::copy(io.in[c].data, io.in[c].data + kFrames, io.out[c].data);
-        benchmark::DoNotOptimize(engine->Process(&io.pp));
-        benchmark::DoNotOptimize(io.out[0][kFrames - 1]);
-    }
-    rtf(state);
+        rig.step();
+    setRealTimeFactor(state, static_cast<double>(frames) / kRate);
+}
+
+double threadCpuSeconds() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// CPU time of each of 10,000 blocks through the typical rig: counters mean_us, p99_us, max_us
+// and the worst block over the mean (max_over_mean); rtf from the mean.
+void engineBlockTimes(benchmark::State& state)
+{
+    constexpr int kTimedBlocks = 10000;
+    const auto frames = static_cast<int>(state.range(0));
+    EngineRig rig(kTypicalPath, true, frames);
+    for (int i = 0; i < 200; ++i)
+        rig.step();
+    std::vector<double> seconds(kTimedBlocks);
+    for (auto _ : state)
+        for (double& t : seconds)
+        {
+            const double start = threadCpuSeconds();
+            rig.step();
+            t = threadCpuSeconds() - start;
+        }
+    const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / kTimedBlocks;
+    std::sort(seconds.begin(), seconds.end());
+    const double p99 = seconds[static_cast<size_t>(kTimedBlocks * 99 / 100)];
+    state.counters["mean_us"] = 1e6 * mean;
+    state.counters["p99_us"] = 1e6 * p99;
+    state.counters["max_us"] = 1e6 * seconds.back();
+    state.counters["max_over_mean"] = seconds.back() / mean;
+    state.counters["rtf"] = static_cast<double>(frames) / kRate / mean;
 }
 } // namespace
 
 BENCHMARK_CAPTURE(loadPreset, warm, true)->Name("preset/load_ten_blocks")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(loadPreset, cold, false)->Name("preset/load_ten_blocks_new")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(processEngine, empty, kTypicalPath, false)->Name("engine/empty_path/128");
-BENCHMARK_CAPTURE(processEngine, typical, kTypicalPath, true)->Name("engine/gate_drive_amp_eq_volume/128");
+BENCHMARK_CAPTURE(processEngine, empty, kTypicalPath, false)->Name("engine/empty_path")->Arg(128);
+// The typical rig: input level, gate, "KELTO.NoiseGate", "KELTO.TS9", "Plexi" (amplifier and
+// cabinet), "KELTO.EQ4", "KELTO.Volume", output level.
+BENCHMARK_CAPTURE(processEngine, typical, kTypicalPath, true)
+    ->Name("engine/gate_drive_amp_eq_volume")
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(512);
+BENCHMARK(engineBlockTimes)->Name("engine/rig_block_cpu")->Arg(64)->Arg(128)->Arg(512)->Iterations(1);

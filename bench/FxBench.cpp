@@ -5,7 +5,6 @@
 #include "fx/FxFamilies.h"
 #include "fxrun/FxRunner.h"
 #include "fxrun/ScopedFloatMode.h"
-#include "fxrun/SignalGenerator.h"
 
 #include "BenchSupport.h"
 
@@ -17,36 +16,20 @@
 namespace
 {
 using vexa::fxrun::FxRunner;
-using vexa::fxrun::Signal;
-using vexa::fxrun::SignalGenerator;
 
 constexpr float kRate = 48000.0f;
 constexpr int kBlockSizes[] = {64, 128, 512};
-
-// Two seconds of two strings, one per channel, plucked again every second.
-const Signal& pluckedStrings()
-{
-    static const Signal signal = {
-        SignalGenerator::pluck(kRate, 110.0, 2 * static_cast<int>(kRate), 1),
-        SignalGenerator::pluck(kRate, 146.83, 2 * static_cast<int>(kRate), 2),
-    };
-    return signal;
-}
 
 void processEffect(benchmark::State& state, const std::string& id, int block)
 {
     FxRunner runner(id, kRate);
     runner.setInPlace(true); // as the engine runs its blocks
     runner.powerOn(true, block);
-    const Signal& in = pluckedStrings();
-    const int length = static_cast<int>(in[0].size()) / block * block;
-    int pos = 0;
+    PluckedStrings strings(block);
     for (auto _ : state)
     {
-        const float* channels[2] = {in[0].data() + pos, in[1].data() + pos};
-        float* const* out = runner.processBlock(channels, 2, block);
+        float* const* out = runner.processBlock(strings.next(), 2, block);
         benchmark::DoNotOptimize(out[0][block - 1]);
-        pos = pos + block >= length ? 0 : pos + block;
     }
     setRealTimeFactor(state, static_cast<float>(block) / kRate);
 }

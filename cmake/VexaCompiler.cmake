@@ -15,6 +15,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
 endif()
 
+# GCC's -O2 vectoriser (the "very cheap" model) skips every loop of unknown length or that needs
+# a runtime aliasing check, which is most block loops; the dynamic model vectorises them. No
+# reassociation and no FMA contraction (ISO mode): the same bits as the scalar loops.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fvect-cost-model=dynamic)
+endif()
+
 set(VEXA_SANITIZE "" CACHE STRING "Sanitizers to enable, e.g. address,undefined")
 if(VEXA_SANITIZE)
     add_compile_options(-fsanitize=${VEXA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -216,3 +216,32 @@ void FiltBiQuad::vDSP_process(const float* in, float* out, unsigned n) noexcept
     };
     BlockChunks::forEach(n, piece);
 }
+
+BiquadStep FiltBiQuad::blockStep() const noexcept
+{
+    const float* c = vdspCoeffs;
+    return {c[0], c[1], c[2], c[3], c[4], inHistory[1], inHistory[0], outHistory[1], outHistory[0]};
+}
+
+void FiltBiQuad::keepBlockHistory(const BiquadStep& step) noexcept
+{
+    inHistory[0] = step.x2;
+    inHistory[1] = step.x1;
+    outHistory[0] = step.y2;
+    outHistory[1] = step.y1;
+}
+
+void FiltBiQuad::vDSP_processPair(FiltBiQuad& a, const float* inA, float* outA, FiltBiQuad& b,
+                                  const float* inB, float* outB, unsigned n) noexcept
+{
+    BiquadStep sa = a.blockStep(), sb = b.blockStep();
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float xa = inA[i];
+        const float xb = inB[i];
+        outA[i] = sa.tick(xa);
+        outB[i] = sb.tick(xb);
+    }
+    a.keepBlockHistory(sa);
+    b.keepBlockHistory(sb);
+}

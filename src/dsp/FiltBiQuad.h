@@ -7,6 +7,24 @@
 // (direct form I over the block, single precision). An owner uses one path per object.
 // Gains in dB unless stated, frequencies in Hz. Designs read LibCommon::sampleRate when called;
 // owners call them again after a rate change. Every setter updates both coefficient copies.
+// One channel of vDSP_deq22's recursion (direct form I), operation for operation, on plain
+// values: for loops that run several filters per sample.
+struct BiquadStep
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    void clearHistory() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
+    float tick(float x0) noexcept
+    {
+        const float y0 = b0 * x0 + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+        return y0;
+    }
+};
+
 class FiltBiQuad : public LibCommon
 {
 public:
@@ -45,9 +63,18 @@ public:
     // Block path over n frames of any length; its history carries on whatever the length of
     // the previous call (a block or a piece of one). out == in allowed.
     void vDSP_process(const float* in, float* out, unsigned n) noexcept;
+    // vDSP_process of a over inA and of b over inB in one pass (the two recursions overlap),
+    // each with the bits its own vDSP_process gives. outA == inA and outB == inB allowed.
+    static void vDSP_processPair(FiltBiQuad& a, const float* inA, float* outA, FiltBiQuad& b,
+                                 const float* inB, float* outB, unsigned n) noexcept;
 
     Coeffs getCoeffs() const noexcept { return {b0, b1, b2, a1, a2}; }
     float getFixGainDb() const noexcept { return fixGainDb; }
+
+    // The block path's recursion as a BiquadStep, for a loop that runs it inline, and the
+    // history it leaves taken back.
+    BiquadStep blockStep() const noexcept;
+    void keepBlockHistory(const BiquadStep& step) noexcept;
 
 private:
     void clearBlockHistory() noexcept;

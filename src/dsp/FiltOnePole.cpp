@@ -56,6 +56,23 @@ void FiltOnePole::process(const float* in, float* out, unsigned n) noexcept
     state = y;
 }
 
+void FiltOnePole::processPair(FiltOnePole& a, FiltOnePole& b, const float* in, float* outA, float* outB,
+                              unsigned n) noexcept
+{
+    float ya = a.state;
+    float yb = b.state;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float x = in[i];
+        ya = a.b0 * x - a.a1 * ya;
+        yb = b.b0 * x - b.a1 * yb;
+        outA[i] = ya;
+        outB[i] = yb;
+    }
+    a.state = ya;
+    b.state = yb;
+}
+
 void FiltOnePole::LPF_Process(const float* in, float* out, unsigned n) noexcept
 {
     process(in, out, n);

@@ -29,6 +29,10 @@ public:
     // Low-pass: y = b0 x - a1 y[n-1].
     void process(const float* in, float* out, unsigned n) noexcept;
     void LPF_Process(const float* in, float* out, unsigned n) noexcept;
+    // The low-passes a and b of one input in one pass: the two recursions overlap, each
+    // gives what its own process() gives.
+    static void processPair(FiltOnePole& a, FiltOnePole& b, const float* in, float* outA, float* outB,
+                            unsigned n) noexcept;
     // High-pass: y = c (x - x[n-1] + y[n-1]).
     void HPF_Process(const float* in, float* out, unsigned n) noexcept;
     // DC blocker: y = R y[n-1] + x - x[n-1].

@@ -30,10 +30,23 @@ void FxVolume::onSampleRateChanged()
 // same gain, so no output is left unwritten.
 void FxVolume::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
-    for (int t = 0; t < p.iFrames; ++t)
+    // Sample by sample while the gain glides; a step that returns its own value returns it for
+    // ever, so from there on the gain is constant and the loop a plain (vectorised) product.
+    float g = gain;
+    int t = 0;
+    while (t < p.iFrames)
     {
-        gain = glide(gain, target, 0.001);
+        const float next = glide(g, target, 0.001);
+        const bool resting = next == g;
+        g = next;
         for (int c = 0; c < p.iChannels; ++c)
-            p.out[c][t] = gain * p.in[c][t];
+            p.out[c][t] = g * p.in[c][t];
+        ++t;
+        if (resting)
+            break;
     }
+    for (int c = 0; c < p.iChannels; ++c)
+        for (int i = t; i < p.iFrames; ++i)
+            p.out[c][i] = g * p.in[c][i];
+    gain = g;
 }

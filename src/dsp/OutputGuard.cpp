@@ -1,19 +1,23 @@
 #include "dsp/OutputGuard.h"
 
-#include <cfloat>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 bool OutputGuard::clean(float* x, int frames) noexcept
 {
-    bool nonFinite = false;
+    // On the bits: the exponent field tells zero and subnormal (0), normal, and infinite or NaN
+    // (all ones) apart, and integer tests vectorise where float compares, which may trap, do not.
+    constexpr uint32_t kExponent = 0x7f800000u;
+    uint32_t nonFinite = 0;
     for (int i = 0; i < frames; ++i)
     {
-        const float v = x[i];
-        const float a = std::fabs(v);
-        nonFinite = nonFinite || !(a <= FLT_MAX);
-        x[i] = a >= FLT_MIN && a <= FLT_MAX ? v : 0.0f;
+        const auto bits = std::bit_cast<uint32_t>(x[i]);
+        const uint32_t e = bits & kExponent;
+        nonFinite |= e == kExponent ? 1u : 0u;
+        x[i] = std::bit_cast<float>(e != 0 && e != kExponent ? bits : 0u);
     }
-    return nonFinite;
+    return nonFinite != 0;
 }
 
 void OutputGuard::admit(const float* in, float* out, int frames, float limit) noexcept

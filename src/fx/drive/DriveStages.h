@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FiltBiQuad.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -102,21 +104,7 @@ struct Bands
 };
 
 // FiltBiQuad::vDSP_process (direct form I of vDSP_deq22).
-struct Biquad
-{
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
-    void clearHistory() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
-    float tick(float x0) noexcept
-    {
-        const float y0 = b0 * x0 + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x0;
-        y2 = y1;
-        y1 = y0;
-        return y0;
-    }
-};
+using Biquad = BiquadStep;
 
 // out[i] = the stages applied in order to in[i]; out may equal in. The stages run on local
 // copies (kept in registers) and are written back at the end.

@@ -86,10 +86,7 @@ void ThreeBandGate::processBlock(const IFxCommon::ProcessParam& p) noexcept
         float* in[1] = {p.in[0] + done};
         float* out[1] = {p.out[0] + done};
         const IFxCommon::ProcessParam part{1, static_cast<int32_t>(n), in, out, nullptr};
-        splitDetector(key + done, n);
-        for (int b = 0; b < 3; ++b)
-            followGate(m_band[b], gainBuffer(static_cast<Band>(b)), n);
-        mixBands(part, n);
+        processPiece(part, key + done, n);
     };
     BlockChunks::forEach(static_cast<unsigned>(p.iFrames), piece);
     m_guard.finish(p.out[0], p.iFrames);
@@ -101,37 +98,116 @@ void ThreeBandGate::splitDetector(const float* key, unsigned n) noexcept
     float* h = gainBuffer(High);
     float* m = gainBuffer(Mid);
     float* l = gainBuffer(Low);
-    m_detect1k.LPF_Process(key, m, n);
-    m_detect300.LPF_Process(key, l, n);
+    FiltOnePole::processPair(m_detect1k, m_detect300, key, m, l, n);
     vDSP_vsub(m, 1, key, 1, h, 1, n);
     vDSP_vsub(l, 1, m, 1, m, 1, n);
 }
 
-// Replaces the detector band in s by the band's gain, sample by sample. A sample exactly at
-// the threshold opens.
-void ThreeBandGate::followGate(BandState& band, float* s, unsigned n) noexcept
+namespace
 {
-    float g = band.gain;
-    for (unsigned i = 0; i < n; ++i)
-    {
-        if (band.threshold > std::fabs(s[i]))
-            g = (1.0f - band.closeCoeff) * g + band.closeCoeff * band.floor;
-        else
-            g = (1.0f - band.openCoeff) * g + band.openCoeff;
-        if (g < kGainFloor)
-            g = 0.0f;
-        s[i] = g;
-    }
-    band.gain = g;
+// One glide step g = a g + b, with a = 1 - c and b = c x target as the step's own terms;
+// [0] opens, [1] closes. Indexed rather than branched: the detector crosses the threshold at
+// random, and a mispredicted branch costs more than the step.
+struct Glide
+{
+    float threshold;
+    float a[2];
+    float b[2];
+};
+
+Glide glideOf(float threshold, float openCoeff, float closeCoeff, float floor) noexcept
+{
+    return {threshold, {1.0f - openCoeff, 1.0f - closeCoeff}, {openCoeff, closeCoeff * floor}};
 }
 
-void ThreeBandGate::mixBands(const IFxCommon::ProcessParam& p, unsigned n) noexcept
+inline float glideStep(const Glide& k, float g, float s) noexcept
 {
-    float* lp1k = lowPass1kBuffer();
-    float* lp300 = lowPass300Buffer();
-    m_audio1k.LPF_Process(p.in[0], lp1k, n);
-    m_audio300.LPF_Process(p.in[0], lp300, n);
-    sumBands(p.in[0], lp1k, lp300, p.out[0], n);
+    const int closing = k.threshold > std::fabs(s) ? 1 : 0;
+    g = k.a[closing] * g + k.b[closing];
+    // g >= 0: below the floor it becomes +0, as the comparison would set it.
+    return g * static_cast<float>(g >= kGainFloor);
+}
+} // namespace
+
+// Replaces each detector band by the band's gain, sample by sample; the three bands glide in
+// one pass so their recursions overlap. A sample exactly at the threshold opens.
+void ThreeBandGate::followGates(unsigned n) noexcept
+{
+    Glide k[3];
+    for (int b = 0; b < 3; ++b)
+        k[b] = glideOf(m_band[b].threshold, m_band[b].openCoeff, m_band[b].closeCoeff, m_band[b].floor);
+    const Glide kh = k[High], km = k[Mid], kl = k[Low];
+    float gh = m_band[High].gain, gm = m_band[Mid].gain, gl = m_band[Low].gain;
+    float* h = gainBuffer(High);
+    float* m = gainBuffer(Mid);
+    float* l = gainBuffer(Low);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        gh = glideStep(kh, gh, h[i]);
+        gm = glideStep(km, gm, m[i]);
+        gl = glideStep(kl, gl, l[i]);
+        h[i] = gh;
+        m[i] = gm;
+        l[i] = gl;
+    }
+    m_band[High].gain = gh;
+    m_band[Mid].gain = gm;
+    m_band[Low].gain = gl;
+}
+
+void ThreeBandGate::detectAndGlide(const float* key, unsigned n) noexcept
+{
+    splitDetector(key, n);
+    followGates(n);
+}
+
+namespace
+{
+// FiltOnePole's low-pass step, y = b0 x - a1 y, on a local copy of its state.
+struct PoleStep
+{
+    float b0, a1, y;
+    explicit PoleStep(const FiltOnePole& f) noexcept : b0(f.getB0()), a1(f.getA1()), y(f.getState()) {}
+    float tick(float x) noexcept
+    {
+        y = b0 * x - a1 * y;
+        return y;
+    }
+};
+} // namespace
+
+// splitDetector, followGates, the audio split and sumBands, sample by sample in one pass with
+// each step's own arithmetic: the seven recursions overlap instead of running one after another.
+void ThreeBandGate::processPiece(const IFxCommon::ProcessParam& p, const float* key, unsigned n) noexcept
+{
+    Glide k[3];
+    for (int b = 0; b < 3; ++b)
+        k[b] = glideOf(m_band[b].threshold, m_band[b].openCoeff, m_band[b].closeCoeff, m_band[b].floor);
+    PoleStep d1k(m_detect1k), d300(m_detect300), a1k(m_audio1k), a300(m_audio300);
+    float gh = m_band[High].gain, gm = m_band[Mid].gain, gl = m_band[Low].gain;
+    const float* a = p.in[0];
+    float* out = p.out[0];
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float key1k = d1k.tick(key[i]);
+        const float key300 = d300.tick(key[i]);
+        gh = glideStep(k[High], gh, key[i] - key1k);
+        gm = glideStep(k[Mid], gm, key1k - key300);
+        gl = glideStep(k[Low], gl, key300);
+        const float x = a[i];
+        const float lp1k = a1k.tick(x);
+        const float lp300 = a300.tick(x);
+        const float high = (x - lp1k) * gh;
+        const float midLow = lp300 * gl + (lp1k - lp300) * gm;
+        out[i] = high + midLow;
+    }
+    m_detect1k.setSmoothState(d1k.y);
+    m_detect300.setSmoothState(d300.y);
+    m_audio1k.setSmoothState(a1k.y);
+    m_audio300.setSmoothState(a300.y);
+    m_band[High].gain = gh;
+    m_band[Mid].gain = gm;
+    m_band[Low].gain = gl;
 }
 
 void ThreeBandGate::sumBands(const float* a, float* p, float* q, float* out, unsigned n) noexcept

@@ -47,9 +47,9 @@ protected:
     void applyParameter(int index, float value) noexcept override = 0;
     // Detector signal of the block: the gate's own input unless overridden.
     virtual const float* detectorInput(const IFxCommon::ProcessParam& p) const noexcept;
-    // Writes the output of one piece (p holds channel 0 of the piece, n frames) from the band
-    // gains (gainBuffer): default the one-pole audio split.
-    virtual void mixBands(const IFxCommon::ProcessParam& p, unsigned n) noexcept;
+    // One piece: p holds channel 0 of the piece (n frames), key its detector signal. Default:
+    // the one-pole audio split summed with the band gains.
+    virtual void processPiece(const IFxCommon::ProcessParam& p, const float* key, unsigned n) noexcept;
     // Clears every filter state and gain after non-finite input.
     virtual void clearState() noexcept;
 
@@ -61,6 +61,8 @@ protected:
     void setBandSpeeds(float highHz, float midHz, float lowHz) noexcept;
     // Gate speed knob: high 130x + 15 Hz, mid 70x + 7 Hz, low 20x + 2 Hz.
     void setGateSpeed(float knob) noexcept;
+    // The band gains of a piece into gainBuffer, for a gate that mixes its own way.
+    void detectAndGlide(const float* key, unsigned n) noexcept;
     // Detector and audio low-passes at 1 kHz and 300 Hz for the current rate.
     void designSplitFilters() noexcept;
     // out = (a - p) gH + ((p - q) gM + q gL) with the band gains; out may be a.
@@ -80,7 +82,7 @@ protected:
 
 private:
     void splitDetector(const float* key, unsigned n) noexcept;
-    static void followGate(BandState& band, float* s, unsigned n) noexcept;
+    void followGates(unsigned n) noexcept;
 
     // High, mid and low detector bands (then their gains), then the audio low-passes.
     float m_scratch[5][BlockChunks::kFrames] = {};

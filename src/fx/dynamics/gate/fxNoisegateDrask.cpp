@@ -38,6 +38,13 @@ void fxNoisegateDrask::applyParameter(int index, float value) noexcept
         fxNoisegate::applyParameter(index, value);
 }
 
+void fxNoisegateDrask::processPiece(const IFxCommon::ProcessParam& p, const float* key, unsigned n) noexcept
+{
+    detectAndGlide(key, n);
+    mixBands(p, n);
+}
+
+// The biquad audio split summed with the band gains.
 void fxNoisegateDrask::mixBands(const IFxCommon::ProcessParam& p, unsigned n) noexcept
 {
     const float* a = p.in[0];

@@ -15,10 +15,11 @@ public:
 
 protected:
     void applyParameter(int index, float value) noexcept override;
-    void mixBands(const IFxCommon::ProcessParam& p, unsigned n) noexcept override;
+    void processPiece(const IFxCommon::ProcessParam& p, const float* key, unsigned n) noexcept override;
     void clearState() noexcept override;
 
 private:
+    void mixBands(const IFxCommon::ProcessParam& p, unsigned n) noexcept;
     bool reducMode() const noexcept { return m_fMode > 0.5f; }
 
     FiltBiQuad m_audioLp1k;

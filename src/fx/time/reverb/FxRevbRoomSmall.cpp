@@ -103,50 +103,67 @@ void FxRevbRoomSmall::processBlock(const IFxCommon::ProcessParam& p) noexcept
 void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n) noexcept
 {
     const auto bytes = static_cast<size_t>(n) * sizeof(float);
-    const auto count = static_cast<unsigned>(n);
     float dry[2][BlockChunks::kFrames];
-    std::memset(m_early, 0, bytes);
     for (int ch = 0; ch < channels; ++ch)
         std::memcpy(dry[ch], in[ch], bytes);
-    for (int ch = 0; ch < channels; ++ch)
-        m_inputShelf[ch].vDSP_process(in[ch], in[ch], count);
     earlyReflections(in, channels, n);
-    m_earlyShelf.vDSP_process(m_early, m_early, count);
     m_reverb.vDSP_process(in, out, channels, n);
-    for (int ch = 0; ch < channels; ++ch)
-        finishChannel(out[ch], m_toneShelf[ch], dry[ch], n);
+    finishChannels(out, dry, channels, n);
 }
 
-// The line carries its own tapped sum back at 0.3, fed with the (mono) shelved input.
+// The input shelves (in place), the line, which carries its own tapped sum back at 0.3, fed with
+// the (mono) shelved input, and the early shelf over the tapped sums into m_early: one pass, so
+// that the shelves' recursions overlap, each with its own block path's arithmetic.
 void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
 {
-    float* e = m_early;
+    BiquadStep left = m_inputShelf[0].blockStep(), right = m_inputShelf[1].blockStep();
+    BiquadStep early = m_earlyShelf.blockStep();
     int w = m_iWritePos;
     for (int j = 0; j < n; ++j)
     {
+        float e = 0.0f;
         for (int k = 0; k < kNumTaps; ++k)
         {
             int r = w - m_iTapLength[k];
             if (r < 0)
                 r += kLineLength;
-            e[j] += m_fLine[r] * kTapGain[k];
+            e += m_fLine[r] * kTapGain[k];
         }
-        const float x =
-            channels == 2 ? static_cast<float>(static_cast<double>(in[0][j] + in[1][j]) * 0.5) : in[0][j];
+        in[0][j] = left.tick(in[0][j]);
+        float x = in[0][j];
+        if (channels == 2)
+        {
+            in[1][j] = right.tick(in[1][j]);
+            x = static_cast<float>(static_cast<double>(in[0][j] + in[1][j]) * 0.5);
+        }
         m_fLine[w] =
-            ReverbLine::flushed(static_cast<float>(static_cast<double>(e[j]) * 0.3 + static_cast<double>(x)));
+            ReverbLine::flushed(static_cast<float>(static_cast<double>(e) * 0.3 + static_cast<double>(x)));
+        m_early[j] = early.tick(e);
         if (++w == kLineLength)
             w = 0;
     }
     m_iWritePos = w;
+    m_inputShelf[0].keepBlockHistory(left);
+    if (channels == 2)
+        m_inputShelf[1].keepBlockHistory(right);
+    m_earlyShelf.keepBlockHistory(early);
 }
 
-// out = level (tone(0.7 reverb + 0.999 early)) + dry.
-void FxRevbRoomSmall::finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n) noexcept
+// out = level (tone(0.7 reverb + 0.999 early)) + dry, the two tone shelves in one pass.
+void FxRevbRoomSmall::finishChannels(float** out, const float (*dry)[BlockChunks::kFrames], int channels,
+                                     int n) noexcept
 {
     const auto count = static_cast<vDSP_Length>(n);
-    vDSP_vsmul(out, 1, &m_fReverbGain, out, 1, count);
-    vDSP_vsma(m_early, 1, &m_fEarlyGain, out, 1, out, 1, count);
-    toneShelf.vDSP_process(out, out, static_cast<unsigned>(n));
-    vDSP_vsma(out, 1, &m_fLevel, dry, 1, out, 1, count);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        vDSP_vsmul(out[ch], 1, &m_fReverbGain, out[ch], 1, count);
+        vDSP_vsma(m_early, 1, &m_fEarlyGain, out[ch], 1, out[ch], 1, count);
+    }
+    if (channels == 2)
+        FiltBiQuad::vDSP_processPair(m_toneShelf[0], out[0], out[0], m_toneShelf[1], out[1], out[1],
+                                     static_cast<unsigned>(n));
+    else
+        m_toneShelf[0].vDSP_process(out[0], out[0], static_cast<unsigned>(n));
+    for (int ch = 0; ch < channels; ++ch)
+        vDSP_vsma(out[ch], 1, &m_fLevel, dry[ch], 1, out[ch], 1, count);
 }

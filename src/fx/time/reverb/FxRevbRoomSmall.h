@@ -35,7 +35,7 @@ private:
     // Blocks run in pieces of at most BlockChunks::kFrames frames through fixed scratch.
     void processPiece(float** in, float** out, int channels, int n) noexcept;
     void earlyReflections(float** in, int channels, int n) noexcept;
-    void finishChannel(float* out, FiltBiQuad& toneShelf, const float* dry, int n) noexcept;
+    void finishChannels(float** out, const float (*dry)[BlockChunks::kFrames], int channels, int n) noexcept;
 
     int m_iWritePos = 0;
     FiltBiQuad m_inputShelf[2];

@@ -1,19 +1,34 @@
 #include "fx/time/reverb/allpass.h"
 
+#include <algorithm>
+
+namespace
+{
+// A run of samples in which the line does not wrap: each line sample is read, then written,
+// once, so the loop vectorises.
+void allpassRun(const float* src, float* dst, float* __restrict line, float feedback, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = src[i];
+        const float b = ReverbLine::flushed(line[i]);
+        line[i] = b * feedback + x;
+        dst[i] = b - x;
+    }
+}
+} // namespace
+
 void allpass::process(const float* src, float* dst, int count) noexcept
 {
     if (!attached(dst, count))
         return;
-    int pos = m_iPosition;
-    for (int i = 0; i < count; ++i)
+    for (int done = 0; done < count;)
     {
-        const float x = src[i];
-        const float b = flushed(m_pBuffer[pos]);
-        m_pBuffer[pos] = b * m_fFeedback + x;
-        dst[i] = b - x;
-        pos = advance(pos, m_iLength);
+        const int run = std::min(count - done, m_iLength - m_iPosition);
+        allpassRun(src + done, dst + done, m_pBuffer + m_iPosition, m_fFeedback, run);
+        m_iPosition = m_iPosition + run >= m_iLength ? 0 : m_iPosition + run;
+        done += run;
     }
-    m_iPosition = pos;
 }
 
 float allpass::tick(float input) noexcept

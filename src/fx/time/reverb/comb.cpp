@@ -1,5 +1,8 @@
 #include "fx/time/reverb/comb.h"
 
+#include "dsp/BlockChunks.h"
+
+#include <algorithm>
 #include <cmath>
 
 void comb::mute() noexcept
@@ -46,4 +49,21 @@ void comb::process(const float* src, float* dst, int count) noexcept
     }
     m_fFilterStore = flushed(store);
     m_iPosition = pos;
+}
+
+void comb::combSumEach(comb* combs, int n, const float* src, float* sum, int count) noexcept
+{
+    std::fill(sum, sum + count, 0.0f);
+    float out[BlockChunks::kFrames];
+    for (int done = 0; done < count;)
+    {
+        const int m = std::min(count - done, static_cast<int>(BlockChunks::kFrames));
+        for (int k = 0; k < n; ++k)
+        {
+            combs[k].process(src + done, out, m);
+            for (int i = 0; i < m; ++i)
+                sum[done + i] = sum[done + i] + out[i];
+        }
+        done += m;
+    }
 }

@@ -2,6 +2,9 @@
 
 #include "fx/time/reverb/ReverbLine.h"
 
+#include <algorithm>
+#include <cstddef>
+
 // Damped feedback comb of the reverb engine: the line's output is low-passed (pole damp1) and
 // fed back at `feedback`.
 class comb : public ReverbLine
@@ -14,6 +17,10 @@ public:
     // Block path: the value read is flushed when subnormal, and the loop state at the end of
     // the block. src != dst.
     void process(const float* src, float* dst, int count) noexcept;
+    // sum = 0 + out(combs[0]) + ... + out(combs[N-1]) for the same src, each comb as process()
+    // runs it: the N loop recursions overlap in one pass instead of running one after another.
+    template <size_t N>
+    static void processSum(comb (&combs)[N], const float* src, float* sum, int count) noexcept;
 
     void setdamp(float d) noexcept;
     float getdamp() const noexcept { return m_fDamp1; }
@@ -21,8 +28,62 @@ public:
     float getfeedback() const noexcept { return m_fFeedback; }
 
 private:
+    // processSum's way for combs of which one has no line.
+    static void combSumEach(comb* combs, int n, const float* src, float* sum, int count) noexcept;
+
     float m_fFeedback = 0.0f;
     float m_fFilterStore = 0.0f;
     float m_fDamp1 = 0.0f;
     float m_fDamp2 = 0.0f;
 };
+
+template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, float* sum, int count) noexcept
+{
+    bool lines = true;
+    for (const comb& c : combs)
+        lines = lines && c.hasLine();
+    if (!lines)
+    {
+        combSumEach(combs, static_cast<int>(N), src, sum, count);
+        return;
+    }
+    // Locals: a store into a line could otherwise be taken to change the combs' members, which
+    // would then be read again for every sample.
+    float store[N], damp1[N], damp2[N], feedback[N];
+    for (size_t k = 0; k < N; ++k)
+    {
+        store[k] = combs[k].m_fFilterStore;
+        damp1[k] = combs[k].m_fDamp1;
+        damp2[k] = combs[k].m_fDamp2;
+        feedback[k] = combs[k].m_fFeedback;
+    }
+    for (int done = 0; done < count;)
+    {
+        // A run in which no line wraps.
+        int run = count - done;
+        float* line[N];
+        for (size_t k = 0; k < N; ++k)
+        {
+            run = std::min(run, combs[k].m_iLength - combs[k].m_iPosition);
+            line[k] = combs[k].m_pBuffer + combs[k].m_iPosition;
+        }
+        for (int i = 0; i < run; ++i)
+        {
+            const float x = src[done + i];
+            float s = 0.0f;
+            for (size_t k = 0; k < N; ++k)
+            {
+                const float b = flushed(line[k][i]);
+                store[k] = store[k] * damp1[k] + b * damp2[k];
+                line[k][i] = store[k] * feedback[k] + x;
+                s = s + b;
+            }
+            sum[done + i] = s;
+        }
+        for (comb& c : combs)
+            c.m_iPosition = c.m_iPosition + run >= c.m_iLength ? 0 : c.m_iPosition + run;
+        done += run;
+    }
+    for (size_t k = 0; k < N; ++k)
+        combs[k].m_fFilterStore = flushed(store[k]);
+}

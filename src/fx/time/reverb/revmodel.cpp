@@ -212,7 +212,7 @@ void revmodel::vDSP_process(float** in, float** out, int channels, int frames) n
     const int sides = channels == 2 ? 2 : 1;
     for (int side = 0; side < sides; ++side)
     {
-        comb* combs = side == 0 ? m_combL : m_combR;
+        comb(&combs)[kNumCombs] = side == 0 ? m_combL : m_combR;
         allpass* allpasses = side == 0 ? m_allpassL : m_allpassR;
         const auto piece = [&](unsigned done, unsigned m) noexcept
         { processSide(in[side] + done, out[side] + done, combs, allpasses, static_cast<int>(m)); };
@@ -220,19 +220,14 @@ void revmodel::vDSP_process(float** in, float** out, int channels, int frames) n
     }
 }
 
-void revmodel::processSide(const float* in, float* out, comb* combs, allpass* allpasses, int n) noexcept
+void revmodel::processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,
+                           int n) noexcept
 {
     const auto count = static_cast<vDSP_Length>(n);
     float sum[BlockChunks::kFrames];
     float input[BlockChunks::kFrames];
-    float combOut[BlockChunks::kFrames];
-    vDSP_vclr(sum, 1, count);
     vDSP_vsmul(in, 1, &m_fGain, input, 1, count);
-    for (int i = 0; i < kNumCombs; ++i)
-    {
-        combs[i].process(input, combOut, n);
-        vDSP_vadd(sum, 1, combOut, 1, sum, 1, count);
-    }
+    comb::processSum(combs, input, sum, n);
     for (int i = 0; i < kNumAllpasses; ++i)
         allpasses[i].process(sum, sum, n);
     vDSP_vsmul(sum, 1, &m_fWet1, out, 1, count);

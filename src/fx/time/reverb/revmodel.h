@@ -56,7 +56,8 @@ protected:
 private:
     void update() noexcept;
     // One piece of at most BlockChunks::kFrames frames, through stack scratch.
-    void processSide(const float* in, float* out, comb* combs, allpass* allpasses, int n) noexcept;
+    void processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,
+                     int n) noexcept;
 
     float m_fGain = 0.0f;
     float m_fRoomSize = 0.0f;
