@@ -6,6 +6,8 @@
 #include "engine/services/GearConfigFile.h"
 #include "model/JsonInput.h"
 
+#include "NestedText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,16 +19,6 @@ using namespace vexa::test;
 
 namespace
 {
-std::string nested(int depth, const std::string& open, const std::string& close)
-{
-    std::string text;
-    for (int i = 0; i < depth; ++i)
-        text += open;
-    for (int i = 0; i < depth; ++i)
-        text += close;
-    return text;
-}
-
 // A preset holding one custom amplifier whose Ampdata element carries `payload` as it stands.
 std::string presetWithAmpdata(const std::string& payload)
 {

@@ -1,6 +1,8 @@
 #include "model/JsonInput.h"
 #include "LogCapture.h"
 
+#include "NestedText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,16 +10,6 @@
 
 namespace
 {
-std::string nested(int depth, const std::string& open, const std::string& close)
-{
-    std::string text;
-    for (int i = 0; i < depth; ++i)
-        text += open;
-    for (int i = 0; i < depth; ++i)
-        text += close;
-    return text;
-}
-
 bool loggedOnce(const std::string& fragment)
 {
     const auto lines = LogCapture::instance().take();
