@@ -1,6 +1,11 @@
 // The preset store over a catalogue of 20 banks of 50 presets: start-up, refresh and one
-// "save as" (the entry and the rewrite of its bank's list; the caller writes the preset).
+// "save as" (the entry and the rewrite of its bank's list; the caller writes the preset). Then
+// the signal-path model over the same catalogue with the real facade: a step to the next
+// preset of ten blocks (time and allocations, counter "allocs") and the plug-in state of it.
+#include "engine/facade/KeltoSigPathImpl.h"
 #include "state/KeltoPresetManager.h"
+#include "state/KeltoSigPathModel.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,4 +136,67 @@ void BM_PresetStoreSaveAs(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PresetStoreSaveAs)->Unit(benchmark::kMicrosecond);
+
+const char* const kTenBlocks[] = {"KELTO.NoiseGate", "KELTO.TS9",         "Plexi",     "KELTO.EQ4",
+                                  "KELTO.EQ10",      "KELTO.Volume",      "KELTO.EQ6", "vexa.cab",
+                                  "KELTO.HumReduct", "KELTO.StereoPanner"};
+
+// The model with two ten-block presets "Ten A" and "Ten B" at the end of the last bank, "Ten A"
+// current; they are taken out again when the benchmark ends.
+class TenBlockModel
+{
+public:
+    TenBlockModel()
+    {
+        model.init();
+        model.m_keltoSigPath = &facade;
+        model.initPresetManager();
+        for (int row = 0; row < 10; ++row)
+            facade.NewFx(0, row, kTenBlocks[row], "", "", false);
+        model.saveAsPreset(kBanks - 1, "Ten A");
+        model.saveAsPreset(kBanks - 1, "Ten B");
+        first = model.m_presetManager.getBankSize(kBanks - 1) - 2;
+        ok = model.loadPreset(kBanks - 1, first) == 1;
+    }
+    ~TenBlockModel()
+    {
+        model.deletePreset(kBanks - 1, first + 1);
+        model.deletePreset(kBanks - 1, first);
+    }
+
+    KeltoSigPathImpl facade;
+    KeltoSigPathModel model;
+    int first = 0;
+    bool ok = false;
+};
+
+void BM_SigPathModelLoadNextPreset(benchmark::State& state)
+{
+    ScratchCatalogue scratch;
+    TenBlockModel rig;
+    if (!rig.ok)
+        state.SkipWithError("cannot load the ten-block preset");
+    double allocations = 0.0;
+    for (auto _ : state)
+    {
+        vexa::test::AllocationCounter counter;
+        if (rig.model.loadNextPreset() != 1)
+            state.SkipWithError("the step failed");
+        allocations += static_cast<double>(counter.allocations());
+        state.PauseTiming();
+        rig.model.loadPreset(kBanks - 1, rig.first);
+        state.ResumeTiming();
+    }
+    state.counters["allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SigPathModelLoadNextPreset)->Unit(benchmark::kMillisecond);
+
+void BM_SigPathModelSerializeToJson(benchmark::State& state)
+{
+    ScratchCatalogue scratch;
+    TenBlockModel rig;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rig.model.serializeToJson());
+}
+BENCHMARK(BM_SigPathModelSerializeToJson)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -110,6 +110,12 @@ bool KeltoPresetManager::removeBankItemsFromFavorite(int bank)
     return true;
 }
 
+int KeltoPresetManager::getBankCount()
+{
+    Hold hold(lock);
+    return banks.size();
+}
+
 bool KeltoPresetManager::isBankEmpty(int bank)
 {
     return getBankSize(bank) == 0;

@@ -44,6 +44,7 @@ public:
     bool isBankEmpty(int bank);
     int getBankSize(int bank);
     Json::Value getPresetsList(int bank);
+    int getBankCount();
     bool exchangeBankOrder(int a, int b);
     bool moveBankOrder(int from, int to);
 

@@ -39,31 +39,6 @@ namespace
     }
 }
 
-// Every list file parses, and every preset entry has its file.
-void expectConsistentCatalogue(int round)
-{
-    for (const char* file : {"bank.json", "favorite.json", "quicksnap.json"})
-    {
-        if (fs::exists(presetsPath(file)))
-        {
-            EXPECT_FALSE(readJson(presetsPath(file)).isNull()) << file << " round " << round;
-        }
-    }
-    for (const auto& folder : fs::directory_iterator(presetsFolder()))
-    {
-        if (!folder.is_directory() || folder.path().filename().string().front() == '.')
-            continue;
-        const std::string list = (folder.path() / "preset.json").string();
-        if (!fs::exists(list))
-            continue;
-        const Json::Value presets = readJson(list);
-        ASSERT_FALSE(presets.isNull()) << list << " round " << round;
-        for (const Json::Value& preset : presets["KeltoPresets"])
-            EXPECT_TRUE(fs::exists(folder.path() / (preset["preset_name"].asString() + ".Preset")))
-                << preset["preset_name"].asString() << " round " << round;
-    }
-}
-
 TEST(PresetStoreDurability, KillingAnEditingProcessLosesNothing)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -75,19 +50,7 @@ TEST(PresetStoreDurability, KillingAnEditingProcessLosesNothing)
         store.loadInitDataFromFileSystem();
         ASSERT_EQ(store.newBank("Edited"), 1);
     }
-    std::mt19937 random(17);
-    for (int round = 0; round < 25; ++round)
-    {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            editForever(round);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 80));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        expectConsistentCatalogue(round);
-    }
+    killAtRandomPoints(25, 17, editForever, expectConsistentCatalogue);
     KeltoPresetManager store;
     store.loadInitDataFromFileSystem();
     EXPECT_GT(store.getBankSize(3), 0) << "the edits reached the disk";

@@ -3,9 +3,18 @@
 #include "LogCapture.h"
 #include "ModelTestEnvironment.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -92,5 +101,50 @@ bool logged(const std::string& fragment)
 void clearLog()
 {
     LogCapture::instance().take();
+}
+// Every list file parses, and every preset entry has its file.
+void expectConsistentCatalogue(int round)
+{
+    for (const char* file : {"bank.json", "favorite.json", "quicksnap.json"})
+    {
+        if (fs::exists(presetsPath(file)))
+        {
+            EXPECT_FALSE(readJson(presetsPath(file)).isNull()) << file << " round " << round;
+        }
+    }
+    for (const auto& folder : fs::directory_iterator(presetsFolder()))
+    {
+        if (!folder.is_directory() || folder.path().filename().string().front() == '.')
+            continue;
+        const std::string list = (folder.path() / "preset.json").string();
+        if (!fs::exists(list))
+            continue;
+        const Json::Value presets = readJson(list);
+        ASSERT_FALSE(presets.isNull()) << list << " round " << round;
+        for (const Json::Value& preset : presets["KeltoPresets"])
+            EXPECT_TRUE(fs::exists(folder.path() / (preset["preset_name"].asString() + ".Preset")))
+                << preset["preset_name"].asString() << " round " << round;
+    }
+}
+
+void killAtRandomPoints(int rounds, unsigned seed, const std::function<void(int)>& work,
+                        const std::function<void(int)>& check)
+{
+    std::mt19937 random(seed);
+    for (int round = 0; round < rounds; ++round)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            work(round);
+            std::_Exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 80));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        check(round);
+    }
 }
 } // namespace vexa::test

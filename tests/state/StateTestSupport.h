@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,4 +27,10 @@ Json::Value listItems(const std::string& relative, const char* root);
 // Whether a log line since the last call holds the fragment (lines are consumed).
 bool logged(const std::string& fragment);
 void clearLog();
+// Every list file parses, and every preset entry has its file (gtest expectations).
+void expectConsistentCatalogue(int round);
+// `rounds` times: forks a child that runs `work(round)` (which never returns), kills it after
+// a random 20 to 100 ms and runs `check(round)` on what it left.
+void killAtRandomPoints(int rounds, unsigned seed, const std::function<void(int)>& work,
+                        const std::function<void(int)>& check);
 } // namespace vexa::test

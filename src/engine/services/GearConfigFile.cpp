@@ -13,7 +13,12 @@ std::string GearConfigFile::path()
 
 std::string GearConfigFile::readText()
 {
-    _drm_file file{_file(_apath(path()))};
+    return readText(path());
+}
+
+std::string GearConfigFile::readText(const std::string& path)
+{
+    _drm_file file{_file(_apath(path))};
     if (file.is_drm())
         return file.decrypt();
     return file.read();
