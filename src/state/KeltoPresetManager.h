@@ -99,6 +99,11 @@ public:
     Json::Value getFavoritesJson();
     Json::Value getQuickSnapsJson();
 
+    // The player's factory folder `name` replaced by the shipped one: copied in full beside it
+    // first, so a failed copy (shipped folder missing, disk full) leaves the player's folder as
+    // it was and returns false (logged).
+    bool replaceWithShippedFolder(const std::string& name);
+
     // The store's lock, for callers that run several operations as one.
     std::recursive_mutex lock;
 

@@ -60,6 +60,28 @@ void KeltoPresetManager::installMissingFolders()
     removeLeftovers();
 }
 
+bool KeltoPresetManager::replaceWithShippedFolder(const std::string& name)
+{
+    Hold hold(lock);
+    const std::string stagingRoot = ProductHelper::pathConcat(presetsFolder(), kInstallFolder);
+    const std::string target = ProductHelper::childPath(presetsFolder(), name);
+    const juce::File shipped(toJuceString(ProductHelper::childPath(resourceFolder(), name)));
+    const juce::File staging(toJuceString(ProductHelper::pathConcat(stagingRoot, name)));
+    ProductHelper::removeItemAtPath(stagingRoot);
+    bool replaced = !target.empty() && shipped.isDirectory() &&
+                    staging.getParentDirectory().createDirectory() && shipped.copyDirectoryTo(staging);
+    if (replaced)
+    {
+        ProductHelper::removeItemAtPath(target);
+        replaced = staging.moveFileTo(juce::File(toJuceString(target)));
+    }
+    ProductHelper::removeItemAtPath(stagingRoot);
+    if (!replaced)
+        CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] KeltoPresetManager: factory folder %s not reset",
+                             name.c_str());
+    return replaced;
+}
+
 void KeltoPresetManager::loadPresetLists()
 {
     presetLists.clear();

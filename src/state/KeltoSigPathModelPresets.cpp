@@ -1,10 +1,6 @@
 #include "state/KeltoSigPathModel.h"
 
 #include "model/CVLogWithSrcLocation.h"
-#include "model/JuceText.h"
-#include "model/ProductHelper.h"
-
-#include <juce_core/juce_core.h>
 
 namespace
 {
@@ -163,18 +159,15 @@ bool KeltoSigPathModel::loadAt(int bank, int preset)
 bool KeltoSigPathModel::resetFactoryBank()
 {
     Hold hold(m_presetManager.lock);
-    using P = ProductHelper;
-    const std::string resources =
-        P::pathConcat(P::pathConcat(P::bundlePath(), "HTML"), "KeltoDefaultPresets");
-    const std::string presets = P::pathConcat(P::docPath(), "Presets");
     const char* folders[] = {"factory", "factory1", "factory2"};
     bool loaded = true;
     for (int bank = 0; bank < 3; ++bank)
     {
-        const std::string target = P::pathConcat(presets, folders[bank]);
-        P::removeItemAtPath(target);
-        juce::File(toJuceString(P::pathConcat(resources, folders[bank])))
-            .copyDirectoryTo(juce::File(toJuceString(target)));
+        if (!m_presetManager.replaceWithShippedFolder(folders[bank]))
+        {
+            loaded = false;
+            continue;
+        }
         m_presetManager.removeBankItemsFromFavorite(bank);
         if (bank != m_presetManager.getCurrentBankIndex())
             continue;

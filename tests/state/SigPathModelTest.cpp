@@ -381,6 +381,25 @@ TEST_F(SigPathModelTest, ResettingTheFactoryBankRestoresAndReloadsTheCurrentPres
     EXPECT_EQ(rig.loads, loads + 1);
 }
 
+TEST_F(SigPathModelTest, AFactoryResetThatCannotCopyKeepsThePlayersBank)
+{
+    Rig rig;
+    ASSERT_EQ(rig.model.loadPreset(0, 0), 1);
+    const std::string file = rig.model.getPresetFullPath(0, 0);
+    rig.model.SetFxParameter(0, 0, 0, 0.77f);
+    ASSERT_EQ(rig.model.savePreset(), 1);
+    const std::string edited = readText(file);
+    const std::string shipped = factoryResources() + "/factory";
+    const std::string aside = factoryResources() + "/.factory-aside";
+    fs::rename(shipped, aside);
+    clearLog();
+    const bool reset = rig.model.resetFactoryBank();
+    fs::rename(aside, shipped);
+    EXPECT_FALSE(reset);
+    EXPECT_TRUE(logged("factory folder factory not reset"));
+    EXPECT_EQ(readText(file), edited) << "the player's bank is kept whole";
+}
+
 TEST_F(SigPathModelTest, ForwardingToTheRealFacade)
 {
     Rig rig;
