@@ -172,8 +172,9 @@ inline void store8(float* p, const v8& v) noexcept
 }
 
 // Sixteen bins at a time, in named registers; each partition's product is added to the running
-// sum, partition by partition, as a plain loop does.
-void complexMacSumLoop(const float* x, const float* h, unsigned count, float* acc, unsigned stride) noexcept
+// sum, partition by partition, as a plain loop does. Unused in the unit that brings its own.
+[[maybe_unused]] void complexMacSumLoop(const float* x, const float* h, unsigned count, float* acc,
+                                        unsigned stride) noexcept
 {
     const unsigned long s = stride, spectrum = 2 * s;
     for (unsigned long k = 0; k < s; k += 16)
