@@ -69,10 +69,16 @@ const RealFft::Plans* plansFor(int n)
 }
 } // namespace
 
-RealFft::RealFft(int n) : length(n), plans(nullptr)
+void RealFft::prepare(int n)
 {
     if (n < 2 || n > kMaxLength || (n & (n - 1)) != 0)
         throw std::bad_alloc();
+    plansFor(n);
+}
+
+RealFft::RealFft(int n) : length(n), plans(nullptr)
+{
+    prepare(n);
     plans = plansFor(n);
     samples.resize(static_cast<size_t>(n));
     spectrum.resize(static_cast<size_t>(n + 2));

@@ -22,6 +22,10 @@ public:
     RealFft(const RealFft&) = delete;
     RealFft& operator=(const RealFft&) = delete;
 
+    // Makes the shared plans of size n now, so that a later construction finds them (control
+    // thread, outside any lock the audio thread takes). Same sizes and errors as the constructor.
+    static void prepare(int n);
+
     int size() const noexcept { return length; }
     // The n samples forward transforms and inverse writes.
     float* time() noexcept { return samples.data(); }

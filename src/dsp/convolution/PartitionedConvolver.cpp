@@ -1,7 +1,11 @@
 #include "dsp/convolution/PartitionedConvolver.h"
 
+#include "dsp/convolution/ConvolutionLayout.h"
+#include "platform/RealFft.h"
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -17,6 +21,17 @@ size_t baseFor(int n) noexcept
 
 PartitionedConvolver::PartitionedConvolver()
 {
+    // Measuring a plan takes up to a quarter of a second; setResponse runs under the effect's
+    // lock, which the audio thread takes too. Every size the cuts can use is planned here, once
+    // per process, before the effect is in a running path.
+    static std::once_flag planned;
+    std::call_once(planned,
+                   []
+                   {
+                       const int largest = 2 * kBases.back() * ConvolutionLayout::kMaxGrowth;
+                       for (int n = 2 * kBases.front(); n <= largest; n *= 2)
+                           vexa::RealFft::prepare(n);
+                   });
     scratch.resize(kPiece);
 }
 
