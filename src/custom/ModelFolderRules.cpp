@@ -60,7 +60,8 @@ std::string ModelFolderRules::firstExisting(const std::vector<std::string>& fold
         return "";
     for (const std::string& folder : folders)
     {
-        const std::string candidate = PH::pathConcat(folder, id);
+        // An empty entry is no folder (joined, it would name one at the root).
+        const std::string candidate = folder.empty() ? "" : PH::pathConcat(folder, id);
         if (PH::fileExistsAtPath(candidate))
             return candidate;
     }

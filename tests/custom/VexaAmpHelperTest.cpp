@@ -233,3 +233,13 @@ TEST_F(VexaAmpHelperTest, FactoryDefaultsKeepOrReplaceTheInstalledOnes)
     EXPECT_EQ(fileText(presets + "/vexa.preamp/Clean.json"), "factory clean");
     EXPECT_EQ(fileText(Amps::defaultProjectInDoc()), "factory model");
 }
+
+// A resource folder that could not be found gives an empty entry: it must not stand for the
+// root of the file system, where "tmp" always exists.
+TEST_F(VexaAmpHelperTest, AnEmptyEntryIsNoFolder)
+{
+    Amps::insertProductFolderName("", true);
+    EXPECT_EQ(Amps::folderOfVexaAmp("tmp"), "");
+    EXPECT_EQ(Amps::getAllVexaAmps(), Json::Value(Json::arrayValue));
+    EXPECT_EQ(Amps::idOfFirstAmp(), "");
+}
