@@ -17,8 +17,10 @@
 // The chain the guitar models share: input filters, preamp gain, two "12AX7" tube stages at
 // twice the rate, DC blockers, tone stack, presence, master, sag, post filters, cabinet and
 // output gain, run in the order of the model's GuitarAmpSpec. The model adds its switches
-// (applySwitch) and at most one stage of its own (AmpStage::Model). Knob tables are built for
-// the current rate from their rate-free form, so every engine rate has them.
+// (applySwitch, or applyModelKnob for a knob it decodes from the value itself), at most one
+// stage of its own (AmpStage::Model) and, where a switch picks it, what runs between the tube
+// stages (runInterStage). Knob tables are built for the current rate from their rate-free form,
+// so every engine rate has them.
 class GuitarAmp : public AmpModel
 {
 public:
