@@ -66,6 +66,15 @@ const std::set<std::string> kResetNotRepeatable = {
     "OrangeAD30",              // reset() keeps filter, sag and cabinet states and the knob glides
     "Plexi",                   // reset() keeps filter, sag and cabinet states and the knob glides
     "SexyChannel",             // reset() keeps filter, sag and cabinet states and the knob glides
+    "Rectifier",               // reset() keeps filter, sag and cabinet states and the knob glides
+    "RectifierTwyl",           // reset() keeps filter, sag and cabinet states and the knob glides
+    "ENGL",                    // reset() keeps filter, sag and cabinet states and the knob glides
+    "ENGLVorn",                // reset() keeps filter, sag and cabinet states and the knob glides
+    "ENGLDrask",               // reset() keeps filter, sag and cabinet states and the knob glides
+    "EVH",                     // reset() keeps filter, sag and cabinet states and the knob glides
+    "EvhDrask",                // reset() keeps filter, sag and cabinet states and the knob glides
+    "AC Boost",                // reset() keeps filter, sag and cabinet states and the knob glides
+    "MatchlessDC30",           // reset() keeps filter, sag and cabinet states and the knob glides
     "KELTO.EQ10",              // reset() keeps the sections' histories
     "KELTO.ISPDecimator",      // reset() keeps band gains and filter states
     "Noisegate",               // reset() keeps band gains and filter states

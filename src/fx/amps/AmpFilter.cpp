@@ -39,13 +39,21 @@ void AmpFilter::configure(const AmpFilterSpec& spec, int oversampling) noexcept
     case Kind::Peak:
         held<FiltBiQuad>(filter).setPK(spec.gainDb, hz, spec.shape);
         break;
+    case Kind::HighPass:
+        held<FiltBiQuad>(filter).setHP(spec.gainDb, hz, spec.shape);
+        break;
     }
 }
 
 void AmpFilter::process(float* x, unsigned n) noexcept
 {
     if (FiltBiQuad* b = std::get_if<FiltBiQuad>(&filter))
-        b->vDSP_process(x, x, n);
+    {
+        if (current.perSample)
+            b->process(x, x, n);
+        else
+            b->vDSP_process(x, x, n);
+    }
     else if (FiltOnePole* f = std::get_if<FiltOnePole>(&filter))
     {
         if (current.kind == AmpFilterSpec::Kind::HighPass1)

@@ -19,11 +19,14 @@ struct AmpFilterSpec
         LowShelf,
         HighShelf,
         Peak,
+        HighPass,
     };
     Kind kind = Kind::None;
     float gainDb = 0.0f;
     float hz = 0.0f;
     float shape = 0.0f;
+    // A biquad run sample by sample (double-precision state) rather than over the block.
+    bool perSample = false;
 };
 
 constexpr AmpFilterSpec highPass1(float hz)
@@ -49,6 +52,16 @@ constexpr AmpFilterSpec highShelf(float gainDb, float hz, float s)
 constexpr AmpFilterSpec peak(float gainDb, float hz, float q)
 {
     return {AmpFilterSpec::Kind::Peak, gainDb, hz, q};
+}
+constexpr AmpFilterSpec highPass(float gainDb, float hz, float q)
+{
+    return {AmpFilterSpec::Kind::HighPass, gainDb, hz, q};
+}
+// `filter` run sample by sample.
+constexpr AmpFilterSpec perSample(AmpFilterSpec filter)
+{
+    filter.perSample = true;
+    return filter;
 }
 
 // The filter of one AmpFilterSpec. configure() (message thread) designs it at

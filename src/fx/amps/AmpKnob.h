@@ -18,6 +18,7 @@ enum class AmpRole : uint8_t
     Freq,
     PresenceSwitch,
     Channel,
+    Model, // a knob or switch the model decodes from its value itself
 };
 
 // A knob that works as a two-position switch, with the texts of its two settings.

@@ -1,7 +1,13 @@
 #include "fx/amps/AmpsRegistry.h"
 
+#include "fx/amps/guitar/ampAC30TB.h"
 #include "fx/amps/guitar/ampAD30.h"
 #include "fx/amps/guitar/ampBogner.h"
+#include "fx/amps/guitar/ampENGL.h"
+#include "fx/amps/guitar/ampENGLDrask.h"
+#include "fx/amps/guitar/ampENGLVorn.h"
+#include "fx/amps/guitar/ampEvh.h"
+#include "fx/amps/guitar/ampEvhDrask.h"
 #include "fx/amps/guitar/ampGurusClean.h"
 #include "fx/amps/guitar/ampGurusCrunch.h"
 #include "fx/amps/guitar/ampGurusSexy.h"
@@ -9,7 +15,10 @@
 #include "fx/amps/guitar/ampJCM800.h"
 #include "fx/amps/guitar/ampJCM900.h"
 #include "fx/amps/guitar/ampLaneyGH50.h"
+#include "fx/amps/guitar/ampMatchlessDC30.h"
 #include "fx/amps/guitar/ampPlexi.h"
+#include "fx/amps/guitar/ampRectifier.h"
+#include "fx/amps/guitar/ampRectifierTwyl.h"
 
 void registerAmpsFx(DSPLib::FactoryMap& map)
 {
@@ -24,4 +33,13 @@ void registerAmpsFx(DSPLib::FactoryMap& map)
     registerFx<ampGurusSexy>(map, "SexyChannel");
     registerFx<ampBogner>(map, "Bogner");
     registerFx<ampAD30>(map, "OrangeAD30");
+    registerFx<ampRectifier>(map, "Rectifier");
+    registerFx<ampRectifierTwyl>(map, "RectifierTwyl");
+    registerFx<ampENGL>(map, "ENGL");
+    registerFx<ampENGLVorn>(map, "ENGLVorn");
+    registerFx<ampENGLDrask>(map, "ENGLDrask");
+    registerFx<ampEVH>(map, "EVH");
+    registerFx<ampEVHDrask>(map, "EvhDrask");
+    registerFx<ampAC30TB>(map, "AC Boost");
+    registerFx<ampMatchlessDC30>(map, "MatchlessDC30");
 }

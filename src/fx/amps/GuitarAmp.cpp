@@ -5,9 +5,17 @@
 
 #include <cmath>
 
+namespace
+{
+int middleKnobOf(int middleRole, const GuitarAmpSpec& spec)
+{
+    return middleRole >= 0 ? middleRole : spec.toneMiddleKnob;
+}
+} // namespace
+
 GuitarAmp::GuitarAmp(const GuitarAmpSpec& s)
     : AmpModel(s.knobs, s.applyUnchanged), spec(s), bassKnob(indexOf(AmpRole::Bass)),
-      middleKnob(indexOf(AmpRole::Middle)), trebleKnob(indexOf(AmpRole::Treble))
+      middleKnob(middleKnobOf(indexOf(AmpRole::Middle), s)), trebleKnob(indexOf(AmpRole::Treble))
 {
     if (spec.preampTable)
         preamp.emplace();
@@ -27,7 +35,7 @@ void GuitarAmp::configure()
     aliasUp.setUpSampleFactor(2);
     aliasDown.setUpSampleFactor(2);
     factor = aliasUp.getFactor() > 0 ? aliasUp.getFactor() : 2;
-    tones.setType(spec.toneStackType);
+    selectToneStack();
     if (sag)
         sag->setPowerSupplyHardKnee(spec.sag.attack, spec.sag.release, spec.sag.threshold, spec.sag.ratio);
     for (int i = 0; i < GuitarAmpSpec::kMaxFilters; ++i)
@@ -36,9 +44,16 @@ void GuitarAmp::configure()
         input[static_cast<size_t>(i)].configure(spec.input[static_cast<size_t>(i)]);
     }
     // The inner stages run at factor x fs: their filters are designed for fc / factor.
-    innerDc.DCBlockSetFc(spec.innerDcHz / static_cast<float>(factor));
+    if (spec.innerDcPole > 0.0f)
+        innerDc.DCBlockSet(spec.innerDcPole);
+    else
+        innerDc.DCBlockSetFc(spec.innerDcHz / static_cast<float>(factor));
     interStage.configure(spec.interStage, factor);
-    outerDc.DCBlockSetFc(spec.outerDcHz);
+    interStage2.configure(spec.interStage2, factor);
+    if (spec.outerDcPole > 0.0f)
+        outerDc.DCBlockSet(spec.outerDcPole);
+    else
+        outerDc.DCBlockSetFc(spec.outerDcHz);
     cab.setType(static_cast<unsigned>(spec.cabEntry));
     cab.setFirLength(cabTapsAt(fs));
     if (preamp)
@@ -54,8 +69,17 @@ void GuitarAmp::configure()
     configureModel();
 }
 
+void GuitarAmp::selectToneStack() noexcept
+{
+    tones.setType(spec.toneStackType);
+    const TonestackDatabase* db = tonestackDatabaseFor(LibCommon::sampleRate);
+    toneFlat = spec.flatToneWithoutTable && db != nullptr && db->entries[tones.getType()].table == nullptr;
+}
+
 int GuitarAmp::cabTapsAt(float fs) const noexcept
 {
+    if (spec.cabTapsScaled)
+        return static_cast<int>(fs * static_cast<float>(spec.cabTaps) / 44100.0f);
     if (fs == 32000.0f && spec.cabTaps32 > 0)
         return spec.cabTaps32;
     if (fs <= 44100.0f)
@@ -65,8 +89,6 @@ int GuitarAmp::cabTapsAt(float fs) const noexcept
 
 void GuitarAmp::applyKnob(int index, float v)
 {
-    // The tone stack takes its three knobs at once: the one being set at its new value.
-    const auto toneKnob = [this, index, v](int k) { return k == index ? v : knob(k); };
     switch (role(index))
     {
     case AmpRole::Presence:
@@ -76,7 +98,7 @@ void GuitarAmp::applyKnob(int index, float v)
     case AmpRole::Bass:
     case AmpRole::Middle:
     case AmpRole::Treble:
-        tones.setKnobs(toneKnob(bassKnob), toneKnob(middleKnob), toneKnob(trebleKnob));
+        applyToneKnobs(index, v);
         break;
     case AmpRole::Master:
         master.setKnob(v);
@@ -95,15 +117,37 @@ void GuitarAmp::applyKnob(int index, float v)
     case AmpRole::Channel:
         applySwitch(role(index), isUpper(index, v));
         break;
+    case AmpRole::Model:
+        applyModelKnob(index, v);
+        break;
     }
+}
+
+void GuitarAmp::applyToneKnobs(int index, float v) noexcept
+{
+    // The tone stack takes its three knobs at once: the one being set at its new value.
+    const auto toneKnob = [this, index, v](int k)
+    {
+        if (k < 0)
+            return spec.toneMiddle;
+        return k == index ? v : knob(k);
+    };
+    tones.setKnobs(toneKnob(bassKnob), toneKnob(middleKnob), toneKnob(trebleKnob));
+}
+
+void GuitarAmp::setToneStackType(int type) noexcept
+{
+    spec.toneStackType = type;
+    selectToneStack();
+    applyToneKnobs(-1, 0.0f);
 }
 
 void GuitarAmp::setTubes(AmpTube a, AmpTube b) noexcept
 {
     spec.tubeA = a;
     spec.tubeB = b;
-    tubeA.set(a.pre, a.bias);
-    tubeB.set(b.pre, b.bias);
+    tubeA.set(a.pre, a.bias, a.curve, a.post);
+    tubeB.set(b.pre, b.bias, b.curve, b.post);
 }
 
 void GuitarAmp::setInputFilter(int slot, const AmpFilterSpec& filter) noexcept
@@ -112,10 +156,16 @@ void GuitarAmp::setInputFilter(int slot, const AmpFilterSpec& filter) noexcept
     input[static_cast<size_t>(slot)].configure(filter);
 }
 
-void GuitarAmp::setInterStage(const AmpFilterSpec& filter) noexcept
+void GuitarAmp::setInterStage(const AmpFilterSpec& filter, int slot) noexcept
 {
-    spec.interStage = filter;
-    interStage.configure(filter, factor);
+    (slot == 0 ? spec.interStage : spec.interStage2) = filter;
+    (slot == 0 ? interStage : interStage2).configure(filter, factor);
+}
+
+void GuitarAmp::runInterStageFilters(float* w, unsigned m) noexcept
+{
+    interStage.process(w, m);
+    interStage2.process(w, m);
 }
 
 void GuitarAmp::setPreampTable(const AmpKnobTableDef& table) noexcept
@@ -173,7 +223,8 @@ void GuitarAmp::runStage(AmpStage stage, float* x, unsigned n) noexcept
         vDSP_vsmul(x, 1, &spec.boost, x, 1, n);
         break;
     case AmpStage::ToneStack:
-        tones.process(x, x, n);
+        if (!toneFlat)
+            tones.process(x, x, n);
         break;
     case AmpStage::Presence:
         presence->process(x, x, n);
@@ -203,7 +254,7 @@ void GuitarAmp::runTubes(float* x, unsigned n) noexcept
         aliasUp.vDSP_firProcess(w, w, m);
         tubeA.process(w, m);
         innerDc.DCBlockProcess(w, w, m);
-        interStage.process(w, m);
+        runInterStage(w, m);
         tubeB.process(w, m);
         aliasDown.vDSP_firProcess(w, w, m);
     };

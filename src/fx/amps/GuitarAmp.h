@@ -17,8 +17,10 @@
 // The chain the guitar models share: input filters, preamp gain, two "12AX7" tube stages at
 // twice the rate, DC blockers, tone stack, presence, master, sag, post filters, cabinet and
 // output gain, run in the order of the model's GuitarAmpSpec. The model adds its switches
-// (applySwitch) and at most one stage of its own (AmpStage::Model). Knob tables are built for
-// the current rate from their rate-free form, so every engine rate has them.
+// (applySwitch, or applyModelKnob for a knob it decodes from the value itself), at most one
+// stage of its own (AmpStage::Model) and, where a switch picks it, what runs between the tube
+// stages (runInterStage). Knob tables are built for the current rate from their rate-free form,
+// so every engine rate has them.
 class GuitarAmp : public AmpModel
 {
 public:
@@ -30,7 +32,12 @@ public:
     const Taper& masterTaper() const noexcept { return master; }
     const CabSim& cabinet() const noexcept { return cab; }
     const AmpFilter& inputFilter(int slot) const noexcept { return input[static_cast<size_t>(slot)]; }
-    const AmpFilter& interStageFilter() const noexcept { return interStage; }
+    const AmpFilter& interStageFilter(int slot = 0) const noexcept
+    {
+        return slot == 0 ? interStage : interStage2;
+    }
+    // The tone stack is left out at this rate (see GuitarAmpSpec::flatToneWithoutTable).
+    bool toneStackFlat() const noexcept { return toneFlat; }
     float outputGain() const noexcept { return spec.outputGain; }
     int oversampling() const noexcept { return factor; }
 
@@ -39,15 +46,24 @@ protected:
 
     // A switch knob changed (or is applied again); `upper` is its setting.
     virtual void applySwitch(AmpRole, bool) {}
+    // A knob of the role Model changed (or is applied again); knob(index) still holds the
+    // previous value.
+    virtual void applyModelKnob(int, float) {}
     // Set-up of the model's own filters for the current rate.
     virtual void configureModel() {}
     // The model's own stage, in place.
     virtual void runModelStage(float*, unsigned) noexcept {}
+    // What runs between the inner DC blocker and tube stage B, at the oversampled rate, in
+    // place; by default the inter-stage filters.
+    virtual void runInterStage(float* w, unsigned m) noexcept { runInterStageFilters(w, m); }
+    void runInterStageFilters(float* w, unsigned m) noexcept;
 
     // What switches change; each takes effect with the next block and survives rate changes.
     void setTubes(AmpTube a, AmpTube b) noexcept;
     void setInputFilter(int slot, const AmpFilterSpec& filter) noexcept;
-    void setInterStage(const AmpFilterSpec& filter) noexcept;
+    void setInterStage(const AmpFilterSpec& filter, int slot = 0) noexcept;
+    // Selects the tone-stack type and applies the stored bass, middle and treble to it.
+    void setToneStackType(int type) noexcept;
     // Builds the table for the current rate and applies the "PreampVol" knob to it again.
     void setPreampTable(const AmpKnobTableDef& table) noexcept;
     void setOutputGain(float gain) noexcept { spec.outputGain = gain; }
@@ -61,6 +77,8 @@ private:
     void runStage(AmpStage stage, float* x, unsigned n) noexcept;
     void runTubes(float* x, unsigned n) noexcept;
     int cabTapsAt(float fs) const noexcept;
+    void selectToneStack() noexcept;
+    void applyToneKnobs(int index, float v) noexcept;
 
     GuitarAmpSpec spec; // the model's constants as its switches have set them
     std::array<AmpFilter, GuitarAmpSpec::kMaxFilters> input;
@@ -78,9 +96,11 @@ private:
     CabSim cab;
     FiltOnePole innerDc;
     AmpFilter interStage;
+    AmpFilter interStage2;
     FiltOnePole outerDc;
     std::array<AmpFilter, GuitarAmpSpec::kMaxFilters> post;
     GainKnob::Table preampRows{};
     GainKnob::Table presenceRows{};
     int bassKnob, middleKnob, trebleKnob;
+    bool toneFlat = false;
 };

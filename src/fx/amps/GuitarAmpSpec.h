@@ -3,6 +3,7 @@
 #include "fx/amps/AmpFilter.h"
 #include "fx/amps/AmpKnob.h"
 #include "fx/amps/AmpKnobTableDef.h"
+#include "fx/amps/AmpQuarticTube.h"
 
 #include <array>
 #include <cstdint>
@@ -26,11 +27,13 @@ enum class AmpStage : uint8_t
     Cabinet,   // impulse-response convolution
 };
 
-// A quartic "12AX7" tube stage: pre gain (linear) and bias; the post gain is 1.
+// A quartic tube stage: pre gain (linear), bias, its curve (null: "12AX7") and post gain.
 struct AmpTube
 {
     float pre;
     float bias;
+    const AmpTubeCurve* curve = nullptr;
+    float post = 1.0f;
 };
 
 // Power-supply sag: attack and release in seconds, linear threshold, ratio.
@@ -55,9 +58,19 @@ struct GuitarAmpSpec
     AmpTube tubeB{};
     float innerDcHz = 20.0f;
     AmpFilterSpec interStage{};
+    AmpFilterSpec interStage2{}; // after interStage
     float outerDcHz = 20.0f;
+    // Poles of the DC blockers set directly, in place of innerDcHz and outerDcHz (0: unused).
+    float innerDcPole = 0.0f;
+    float outerDcPole = 0.0f;
     float boost = 1.0f;
     int toneStackType = 1; // "JCM800"
+    // Where no knob is "Middle": the knob whose value the tone stack takes as its middle, or,
+    // when -1, the fixed toneMiddle.
+    int toneMiddleKnob = -1;
+    float toneMiddle = 0.0f;
+    // At a rate whose tone-stack database has no table of the type, the tone stack is left out.
+    bool flatToneWithoutTable = false;
     const AmpKnobTableDef* presenceTable = nullptr;
     int masterType = 3;
     AmpSag sag{};
@@ -65,6 +78,8 @@ struct GuitarAmpSpec
     int cabEntry = 3;
     int cabTaps = 512; // at 44.1 kHz; above it as many as cover the same time
     int cabTaps32 = 0; // at 32 kHz; 0: cabTaps
+    // trunc(fs * cabTaps / 44100) at every rate, in single precision (cabTaps32 unused).
+    bool cabTapsScaled = false;
     float outputGain = 1.0f;
     bool applyUnchanged = false; // setParameter applies a value equal to the stored one too
 

@@ -1,4 +1,4 @@
-// The frame every fixed model shares, on the reference model "Plexi" and across the British
+// The frame every fixed model shares, on the reference model "Plexi" and across the guitar
 // models: knobs, texts, knob tables at every rate, silence, channels.
 #include "fx/amps/AmpTest.h"
 
@@ -50,7 +50,7 @@ TEST_F(AmpTest, PlexiKnobsNamesDefaultsAndTexts)
 // everything after it stay clean without a reset.
 TEST_F(AmpTest, NonFiniteInputLeavesTheChainClean)
 {
-    for (const char* id : kBritishAmps)
+    for (const std::string& id : guitarAmps())
     {
         auto fx = started(id, 48000.0f, 1);
         Signal poison = silence(1, kBlock);
@@ -98,7 +98,7 @@ TEST_F(AmpTest, PlexiKnobLooksUpItsTableRows)
 // changes nothing either.
 TEST_F(AmpTest, SettingTheStoredValueChangesNothing)
 {
-    for (const char* id : kBritishAmps)
+    for (const std::string& id : guitarAmps())
     {
         SCOPED_TRACE(id);
         auto plain = started(id, 44100.0f, 1);
@@ -119,7 +119,7 @@ TEST_F(AmpTest, SettingTheStoredValueChangesNothing)
 
 TEST_F(AmpTest, SilenceGivesExactSilence)
 {
-    for (const char* id : kBritishAmps)
+    for (const std::string& id : guitarAmps())
         for (float rate : kEngineRates)
         {
             SCOPED_TRACE(::testing::Message() << id << " at " << rate << " Hz");
@@ -132,7 +132,7 @@ TEST_F(AmpTest, SilenceGivesExactSilence)
 // A rate without tables of the DSP core (the signal path never runs one) is still safe.
 TEST_F(AmpTest, UnsupportedRateRunsClean)
 {
-    for (const char* id : kBritishAmps)
+    for (const std::string& id : guitarAmps())
     {
         auto fx = started(id, 50000.0f, 1);
         EXPECT_TRUE(isCleanAudio(fx->run({SignalGenerator::pluck(50000.0, 110.0, 4096)}, kBlock))) << id;
@@ -194,7 +194,7 @@ void knobsOnTableRows(IFxCommon& fx)
 // and crossovers, keeps its output gain and its cabinet, and the tone stack of its type.
 TEST_F(AmpTest, EveryEngineRateHasTheKnobTablesAndCabinet)
 {
-    for (const char* id : kBritishAmps)
+    for (const std::string& id : guitarAmps())
     {
         MadeAmp reference(id, 44100.0f);
         knobsOnTableRows(*reference.fx);
@@ -223,17 +223,21 @@ TEST_F(AmpTest, EveryEngineRateHasTheKnobTablesAndCabinet)
 }
 
 // At the higher engine rates each model sounds as at 44.1 kHz, up to each rate's own filters
-// and cabinet response.
+// and cabinet response. The one-pole crossovers of the knob tables and tone stacks are the same
+// frequencies at every rate but not quite the same response; where the preamp table and the tone
+// stack both lift the high band far above the middle ("MatchlessDC30": 15 and 22 dB, crossovers
+// at 5.2 and 3.4 kHz), 880 Hz moves by up to 1.5 dB.
 TEST_F(AmpTest, HigherRatesSoundAsAt44k)
 {
-    for (const char* id : kBritishAmps)
+    for (const std::string& id : guitarAmps())
     {
+        const double tolerance = id == "MatchlessDC30" ? 1.6 : 1.0;
         auto reference = settled(id, 44100.0f);
         for (double hz : {220.0, 880.0})
         {
             const double want = toDb(gainAt(*reference, hz, 0, 0.3, 0.1f));
             for (float rate : {48000.0f, 88200.0f, 96000.0f})
-                EXPECT_NEAR(toDb(gainAt(*settled(id, rate), hz, 0, 0.3, 0.1f)), want, 1.0)
+                EXPECT_NEAR(toDb(gainAt(*settled(id, rate), hz, 0, 0.3, 0.1f)), want, tolerance)
                     << id << " at " << rate << " Hz, " << hz << " Hz";
         }
     }
@@ -242,7 +246,7 @@ TEST_F(AmpTest, HigherRatesSoundAsAt44k)
 // Moved from 44.1 to 32 kHz with untouched knobs, a model has the targets of one made there.
 TEST_F(AmpTest, RateChangeGivesTheTablesOfTheNewRate)
 {
-    for (const char* id : kBritishAmps)
+    for (const std::string& id : guitarAmps())
     {
         SCOPED_TRACE(id);
         MadeAmp made(id, 32000.0f);
@@ -260,7 +264,7 @@ TEST_F(AmpTest, RateChangeGivesTheTablesOfTheNewRate)
 // same gains the rate set-up then computes from the stored knobs.
 TEST_F(AmpTest, ToneKnobTakesItsNewValue)
 {
-    for (const char* id : kBritishAmps)
+    for (const std::string& id : guitarAmps())
     {
         MadeAmp probe(id, 44100.0f);
         for (int i = 0; i < probe.fx->getNumParameters(); ++i)

@@ -49,4 +49,5 @@ TEST_P(AmpGolden, OutputAtDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(British, AmpGolden, ::testing::ValuesIn(kBritishAmps));
+INSTANTIATE_TEST_SUITE_P(HighGain, AmpGolden, ::testing::ValuesIn(kHighGainAmps));
 } // namespace

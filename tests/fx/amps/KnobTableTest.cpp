@@ -1,6 +1,8 @@
 #include "fx/amps/AmpTest.h"
 
 #include "fx/amps/guitar/BritishKnobTables.h"
+#include "fx/amps/guitar/ClassAKnobTables.h"
+#include "fx/amps/guitar/HighGainKnobTables.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,42 @@ const Rows kGainAD30Clean = {{0.0288f, 0.024507f, 0.193707f, 310, 5790},
                              {0.2327056f, 0.2279056f, 0.3591056f, 1460, 4260},
                              {0.9971838f, 0.9971838f, 0.9971838f, 110, 3000}};
 
+const Rows kRect2Gain = {{0.0004f, 0.0004f, 0.000616244f, 150, 1700},
+                         {0.000948485f, 0.001009674f, 0.03830643f, 1555, 3395},
+                         {0.01424234f, 0.031070245f, 0.48374084f, 130, 2695},
+                         {0.11457332f, 0.35352954f, 0.8819257f, 215, 1435},
+                         {0.21611628f, 0.8858668f, 0.82865196f, 240, 720}};
+const Rows kGainENGL = {{0, 0, 0.0003f, 190, 2500},
+                        {0, 0.0023884f, 0.0171884f, 240, 5520},
+                        {0.0012f, 0.0341604f, 0.1649604f, 280, 5040},
+                        {0, 0.3171385f, 0.5495385f, 300, 3780},
+                        {0.102759f, 1, 0.918759f, 360, 1210}};
+const Rows kGainEVH = {{0, 0, 0.008f, 500, 2910},
+                       {0, 0, 0.06881f, 500, 3220},
+                       {0, 0.14889f, 0.43689f, 2250, 5790},
+                       {0, 0.787227f, 0.535227f, 1300, 3720},
+                       {0.017293f, 1.129293f, 0.509293f, 880, 2210}};
+const Rows kGainEVH32 = {{0, 0, 0.0008f, 500, 2910},
+                         {0, 0, 0.006881f, 500, 3220},
+                         {0, 0.029778f, 0.087378f, 2250, 5790},
+                         {0, 0.3936135f, 0.2676135f, 1300, 3720},
+                         {0.017293f, 1.129293f, 0.509293f, 880, 2210}};
+const Rows kGainAC30TB = {{0.003f, 0.003f, 0.015f, 300, 3200},
+                          {0.009671493f, 0.008538621f, 0.0345947f, 1900, 4790},
+                          {0.042489212f, 0.039090592f, 0.17163675f, 1650, 6800},
+                          {0.2453199f, 0.24154367f, 0.4435727f, 2120, 6330},
+                          {0.9949609f, 0.9949609f, 0.9949609f, 35, 3200}};
+const Rows kGainMatchlessDC30 = {{0, 0.007f, 0.01f, 2110, 3100},
+                                 {0.004f, 0.017659f, 0.113659f, 400, 4880},
+                                 {0.004f, 0.085914f, 0.473914f, 450, 5180},
+                                 {0.014338f, 0.466338f, 0.838338f, 640, 4490},
+                                 {0, 1, 1, 620, 2000}};
+const Rows kCutAC30 = {{0.69329345f, 0.5812935f, 0.5772936f, 120, 930},
+                       {0.69400895f, 0.5220091f, 0.5180091f, 170, 900},
+                       {0.69485044f, 0.39485073f, 0.38685074f, 280, 1400},
+                       {0.999999f, 0.58338785f, 0.20338826f, 35, 560},
+                       {0.69171715f, 0.4437174f, 0, 580, 680}};
+
 Rows withGains(Rows rows, int r, float low, float middle, float high)
 {
     rows[static_cast<size_t>(r)] = {low, middle, high, rows[static_cast<size_t>(r)].lowerHz,
@@ -80,6 +118,17 @@ std::vector<TableCase> tableCases()
         {"gainAD30", gainAD30, kGainAD30, kGainAD30},
         {"gainAD30_clean", gainAD30_clean, kGainAD30Clean,
          withGains(kGainAD30Clean, 4, 0.9882002f, 0.9882002f, 0.9882002f)},
+        {"rect2Gain", rect2Gain, kRect2Gain, kRect2Gain},
+        {"gainENGL", gainENGL, kGainENGL, kGainENGL},
+        {"gainEVH", gainEVH, kGainEVH, kGainEVH},
+        {"gainEVH with gainEVH_32", gainEVHWithLow32, kGainEVH, kGainEVH32},
+        {"presnRect", presnRect, kPresence, kPresence},
+        {"presnENGL", presnENGL, kPresence, kPresence},
+        {"presnEVH", presnEVH, kPresence, kPresence},
+        {"gainAC30TB", gainAC30TB, kGainAC30TB, kGainAC30TB},
+        {"gainMatchlessDC30", gainMatchlessDC30, kGainMatchlessDC30, kGainMatchlessDC30},
+        {"cutAC30", cutAC30, kCutAC30, kCutAC30},
+        {"presnMatchlessDC30", presnMatchlessDC30, kCutAC30, kCutAC30},
     };
 }
 
@@ -121,6 +170,9 @@ TEST(AmpKnobTables, OtherRatesKeepGainsAndCrossovers)
                 EXPECT_EQ(t[r][2], want.high);
                 EXPECT_NEAR(crossoverHz(t[r][3], rate), want.lowerHz, 1e-4 * want.lowerHz);
                 EXPECT_NEAR(crossoverHz(t[r][4], rate), want.upperHz, 1e-4 * want.upperHz);
+                // The six-rate models' tables of these rates are the same rows.
+                EXPECT_EQ(t[r][3], onePoleB0(want.lowerHz, rate));
+                EXPECT_EQ(t[r][4], onePoleB0(want.upperHz, rate));
             }
         }
 }

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <complex>
-#include <functional>
 #include <string>
 
 namespace
@@ -16,16 +14,6 @@ class AmpSwitches : public AmpTest
 {
 };
 
-using Probe = std::function<float(MadeAmp&)>;
-
-float tubeAPre(MadeAmp& m)
-{
-    return m.amp->tube(0).curve().preGain;
-}
-float tubeBPre(MadeAmp& m)
-{
-    return m.amp->tube(1).curve().preGain;
-}
 float freqHz(MadeAmp& m)
 {
     return m.as<GurusChannel>().freqFilter().spec().hz;
@@ -109,16 +97,6 @@ TEST_F(AmpSwitches, NamesAndTexts)
     EXPECT_EQ(lead.fx->getParameterText(0), L"7.0"); // an ordinary knob
     EXPECT_EQ(MadeAmp("OrangeAD30", 44100.0f).fx->getParameterText(5), L"Drive");
     EXPECT_EQ(MadeAmp("JCM800", 44100.0f).fx->getParameterText(6), L"Low");
-}
-
-// Gain in dB of a biquad at hz.
-double gainDb(const FiltBiQuad& f, double hz, double fs)
-{
-    const FiltBiQuad::Coeffs c = f.getCoeffs();
-    const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / fs);
-    const double b0 = c.b0, b1 = c.b1, b2 = c.b2, a1 = c.a1, a2 = c.a2;
-    const std::complex<double> h = (b0 + b1 * z + b2 * z * z) / (1.0 + a1 * z + a2 * z * z);
-    return 20.0 * std::log10(std::abs(h));
 }
 
 TEST_F(AmpSwitches, FreshChannelsCutAt560AndHiwattRunsItsLowPass)
