@@ -50,6 +50,13 @@ std::string DistPanelModel::description()
 
 void DistPanelModel::deserializeJson(const Json::Value& json)
 {
+    readRefused = !json.isNull() && !json.isObject();
+    if (readRefused)
+    {
+        CVLogWithSrcLocation(__FILE__, __LINE__,
+                             "[ERROR] DistPanelModel: the template is not an object; the panel is kept");
+        return;
+    }
     ControlModelFactory factory;
     std::shared_ptr<CVVariant> controls =
         ControlModel::controlsFromJson(JsonInput::member(json, "elements"), factory);

@@ -25,8 +25,9 @@ public:
     CVPropertyMap defaults() override;
     ~DistPanelModel() override;
     std::string description() override;
-    // A template whose "indexID" arrays hold anything but text is refused as a whole: the
-    // panel stays as it was and lastReadRefused() tells the loader.
+    // A template that is not an object, or whose "indexID" arrays hold anything but text, is
+    // refused as a whole: the panel stays as it was and lastReadRefused() tells the loader. No
+    // template at all (null) empties it.
     void deserializeJson(const Json::Value& json) override;
     Json::Value serializeToJson() const override;
 

@@ -1,6 +1,7 @@
 #include "custom/PanelModel.h"
 
 #include "custom/ControlModel.h"
+#include "model/CVLogWithSrcLocation.h"
 #include "model/CVValue.h"
 #include "model/JsonInput.h"
 
@@ -34,6 +35,13 @@ std::string PanelModel::description()
 
 void PanelModel::deserializeJson(const Json::Value& json)
 {
+    readRefused = !json.isNull() && !json.isObject();
+    if (readRefused)
+    {
+        CVLogWithSrcLocation(__FILE__, __LINE__,
+                             "[ERROR] PanelModel: the template is not an object; the panel is kept");
+        return;
+    }
     ControlModelFactory factory;
     set("elements", ControlModel::controlsFromJson(JsonInput::member(json, "elements"), factory));
     deserializePropertiesFromJson(lookNames, json);

@@ -23,6 +23,13 @@ public:
     CVPropertyMap defaults() override;
     ~PanelModel() override;
     std::string description() override;
+    // A template that is not an object is refused: the panel stays as it was and
+    // lastReadRefused() tells the loader. No template at all (null) empties it.
     void deserializeJson(const Json::Value& json) override;
     Json::Value serializeToJson() const override;
+
+    bool lastReadRefused() const { return readRefused; }
+
+private:
+    bool readRefused = false;
 };

@@ -55,7 +55,7 @@ TEST(PanelModel, PedalBlockListsAreArraysInJsonAndJoinedText)
     EXPECT_EQ(copy->serializeToJson()["elements"]["items"][0]["indexID"], parseJson(R"(["a", "", "b"])"));
 }
 
-TEST(PanelModel, APedalBlockListOfAnythingButTextIsRefused)
+TEST(PanelModel, TemplatesThatCannotBeReadAreRefused)
 {
     auto panel = panelOf<DistPanelModel>(
         R"({"Box": "steel", "elements": {"items": [{"paramID": "0", "indexID": ["vexa.power"]}]}})");
@@ -69,6 +69,17 @@ TEST(PanelModel, APedalBlockListOfAnythingButTextIsRefused)
         EXPECT_EQ(panel->getStr("Box"), "steel") << "the panel is kept";
         ASSERT_EQ(controls(*panel).length(), 1);
         EXPECT_EQ(control(*panel, 0).getStr("indexID"), "vexa.power");
+    }
+    for (const char* notAnObject : {"[]", "3", R"("text")"})
+    {
+        panel->deserializeJson(parseJson(notAnObject));
+        EXPECT_TRUE(panel->lastReadRefused()) << notAnObject;
+        EXPECT_EQ(controls(*panel).length(), 1) << notAnObject;
+        auto amp = panelOf<PanelModel>(R"({"brand": "b", "elements": {"items": [{}]}})");
+        amp->deserializeJson(parseJson(notAnObject));
+        EXPECT_TRUE(amp->lastReadRefused()) << notAnObject;
+        EXPECT_EQ(amp->getStr("brand"), "b");
+        EXPECT_EQ(controls(*amp).length(), 1);
     }
     panel->deserializeJson(parseJson(R"({"Box": "wood"})"));
     EXPECT_FALSE(panel->lastReadRefused());
