@@ -10,7 +10,9 @@ class BlockModel;
 
 // The chain of a custom amplifier or pedal: "blocks", a collection of BlockModels whose
 // insertions, removals and exchanges are mirrored into the bound engine chain (never owned).
-// Message thread; an engine chain's edits wait for the audio block in progress.
+// Message thread; an engine chain's edits wait for the audio block in progress. Destroying the
+// model takes its module blocks out of the bound chain first, so that chain must outlive the
+// model or be unbound (setCore(nullptr)) before it goes.
 class SigPathModel : public CVModel
 {
 public:
