@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "custom/BlockModel.h"
+#include "custom/NullSigPath.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +205,14 @@ TEST(SigPathModel, BindingAnotherChainMovesNothing)
     EXPECT_EQ(other.blockCount(), 0);
     EXPECT_EQ(rig.chain.blockCount(), 2);
     rig.model.setCore(&rig.chain);
+
+    // Unbound, a model outlives the chain it ran on.
+    auto shortLived = std::make_unique<cv::vexa::SigPathImpl>();
+    SigPathModel model;
+    model.init();
+    model.setCore(shortLived.get());
+    model.deserializeJson(chainOf({"vexa.cab"}));
+    model.setCore(nullptr);
+    EXPECT_EQ(model.core(), &NullSigPath::shared());
+    shortLived.reset();
 }
