@@ -85,7 +85,9 @@ FakeVexaAmp::FakeVexaAmp(const IFxDescriptor& d) : FakeCustomBlock(d)
 
 ICustomModuleModel* FakeVexaAmp::chainModelBlock(const std::string& id)
 {
-    return id == "vexa.IRLoader" ? irModel.get() : nullptr;
+    if (id != "vexa.IRLoader")
+        return nullptr;
+    return chainBlock != nullptr ? chainBlock : irModel.get();
 }
 
 } // namespace vexa::test

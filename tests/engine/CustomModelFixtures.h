@@ -149,6 +149,8 @@ public:
     FakeModuleChain chain;
     std::set<std::string> original;
     std::unique_ptr<FakeModuleModel> irModel;
+    // A real block model standing in for irModel when set (not owned).
+    ICustomModuleModel* chainBlock = nullptr;
 };
 
 class FakeVexaDist : public FakeCustomBlock<IVexaDistBlock>

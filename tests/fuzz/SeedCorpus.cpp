@@ -1,9 +1,13 @@
 // vexa_fuzz_seeds <folder>: writes the seed corpora of the fuzz targets into <folder>/<target>/
 // with the system's own writers (presets, global settings, payloads, enciphered files, WAV
 // files, impulse data). The committed corpora under tests/fuzz/corpus are its output.
+#include "ChainTestSupport.h"
 #include "FacadeTestSupport.h"
 #include "FuzzEnvironment.h"
 
+#include "custom/BlockModel.h"
+#include "custom/DistPanelModel.h"
+#include "custom/PanelModel.h"
 #include "engine/preset/CustomModelPayload.h"
 #include "fxrun/FxRunner.h"
 #include "model/CVValue.h"
@@ -162,6 +166,33 @@ void impulses()
              std::string{static_cast<char>(c.parameterByte), static_cast<char>(c.value)} + bytes);
     }
 }
+
+template <class Panel> std::string panelJson(const std::string& text)
+{
+    Panel panel;
+    panel.init();
+    panel.deserializeJson(parseJson(text));
+    return panel.serializeToJson().toStyledString();
+}
+
+// Chains and panels as the custom models write them.
+void customModels()
+{
+    FixtureCores stages;
+    ChainRig rig;
+    rig.model.deserializeJson(chainOf({"vexa.preamp", "vexa.eq2", "vexa.IRLoader", "vexa.toneMatching"}));
+    std::vector<float> impulse = decaying(16, 0.2f);
+    rig.model.block("vexa.IRLoader")->setBinaryDataOfIndex(0, impulse.data(), 64, 0);
+    seed("custommodel", "amp-chain.json", picked(0, rig.model.serializeToJson().toStyledString()));
+    rig.model.deserializeJson(chainOf({"vexa.predistortion", "vexa.vdeq1", "vexa.filter1", "vexa.power"}));
+    seed("custommodel", "pedal-chain.json", picked(0, rig.model.serializeToJson().toStyledString()));
+    seed("custommodel", "amp-panel.json",
+         picked(1, panelJson<PanelModel>(R"({"brand": "script", "elements": {"items": [
+             {"type": "knob", "paramID": "0", "indexID": "vexa.preamp", "res": "r", "position": "1"}]}})")));
+    seed("custommodel", "pedal-panel.json",
+         picked(2, panelJson<DistPanelModel>(R"({"showsKnobs": 1, "elements": {"items": [
+             {"paramID": "1", "indexID": ["vexa.predistortion", "vexa.postdistortion"]}]}})")));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,5 +209,6 @@ int main(int argc, char** argv)
     gearConfigs();
     wavFiles();
     impulses();
+    customModels();
     return 0;
 }

@@ -1,0 +1,7 @@
+#include "custom/NullSigPath.h"
+
+NullSigPath& NullSigPath::shared()
+{
+    static NullSigPath instance;
+    return instance;
+}
