@@ -1,6 +1,8 @@
 #include "custom/CustomModelServices.h"
 
 #include "custom/BlockModel.h"
+#include "custom/VexaAmpHelper.h"
+#include "custom/VexaDistortionHelper.h"
 #include "engine/services/EngineServices.h"
 
 void CustomModelServices::install()
@@ -9,17 +11,17 @@ void CustomModelServices::install()
     EngineServices::setCustomFxServices(&services);
 }
 
-// The folder listings and the custom blocks join here as they are built; until then the
-// engine sees no custom models.
 Json::Value CustomModelServices::getAllVexaAmps()
 {
-    return Json::Value(Json::arrayValue);
+    return VexaAmpHelper::getAllVexaAmps();
 }
 
 Json::Value CustomModelServices::getAllVexaDist()
 {
-    return Json::Value(Json::arrayValue);
+    return VexaDistortionHelper::getAllVexaDist();
 }
+
+// The custom blocks join here once they are built; until then no descriptor makes one.
 
 CFx* CustomModelServices::createVexaAmp(const IFxDescriptor*)
 {
@@ -31,14 +33,14 @@ CFx* CustomModelServices::createVexaDist(const IFxDescriptor*)
     return nullptr;
 }
 
-bool CustomModelServices::isVexaAmpWithId(const std::string&, const std::string&)
+bool CustomModelServices::isVexaAmpWithId(const std::string& id, const std::string& fileName)
 {
-    return false;
+    return VexaAmpHelper::isVexaAmpWithId(id, fileName);
 }
 
-bool CustomModelServices::isVexaDistWithId(const std::string&, const std::string&)
+bool CustomModelServices::isVexaDistWithId(const std::string& id, const std::string& fileName)
 {
-    return false;
+    return VexaDistortionHelper::isVexaAmpWithId(id, fileName);
 }
 
 void CustomModelServices::setInitSampleRate(float sampleRate)

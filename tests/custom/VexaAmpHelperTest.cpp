@@ -1,6 +1,8 @@
 #include "custom/VexaAmpHelper.h"
 #include "ModelFolderFixture.h"
 #include "custom/CustomFolderRegistration.h"
+#include "custom/CustomModelServices.h"
+#include "engine/services/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -242,4 +244,21 @@ TEST_F(VexaAmpHelperTest, AnEmptyEntryIsNoFolder)
     EXPECT_EQ(Amps::folderOfVexaAmp("tmp"), "");
     EXPECT_EQ(Amps::getAllVexaAmps(), Json::Value(Json::arrayValue));
     EXPECT_EQ(Amps::idOfFirstAmp(), "");
+}
+
+// The engine lists and recognises the player's models through its own services.
+TEST_F(VexaAmpHelperTest, TheEngineServicesReachTheFolders)
+{
+    putModel(docs() + "/VEXA_Pedal/GlobalPresets/custom", "pedal", "pedal");
+    CustomFolderRegistration::registerProductFolders();
+    putModel(factory(), "amp", "amp");
+    CustomModelServices::install();
+    ICustomFxServices& services = EngineServices::customFxServices();
+    EXPECT_EQ(services.getAllVexaAmps(), ids({"amp"}));
+    EXPECT_TRUE(services.isVexaAmpWithId("amp", "meta.json"));
+    EXPECT_FALSE(services.isVexaAmpWithId("../amp", "meta.json"));
+    EXPECT_EQ(services.getAllVexaDist(), ids({"pedal"}));
+    EXPECT_TRUE(services.isVexaDistWithId("pedal", "meta.json"));
+    EXPECT_FALSE(services.isVexaDistWithId("amp", "meta.json"));
+    EngineServices::setCustomFxServices(nullptr);
 }
