@@ -170,7 +170,10 @@ TEST_F(PedalCompressor, SilenceReadsMinus100DbAndChangesNothing)
 {
     for (float thresholdDb : {-60.0f, -40.0f, -18.0f, 0.0f})
         for (float env : {0.0f, 1e-7f, 9.9e-6f})
-            EXPECT_EQ(CompressorLaw::decibelGain(env, thresholdDb, thresholdDb, -0.8f), 1.0f) << thresholdDb;
+            EXPECT_EQ(
+                CompressorLaw::decibelGain(env, std::pow(10.0f, thresholdDb / 20.0f), thresholdDb, -0.8f),
+                1.0f)
+                << thresholdDb;
     LibCommon::sampleRate = static_cast<float>(kRate);
     FxBlueCompKelto fx;
     fx.setParameter(1, 0.5f); // flat tone shelf

@@ -46,26 +46,38 @@ inline void detect(float& envelope, float v, float attackCoeff, float releaseCoe
         envelope += attackCoeff * (v - envelope);
 }
 
+// log2(10) / 20: a level in dB times this is the level in octaves of amplitude.
+inline constexpr float kOctavesPerDb = 0.16609640f;
+
+// (detector / 10^(smoothedDb / 20))^exponent, which is also 10^((20 log10(detector) - smoothedDb)
+// x exponent / 20), as one log2 and one exp2 in place of the logarithm and the powers.
+inline float kneeGain(float detector, float smoothedThresholdDb, float exponent) noexcept
+{
+    return std::exp2(exponent * (std::log2(detector) - smoothedThresholdDb * kOctavesPerDb));
+}
+
 // Linear hard knee: 1 below the set threshold, otherwise (detector / smoothed threshold)^exponent
-// with exponent = 1/ratio - 1. The test uses the set threshold, the law the smoothed one.
+// with exponent = 1/ratio - 1 and the detector held at kEnvelopeFloor at the least. The test uses
+// the set threshold, the law the smoothed one.
 inline float linearGain(float envelope, float thresholdLinear, float smoothedThresholdDb,
                         float exponent) noexcept
 {
     const float detector = envelope < kEnvelopeFloor ? kEnvelopeFloor : envelope;
     if (thresholdLinear > detector)
         return 1.0f;
-    return std::pow(detector / std::pow(10.0f, smoothedThresholdDb / 20.0f), exponent);
+    return kneeGain(detector, smoothedThresholdDb, exponent);
 }
 
-// Decibel hard knee: the level in dB (kFloorDb below kEnvelopeFloor); 0 dB when the set
-// threshold lies above it, otherwise (level - smoothed threshold) x exponent dB.
-inline float decibelGain(float envelope, float thresholdDb, float smoothedThresholdDb,
+// Decibel hard knee: 0 dB when the set threshold lies above the level (an envelope below
+// kEnvelopeFloor reads as kFloorDb, below every threshold), otherwise (level - smoothed
+// threshold) x exponent dB. The test compares amplitudes: level < threshold dB exactly when
+// envelope < 10^(threshold / 20).
+inline float decibelGain(float envelope, float thresholdLinear, float smoothedThresholdDb,
                          float exponent) noexcept
 {
-    const float level = envelope < kEnvelopeFloor ? kFloorDb : 20.0f * std::log10(envelope);
-    if (thresholdDb > level)
+    if (envelope < kEnvelopeFloor || thresholdLinear > envelope)
         return 1.0f;
-    return std::pow(10.0f, (level - smoothedThresholdDb) * exponent / 20.0f);
+    return kneeGain(envelope, smoothedThresholdDb, exponent);
 }
 
 // The decibel compressor's state: threshold and its glide, the detector, the exponent
@@ -73,12 +85,18 @@ inline float decibelGain(float envelope, float thresholdDb, float smoothedThresh
 struct DecibelStage
 {
     float thresholdDb = 0.0f;
+    float thresholdLinear = 1.0f;
     float attackCoeff = 1.0f;
     float releaseCoeff = 1.0f;
     float ratio = 1.0f;
     float envelope = 0.0f;
     float smoothedThresholdDb = 0.0f;
 
+    void setThreshold(float db) noexcept
+    {
+        thresholdDb = db;
+        thresholdLinear = std::pow(10.0f, db / 20.0f);
+    }
     // See CompressorCore::settleThreshold.
     void settleThreshold() noexcept { smoothedThresholdDb = thresholdDb; }
     float exponent() const noexcept { return 1.0f / ratio - 1.0f; }
@@ -86,7 +104,7 @@ struct DecibelStage
     {
         glide(smoothedThresholdDb, thresholdDb);
         detect(envelope, v, attackCoeff, releaseCoeff);
-        return decibelGain(envelope, thresholdDb, smoothedThresholdDb, exp);
+        return decibelGain(envelope, thresholdLinear, smoothedThresholdDb, exp);
     }
 };
 } // namespace CompressorLaw

@@ -24,7 +24,7 @@ void DecibelPedal::setAttackKnob(float x) noexcept
 
 void DecibelPedal::setThresholdKnob(float x, float spanDb) noexcept
 {
-    m_stage.thresholdDb = spanDb * audioTaper(x) - spanDb;
+    m_stage.setThreshold(spanDb * audioTaper(x) - spanDb);
 }
 
 void DecibelPedal::compressPlain(const float* in, float* out, int n) noexcept

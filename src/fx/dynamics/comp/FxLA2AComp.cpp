@@ -37,6 +37,7 @@ void FxLA2AComp::applyParameter(int index, float value) noexcept
     default:
         m_fThreshold = CompressorLaw::dbToGain((1.0f - value) * 20.0f - 20.0f);
         m_stage.thresholdDb = 20.0f * std::log10(m_fThreshold);
+        m_stage.thresholdLinear = m_fThreshold;
         break;
     }
 }

@@ -65,7 +65,7 @@ void RackCompressor::applyParameter(int index, float value) noexcept
         m_stage.releaseCoeff = CompressorLaw::timeCoeff(((1.0f - value) * 1050.0f + 50.0f) / 1000.0f);
         break;
     case 3:
-        m_stage.thresholdDb = 60.0f * value - 60.0f;
+        m_stage.setThreshold(60.0f * value - 60.0f);
         break;
     case 4:
         m_fInputGain = gainFor(value);

@@ -50,6 +50,7 @@ void fxLA2AComp::applyParameter(int index, float value) noexcept
         break;
     case 2:
         m_fThresholdDb = (1.0f - value) * 40.0f - 40.0f;
+        m_fThresholdLinear = std::pow(10.0f, m_fThresholdDb / 20.0f);
         m_fRatio = m_fMode < 0.5f ? 2.0f * value + 1.0f : 10.0f * value + 90.0f;
         break;
     default:
@@ -104,6 +105,7 @@ void fxLA2AComp::compressBlock(float* in, float* out, int n) noexcept
     const float exponent = 1.0f / m_fRatio - 1.0f;
     const float window = kMeterWindowSeconds * LibCommon::sampleRate.load();
     const float makeUp = m_fMakeUp, thresholdDb = m_fThresholdDb, attack = m_fAttackCoeff;
+    const float thresholdLinear = m_fThresholdLinear;
     const float fast = m_fFastReleaseCoeff, slow = m_fSlowReleaseCoeff;
     float m = m_fSmoothedMakeUp, t = m_fSmoothedThresholdDb, e = m_fEnvelope, hold = m_fHoldLevel;
     float applied = m_fAppliedGain, peak = m_fWindowPeak;
@@ -120,7 +122,7 @@ void fxLA2AComp::compressBlock(float* in, float* out, int n) noexcept
             e += attack * (v - e);
             hold = 0.5f * e;
         }
-        applied = m * CompressorLaw::decibelGain(e, thresholdDb, t, exponent);
+        applied = m * CompressorLaw::decibelGain(e, thresholdLinear, t, exponent);
         const float y = applied * x;
         out[i] = y;
         if (static_cast<float>(counter) < window)

@@ -36,6 +36,7 @@ private:
     void setTimes() noexcept;
     void closeMeterWindow() noexcept;
 
+    float m_fThresholdLinear = 1.0f;
     float m_fThresholdDb = 0.0f;
     float m_fAttackCoeff = 1.0f;
     float m_fFastReleaseCoeff = 1.0f;
