@@ -4,11 +4,12 @@
 #include "FacadeTestSupport.h"
 
 #include "dsp/LibCommon.h"
-#include "fxrun/FxRunner.h"
+#include "dsp/MultiChannelFx.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace vexa::test
@@ -27,6 +28,34 @@ float sample(long n, int c)
     return 0.8f * std::sin(0.0144f * static_cast<float>(n) * (1.0f + 0.5f * static_cast<float>(c))) *
            (n % 9600 < 4800 ? 1.0f : 0.2f);
 }
+
+// A registry effect in its stereo wrapper, run on its own buffers: input copied in, output to a
+// separate buffer.
+struct DirectFx
+{
+    explicit DirectFx(const std::string& id) : fx(id)
+    {
+        fx.setChannels(2);
+        fx.setSampleRate(48000.0f);
+        fx.powerOn(true);
+    }
+
+    // Two channels in, two out.
+    const std::vector<float>* run(const std::vector<float>* x) noexcept
+    {
+        in[0] = x[0];
+        in[1] = x[1];
+        float* ins[2] = {in[0].data(), in[1].data()};
+        float* outs[2] = {out[0].data(), out[1].data()};
+        IFxCommon::ProcessParam p{2, kFrames, ins, outs, nullptr};
+        fx.process(p);
+        return out;
+    }
+
+    DSPLib::MultiChannelFx fx;
+    std::vector<float> in[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    std::vector<float> out[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
+};
 
 bool metersFinite(FacadeRig& rig)
 {
@@ -49,12 +78,7 @@ TEST(CompressorPath, RackMetersAreFiniteAndTheThreeBandOutputMatchesADirectRun)
     EXPECT_EQ(rig.path->GetFxRealtimeData(0, 0, 1), -100.0f);
 
     LibCommon::sampleRate = 48000.0f;
-    fxrun::FxRunner rack("KELTO.CompRack", 48000.0f), threeBand("KELTO.ThreeBandComp", 48000.0f);
-    for (fxrun::FxRunner* fx : {&rack, &threeBand})
-    {
-        fx->powerOn(true, kFrames);
-        fx->runSilence(kSilentBlocks * kFrames, kFrames);
-    }
+    DirectFx rack("KELTO.CompRack"), threeBand("KELTO.ThreeBandComp");
 
     TestBlock block(kFrames);
     std::vector<float> in[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
@@ -71,17 +95,14 @@ TEST(CompressorPath, RackMetersAreFiniteAndTheThreeBandOutputMatchesADirectRun)
             }
         const bool wrote = model.Process(block.param());
         finite = finite && metersFinite(rig);
+        const std::vector<float>* direct = threeBand.run(rack.run(in));
         if (!signal)
             continue;
-        const float* channels[2] = {in[0].data(), in[1].data()};
-        float* const* racked = rack.processBlock(channels, 2, kFrames);
-        const float* between[2] = {racked[0], racked[1]};
-        float* const* direct = threeBand.processBlock(between, 2, kFrames);
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < kFrames; ++k)
             {
                 const float y = wrote ? block.out(c, k) : block.in(c, k);
-                difference = std::max(difference, std::fabs(y - direct[c][k]));
+                difference = std::max(difference, std::fabs(y - direct[c][static_cast<size_t>(k)]));
                 loudest = std::max(loudest, std::fabs(y));
             }
     }

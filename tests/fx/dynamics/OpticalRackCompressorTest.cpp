@@ -96,12 +96,11 @@ TEST_F(OpticalRackCompressor, LA2AMetersAreFiniteAndConvergeOnTheCurrentGain)
     EXPECT_FALSE(fx.getRealtimeData(1, nullptr, 4));
     EXPECT_FALSE(fx.getRealtimeData(3, &v, 4));
     EXPECT_EQ(v, 7.0f);
-    // Before the first sample: the output meter at 0 dB, the gain at the -100 dB floor.
-    EXPECT_FLOAT_EQ(readMeter(fx, 0), -10.0f);
-    EXPECT_FLOAT_EQ(readMeter(fx, 2), -4.0f);
-    for (int k = 0; k < 30; ++k)
-        ASSERT_TRUE(std::isfinite(readMeter(fx, 1)));
-    EXPECT_NEAR(readMeter(fx, 1), 100.0f, 1e-3f);
+    // Before the first sample every meter reads its floor.
+    EXPECT_EQ(readMeter(fx, 0), -20.0f);
+    EXPECT_EQ(readMeter(fx, 2), -20.0f);
+    EXPECT_EQ(readMeter(fx, 1), 100.0f);
+    EXPECT_EQ(fx.getCurrentReducedGain(), -100.0f);
 
     fx.setParameter(2, 1.0f);
     fx.powerOn(true);
@@ -153,7 +152,8 @@ TEST_F(OpticalRackCompressor, RackSquareWaveSettlesOnTheDecibelLaw)
 {
     FxCompRack fx;
     EXPECT_EQ(readMeter(fx, 1), -100.0f);
-    EXPECT_EQ(readMeter(fx, 0), 0.0f);
+    EXPECT_EQ(readMeter(fx, 0), -20.0f);
+    EXPECT_EQ(readMeter(fx, 2), -20.0f);
     EXPECT_EQ(fx.getCurrentReducedGain(), -100.0f);
     fx.setParameter(0, 0.005f);
     fx.powerOn(true);

@@ -21,6 +21,11 @@ protected:
 
     void processBlock(const IFxCommon::ProcessParam& p) noexcept final;
 
+    // The metered compressors' realtime data: one float for each of ids 0, 1 and 2.
+    static int meterDataSize(int dataId) noexcept
+    {
+        return dataId >= 0 && dataId <= 2 ? static_cast<int>(sizeof(float)) : 0;
+    }
     // Writes one float of realtime data; false for a null buffer.
     static bool writeValue(void* buffer, float value) noexcept;
 

@@ -39,7 +39,7 @@ std::wstring FxCompRack::getParameterText(int index)
 
 int FxCompRack::realtimeDataSize(int dataId)
 {
-    return dataId >= 0 && dataId <= 2 ? static_cast<int>(sizeof(float)) : 0;
+    return meterDataSize(dataId);
 }
 
 bool FxCompRack::getRealtimeData(int dataId, void* buffer, int)
@@ -82,7 +82,7 @@ void FxCompRack::clearState() noexcept
 {
     RackCompressor::clearState();
     m_fInputPeak = m_fOutputPeak = 0.0f;
-    m_fInputMeter = m_fOutputMeter = 0.0f;
+    m_fInputMeter = m_fOutputMeter = CompressorLaw::kFloorDb;
 }
 
 bool FxCompRack::stateIsFinite() const noexcept

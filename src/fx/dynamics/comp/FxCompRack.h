@@ -24,8 +24,9 @@ protected:
 private:
     int m_iMeterCounter = 0;
     float m_fInputPeak = 0.0f;
-    float m_fInputMeter = 0.0f; // dB
+    // dB; nothing measured reads as the floor, not as 0 dB.
+    float m_fInputMeter = CompressorLaw::kFloorDb;
     float m_fOutputPeak = 0.0f;
-    float m_fOutputMeter = 0.0f; // dB
+    float m_fOutputMeter = CompressorLaw::kFloorDb;
     int m_iMeter = 0;
 };

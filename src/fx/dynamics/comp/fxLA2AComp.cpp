@@ -70,7 +70,7 @@ std::wstring fxLA2AComp::getParameterText(int index)
 
 int fxLA2AComp::realtimeDataSize(int dataId)
 {
-    return dataId >= 0 && dataId <= 2 ? static_cast<int>(sizeof(float)) : 0;
+    return meterDataSize(dataId);
 }
 
 float fxLA2AComp::getCurrentReducedGain() noexcept
@@ -152,9 +152,9 @@ void fxLA2AComp::clearState() noexcept
     m_fEnvelope = 0.0f;
     m_fHoldLevel = 0.0f;
     m_fAppliedGain = m_fSmoothedMakeUp;
-    m_fReductionMeter = 0.0f;
+    m_fReductionMeter = CompressorLaw::kFloorDb;
     m_fWindowPeak = kPeakFloor;
-    m_fOutputMeter = 0.0f;
+    m_fOutputMeter = CompressorLaw::kFloorDb;
 }
 
 bool fxLA2AComp::stateIsFinite() const noexcept

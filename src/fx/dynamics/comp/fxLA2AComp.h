@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fx/dynamics/comp/CompressorEffect.h"
+#include "fx/dynamics/comp/CompressorLaw.h"
 
 // "KELTO.LA2A", the optical leveller: mode (0, COMPRESS below 0.5, else LIMIT), gain (1, make-up
 // 0 to +20 dB), peak reduction (2, threshold 0 to -40 dB; ratio 1 to 3 compressing, 90 to 100
@@ -47,11 +48,12 @@ private:
     float m_fSmoothedMakeUp = 0.0f;
     float m_fSmoothedThresholdDb = 0.0f;
     float m_fAppliedGain = 0.0f;
-    float m_fReductionMeter = 0.0f; // dB
+    // dB; both meters start at the floor, where silence leaves them, rather than at 0 dB.
+    float m_fReductionMeter = CompressorLaw::kFloorDb;
     float m_fHoldLevel = 0.0f;
     int m_iMeterCounter = 0;
     float m_fWindowPeak = 1e-5f;
-    float m_fOutputMeter = 0.0f; // dB
+    float m_fOutputMeter = CompressorLaw::kFloorDb;
     float m_fMode = 0.0f;
     int m_iMeter = 0;
 };
