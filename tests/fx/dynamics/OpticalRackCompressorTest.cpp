@@ -6,7 +6,10 @@
 #include "fx/dynamics/comp/fxBBEOpticalComp.h"
 #include "fx/dynamics/comp/fxLA2AComp.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,27 @@ TEST_F(OpticalRackCompressor, RackSquareWaveSettlesOnTheDecibelLaw)
     EXPECT_EQ(readMeter(fx, 2), -20.0f);
     EXPECT_FALSE(fx.getRealtimeData(0, nullptr, 4));
     EXPECT_EQ(fx.realtimeDataSize(3), 0);
+}
+
+// A block with an infinite sample poisons envelope and meters; the reset() the engine makes
+// after it brings both back, and the meters read finite values again.
+TEST_F(OpticalRackCompressor, MetersRecoverAfterNonFiniteInput)
+{
+    fxLA2AComp la2a;
+    FxCompRack rack;
+    for (CompressorEffect* fx : std::initializer_list<CompressorEffect*>{&la2a, &rack})
+    {
+        fx->powerOn(true);
+        runDirect(*fx, std::vector<float>(4800, 0.5f));
+        std::vector<float> poison(4800, 0.5f);
+        poison[10] = std::numeric_limits<float>::infinity();
+        runDirect(*fx, poison);
+        fx->reset();
+        const std::vector<float> y = runDirect(*fx, std::vector<float>(4800, 0.5f));
+        EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float v) { return std::isfinite(v); }));
+        for (int id = 0; id < 3; ++id)
+            EXPECT_TRUE(std::isfinite(readMeter(*fx, id))) << "id " << id;
+    }
 }
 
 TEST_F(OpticalRackCompressor, OpticalModelsAtTheirDefaults)
