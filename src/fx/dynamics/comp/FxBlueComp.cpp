@@ -67,17 +67,20 @@ bool FxBlueComp::stateIsFinite() const noexcept
 void FxBlueComp::compressBlock(float* in, float* out, int n) noexcept
 {
     float e = m_fEnvelope, t = m_fSmoothedThreshold;
-    const float scale = m_fCompensation * 1.41f;
+    const float compensation = m_fCompensation, threshold = m_fThreshold;
+    const float attack = m_fAttackCoeff, release = m_fReleaseCoeff;
+    // The tone shelf's recursion runs in the same loop.
+    BiquadStep tone = m_tone.blockStep();
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
-        CompressorLaw::glide(t, m_fThreshold);
-        CompressorLaw::detect(e, std::fabs(x), m_fAttackCoeff, m_fReleaseCoeff);
+        CompressorLaw::glide(t, threshold);
+        CompressorLaw::detect(e, std::fabs(x), attack, release);
         const float g = t > e ? 1.0f : (t / e + 0.25f) * 0.8f;
-        out[i] = g * x * scale;
+        out[i] = tone.tick(g * x * compensation * 1.41f);
     }
+    m_tone.keepBlockHistory(tone);
     m_fEnvelope = e;
     m_fSmoothedThreshold = t;
-    m_tone.vDSP_process(out, out, static_cast<unsigned>(n));
     m_taper.process(out, out, static_cast<unsigned>(n));
 }

@@ -47,6 +47,5 @@ void FxBlueCompKelto::clearState() noexcept
 
 void FxBlueCompKelto::compressBlock(float* in, float* out, int n) noexcept
 {
-    compressSmoothed(in, out, n);
-    m_tone.vDSP_process(out, out, static_cast<unsigned>(n));
+    withTone(m_tone, [&](auto tone) noexcept { compressSmoothed(in, out, n, tone); });
 }

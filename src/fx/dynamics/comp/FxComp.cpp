@@ -57,8 +57,7 @@ void FxComp::clearState() noexcept
 
 void FxComp::processPiece(const float* in, float* out, unsigned n) noexcept
 {
-    compressPlain(in, m_wet, static_cast<int>(n));
-    m_tone.vDSP_process(m_wet, m_wet, n);
+    withTone(m_tone, [&](auto tone) noexcept { compressPlain(in, m_wet, static_cast<int>(n), tone); });
     const float m = m_fBlend;
     const float gain = makeUp();
     for (unsigned i = 0; i < n; ++i)

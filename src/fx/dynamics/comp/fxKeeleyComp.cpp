@@ -46,6 +46,6 @@ void fxKeeleyComp::compressBlock(float* in, float* out, int n) noexcept
     const float g = m_fInputGain;
     for (int i = 0; i < n; ++i)
         in[i] *= g;
-    compressSmoothed(in, out, n);
+    compressSmoothed(in, out, n, [](float v) noexcept { return v; });
     m_taper.process(out, out, static_cast<unsigned>(n));
 }
