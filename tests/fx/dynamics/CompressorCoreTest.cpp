@@ -1,4 +1,5 @@
 #include "fx/FxFamilyTest.h"
+#include "fx/dynamics/CompressorTestSupport.h"
 
 #include "fx/dynamics/comp/fxThreeBandComp.h"
 #include "fx/dynamics/comp/keltoCompressor.h"
@@ -28,11 +29,6 @@ KELTO::compressor coreWith(float attack, float release, float threshold, float r
     return c;
 }
 
-double coeff(double seconds)
-{
-    return 1.0 - std::exp(-1.0 / (seconds * 48000.0));
-}
-
 std::vector<float> run(KELTO::compressor& c, std::vector<float> x)
 {
     c.process(x.data(), x.data(), static_cast<int>(x.size()));
@@ -45,7 +41,7 @@ TEST_F(CompressorCore, SteadyLevelSettlesToTheHardKneeLaw)
 {
     KELTO::compressor c = coreWith(0.5f, 0.5f, 20.0f / 26.0f, 1.0f, 0.75f);
     const std::vector<float> y = run(c, std::vector<float>(48000, 2.0f));
-    const double ca = coeff((99.5 * 0.5 + 0.5) / 1000.0), cr = coeff((1980.0 * 0.5 + 20.0) / 1000.0);
+    const double ca = timeCoeff((99.5 * 0.5 + 0.5) / 1000.0), cr = timeCoeff((1980.0 * 0.5 + 20.0) / 1000.0);
     const double env = 2.0 * ca / (ca + cr - ca * cr);
     const double makeUp = std::pow(10.0, 6.0 / 20.0);
     // The float recursion lands within a few parts in 10^4 of the exact fixed point.
@@ -114,7 +110,7 @@ class ThreeBandComp : public FxFamilyTest
 };
 
 // The effect's own channel 0, in blocks of 128, in place or through a separate output.
-std::vector<float> runDirect(fxThreeBandComp& fx, std::vector<float> x, bool inPlace)
+std::vector<float> runThreeBand(fxThreeBandComp& fx, std::vector<float> x, bool inPlace)
 {
     std::vector<float> y(x.size(), 0.0f);
     for (size_t done = 0; done < x.size(); done += 128)
@@ -133,7 +129,7 @@ TEST_F(ThreeBandComp, DefaultsReconstructTheInput)
     fxThreeBandComp fx;
     fx.powerOn(true);
     const std::vector<float> x = SignalGenerator::noise(128 * 64, 9, 0.8f);
-    const std::vector<float> y = runDirect(fx, x, false);
+    const std::vector<float> y = runThreeBand(fx, x, false);
     for (size_t i = 128 * 32; i < x.size(); ++i)
         ASSERT_NEAR(y[i], x[i], 1e-5f) << "sample " << i;
 }
@@ -154,8 +150,8 @@ TEST_F(ThreeBandComp, InPlaceEqualsSeparateBuffers)
         fx->powerOn(true);
     }
     const std::vector<float> x = SignalGenerator::noise(128 * 40, 4, 1.0f);
-    const std::vector<float> separate = runDirect(a, x, false);
-    const std::vector<float> inPlace = runDirect(b, x, true);
+    const std::vector<float> separate = runThreeBand(a, x, false);
+    const std::vector<float> inPlace = runThreeBand(b, x, true);
     EXPECT_EQ(inPlace, separate);
     EXPECT_GT(*std::max_element(separate.begin(), separate.end()), 0.05f);
 }

@@ -1,4 +1,5 @@
 #include "fx/FxFamilyTest.h"
+#include "fx/dynamics/CompressorTestSupport.h"
 
 #include "fx/dynamics/comp/FxBassComp.h"
 #include "fx/dynamics/comp/FxCompRack.h"
@@ -22,24 +23,6 @@ class OpticalRackCompressor : public FxFamilyTest
 protected:
     void SetUp() override { LibCommon::sampleRate = 48000.0f; }
 };
-
-double coeff(double seconds)
-{
-    return 1.0 - std::exp(-1.0 / (seconds * 48000.0));
-}
-
-// Channel 0 in blocks of 128 in place; returns the output.
-std::vector<float> runDirect(FxCommon& fx, std::vector<float> x)
-{
-    for (size_t done = 0; done < x.size(); done += 128)
-    {
-        float* ip = x.data() + done;
-        IFxCommon::ProcessParam p{1, static_cast<int>(std::min<size_t>(128, x.size() - done)), &ip, &ip,
-                                  nullptr};
-        fx.process(p);
-    }
-    return x;
-}
 
 float readMeter(IFxCommon& fx, int id)
 {
@@ -75,7 +58,7 @@ TEST_F(OpticalRackCompressor, LA2AReleasesFastToHalfThePeakThenSlowly)
     fx.powerOn(true);
     runDirect(fx, std::vector<float>(4800, 1.0f));
     const float peak = fx.envelope();
-    const double fast = 1.0 - coeff(0.06), slow = 1.0 - coeff(2.5);
+    const double fast = 1.0 - timeCoeff(0.06), slow = 1.0 - timeCoeff(2.5);
     const int toHalf = static_cast<int>(std::ceil(std::log(0.5) / std::log(fast)));
     std::vector<float> quiet(static_cast<size_t>(toHalf - 2), 0.0f);
     runDirect(fx, quiet);
@@ -164,7 +147,7 @@ TEST_F(OpticalRackCompressor, RackSquareWaveSettlesOnTheDecibelLaw)
     for (size_t i = 0; i < square.size(); ++i)
         square[i] = (i / 50) % 2 == 0 ? 1.0f : -1.0f;
     const std::vector<float> y = runDirect(fx, square);
-    const double ca = coeff(0.0401), cr = coeff(0.575);
+    const double ca = timeCoeff(0.0401), cr = timeCoeff(0.575);
     const double env = ca / (ca + cr - ca * cr);
     EXPECT_NEAR(env, 0.935, 1e-3);
     EXPECT_NEAR(fx.stage().envelope, env, 5e-4);

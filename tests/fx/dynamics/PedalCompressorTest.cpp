@@ -1,4 +1,5 @@
 #include "fx/FxFamilyTest.h"
+#include "fx/dynamics/CompressorTestSupport.h"
 
 #include "dsp/Taper.h"
 #include "fx/dynamics/comp/CompressorLaw.h"
@@ -25,34 +26,16 @@ class PedalCompressor : public FxFamilyTest
 
 constexpr double kRate = 48000.0;
 
-double coeff(double seconds)
-{
-    return 1.0 - std::exp(-1.0 / (seconds * kRate));
-}
-
 // The level a held input of amplitude a leaves in a peak detector.
 double envelopeOf(double a, double attackSeconds, double releaseSeconds)
 {
-    const double ca = coeff(attackSeconds), cr = coeff(releaseSeconds);
+    const double ca = timeCoeff(attackSeconds), cr = timeCoeff(releaseSeconds);
     return a * ca / (ca + cr - ca * cr);
 }
 
 double db(double g)
 {
     return 20.0 * std::log10(g);
-}
-
-// Channel 0 of a switched-on effect, in blocks of 128 in place; returns the output.
-std::vector<float> runDirect(FxCommon& fx, std::vector<float> x)
-{
-    for (size_t done = 0; done < x.size(); done += 128)
-    {
-        float* ip = x.data() + done;
-        IFxCommon::ProcessParam p{1, static_cast<int>(std::min<size_t>(128, x.size() - done)), &ip, &ip,
-                                  nullptr};
-        fx.process(p);
-    }
-    return x;
 }
 
 TEST_F(PedalCompressor, AttackLaw)
