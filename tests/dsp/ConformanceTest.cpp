@@ -84,6 +84,15 @@ const std::set<std::string> kResetNotRepeatable = {
     "vexa.noisegate",          // reset() keeps band gains and filter states
     "vexa.roomControl",        // reset() clears the early reflections only; the tail runs on
     "vexa.roomControlDesktop", // reset() clears the early reflections only; the tail runs on
+    "BlueComp",                // reset() keeps envelopes, glides and filter states
+    "Compressor",              // reset() keeps envelopes, glides and filter states
+    "KELTO.BBEOpticalComp",    // reset() keeps envelopes, glides and filter states
+    "KELTO.BlueComp",          // reset() keeps envelopes, glides and filter states
+    "KELTO.Compressor",        // reset() keeps envelopes, glides and filter states
+    "KELTO.KeeleyComp",        // reset() keeps envelopes, glides and filter states
+    "KELTO.LA2A",              // reset() keeps envelopes, glides and filter states
+    "KELTO.RedComp",           // reset() keeps envelopes, glides and filter states
+    "KELTO.ThreeBandComp",     // reset() keeps envelopes, glides and filter states
 };
 // Blocks of a new size still allocate (effects maintained elsewhere; to be mended there):
 const std::set<std::string> kBlockSizeChangeAllocates = {};
