@@ -5,9 +5,9 @@
 #include "fx/drive/vexadist/VexaDistBandSeries.h"
 #include "fx/drive/vexadist/VexaDistControls.h"
 
-VexaDistBandFx::VexaDistBandFx(std::span<const FxParameterSpec> parameters, int bands) : m_count(bands)
+VexaDistBandFx::VexaDistBandFx(int bands) : m_count(bands)
 {
-    defineParameters(parameters);
+    defineParameters(kParameters);
     for (int b = 0; b < kMaxBands; ++b)
         m_order[b] = &m_bands[b];
 }

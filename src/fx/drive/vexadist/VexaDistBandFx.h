@@ -2,8 +2,9 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
+#include "fx/drive/vexadist/VexaDistControls.h"
 
-#include <span>
+#include <array>
 #include <string>
 
 // Base of "VD.Filter" and "VD.EQ": ten parameters, the bands first, then 8 output
@@ -27,7 +28,16 @@ public:
 protected:
     static constexpr int kMaxBands = 8;
 
-    VexaDistBandFx(std::span<const FxParameterSpec> parameters, int bands);
+    // Bands, output at 0.5, mix at 1 (stored as given).
+    static constexpr std::array<FxParameterSpec, 10> kParameters = []
+    {
+        std::array<FxParameterSpec, 10> specs{};
+        specs.fill(VexaDist::unbounded(0.5f));
+        specs[kMix] = VexaDist::unbounded(1.0f);
+        return specs;
+    }();
+
+    explicit VexaDistBandFx(int bands);
 
     void applyParameter(int index, float value) override;
     // Index 0 .. 7: what the band parameter drives, and its text.

@@ -19,24 +19,29 @@ inline float rational(float t) noexcept
     return (0.0f + 0.5f * t + -0.14147711f * t * t) / (0.0011872788f + 0.2602066f * t + -0.0825595f * t * t);
 }
 
+// The asymmetric curves: (p2 t^2 + p1 t) / (t^2 + q1 t + q0), with one coefficient set for
+// t >= 0 and one for t < 0, chosen per sample so that each sample takes one division.
+struct Rational
+{
+    float p2, p1, q1, q0;
+};
+struct Asymmetric
+{
+    Rational pos, neg;
+    float operator()(float t) const noexcept
+    {
+        const bool up = t >= 0.0f;
+        const float p2 = up ? pos.p2 : neg.p2, p1 = up ? pos.p1 : neg.p1;
+        const float q1 = up ? pos.q1 : neg.q1, q0 = up ? pos.q0 : neg.q0;
+        return (p2 * t * t + p1 * t) / (t * t + q1 * t + q0);
+    }
+};
 // Clipper 2.
-inline float soft(float t) noexcept
-{
-    const float pos =
-        (-0.0047656572f * t * t + 0.001954424f * t) / (t * t - 0.0048186826f * t + 0.001343147f);
-    const float neg =
-        (-0.00038257623f * t * t + 0.0013227719f * t) / (t * t + 0.006007706f * t + 0.00088650425f);
-    return t >= 0.0f ? pos : neg;
-}
-
+constexpr Asymmetric soft{{-0.0047656572f, 0.001954424f, -0.0048186826f, 0.001343147f},
+                          {-0.00038257623f, 0.0013227719f, 0.006007706f, 0.00088650425f}};
 // Clipper 4.
-inline float tracking(float t) noexcept
-{
-    const float pos =
-        (0.03688393f * t * t + 0.00066042907f * t) / (t * t - 0.0047028214f * t + 0.00010563006f);
-    const float neg = (0.0422018f * t * t + 0.0009289153f * t) / (t * t + 0.001707798f * t + 0.00014530998f);
-    return t >= 0.0f ? pos : neg;
-}
+constexpr Asymmetric tracking{{0.03688393f, 0.00066042907f, -0.0047028214f, 0.00010563006f},
+                              {0.0422018f, 0.0009289153f, 0.001707798f, 0.00014530998f}};
 
 constexpr float kSoftLo = -0.0297f, kSoftHi = 0.03f;
 constexpr float kTrackLo = -0.0193f, kTrackHi = 0.0149f;

@@ -24,3 +24,24 @@ void VexaDistFilterPair::prepare() noexcept
     highPass.design(highHz);
     lowPass.design(lowHz);
 }
+
+void VexaDistFilterPair::apply(int control, float value) noexcept
+{
+    if (control == 0)
+        setHighPassOn(value);
+    else if (control == 1)
+        setHighPassCutoff(value);
+    else if (control == 2)
+        setLowPassOn(value);
+    else
+        setLowPassCutoff(value);
+}
+
+std::wstring VexaDistFilterPair::text(int control, float value) const
+{
+    if (control == 1)
+        return VexaDist::hertzText(highHz);
+    if (control == 3)
+        return VexaDist::hertzText(lowHz);
+    return VexaDist::onOffText(value);
+}

@@ -2,6 +2,7 @@
 
 #include "fx/drive/DriveStages.h"
 
+#include <string>
 #include <utility>
 
 // A switchable one-pole high-pass and low-pass of the clipping stages (FiltOnePole's HPF and
@@ -17,6 +18,10 @@ public:
     // Knob values by the cut-off laws (above 1 the cut-off stays).
     void setHighPassCutoff(float v) noexcept;
     void setLowPassCutoff(float v) noexcept;
+    // The four controls in their parameter order: 0 high-pass on, 1 its cut-off, 2 low-pass on,
+    // 3 its cut-off; text(): "ON" / "OFF" and the cut-off in force as "%1.0fHz".
+    void apply(int control, float value) noexcept;
+    std::wstring text(int control, float value) const;
     // Both designs again at LibCommon::sampleRate.
     void prepare() noexcept;
 

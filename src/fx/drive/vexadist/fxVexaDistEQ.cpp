@@ -5,16 +5,10 @@
 
 namespace
 {
-constexpr FxParameterSpec kParameters[] = {
-    VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f),
-    VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f),
-    VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f),
-    VexaDist::unbounded(1.0f),
-};
 constexpr float kHz[8] = {50.0f, 120.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f};
 } // namespace
 
-fxVexaDistEQ::fxVexaDistEQ() : VexaDistBandFx(kParameters, 8)
+fxVexaDistEQ::fxVexaDistEQ() : VexaDistBandFx(8)
 {
     reapplyParameters();
 }

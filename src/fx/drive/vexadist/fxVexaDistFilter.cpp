@@ -5,18 +5,12 @@
 
 namespace
 {
-constexpr FxParameterSpec kParameters[] = {
-    VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f),
-    VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f),
-    VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f), VexaDist::unbounded(0.5f),
-    VexaDist::unbounded(1.0f),
-};
 // Each band's frequency law: base + span x value, Hz.
 constexpr float kBaseHz[4] = {50.0f, 200.0f, 800.0f, 2000.0f};
 constexpr float kSpanHz[4] = {150.0f, 600.0f, 1200.0f, 4000.0f};
 } // namespace
 
-fxVexaDistFilter::fxVexaDistFilter() : VexaDistBandFx(kParameters, 4)
+fxVexaDistFilter::fxVexaDistFilter() : VexaDistBandFx(4)
 {
     reapplyParameters();
 }

@@ -128,7 +128,7 @@ void fxVexaDistGEQ::processBlock(const IFxCommon::ProcessParam& p) noexcept
         if (m_band[b].on)
             enabled[count++] = &m_filters[b];
     const double wet = m_mix, gain = m_outputGain;
-    const auto mix = [wet, gain](float x, float y) noexcept
+    const auto mix = [wet, gain](unsigned, float x, float y) noexcept
     { return static_cast<float>((wet * y + (1.0 - wet) * x) * gain); };
     VexaDistBandSeries::run(enabled, count, p.in[0], p.out[0], static_cast<unsigned>(p.iFrames), mix);
     OutputGuard::clean(p.out[0], p.iFrames);

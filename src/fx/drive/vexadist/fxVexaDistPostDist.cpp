@@ -1,5 +1,6 @@
 #include "fx/drive/vexadist/fxVexaDistPostDist.h"
 
+#include "fx/drive/vexadist/VexaDistBandSeries.h"
 #include "fx/drive/vexadist/VexaDistControls.h"
 #include "fx/drive/vexadist/VexaDistTables.h"
 
@@ -82,59 +83,39 @@ void fxVexaDistPostDist::applyParameter(int index, float value)
 
 std::wstring fxVexaDistPostDist::getParameterText(int index)
 {
-    switch (index)
-    {
-    case 0:
-    case 2:
-        return VexaDist::onOffText(param(index));
-    case 1:
-        return VexaDist::hertzText(m_input.highPassHz());
-    case 3:
-        return VexaDist::hertzText(m_input.lowPassHz());
-    case 9:
+    if (index >= 0 && index < 4)
+        return m_input.text(index, param(index));
+    if (index == 9)
         return m_resonate ? L"Resonate" : L"Tilt";
-    case 12:
+    if (index == 12)
         return VexaDist::percentText(param(index));
-    default:
-        return FxCommon::getParameterText(index);
-    }
+    return FxCommon::getParameterText(index);
 }
 
 void fxVexaDistPostDist::render(const float* in, float* out, unsigned n) noexcept
 {
     beginBlock();
-    BiquadStep eq[3] = {m_bands[0].blockStep(), m_bands[1].blockStep(), m_bands[2].blockStep()};
-    BiquadStep tiltLow = m_tiltLow.blockStep(), tiltHigh = m_tiltHigh.blockStep();
     DriveStages::Bands* resonate = m_resonate ? &m_tone.beginBlock() : nullptr;
+    FiltBiQuad* const tilt[] = {&m_tiltLow, &m_tiltHigh, &m_bands[0], &m_bands[1], &m_bands[2]};
+    FiltBiQuad* const* series = resonate != nullptr ? tilt + 2 : tilt;
+    const int count = resonate != nullptr ? 3 : 5;
     for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
     {
         const unsigned m = std::min(OversampledShaper::kPiece, n - done);
+        float dry[OversampledShaper::kPiece];
+        std::copy(in + done, in + done + m, dry);
+        float* wet = out + done;
+        DriveStages::Admit admit;
+        DriveStages::Scale inputGain{kInputGain};
+        m_input.withEnabled([&](auto&... filters) noexcept
+                            { DriveStages::run(dry, wet, m, admit, inputGain, filters..., m_dc1); });
         if (resonate != nullptr)
-            renderPiece(in + done, out + done, m, eq, *resonate);
+            clipAndColour(wet, m, *resonate);
         else
-            renderPiece(in + done, out + done, m, eq, tiltLow, tiltHigh);
+            clipAndColour(wet, m);
+        const float mix = m_mix, level = m_level;
+        VexaDistBandSeries::run(series, count, wet, wet, m,
+                                [&dry, mix, level](unsigned i, float, float y) noexcept
+                                { return ((1.0f - mix) * dry[i] + mix * y) * level; });
     }
-    for (int b = 0; b < 3; ++b)
-        m_bands[b].keepBlockHistory(eq[b]);
-    if (resonate == nullptr)
-    {
-        m_tiltLow.keepBlockHistory(tiltLow);
-        m_tiltHigh.keepBlockHistory(tiltHigh);
-    }
-}
-
-template <class... Tone>
-void fxVexaDistPostDist::renderPiece(const float* in, float* out, unsigned n, BiquadStep (&eq)[3],
-                                     Tone&... tone) noexcept
-{
-    float dry[OversampledShaper::kPiece];
-    std::copy(in, in + n, dry);
-    DriveStages::Admit admit;
-    DriveStages::Scale inputGain{kInputGain};
-    m_input.withEnabled([&](auto&... filters) noexcept
-                        { DriveStages::run(dry, out, n, admit, inputGain, filters..., m_dc1); });
-    clipAndColour(out, n, tone..., eq[0], eq[1], eq[2]);
-    const float wet = m_mix, level = m_level;
-    for (unsigned i = 0; i < n; ++i)
-        out[i] = ((1.0f - wet) * dry[i] + wet * out[i]) * level;
 }

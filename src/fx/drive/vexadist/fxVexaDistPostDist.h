@@ -33,10 +33,6 @@ protected:
     void render(const float* in, float* out, unsigned n) noexcept override;
 
 private:
-    // One piece of at most OversampledShaper::kPiece frames; the steps are the block's.
-    template <class... Tone>
-    void renderPiece(const float* in, float* out, unsigned n, BiquadStep (&eq)[3], Tone&... tone) noexcept;
-
     ToneKnob m_tone;
     FiltBiQuad m_tiltLow;
     FiltBiQuad m_tiltHigh;

@@ -12,6 +12,7 @@ constexpr FxParameterSpec kParameters[] = {
     unbounded(0.0f), unbounded(1.0f), unbounded(1.0f),
 };
 constexpr int kTaperType = 3;
+constexpr int kOutputFilters = 9; // the output filters' first index
 } // namespace
 
 fxVexaDistPreDist::fxVexaDistPreDist()
@@ -79,26 +80,13 @@ void fxVexaDistPreDist::applyParameter(int index, float value)
 
 std::wstring fxVexaDistPreDist::getParameterText(int index)
 {
-    switch (index)
-    {
-    case 0:
-    case 2:
-    case 9:
-    case 11:
-        return VexaDist::onOffText(param(index));
-    case 1:
-        return VexaDist::hertzText(m_input.highPassHz());
-    case 3:
-        return VexaDist::hertzText(m_input.lowPassHz());
-    case 10:
-        return VexaDist::hertzText(m_output.highPassHz());
-    case 12:
-        return VexaDist::hertzText(m_output.lowPassHz());
-    case 4:
+    if (index >= 0 && index < 4)
+        return m_input.text(index, param(index));
+    if (index >= kOutputFilters && index < kOutputFilters + 4)
+        return m_output.text(index - kOutputFilters, param(index));
+    if (index == 4)
         return m_vintage ? L"Vintage" : L"Modern";
-    default:
-        return FxCommon::getParameterText(index);
-    }
+    return FxCommon::getParameterText(index);
 }
 
 void fxVexaDistPreDist::render(const float* in, float* out, unsigned n) noexcept
