@@ -36,6 +36,22 @@ bool passes(const BiquadStep& s) noexcept;
 
 namespace detail
 {
+// BiquadStep's recursion with the input term added last, so that a sample passes each band of
+// the series in one multiply and one add: the bands of successive samples then overlap.
+struct Step
+{
+    BiquadStep s;
+    float tick(float x0) noexcept
+    {
+        const float y0 = (((s.b1 * s.x1 + s.b2 * s.x2) - s.a2 * s.y2) - s.a1 * s.y1) + s.b0 * x0;
+        s.x2 = s.x1;
+        s.x1 = x0;
+        s.y2 = s.y1;
+        s.y1 = y0;
+        return y0;
+    }
+};
+
 // The input history of the series after a block of n samples: the last two inputs.
 struct Tail
 {
@@ -49,9 +65,9 @@ void follow(FiltBiQuad* const* bands, const BiquadStep* steps, const bool* runni
 template <int K, class Mix>
 void runFixed(BiquadStep* steps, const float* in, float* out, unsigned n, const Mix& mix) noexcept
 {
-    BiquadStep local[K > 0 ? static_cast<unsigned>(K) : 1u];
+    Step local[K > 0 ? static_cast<unsigned>(K) : 1u];
     for (int k = 0; k < K; ++k)
-        local[k] = steps[k];
+        local[k].s = steps[k];
     const DriveStages::Admit admit;
     for (unsigned i = 0; i < n; ++i)
     {
@@ -62,7 +78,7 @@ void runFixed(BiquadStep* steps, const float* in, float* out, unsigned n, const 
         out[i] = mix(i, x, v);
     }
     for (int k = 0; k < K; ++k)
-        steps[k] = local[k];
+        steps[k] = local[k].s;
 }
 } // namespace detail
 
