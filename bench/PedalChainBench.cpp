@@ -53,7 +53,7 @@ void runChain(benchmark::State& state, bool shaped)
             in = stage->processBlock(in, 2, block);
         benchmark::DoNotOptimize(in[0][block - 1]);
     }
-    setRealTimeFactor(state, block / kRate);
+    setRealTimeFactor(state, static_cast<float>(block) / kRate);
 }
 
 void BM_PedalChain(benchmark::State& state)
@@ -89,7 +89,7 @@ void BM_ShapedEqualiser(benchmark::State& state, const char* id)
         float* const* out = stage.processBlock(strings.next(), 2, block);
         benchmark::DoNotOptimize(out[0][block - 1]);
     }
-    setRealTimeFactor(state, block / kRate);
+    setRealTimeFactor(state, static_cast<float>(block) / kRate);
 }
 } // namespace
 
