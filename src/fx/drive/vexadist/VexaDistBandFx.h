@@ -8,9 +8,9 @@
 #include <string>
 
 // Base of "VD.Filter" and "VD.EQ": ten parameters, the bands first, then 8 output
-// (-18 .. +18 dB) and 9 mix; every band runs, in order, and each sample becomes
-// ((1 - mix) input + mix filtered) x output gain. Every call is applied in full and every value
-// again after a rate change; reset() keeps the filter states.
+// (-18 .. +18 dB) and 9 mix; the bands run in order (a flat one is passed over, see
+// VexaDistBandSeries) and each sample becomes ((1 - mix) input + mix filtered) x output gain. Every call is
+// applied in full and every value again after a rate change; reset() keeps the filter states.
 class VexaDistBandFx : public FxCommon
 {
 public:
