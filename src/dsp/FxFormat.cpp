@@ -30,3 +30,15 @@ std::string stringWithFormat(const char* format, ...)
     va_end(args);
     return std::string(buffer);
 }
+
+std::wstring signedDbText(float db)
+{
+    const auto value = static_cast<double>(db);
+    if (db >= 10.0f)
+        return wstringWithFormat(L"+%1.1fdB", value);
+    if (db >= 0.0f)
+        return wstringWithFormat(L"+%1.2fdB", value);
+    if (db > -10.0f)
+        return wstringWithFormat(L"%1.2fdB", value);
+    return wstringWithFormat(L"%1.1fdB", value);
+}

@@ -4,6 +4,7 @@
 #include "dsp/FxRegistry.h"
 #include "fx/amps/AmpsRegistry.h"
 #include "fx/drive/DriveRegistry.h"
+#include "fx/drive/vexadist/VexaDistRegistry.h"
 #include "fx/dynamics/DynamicsRegistry.h"
 #include "fx/time/TimeRegistry.h"
 
@@ -15,6 +16,7 @@ void installEffectFamilies()
     DSPLib::addFamilyRegistrar(registerAmpkitFx);
     DSPLib::addFamilyRegistrar(registerAmpsFx);
     DSPLib::addFamilyRegistrar(registerDriveFx);
+    DSPLib::addFamilyRegistrar(registerVexaDistFx);
     DSPLib::addFamilyRegistrar(registerTimeFx);
     DSPLib::addFamilyRegistrar(registerDynamicsFx);
 }

@@ -7,10 +7,13 @@
 #include <cmath>
 #include <numbers>
 
-KnobTableSet::KnobTableSet(const GainKnob::Table& at44)
+KnobTableSet::KnobTableSet(const GainKnob::Table& at44, LowRates low)
 {
     for (int i = 0; i < kRates; ++i)
-        convert(at44, kRateHz[i], tables[i]);
+    {
+        const bool keep = low == LowRates::Keep44 && kRateHz[i] < kBaseRate;
+        convert(at44, keep ? kBaseRate : kRateHz[i], tables[i]);
+    }
 }
 
 const GainKnob::Table* KnobTableSet::find(float rate) const noexcept

@@ -14,7 +14,15 @@ public:
     static constexpr float kRateHz[kRates] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f};
     static constexpr double kBaseRate = 44100.0;
 
-    explicit KnobTableSet(const GainKnob::Table& at44);
+    // What the rates below 44.1 kHz get: the converted table, or the 44.1 kHz table unchanged
+    // (for a family whose model uses it at every rate without a table of its own).
+    enum class LowRates
+    {
+        Convert,
+        Keep44
+    };
+
+    explicit KnobTableSet(const GainKnob::Table& at44, LowRates low = LowRates::Convert);
 
     // The table for an exact engine rate, else null (the caller keeps its previous table).
     const GainKnob::Table* find(float rate) const noexcept;

@@ -54,10 +54,25 @@ public:
         }
     }
 
+    // As process() (constructed with Fir::BeforeAndAfter), for shapers that look at a whole piece before
+    // they shape it: shapePair(float* first, float* second, unsigned m) shapes in place the first
+    // and the second oversampled samples of m pairs (a piece of at most kChunk base samples).
+    template <class ShapePair> void processPairs(float* x, unsigned n, const ShapePair& shapePair) noexcept
+    {
+        for (unsigned done = 0; done < n; done += kChunk)
+        {
+            const unsigned m = std::min(kChunk, n - done);
+            upsample(x + done, m);
+            shapePair(even + kHistory, odd + kHistory, m);
+            downsample(x + done, m);
+        }
+    }
+
     int taps() const noexcept { return filter.getTaps(); }
+    static constexpr unsigned kPiece = 256; // base samples shaped at once
 
 private:
-    static constexpr unsigned kChunk = 256;
+    static constexpr unsigned kChunk = kPiece;
     static constexpr int kHistory = kMaxTaps / 2;
 
     void upsample(const float* x, unsigned m) noexcept;

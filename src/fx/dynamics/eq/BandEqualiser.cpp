@@ -36,14 +36,7 @@ template <int N> void BandEqualiser<N>::processBlock(const IFxCommon::ProcessPar
 
 template <int N> std::wstring BandEqualiser<N>::signedDbText(float db)
 {
-    const auto value = static_cast<double>(db);
-    if (db >= 10.0f)
-        return wstringWithFormat(L"+%1.1fdB", value);
-    if (db >= 0.0f)
-        return wstringWithFormat(L"+%1.2fdB", value);
-    if (db > -10.0f)
-        return wstringWithFormat(L"%1.2fdB", value);
-    return wstringWithFormat(L"%1.1fdB", value);
+    return ::signedDbText(db);
 }
 
 template <int N>

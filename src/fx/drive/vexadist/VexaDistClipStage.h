@@ -1,0 +1,72 @@
+#pragma once
+
+#include "dsp/FiltBiQuad.h"
+#include "dsp/FiltOnePole.h"
+#include "fx/drive/DriveFx.h"
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
+#include "fx/drive/vexadist/VexaDistClipper.h"
+#include "fx/drive/vexadist/VexaDistFilterPair.h"
+
+#include <span>
+
+// What the two clipping stages of a custom pedal share: switchable input filters, the DC
+// blockers (30 Hz) around the twofold-oversampled clipper, its colour filter, and the gain and
+// bias that glide once per block (the bias 10 %, the pre-gain 50 % of the way). One channel;
+// every stored value is applied in full and again after a rate change; reset() keeps every
+// state, as the models do.
+class VexaDistClipStage : public DriveFx
+{
+public:
+    const VexaDistClipper& clipper() const noexcept { return m_clipper; }
+    const VexaDistFilterPair& inputFilters() const noexcept { return m_input; }
+    float biasTarget() const noexcept { return m_biasTarget; }
+    float preGainTarget() const noexcept { return m_preGainTarget; }
+    float postGain() const noexcept { return m_postGain; }
+    float smoothedBias() const noexcept { return m_biasSmoother.getState(); }
+    float smoothedPreGain() const noexcept { return m_gainSmoother.getState(); }
+
+protected:
+    VexaDistClipStage(std::span<const FxParameterSpec> parameters, VexaDistClipper::Stage stage);
+
+    // The filters, blockers, FIRs and colour filters for LibCommon::sampleRate.
+    void prepareClipping();
+    // The clipper of `code`, then the gains for its offsets.
+    void selectClipper(float code) noexcept;
+    void setGainDb(float db) noexcept;
+    void setBiasTarget(float b) noexcept { m_biasTarget = b; }
+
+    // Once per block, before the stages run: the bias and pre-gain glide.
+    void beginBlock() noexcept;
+    // In place: the oversampled clipper, DC blocker 2, the colour filter, then `after`.
+    template <class... S> void clipAndColour(float* x, unsigned n, S&... after) noexcept
+    {
+        m_shaper.processPairs(x, n,
+                              [this](float* first, float* second, unsigned m) noexcept
+                              { m_clipper.shapePair(first, second, m); });
+        if (FiltBiQuad* colour = m_clipper.colour())
+        {
+            BiquadStep step = colour->blockStep();
+            DriveStages::run(x, x, n, m_dc2, step, after...);
+            colour->keepBlockHistory(step);
+        }
+        else
+            DriveStages::run(x, x, n, m_dc2, after...);
+    }
+
+    VexaDistFilterPair m_input;
+    DriveStages::DcBlock m_dc1;
+
+private:
+    void updateGains() noexcept;
+
+    OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
+    VexaDistClipper m_clipper;
+    DriveStages::DcBlock m_dc2;
+    FiltOnePole m_biasSmoother;
+    FiltOnePole m_gainSmoother;
+    float m_gainDb = 0.0f;
+    float m_biasTarget = 0.1f;
+    float m_preGainTarget = 1.0f;
+    float m_postGain = 1.0f;
+};

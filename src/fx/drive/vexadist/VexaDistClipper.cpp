@@ -1,0 +1,236 @@
+#include "fx/drive/vexadist/VexaDistClipper.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+struct Offsets
+{
+    float preDb, postDb;
+};
+constexpr Offsets kFirst[VexaDistClipper::kClippers] = {
+    {22.0f, -6.0f}, {-4.0f, -23.0f}, {0.0f, 15.0f}, {-10.0f, -20.0f}, {-5.0f, 10.0f}};
+constexpr Offsets kSecondQuartic = {14.0f, -6.0f};
+
+// Clippers 1 and 3: R(t) for 0 <= t <= 1; R(1) = 2.0048, slope about 421 at 0.
+inline float rational(float t) noexcept
+{
+    return (0.0f + 0.5f * t + -0.14147711f * t * t) / (0.0011872788f + 0.2602066f * t + -0.0825595f * t * t);
+}
+
+// The asymmetric curves: (p2 t^2 + p1 t) / (t^2 + q1 t + q0), with one coefficient set for
+// t >= 0 and one for t < 0, chosen per sample so that each sample takes one division.
+struct Rational
+{
+    float p2, p1, q1, q0;
+};
+struct Asymmetric
+{
+    Rational pos, neg;
+    float operator()(float t) const noexcept
+    {
+        const bool up = t >= 0.0f;
+        const float p2 = up ? pos.p2 : neg.p2, p1 = up ? pos.p1 : neg.p1;
+        const float q1 = up ? pos.q1 : neg.q1, q0 = up ? pos.q0 : neg.q0;
+        return (p2 * t * t + p1 * t) / (t * t + q1 * t + q0);
+    }
+};
+// Clipper 2.
+constexpr Asymmetric soft{{-0.0047656572f, 0.001954424f, -0.0048186826f, 0.001343147f},
+                          {-0.00038257623f, 0.0013227719f, 0.006007706f, 0.00088650425f}};
+// Clipper 4.
+constexpr Asymmetric tracking{{0.03688393f, 0.00066042907f, -0.0047028214f, 0.00010563006f},
+                              {0.0422018f, 0.0009289153f, 0.001707798f, 0.00014530998f}};
+
+constexpr float kSoftLo = -0.0297f, kSoftHi = 0.03f;
+constexpr float kTrackLo = -0.0193f, kTrackHi = 0.0149f;
+} // namespace
+
+VexaDistClipper::VexaDistClipper(Stage s) noexcept : stage(s)
+{
+    quartic.setPoly4Bias(1.0f, 1.0f, 0.1f, -0.61768f, 0.83328f, -0.47988397f, 1.7458496f, 1.4632617f,
+                         -0.82414556f, -1.0662631f);
+    prepare();
+}
+
+int VexaDistClipper::indexFor(float code) noexcept
+{
+    if (code == 0.004f)
+        return 0;
+    if (code == 0.003f)
+        return 1;
+    if (code == 0.002f)
+        return 2;
+    if (code == 0.001f)
+        return 3;
+    return 4;
+}
+
+void VexaDistClipper::select(float code) noexcept
+{
+    clipper = indexFor(code);
+    if (clipper == 0)
+        quartic.setPoly4Bias(1.0f, 1.0f, 0.1f, -0.61768f, 0.83328f, -0.47988397f, 1.7458496f, 1.4632617f,
+                             -0.82414556f, -1.0662631f);
+}
+
+float VexaDistClipper::preOffsetDb() const noexcept
+{
+    return clipper == 0 && stage == Stage::Second ? kSecondQuartic.preDb : kFirst[clipper].preDb;
+}
+
+float VexaDistClipper::postOffsetDb() const noexcept
+{
+    return kFirst[clipper].postDb;
+}
+
+float VexaDistClipper::firstStageBias(int index, float v) noexcept
+{
+    v = std::clamp(v, 0.0f, 1.0f);
+    switch (index)
+    {
+    case 0:
+        return (v - 0.5f) * 0.5f + 0.1f;
+    case 1:
+    case 2:
+        return 0.003f * v - 0.0029f;
+    case 3:
+        return 0.0025f * v - 0.0024f;
+    default:
+        return 0.0053f * v - 0.0052f;
+    }
+}
+
+void VexaDistClipper::prepare() noexcept
+{
+    shelf.setLS(3.0f, 150.0f, 4.0f);
+    lowPass.setLP(0.0f, 2500.0f, 1.0f);
+    peak.setPK(-3.0f, 300.0f, 1.0f);
+}
+
+FiltBiQuad* VexaDistClipper::colour() noexcept
+{
+    if (clipper == 0)
+        return &peak;
+    if (clipper == 1)
+        return &shelf;
+    if (clipper == 4)
+        return &lowPass;
+    return nullptr;
+}
+
+void VexaDistClipper::beginBlock(float preGain, float postGain, float bias) noexcept
+{
+    g = preGain;
+    G = postGain;
+    b = bias;
+    if (clipper == 0)
+    {
+        quartic.setBias(b);
+        quartic.poly4UpdateDC();
+        quartic.setPreGain(g);
+        quartic.setPostGain(G);
+    }
+}
+
+void VexaDistClipper::shapePair(float* first, float* second, unsigned m) noexcept
+{
+    switch (clipper)
+    {
+    case 0:
+        quartic.vDSP_poly4BiasProcess(first, first, m);
+        quartic.vDSP_poly4BiasProcess(second, second, m);
+        break;
+    case 1:
+    case 3:
+        shapeRational(first, m);
+        shapeRational(second, m);
+        break;
+    case 2:
+        shapeSoft(first, m);
+        shapeSoft(second, m);
+        break;
+    default:
+        measure(first, second, m);
+        shapeTracking(first, m);
+        shapeTracking(second, m);
+        break;
+    }
+}
+
+float VexaDistClipper::shapeOne(float x) noexcept
+{
+    float first = x, second = x;
+    shapePair(&first, &second, 1);
+    return first;
+}
+
+void VexaDistClipper::shapeRational(float* x, unsigned m) const noexcept
+{
+    const float at = rational(std::min(std::fabs(b), 1.0f));
+    const float dc = G * (b >= 0.0f ? at : -at);
+    const float gain = g, bias = b, post = G;
+    for (unsigned i = 0; i < m; ++i)
+    {
+        const float s = gain * x[i] + bias;
+        const float r = rational(std::min(std::fabs(s), 1.0f));
+        x[i] = post * (s >= 0.0f ? r : -r) - dc;
+    }
+}
+
+void VexaDistClipper::shapeSoft(float* x, unsigned m) const noexcept
+{
+    const float bias = std::clamp(b, kSoftLo, kSoftHi);
+    const float dc = G * soft(bias);
+    const float gain = g, post = G;
+    for (unsigned i = 0; i < m; ++i)
+    {
+        const float u = std::clamp(gain * x[i] + bias, kSoftLo, kSoftHi);
+        x[i] = post * soft(u) - dc;
+    }
+}
+
+void VexaDistClipper::shapeTracking(float* x, unsigned m) const noexcept
+{
+    const float bias = std::clamp(b, kTrackLo, kTrackHi);
+    const float lo = centre - 0.05f, hi = centre + 0.05f;
+    const float dc = std::clamp(tracking(bias), lo, hi) * G;
+    const float gain = g, post = G;
+    for (unsigned i = 0; i < m; ++i)
+    {
+        const float u = std::clamp(gain * x[i] + bias, kTrackLo, kTrackHi);
+        x[i] = std::clamp(tracking(u), lo, hi) * post - dc;
+    }
+}
+
+void VexaDistClipper::measure(const float* first, const float* second, unsigned m) noexcept
+{
+    // Eight partial sums, so that the sum vectorises.
+    float sums[8] = {};
+    unsigned i = 0;
+    for (; i + 8 <= m; i += 8)
+        for (unsigned k = 0; k < 8; ++k)
+            sums[k] += std::fabs(first[i + k]) + std::fabs(second[i + k]);
+    for (; i < m; ++i)
+        sums[0] += std::fabs(first[i]) + std::fabs(second[i]);
+    float sum = 0.0f;
+    for (float s : sums)
+        sum += s;
+    const float mean = m > 0 ? std::fabs(g) * sum / static_cast<float>(2 * m) : 0.0f;
+    centre = windowCentreFor(levelDb(mean));
+}
+
+float VexaDistClipper::levelDb(float mean) noexcept
+{
+    return 20.0f * std::log10(mean + 1e-8f);
+}
+
+float VexaDistClipper::windowCentreFor(float levelDb) noexcept
+{
+    if (levelDb < -36.87f)
+        return 0.01f;
+    if (levelDb < 0.0f)
+        return static_cast<float>(0.01 - 0.0008136696501220504 * (static_cast<double>(levelDb) + 36.87));
+    return 0.0f;
+}

@@ -1,0 +1,121 @@
+#include "fx/drive/vexadist/fxVexaDistPostDist.h"
+
+#include "fx/drive/vexadist/VexaDistBandSeries.h"
+#include "fx/drive/vexadist/VexaDistControls.h"
+#include "fx/drive/vexadist/VexaDistTables.h"
+
+#include <algorithm>
+
+namespace
+{
+using VexaDist::unbounded;
+constexpr FxParameterSpec kParameters[] = {
+    unbounded(1.0f), unbounded(0.0f), unbounded(0.0f), unbounded(1.0f), unbounded(0.5f),
+    unbounded(0.0f), unbounded(0.5f), unbounded(0.5f), unbounded(0.5f), unbounded(0.0f),
+    unbounded(0.5f), unbounded(0.5f), unbounded(1.0f),
+};
+} // namespace
+
+fxVexaDistPostDist::fxVexaDistPostDist()
+    : VexaDistClipStage(kParameters, VexaDistClipper::Stage::Second),
+      m_tone(DriveTables::VexaDist::toneKnobTS9())
+{
+    start();
+}
+
+void fxVexaDistPostDist::prepareRate()
+{
+    prepareClipping();
+    // Every engine rate has a tone table (below 44.1 kHz the 44.1 kHz gains with coefficients
+    // for the rate).
+    m_tone.prepare();
+}
+
+void fxVexaDistPostDist::applyParameter(int index, float value)
+{
+    const float knob = VexaDist::applied(value);
+    switch (index)
+    {
+    case 0:
+        m_input.setHighPassOn(value);
+        break;
+    case 1:
+        m_input.setHighPassCutoff(value);
+        break;
+    case 2:
+        m_input.setLowPassOn(value);
+        break;
+    case 3:
+        m_input.setLowPassCutoff(value);
+        break;
+    case 4:
+        setGainDb(48.0f * knob - 24.0f);
+        break;
+    case 5:
+        selectClipper(value);
+        setBiasTarget(clipper().index() == 0 ? 0.236f : 0.0f);
+        break;
+    case 6:
+        m_bands[0].setLS(24.0f * knob - 12.0f, 150.0f, 0.7f);
+        break;
+    case 7:
+        m_bands[1].setPK(24.0f * knob - 12.0f, 500.0f, 0.7f);
+        break;
+    case 8:
+        m_bands[2].setHS(24.0f * knob - 12.0f, 2000.0f, 0.7f);
+        break;
+    case 9:
+        m_resonate = VexaDist::isOn(value);
+        break;
+    case 10:
+        m_tone.setKnob(value);
+        m_tiltLow.setLS((1.0f - knob) * 18.0f - 9.0f, 1000.0f, 3.0f);
+        m_tiltHigh.setHS(18.0f * knob - 9.0f, 1000.0f, 3.0f);
+        break;
+    case 11:
+        m_level = VexaDist::dbToGain(24.0f * knob - 12.0f);
+        break;
+    default:
+        m_mix = knob;
+        break;
+    }
+}
+
+std::wstring fxVexaDistPostDist::getParameterText(int index)
+{
+    if (index >= 0 && index < 4)
+        return m_input.text(index, param(index));
+    if (index == 9)
+        return m_resonate ? L"Resonate" : L"Tilt";
+    if (index == 12)
+        return VexaDist::percentText(param(index));
+    return FxCommon::getParameterText(index);
+}
+
+void fxVexaDistPostDist::render(const float* in, float* out, unsigned n) noexcept
+{
+    beginBlock();
+    DriveStages::Bands* resonate = m_resonate ? &m_tone.beginBlock() : nullptr;
+    FiltBiQuad* const tilt[] = {&m_tiltLow, &m_tiltHigh, &m_bands[0], &m_bands[1], &m_bands[2]};
+    FiltBiQuad* const* series = resonate != nullptr ? tilt + 2 : tilt;
+    const int count = resonate != nullptr ? 3 : 5;
+    for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
+    {
+        const unsigned m = std::min(OversampledShaper::kPiece, n - done);
+        float dry[OversampledShaper::kPiece];
+        std::copy(in + done, in + done + m, dry);
+        float* wet = out + done;
+        DriveStages::Admit admit;
+        DriveStages::Scale inputGain{kInputGain};
+        m_input.withEnabled([&](auto&... filters) noexcept
+                            { DriveStages::run(dry, wet, m, admit, inputGain, filters..., m_dc1); });
+        if (resonate != nullptr)
+            clipAndColour(wet, m, *resonate);
+        else
+            clipAndColour(wet, m);
+        const float mix = m_mix, level = m_level;
+        VexaDistBandSeries::run(series, count, wet, wet, m,
+                                [&dry, mix, level](unsigned i, float, float y) noexcept
+                                { return ((1.0f - mix) * dry[i] + mix * y) * level; });
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dsp/FiltBiQuad.h"
+#include "fx/drive/ToneKnob.h"
+#include "fx/drive/vexadist/VexaDistClipStage.h"
+
+#include <string>
+
+// "VD.PostDist", the second clipping stage of a custom pedal: -12 dB input, switchable input
+// high-pass and low-pass, DC blocker, twofold-oversampled clipper (fixed bias), DC blocker,
+// colour filter, tone ("Resonate" three-band knob or "Tilt" shelves at 1 kHz), bass, middle
+// and treble, then level and dry/wet mix against the untouched input. Parameters: 0 .. 3 the
+// input filters, 4 gain (-24 .. +24 dB), 5 clipper code, 6 bass, 7 middle, 8 treble, 9 tone
+// character, 10 tone, 11 level, 12 mix.
+class fxVexaDistPostDist : public VexaDistClipStage
+{
+public:
+    static constexpr float kInputGain = 0.25118864f; // -12 dB
+
+    fxVexaDistPostDist();
+
+    int getNumParameters() override { return 13; }
+    std::wstring getParameterText(int index) override;
+
+    bool isResonate() const noexcept { return m_resonate; }
+    const ToneKnob& toneKnob() const noexcept { return m_tone; }
+    float level() const noexcept { return m_level; }
+    float mix() const noexcept { return m_mix; }
+
+protected:
+    void prepareRate() override;
+    void applyParameter(int index, float value) override;
+    void render(const float* in, float* out, unsigned n) noexcept override;
+
+private:
+    ToneKnob m_tone;
+    FiltBiQuad m_tiltLow;
+    FiltBiQuad m_tiltHigh;
+    FiltBiQuad m_bands[3]; // bass, middle, treble
+    bool m_resonate = false;
+    float m_level = 1.0f;
+    float m_mix = 1.0f;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/ToneKnob.h"
+#include "fx/drive/vexadist/VexaDistClipStage.h"
+
+#include <string>
+
+// "VD.PreDist", the first clipping stage of a custom pedal: switchable input high-pass and
+// low-pass, drive ("Modern" audio taper or "Vintage" three-band knob), DC blocker, twofold-
+// oversampled clipper with gain and bias, DC blocker, colour filter, switchable output
+// high-pass and low-pass. Parameters: 0 input high-pass on, 1 its cut-off, 2 input low-pass
+// on, 3 its cut-off, 4 drive character, 5 drive, 6 gain (-12 .. +12 dB), 7 bias, 8 clipper
+// code, 9 .. 12 the output filters as 0 .. 3.
+class fxVexaDistPreDist : public VexaDistClipStage
+{
+public:
+    fxVexaDistPreDist();
+
+    int getNumParameters() override { return 13; }
+    std::wstring getParameterText(int index) override;
+
+    const VexaDistFilterPair& outputFilters() const noexcept { return m_output; }
+    bool isVintage() const noexcept { return m_vintage; }
+    const ToneKnob& driveKnob() const noexcept { return m_knob; }
+    const DriveStages::Glide& driveTaper() const noexcept { return m_taper; }
+
+protected:
+    void prepareRate() override;
+    void applyParameter(int index, float value) override;
+    void render(const float* in, float* out, unsigned n) noexcept override;
+
+private:
+    DriveStages::Glide m_taper;
+    ToneKnob m_knob;
+    bool m_vintage = true;
+    VexaDistFilterPair m_output;
+};
