@@ -3,7 +3,6 @@
 #include "dsp/BlockChunks.h"
 #include "dsp/LibCommon.h"
 #include "dsp/OutputGuard.h"
-#include "platform/VectorDSP.h"
 
 #include <algorithm>
 
@@ -107,25 +106,32 @@ void FxDelayTwyl::processBlock(const IFxCommon::ProcessParam& p) noexcept
         [this](const float* in, float* out, int n) noexcept { processPiece(in, out, n); });
 }
 
+// The echo, through the colour EQ when it is on, plus the dry input; out may alias in. The EQ
+// runs inside the loop (the block path's arithmetic), so that its four recursions overlap
+// with the glide's.
 void FxDelayTwyl::processPiece(const float* in, float* out, int n) noexcept
 {
-    float wet[BlockChunks::kFrames];
     GlidingDelayLine::Cursor c = m_line.cursor();
     const float feedback = m_fFeedback, level = m_fLevel;
     const float aim = m_line.limited(c.target + m_fOffset);
     const bool gliding = !(c.settled() && aim == c.target);
+    const bool coloured = colourOn();
+    BiquadStep eq[4] = {m_eq[0].blockStep(), m_eq[1].blockStep(), m_eq[2].blockStep(), m_eq[3].blockStep()};
     for (int k = 0; k < n; ++k)
     {
+        const float x = in[k];
         if (gliding)
             c.glide(aim, 0.001, 1.0e-5f);
-        c.store(in[k] + feedback * c.lastWet);
+        c.store(x + feedback * c.lastWet);
         c.advance();
         c.lastWet = c.readInterpolated();
-        wet[k] = c.lastWet * level;
+        float wet = c.lastWet * level;
+        if (coloured)
+            wet = eq[3].tick(eq[2].tick(eq[1].tick(eq[0].tick(wet))));
+        out[k] = wet + x;
     }
     m_line.keep(c);
-    if (colourOn())
-        for (FiltBiQuad& f : m_eq)
-            f.vDSP_process(wet, wet, static_cast<unsigned>(n));
-    vDSP_vadd(wet, 1, in, 1, out, 1, static_cast<vDSP_Length>(n));
+    if (coloured)
+        for (int i = 0; i < 4; ++i)
+            m_eq[i].keepBlockHistory(eq[i]);
 }

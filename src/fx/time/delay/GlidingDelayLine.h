@@ -26,14 +26,21 @@ public:
         float target;
         float lastWet;
 
-        // smoothed + (aim - smoothed) x coeff in double; exactly the target once within snap of
-        // it. With an aim other than the target (a wander) the snap still compares the target.
-        // Near a long delay the step falls below half a float step and rounding would stop the
-        // glide short of its aim (0.2 samples short of 1 s): a step that no longer moves lands.
+        // smoothed + (aim - smoothed) x coeff in double, formed as smoothed (1 - coeff) + aim
+        // coeff (one operation fewer on the chain from sample to sample); exactly the target
+        // once within snap of it. With an aim other than the target (a wander) the snap still
+        // compares the target. Near a long delay the step falls below half a float step and
+        // rounding would stop the glide short of its aim (0.2 samples short of 1 s): a step
+        // that no longer moves lands. The snaps are branches, rarely taken, off the chain.
         void glide(float aim, double coeff, float snap) noexcept
         {
-            const auto next = static_cast<float>(smoothed + (static_cast<double>(aim) - smoothed) * coeff);
-            smoothed = std::fabs(target - next) < snap ? target : next == smoothed ? aim : next;
+            auto next = static_cast<float>(static_cast<double>(smoothed) * (1.0 - coeff) +
+                                           static_cast<double>(aim) * coeff);
+            if (std::fabs(target - next) < snap) [[unlikely]]
+                next = target;
+            else if (next == smoothed) [[unlikely]]
+                next = aim;
+            smoothed = next;
         }
         void glide(double coeff, float snap) noexcept { glide(target, coeff, snap); }
         bool settled() const noexcept { return smoothed == target; }
