@@ -18,12 +18,13 @@ struct Row
     int sync;     // index of the sync switch
     float free;   // the sync value that runs free
     int channels; // what the delay is run with here
+    bool jumps;   // a new rate puts the delay at its time at once (the others glide there)
 };
 const Row kRows[] = {
-    {"KELTO.Delay", 0, 4, 1.0f, 1},        {"DelayMono", 2, 4, 1.0f, 1},
-    {"DelayTwyl", 0, 3, 0.0f, 1},          {"DelayEchoFilt", 0, 4, 1.0f, 1},
-    {"DelayMultiHead", 0, 4, 1.0f, 1},     {"KELTO.PingPongDelay", 0, 4, 1.0f, 2},
-    {"KELTO.ReverseDelay", 3, 4, 1.0f, 1}, {"DelayReverse", 3, 4, 1.0f, 1},
+    {"KELTO.Delay", 0, 4, 1.0f, 1, false},       {"DelayMono", 2, 4, 1.0f, 1, false},
+    {"DelayTwyl", 0, 3, 0.0f, 1, false},         {"DelayEchoFilt", 0, 4, 1.0f, 1, true},
+    {"DelayMultiHead", 0, 4, 1.0f, 1, true},     {"KELTO.PingPongDelay", 0, 4, 1.0f, 2, false},
+    {"KELTO.ReverseDelay", 3, 4, 1.0f, 1, true}, {"DelayReverse", 3, 4, 1.0f, 1, true},
 };
 
 class DelayFamily : public DelayTest
@@ -89,6 +90,10 @@ TEST_F(DelayFamily, ARateChangeKeepsTheSettings)
             EXPECT_EQ(moved->fx().getParameterText(i), fresh->fx().getParameterText(i)) << i;
         }
         EXPECT_EQ(instance(*moved).targetDelay(), instance(*fresh).targetDelay());
+        if (r.jumps)
+        {
+            EXPECT_EQ(instance(*moved).smoothedDelay(), instance(*moved).targetDelay());
+        }
         moved->runSilence(kPreRoll, kBlock);
         fresh->runSilence(kPreRoll, kBlock);
         const Signal in = both(SignalGenerator::pluck(48000.0, 110.0, 48000, 1, 0.5f, 0.25), r.channels);

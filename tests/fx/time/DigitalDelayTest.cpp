@@ -1,6 +1,7 @@
 #include "DelayTestSupport.h"
 
 #include "dsp/LibCommon.h"
+#include "fx/time/delay/FxDelayBasic.h"
 
 #include <cmath>
 #include <string>
@@ -65,6 +66,29 @@ TEST_F(DigitalDelay, FeedbackHalvesEachRepeatAndTheToneActsOncePerRepeat)
     EXPECT_NEAR(second / first, 0.5, 1e-4);
     // The shelf cuts the echo's high end: its first sample is far below the level.
     EXPECT_LT(y[kD - 1], 0.5f * 0.6f);
+}
+
+// A new instance glides up from no delay: a hundredth of the way in its first sample, landing
+// exactly on the time.
+TEST_F(DigitalDelay, ANewDelayGlidesUpFromZero)
+{
+    LibCommon::sampleRate = kRate;
+    FxDelayBasic fx;
+    const float target = fx.targetDelay();
+    EXPECT_EQ(target, static_cast<float>(44100.0 * (0.999 * static_cast<double>(0.6f) + 0.001)));
+    EXPECT_EQ(fx.smoothedDelay(), 0.0f);
+    float sample = 0.0f;
+    float* io[1] = {&sample};
+    IFxCommon::ProcessParam p{};
+    p.iChannels = p.iFrames = 1;
+    p.in = p.out = io;
+    fx.powerOn(true);
+    while (fx.smoothedDelay() == 0.0f)
+        fx.process(p); // the power fade runs first
+    EXPECT_FLOAT_EQ(fx.smoothedDelay(), 0.01f * target);
+    for (int i = 0; i < 5000; ++i)
+        fx.process(p);
+    EXPECT_EQ(fx.smoothedDelay(), target);
 }
 
 TEST_F(DigitalDelay, TimeTextsUseTheirThreeForms)

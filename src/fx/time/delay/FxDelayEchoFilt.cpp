@@ -19,15 +19,16 @@ FxDelayEchoFilt::FxDelayEchoFilt() : DelayEffect({0, 1, 2, 4}, SyncSense::AtOrBe
     defineParameters(kParameters);
     onSampleRateChanged();
     m_line.setWriteIndex(0);
-    m_line.snapToTarget();
     restartSweep();
 }
 
-// The player's settings stay across a rate change.
+// The player's settings stay across a rate change; the delay starts at its time, as in a new
+// instance, rather than gliding there from a length in samples of the old rate.
 void FxDelayEchoFilt::onSampleRateChanged()
 {
     m_line.resize(LibCommon::sampleRate);
     reapplyParameters({2, 1, 3, 0, 4});
+    m_line.snapToTarget();
     buildSweep();
 }
 

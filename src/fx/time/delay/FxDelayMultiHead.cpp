@@ -32,14 +32,15 @@ FxDelayMultiHead::FxDelayMultiHead() : DelayEffect({0, 1, 2, 4}, SyncSense::AtOr
     defineParameters(kParameters);
     onSampleRateChanged();
     m_line.setWriteIndex(0);
-    m_line.snapToTarget();
 }
 
-// The player's settings stay across a rate change.
+// The player's settings stay across a rate change; the delay starts at its time, as in a new
+// instance, rather than gliding there from a length in samples of the old rate.
 void FxDelayMultiHead::onSampleRateChanged()
 {
     m_line.resize(LibCommon::sampleRate);
     reapplyParameters({2, 1, 3, 0, 4});
+    m_line.snapToTarget();
 }
 
 void FxDelayMultiHead::applyParameter(int index, float value)
