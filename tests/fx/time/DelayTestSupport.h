@@ -2,13 +2,34 @@
 
 #include "fx/FxFamilyTest.h"
 
-#include <cmath>
+#include "dsp/IFxCommon.h"
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+// One channel of `n` frames, processed in place by an effect made directly (not through the
+// registry), so that its own state can be read between blocks.
+template <std::size_t n> struct DirectBlock
+{
+    DirectBlock()
+    {
+        param.iChannels = 1;
+        param.iFrames = static_cast<int32_t>(n);
+        param.in = param.out = io;
+    }
+    DirectBlock(const DirectBlock&) = delete;
+    DirectBlock& operator=(const DirectBlock&) = delete;
+
+    float samples[n] = {};
+    float* io[1] = {samples};
+    IFxCommon::ProcessParam param;
+};
 
 // Delays on one channel at 44.1 kHz: parameters set, glides settled over a silent pre-roll, then
 // an impulse or another signal.

@@ -77,17 +77,13 @@ TEST_F(DigitalDelay, ANewDelayGlidesUpFromZero)
     const float target = fx.targetDelay();
     EXPECT_EQ(target, static_cast<float>(44100.0 * (0.999 * static_cast<double>(0.6f) + 0.001)));
     EXPECT_EQ(fx.smoothedDelay(), 0.0f);
-    float sample = 0.0f;
-    float* io[1] = {&sample};
-    IFxCommon::ProcessParam p{};
-    p.iChannels = p.iFrames = 1;
-    p.in = p.out = io;
+    DirectBlock<1> block;
     fx.powerOn(true);
     while (fx.smoothedDelay() == 0.0f)
-        fx.process(p); // the power fade runs first
+        fx.process(block.param); // the power fade runs first
     EXPECT_FLOAT_EQ(fx.smoothedDelay(), 0.01f * target);
     for (int i = 0; i < 5000; ++i)
-        fx.process(p);
+        fx.process(block.param);
     EXPECT_EQ(fx.smoothedDelay(), target);
 }
 

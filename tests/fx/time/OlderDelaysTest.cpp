@@ -99,18 +99,12 @@ TEST_F(OlderDelays, TwylColourWandersWithinItsRange)
     twyl.setParameter(4, 0.505f);
     EXPECT_EQ(twyl.getParameterText(4), L"ON");
     const float target = twyl.targetDelay();
-    float block[256] = {};
-    float* io[1] = {block};
-    IFxCommon::ProcessParam p{};
-    p.iChannels = 1;
-    p.iFrames = 256;
-    p.in = io;
-    p.out = io;
+    DirectBlock<256> silent;
     twyl.powerOn(true);
     float low = 1e9f, high = -1e9f;
     for (int b = 0; b < 4000; ++b)
     {
-        twyl.process(p);
+        twyl.process(silent.param);
         if (b >= 200) // the glide from the start has come in
         {
             low = std::min(low, twyl.smoothedDelay() - target);

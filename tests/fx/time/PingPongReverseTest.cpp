@@ -87,17 +87,13 @@ protected:
     // The reversed samples of a ramp input, one per frame, from a new instance.
     template <class Fx> static std::vector<float> reversedRamp(Fx& fx, int frames, std::vector<int>& starts)
     {
-        float sample = 0.0f;
-        float* io[1] = {&sample};
-        IFxCommon::ProcessParam p{};
-        p.iChannels = p.iFrames = 1;
-        p.in = p.out = io;
+        DirectBlock<1> block;
         fx.powerOn(true);
         std::vector<float> c;
         for (int n = 0; n < frames; ++n)
         {
-            sample = ramp(n);
-            fx.process(p);
+            block.samples[0] = ramp(n);
+            fx.process(block.param);
             c.push_back(fx.lastReversed());
             if (fx.segmentAge() == 1)
                 starts.push_back(n);
