@@ -89,6 +89,42 @@ TEST_F(OlderDelays, TwylWithoutColourIsThePlainDelay)
     EXPECT_EQ(text(*fx, 0), "999ms");
 }
 
+// Colour on: the echo passes the colour EQ (a high-pass at 80 Hz and three peaking filters), so
+// a steady sine returns at the EQ's gain at its frequency. The wander moves the echo's phase, so
+// the gains are compared as levels.
+TEST_F(OlderDelays, TwylColourShapesTheEcho)
+{
+    const auto level = [](const std::vector<float>& x, int from)
+    {
+        double sum = 0.0;
+        for (size_t i = static_cast<size_t>(from); i < x.size(); ++i)
+            sum += static_cast<double>(x[i]) * x[i];
+        return std::sqrt(sum / static_cast<double>(x.size() - static_cast<size_t>(from)));
+    };
+    FiltBiQuad eq[4];
+    eq[0].setHP(0.0f, 80.0f, 1.24f);
+    eq[1].setPK(-4.05f, 251.0f, 1.0f);
+    eq[2].setPK(1.92f, 774.0f, 0.38f);
+    eq[3].setPK(-2.69f, 1600.0f, 1.0f);
+    for (double hz : {60.0, 251.0, 1600.0})
+    {
+        SCOPED_TRACE(hz);
+        const int steady = static_cast<int>(0.7 * kRate);
+        const std::vector<float> sine =
+            SignalGenerator::sine(kRate, hz, static_cast<int>(1.5 * kRate), 0.25f);
+        std::vector<float> filtered = sine;
+        for (FiltBiQuad& f : eq)
+            f.vDSP_process(filtered.data(), filtered.data(), static_cast<unsigned>(filtered.size()));
+        const double expected = level(filtered, steady) / level(sine, steady);
+
+        auto fx = settled("DelayTwyl", {{1, 0.0f}, {2, 1.0f}, {4, 1.0f}});
+        std::vector<float> echo = fx->process({sine}, kBlock)[0];
+        for (size_t i = 0; i < echo.size(); ++i)
+            echo[i] -= sine[i];
+        EXPECT_NEAR(level(echo, steady) / level(sine, steady), expected, 0.01 * expected);
+    }
+}
+
 // Colour on: each draw puts the delay 8.82 to 35.28 samples above the set time; it wanders
 // there and never settles on the set time itself.
 TEST_F(OlderDelays, TwylColourWandersWithinItsRange)

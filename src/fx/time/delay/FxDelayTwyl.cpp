@@ -3,6 +3,7 @@
 #include "dsp/BlockChunks.h"
 #include "dsp/LibCommon.h"
 #include "dsp/OutputGuard.h"
+#include "platform/VectorDSP.h"
 
 #include <algorithm>
 
@@ -106,32 +107,47 @@ void FxDelayTwyl::processBlock(const IFxCommon::ProcessParam& p) noexcept
         [this](const float* in, float* out, int n) noexcept { processPiece(in, out, n); });
 }
 
-// The echo, through the colour EQ when it is on, plus the dry input; out may alias in. The EQ
-// runs inside the loop (the block path's arithmetic), so that its four recursions overlap
-// with the glide's.
+// The echo, through the colour EQ when it is on, plus the dry input; out may alias in.
 void FxDelayTwyl::processPiece(const float* in, float* out, int n) noexcept
 {
+    float wet[BlockChunks::kFrames];
     GlidingDelayLine::Cursor c = m_line.cursor();
     const float feedback = m_fFeedback, level = m_fLevel;
     const float aim = m_line.limited(c.target + m_fOffset);
     const bool gliding = !(c.settled() && aim == c.target);
-    const bool coloured = colourOn();
-    BiquadStep eq[4] = {m_eq[0].blockStep(), m_eq[1].blockStep(), m_eq[2].blockStep(), m_eq[3].blockStep()};
     for (int k = 0; k < n; ++k)
     {
-        const float x = in[k];
         if (gliding)
             c.glide(aim, 0.001, 1.0e-5f);
-        c.store(x + feedback * c.lastWet);
+        c.store(in[k] + feedback * c.lastWet);
         c.advance();
         c.lastWet = c.readInterpolated();
-        float wet = c.lastWet * level;
-        if (coloured)
-            wet = eq[3].tick(eq[2].tick(eq[1].tick(eq[0].tick(wet))));
-        out[k] = wet + x;
+        wet[k] = c.lastWet * level;
     }
     m_line.keep(c);
-    if (coloured)
-        for (int i = 0; i < 4; ++i)
-            m_eq[i].keepBlockHistory(eq[i]);
+    if (colourOn())
+        colour(wet, n);
+    vDSP_vadd(wet, 1, in, 1, out, 1, static_cast<vDSP_Length>(n));
+}
+
+// The four sections in series over x in place, each with its block path's arithmetic. Skewed:
+// section s works on sample k - s, so that the four recursions run side by side instead of one
+// waiting for the other.
+void FxDelayTwyl::colour(float* x, int n) noexcept
+{
+    BiquadStep eq[4] = {m_eq[0].blockStep(), m_eq[1].blockStep(), m_eq[2].blockStep(), m_eq[3].blockStep()};
+    float o0 = 0.0f, o1 = 0.0f, o2 = 0.0f; // outputs of sections 0 to 2 waiting for the next
+    for (int k = 0; k < n + 3; ++k)
+    {
+        if (k >= 3)
+            x[k - 3] = eq[3].tick(o2);
+        if (k >= 2 && k - 2 < n)
+            o2 = eq[2].tick(o1);
+        if (k >= 1 && k - 1 < n)
+            o1 = eq[1].tick(o0);
+        if (k < n)
+            o0 = eq[0].tick(x[k]);
+    }
+    for (int i = 0; i < 4; ++i)
+        m_eq[i].keepBlockHistory(eq[i]);
 }

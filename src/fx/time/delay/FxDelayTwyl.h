@@ -38,6 +38,7 @@ private:
     bool colourOn() const noexcept { return m_fColour > 0.5f; }
     void designFilters() noexcept;
     void processPiece(const float* in, float* out, int n) noexcept;
+    void colour(float* x, int n) noexcept;
     float drawOffset() noexcept;
 
     float m_fColour = 0.0f;
