@@ -1,5 +1,13 @@
 #include "fx/time/TimeRegistry.h"
 
+#include "fx/time/delay/FxDelayBasic.h"
+#include "fx/time/delay/FxDelayEchoFilt.h"
+#include "fx/time/delay/FxDelayMono.h"
+#include "fx/time/delay/FxDelayMultiHead.h"
+#include "fx/time/delay/FxDelayReverse.h"
+#include "fx/time/delay/FxDelayTwyl.h"
+#include "fx/time/delay/FxPingPongDelay.h"
+#include "fx/time/delay/FxReverseDelay.h"
 #include "fx/time/reverb/FxRevbRoomSmall.h"
 #include "fx/time/reverb/FxRevbVEXA.h"
 
@@ -8,4 +16,12 @@ void registerTimeFx(DSPLib::FactoryMap& map)
     using DSPLib::registerFx;
     registerFx<FxRevbRoomSmall>(map, "vexa.roomControl");
     registerFx<FxRevbVEXA>(map, "vexa.roomControlDesktop");
+    registerFx<FxDelayBasic>(map, "KELTO.Delay");
+    registerFx<FxDelayMono>(map, "DelayMono");
+    registerFx<FxDelayTwyl>(map, "DelayTwyl");
+    registerFx<FxDelayEchoFilt>(map, "DelayEchoFilt");
+    registerFx<FxDelayMultiHead>(map, "DelayMultiHead");
+    registerFx<FxPingPongDelay>(map, "KELTO.PingPongDelay");
+    registerFx<FxReverseDelay>(map, "KELTO.ReverseDelay");
+    registerFx<FxDelayReverse>(map, "DelayReverse");
 }
