@@ -109,7 +109,9 @@ TEST(BlockModel, AnUnknownModuleMakesNoBlock)
 {
     LogCapture::instance().take();
     EXPECT_EQ(BlockModel::createBlockWithId("vexa.nosuch"), nullptr);
-    EXPECT_EQ(BlockModel::createDistortionBlockWithId("vexa.vdeq1"), nullptr) << "no stage is registered";
+    EXPECT_EQ(BlockModel::createDistortionBlockWithId("vexa.nosuch1"), nullptr);
+    std::unique_ptr<BlockModel> stage(BlockModel::createDistortionBlockWithId("vexa.vdeq1"));
+    EXPECT_NE(stage, nullptr) << "the pedal stages are registered";
     const auto lines = LogCapture::instance().take();
     EXPECT_TRUE(hasLine(lines, "*** invalid argument of block: invalid fxid"));
 }
