@@ -39,6 +39,9 @@ void AmpFilter::configure(const AmpFilterSpec& spec, int oversampling) noexcept
     case Kind::Peak:
         held<FiltBiQuad>(filter).setPK(spec.gainDb, hz, spec.shape);
         break;
+    case Kind::HighPass:
+        held<FiltBiQuad>(filter).setHP(spec.gainDb, hz, spec.shape);
+        break;
     }
 }
 

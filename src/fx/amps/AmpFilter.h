@@ -19,6 +19,7 @@ struct AmpFilterSpec
         LowShelf,
         HighShelf,
         Peak,
+        HighPass,
     };
     Kind kind = Kind::None;
     float gainDb = 0.0f;
@@ -49,6 +50,10 @@ constexpr AmpFilterSpec highShelf(float gainDb, float hz, float s)
 constexpr AmpFilterSpec peak(float gainDb, float hz, float q)
 {
     return {AmpFilterSpec::Kind::Peak, gainDb, hz, q};
+}
+constexpr AmpFilterSpec highPass(float gainDb, float hz, float q)
+{
+    return {AmpFilterSpec::Kind::HighPass, gainDb, hz, q};
 }
 
 // The filter of one AmpFilterSpec. configure() (message thread) designs it at
