@@ -16,16 +16,17 @@ inline const char* const kBritishAmps[] = {"Plexi",     "JCM800",      "JCM900",
                                            "Hiwatt103", "LeadChannel", "CrunchChannel", "SexyChannel",
                                            "Bogner",    "OrangeAD30"};
 
-// One model instance made through the registry at `rate` (set first), readable as its chain.
-struct MadeAmp
+// One model instance made through the registry at `rate` (set first), readable as its chain
+// (GuitarAmp, CleanAmp, ...).
+template <class Chain> struct MadeChain
 {
-    MadeAmp(const std::string& id, float rate)
+    MadeChain(const std::string& id, float rate)
     {
         LibCommon::sampleRate = rate;
         fx.reset(DSPLib::CreateFx(id));
-        amp = dynamic_cast<GuitarAmp*>(fx.get());
+        amp = dynamic_cast<Chain*>(fx.get());
         if (amp == nullptr)
-            throw std::invalid_argument("not a guitar amp model: " + id);
+            throw std::invalid_argument("not a model of this chain: " + id);
     }
 
     // Announces a new library rate, as the signal path does.
@@ -38,8 +39,10 @@ struct MadeAmp
     template <class Model> Model& as() { return dynamic_cast<Model&>(*fx); }
 
     std::unique_ptr<IFxCommon> fx;
-    GuitarAmp* amp = nullptr;
+    Chain* amp = nullptr;
 };
+
+using MadeAmp = MadeChain<GuitarAmp>;
 
 // Crossover frequency (Hz) of a one-pole low-pass coefficient b0 at fs.
 inline double crossoverHz(float b0, double fs)
