@@ -31,8 +31,11 @@ CleanAmp::CleanAmp(const CleanAmpSpec& s)
 void CleanAmp::configure()
 {
     const float fs = LibCommon::sampleRate;
-    aliasUp.setUpSampleFactor(2);
-    aliasDown.setUpSampleFactor(2);
+    if (spec.antiAlias)
+    {
+        aliasUp.setUpSampleFactor(2);
+        aliasDown.setUpSampleFactor(2);
+    }
     factor = aliasUp.getFactor() > 0 ? aliasUp.getFactor() : 2;
     onFilter.configure(spec.switched.on);
     offFilter.configure(spec.switched.off);
