@@ -75,6 +75,14 @@ const std::set<std::string> kResetNotRepeatable = {
     "EvhDrask",                // reset() keeps filter, sag and cabinet states and the knob glides
     "AC Boost",                // reset() keeps filter, sag and cabinet states and the knob glides
     "MatchlessDC30",           // reset() keeps filter, sag and cabinet states and the knob glides
+    "Twin",                    // reset() keeps filter, sag and cabinet states and the knob glides
+    "TwinTwyl",                // reset() keeps filter, sag and cabinet states and the knob glides
+    "RolandJC120",             // reset() keeps filter, sag and cabinet states and the knob glides
+    "JC120Vorn",               // reset() keeps filter, sag and cabinet states and the knob glides
+    "Deluxe57",                // reset() keeps filter, sag and cabinet states and the knob glides
+    "Deluxe65",                // reset() keeps filter, sag and cabinet states and the knob glides
+    "DrZ",                     // reset() keeps filter, sag and cabinet states and the knob glides
+    "Bassman",                 // reset() keeps filter, sag and cabinet states and the knob glides
     "KELTO.EQ10",              // reset() keeps the sections' histories
     "KELTO.ISPDecimator",      // reset() keeps band gains and filter states
     "Noisegate",               // reset() keeps band gains and filter states

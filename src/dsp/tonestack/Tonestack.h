@@ -35,6 +35,10 @@ public:
     const char* getName() const;
 
     int getType() const noexcept { return type; }
+    // The knobs of the last setKnobs, after clamping.
+    float getBass() const noexcept { return bass; }
+    float getMiddle() const noexcept { return middle; }
+    float getTreble() const noexcept { return treble; }
     float getLowGain() const noexcept { return lowGain; }
     float getMiddleGain() const noexcept { return middleGain; }
     float getHighGain() const noexcept { return highGain; }

@@ -27,9 +27,12 @@ struct AmpSwitch
     const wchar_t* lower;
     const wchar_t* upper;
     bool aboveHalfOnly = false; // the upper setting needs a value above 0.5, not 0.5 itself
+    bool onlyAtOne = false;     // the upper setting needs exactly 1
 
     constexpr bool isUpper(float value) const noexcept
     {
+        if (onlyAtOne)
+            return value == 1.0f;
         return aboveHalfOnly ? value > 0.5f : value >= 0.5f;
     }
 };

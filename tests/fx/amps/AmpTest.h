@@ -32,16 +32,17 @@ inline std::vector<std::string> guitarAmps()
     return ids;
 }
 
-// One model instance made through the registry at `rate` (set first), readable as its chain.
-struct MadeAmp
+// One model instance made through the registry at `rate` (set first), readable as its chain
+// (GuitarAmp, CleanAmp, ...).
+template <class Chain> struct MadeChain
 {
-    MadeAmp(const std::string& id, float rate)
+    MadeChain(const std::string& id, float rate)
     {
         LibCommon::sampleRate = rate;
         fx.reset(DSPLib::CreateFx(id));
-        amp = dynamic_cast<GuitarAmp*>(fx.get());
+        amp = dynamic_cast<Chain*>(fx.get());
         if (amp == nullptr)
-            throw std::invalid_argument("not a guitar amp model: " + id);
+            throw std::invalid_argument("not a model of this chain: " + id);
     }
 
     // Announces a new library rate, as the signal path does.
@@ -54,8 +55,10 @@ struct MadeAmp
     template <class Model> Model& as() { return dynamic_cast<Model&>(*fx); }
 
     std::unique_ptr<IFxCommon> fx;
-    GuitarAmp* amp = nullptr;
+    Chain* amp = nullptr;
 };
+
+using MadeAmp = MadeChain<GuitarAmp>;
 
 // A reading of a model's state, for tables of cases.
 using Probe = std::function<float(MadeAmp&)>;

@@ -3,6 +3,8 @@
 #include "fx/amps/guitar/BritishKnobTables.h"
 #include "fx/amps/guitar/ClassAKnobTables.h"
 #include "fx/amps/guitar/HighGainKnobTables.h"
+#include "fx/amps/guitar/CleanKnobTables.h"
+#include "fx/amps/guitar/ampDeluxe65.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,31 @@ const Rows kCutAC30 = {{0.69329345f, 0.5812935f, 0.5772936f, 120, 930},
                        {0.69485044f, 0.39485073f, 0.38685074f, 280, 1400},
                        {0.999999f, 0.58338785f, 0.20338826f, 35, 560},
                        {0.69171715f, 0.4437174f, 0, 580, 680}};
+const Rows kTwin65Vol = {{0.0048f, 0.0040845f, 0.0322845f, 310, 5790},
+                         {0.0100734f, 0.0088734f, 0.0624734f, 1170, 5800},
+                         {0.0272041f, 0.0260041f, 0.0872041f, 1640, 4480},
+                         {0.145441f, 0.142441f, 0.224441f, 1460, 4260},
+                         {0.8484547f, 0.8484547f, 0.8484547f, 110, 3000}};
+const Rows kVolJC120 = {{0.048f, 0.040845f, 0.322845f, 310, 5790},
+                        {0.100734f, 0.088734f, 0.624734f, 1170, 5800},
+                        {0.272041f, 0.260041f, 0.872041f, 1640, 4480},
+                        {0.581764f, 0.569764f, 0.897764f, 1460, 4260},
+                        {0.908182f, 0.908182f, 0.908182f, 110, 3000}};
+const Rows kGainDrZ = {{0.001f, 0, 0.04f, 160, 580},
+                       {0.007f, 0, 0.2f, 160, 580},
+                       {0.0588f, 0.4f, 0.4f, 180, 90},
+                       {0.3605f, 0.7f, 0.7f, 90, 1600},
+                       {1, 1, 1, 35, 2180}};
+const Rows kGainBassmanBright = {{0.0005f, 0.002f, 0.002f, 500, 3020},
+                                 {0.0159621f, 0.011566995f, 0.087386966f, 990, 4400},
+                                 {0.089039214f, 0.071081854f, 0.5379732f, 1750, 6200},
+                                 {0.2611755f, 0.24920394f, 0.668209f, 840, 5360},
+                                 {0.999f, 0.999f, 0.999f, 100, 3010}};
+const Rows kPresnBassman = {{0.30074844f, 0.41731974f, 0.27160564f, 60, 1700},
+                            {0.35640183f, 0.41468748f, 0.35640183f, 140, 2820},
+                            {0.3252481f, 0.44181934f, 0.44181934f, 140, 3000},
+                            {0.31127083f, 0.48612773f, 0.5444134f, 220, 1440},
+                            {0.35728619f, 0.5321431f, 0.707f, 500, 1750}};
 
 Rows withGains(Rows rows, int r, float low, float middle, float high)
 {
@@ -106,6 +133,7 @@ std::vector<TableCase> tableCases()
     const Rows jcm900 = withGains(kGainJCM800, 3, 0.223251f, 0.226051f, 0.7f);
     const Rows bogner32 = withGains(kGainJCM800, 3, 0.127572f, 0.129172f, 0.4f);
     const Rows bogner44 = withGains(bogner32, 0, 0, 0, 0.014f);
+    const Rows deluxe65 = withGains(kTwin65Vol, 4, 0.4887274f, 0.5587274f, 0.5587274f);
     return {
         {"plexiVol", plexiVol, kPlexiVol, kPlexiVol},
         {"presnPlexi", presnPlexi, kPresence, kPresence},
@@ -129,6 +157,12 @@ std::vector<TableCase> tableCases()
         {"gainMatchlessDC30", gainMatchlessDC30, kGainMatchlessDC30, kGainMatchlessDC30},
         {"cutAC30", cutAC30, kCutAC30, kCutAC30},
         {"presnMatchlessDC30", presnMatchlessDC30, kCutAC30, kCutAC30},
+        {"twin65Vol", twin65Vol, kTwin65Vol, kTwin65Vol},
+        {"ampDeluxe65::twin65Vol", ampDeluxe65::twin65Vol, deluxe65, deluxe65},
+        {"volJC120", volJC120, kVolJC120, kVolJC120},
+        {"gainDrZ", gainDrZ, kGainDrZ, kGainDrZ},
+        {"gainBassmanBright", gainBassmanBright, kGainBassmanBright, kGainBassmanBright},
+        {"presnBassman", presnBassman, kPresnBassman, kPresnBassman},
     };
 }
 
