@@ -5,6 +5,7 @@
 #include "fx/amps/AmpsRegistry.h"
 #include "fx/drive/DriveRegistry.h"
 #include "fx/dynamics/DynamicsRegistry.h"
+#include "fx/modulation/ModulationRegistry.h"
 #include "fx/time/TimeRegistry.h"
 
 namespace vexa
@@ -15,6 +16,7 @@ void installEffectFamilies()
     DSPLib::addFamilyRegistrar(registerAmpkitFx);
     DSPLib::addFamilyRegistrar(registerAmpsFx);
     DSPLib::addFamilyRegistrar(registerDriveFx);
+    DSPLib::addFamilyRegistrar(registerModulationFx);
     DSPLib::addFamilyRegistrar(registerTimeFx);
     DSPLib::addFamilyRegistrar(registerDynamicsFx);
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dsp/Glide.h"
+#include "dsp/LibCommon.h"
+
+#include <cmath>
+
+// The shapes of the chorus oscillators. The first four keep the numbering of the stereo chorus
+// engine; Square exists in the five-shape choruses only.
+enum class LfoShape
+{
+    Cosine = 0,
+    Triangle = 1,
+    RampUp90 = 2, // rises over 90 % of the period, falls over the rest
+    RampUp10 = 3, // rises over 10 % of the period, falls over the rest
+    Square = 4
+};
+
+// Rate and depth glided per sample towards their targets and a sample counter for the phase:
+// the phase is 2 pi rate n / fs, and n returns to 0 once it has covered one period, so a rate
+// change moves the phase at once. Rates in Hz, depths in samples. Audio thread.
+struct ChorusLfo
+{
+    static constexpr double kRateGlide = 0.01;
+    static constexpr double kDepthGlide = 0.0005;
+
+    float targetRate = 0.0f;
+    float rate = 0.08f;
+    float targetDepth = 0.0f;
+    float depth = 0.0f;
+    int counter = 0;
+
+    void glide() noexcept
+    {
+        rate = glideDouble(rate, targetRate, kRateGlide);
+        depth = glideDouble(depth, targetDepth, kDepthGlide);
+    }
+
+    void advance(float fs) noexcept
+    {
+        ++counter;
+        if (static_cast<float>(counter) * rate >= fs)
+            counter = 0;
+    }
+
+    float phase(float fs) const noexcept
+    {
+        return LibCommon::twoPi * rate * static_cast<float>(counter) / fs;
+    }
+    float cosine(float fs) const noexcept { return std::cos(phase(fs)); }
+    // The argument in single precision, the cosine in double.
+    float cosineDouble(float fs) const noexcept
+    {
+        return static_cast<float>(std::cos(static_cast<double>(phase(fs))));
+    }
+    // -1 .. 1; every shape but the ramps starts at +1.
+    float value(LfoShape shape, float fs) const noexcept;
+};

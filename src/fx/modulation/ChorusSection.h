@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dsp/FiltBiQuad.h"
+#include "fx/modulation/ChorusSide.h"
+
+#include <string>
+
+// One section of the rack and stereo choruses: a chorus side with its shape, a depth
+// multiplier, a rate that is free or one period per note value at the tempo, and two wet
+// filters run sample by sample.
+struct ChorusSection
+{
+    static constexpr double kMaxDepthSeconds = 0.002;
+
+    ChorusSide side;
+    LfoShape shape = LfoShape::Cosine;
+    float polarity = 1.0f;
+    FiltBiQuad firstFilter;
+    FiltBiQuad secondFilter;
+
+    // Free: 0.08 + 9.92 taper(value) Hz. Synced: one period per note value `value` picks at
+    // `bpm` (a value outside 0..1 picks the nearest note).
+    static float rateFor(float value, bool synced, float bpm) noexcept;
+    static std::wstring noteName(float value);
+    // Values coded in steps of 0.001, decoded at the halfway points.
+    static int step(float value) noexcept;
+    // 0 sine, 0.001 triangle, 0.002 ramp up, 0.003 and above ramp down.
+    static LfoShape fourShapes(float value) noexcept;
+    // 0 sine, 0.001 triangle, 0.002 square, 0.003 ramp up, 0.004 and above ramp down.
+    static LfoShape fiveShapes(float value) noexcept;
+
+    void setRate(float value, bool synced, float bpm) noexcept
+    {
+        side.lfo.targetRate = rateFor(value, synced, bpm);
+    }
+    // value x 2 ms plus `extra` samples, at the current LibCommon::sampleRate.
+    void setDepth(float value, float extra = 0.0f) noexcept;
+
+    float filtered(float x) noexcept { return secondFilter.tick(firstFilter.tick(x)); }
+    void run(const float* in, float* wet, int n, float fs, bool glides = true) noexcept
+    {
+        side.run(in, wet, n, shape, fs, polarity, glides);
+    }
+};

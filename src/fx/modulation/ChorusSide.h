@@ -1,0 +1,40 @@
+#pragma once
+
+#include "fx/modulation/ChorusLfo.h"
+#include "fx/modulation/ChorusLine.h"
+
+#include <array>
+
+// One side of a chorus: its line, oscillator and up to four voice taps (samples). Voices 0 and
+// 2 move with the oscillator, 1 and 3 against it; their reads are summed, not averaged. One
+// oscillator value per frame serves every voice. Audio thread, except the setters.
+struct ChorusSide
+{
+    static constexpr int kMaxVoices = 4;
+    // The voices' distances from the base delay, seconds.
+    static constexpr double kVoiceOffsets[kMaxVoices] = {0.002, 0.004, 0.009, 0.019};
+
+    ChorusLine line;
+    ChorusLfo lfo;
+    std::array<float, kMaxVoices> taps{};
+    int voices = 2;
+    bool doubleCosine = false; // the cosine shape in double precision
+
+    // Taps at base + the voice offsets; base in milliseconds.
+    void setBaseDelay(double baseMs, float fs) noexcept;
+    // Taps at fixed times, milliseconds.
+    void setTapsMs(const std::array<double, kMaxVoices>& ms, float fs) noexcept;
+
+    float sum(float swing) const noexcept
+    {
+        float acc = 0.0f;
+        for (int k = 0; k < voices; ++k)
+            acc += line.read(taps[static_cast<size_t>(k)] + ((k & 1) != 0 ? -swing : swing));
+        return acc;
+    }
+
+    // n frames of in into wet (overwritten); the depth is multiplied by `polarity`. With
+    // `glides` false the rate and depth stay as they are (a pass that follows another side's).
+    void run(const float* in, float* wet, int n, LfoShape shape, float fs, float polarity = 1.0f,
+             bool glides = true) noexcept;
+};

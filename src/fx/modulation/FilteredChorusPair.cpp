@@ -1,0 +1,34 @@
+#include "fx/modulation/FilteredChorusPair.h"
+
+#include "dsp/LibCommon.h"
+
+void FilteredChorusPair::process(const IFxCommon::ProcessParam& p) noexcept
+{
+    const int channels = p.iChannels >= 2 ? 2 : 1;
+    ModulationBlock::forEachPiece(p.iFrames, [&](int from, int n) { piece(p, from, n, channels); });
+    ModulationBlock::finish(p, channels);
+}
+
+void FilteredChorusPair::piece(const IFxCommon::ProcessParam& p, int from, int n, int channels) noexcept
+{
+    const float fs = LibCommon::sampleRate;
+    ChorusSection& a = sections[0];
+    ChorusSection& b = sections[1];
+    float* wetA = wet[0].data();
+    float* wetB = wet[1].data();
+    a.run(p.in[0] + from, wetA, n, fs);
+    if (channels < 2)
+    {
+        for (int i = 0; i < n; ++i)
+            wetA[i] = a.filtered(wetA[i]);
+        output.runMono(wetA, p.in[0] + from, p.out[0] + from, n);
+        return;
+    }
+    b.run(p.in[1] + from, wetB, n, fs);
+    for (int i = 0; i < n; ++i)
+    {
+        wetA[i] = a.filtered(wetA[i]);
+        wetB[i] = b.filtered(wetB[i]);
+    }
+    output.run(wetA, wetB, p.in[0] + from, p.in[1] + from, p.out[0] + from, p.out[1] + from, n);
+}
