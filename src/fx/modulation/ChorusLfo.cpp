@@ -1,6 +1,7 @@
 #include "fx/modulation/ChorusLfo.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -48,4 +49,16 @@ float ChorusLfo::value(LfoShape shape, float fs) const noexcept
         break;
     }
     return cosine(fs);
+}
+
+int ChorusLfo::wrapCount(float fs) const noexcept
+{
+    if (!(rate > 0.0f) || fs / rate > 1e9f)
+        return INT_MAX;
+    auto n = static_cast<int>(fs / rate);
+    while (n > 1 && static_cast<float>(n - 1) * rate >= fs)
+        --n;
+    while (static_cast<float>(n) * rate < fs)
+        ++n;
+    return std::max(n, 1);
 }

@@ -4,6 +4,7 @@
 #include "dsp/LibCommon.h"
 
 #include <cmath>
+#include <limits>
 
 // The shapes of the chorus oscillators. The first four keep the numbering of the stereo chorus
 // engine; Square exists in the five-shape choruses only.
@@ -30,10 +31,12 @@ struct ChorusLfo
     float depth = 0.0f;
     int counter = 0;
 
+    // Once a glide step leaves a value where it was, it stays there until its target moves: the
+    // step is skipped, which keeps the per-sample loop free of the glide's chain of latency.
     void glide() noexcept
     {
-        rate = glideDouble(rate, targetRate, kRateGlide);
-        depth = glideDouble(depth, targetDepth, kDepthGlide);
+        step(rate, targetRate, rateRestsFor, kRateGlide);
+        step(depth, targetDepth, depthRestsFor, kDepthGlide);
     }
 
     void advance(float fs) noexcept
@@ -43,16 +46,31 @@ struct ChorusLfo
             counter = 0;
     }
 
+    // True while neither rate nor depth moves: glide() would change nothing.
+    bool resting() const noexcept { return targetRate == rateRestsFor && targetDepth == depthRestsFor; }
+    // The counter value at which advance() returns to 0 at the current rate: the smallest n with
+    // n x rate >= fs (in float, which is monotonic in n).
+    int wrapCount(float fs) const noexcept;
+
     float phase(float fs) const noexcept
     {
         return LibCommon::twoPi * rate * static_cast<float>(counter) / fs;
     }
     float cosine(float fs) const noexcept { return std::cos(phase(fs)); }
-    // The argument in single precision, the cosine in double.
-    float cosineDouble(float fs) const noexcept
-    {
-        return static_cast<float>(std::cos(static_cast<double>(phase(fs))));
-    }
     // -1 .. 1; every shape but the ramps starts at +1.
     float value(LfoShape shape, float fs) const noexcept;
+
+private:
+    static void step(float& value, float target, float& restsFor, double coeff) noexcept
+    {
+        if (target == restsFor)
+            return;
+        const float next = glideDouble(value, target, coeff);
+        if (next == value)
+            restsFor = target;
+        value = next;
+    }
+
+    float rateRestsFor = std::numeric_limits<float>::quiet_NaN();
+    float depthRestsFor = std::numeric_limits<float>::quiet_NaN();
 };

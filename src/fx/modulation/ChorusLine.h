@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 // A modulated delay line of fixed length (it does not scale with the sample rate). The write
@@ -12,6 +13,9 @@ public:
     // Inputs beyond this magnitude are limited, and non-finite ones become 0, so that nothing
     // fed from the line can leave the finite range.
     static constexpr float kInputLimit = 1000.0f;
+    // The longest read, samples: well short of the length, so that a piece of input written
+    // ahead of its reads overwrites nothing that is still read.
+    static constexpr float kLongest = 9000.0f;
 
     ChorusLine() noexcept { clear(); }
 
@@ -22,20 +26,25 @@ public:
     }
 
     // `delay` samples back from the slot about to be written. Delays are kept within
-    // 1 .. kLength - 1: a shorter one would read that slot, which still holds the oldest sample.
-    float read(float delay) const noexcept
+    // 1 .. kLongest: a shorter one would read that slot, which still holds the oldest sample.
+    float read(float delay) const noexcept { return readAt(writeIndex, delay); }
+
+    // The read of a frame whose slot is `slot` (the write index then, possibly past the end of
+    // the line by up to a piece): a piece of input may be written before its frames are read,
+    // as no read reaches a slot of its own frame or a later one.
+    float readAt(int slot, float delay) const noexcept
     {
-        double d = delay >= 1.0f ? static_cast<double>(delay) : 1.0; // also NaN
-        if (d > kLength - 1)
-            d = kLength - 1;
-        double p = static_cast<double>(writeIndex) - d;
-        if (p < 0.0)
-            p += kLength;
-        const int j = static_cast<int>(p);
-        const double f = p - j;
-        const int next = j >= kLength - 1 ? 0 : j + 1;
-        return static_cast<float>((1.0 - f) * samples[static_cast<size_t>(j)] +
-                                  f * samples[static_cast<size_t>(next)]);
+        const float d = std::min(std::max(1.0f, delay), kLongest); // NaN gives 1
+        // slot - d lies between j = slot - whole - 1 and j + 1, at 1 - frac from j.
+        const int whole = static_cast<int>(d);
+        const float frac = d - static_cast<float>(whole);
+        int j = slot - whole - 1;
+        j += j < 0 ? kLength : 0;
+        j -= j >= kLength ? kLength : 0;
+        const int next = j == kLength - 1 ? 0 : j + 1;
+        const float a = samples[static_cast<size_t>(j)];
+        const float b = samples[static_cast<size_t>(next)];
+        return a + (1.0f - frac) * (b - a);
     }
 
     void write(float x) noexcept
@@ -43,6 +52,12 @@ public:
         samples[static_cast<size_t>(writeIndex)] = admit(x);
         if (++writeIndex == kLength)
             writeIndex = 0;
+    }
+
+    void write(const float* x, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            write(x[i]);
     }
 
     int index() const noexcept { return writeIndex; }

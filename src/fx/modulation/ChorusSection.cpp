@@ -28,6 +28,11 @@ int ChorusSection::step(float value) noexcept
     return k;
 }
 
+int ChorusSection::voicesOf(float value) noexcept
+{
+    return std::min(step(value), 3) + 1;
+}
+
 LfoShape ChorusSection::fourShapes(float value) noexcept
 {
     return static_cast<LfoShape>(std::min(step(value), 3));

@@ -24,6 +24,8 @@ struct ChorusSection
     static std::wstring noteName(float value);
     // Values coded in steps of 0.001, decoded at the halfway points.
     static int step(float value) noexcept;
+    // 0 one voice, 0.001 two, 0.002 three, 0.003 and above four.
+    static int voicesOf(float value) noexcept;
     // 0 sine, 0.001 triangle, 0.002 ramp up, 0.003 and above ramp down.
     static LfoShape fourShapes(float value) noexcept;
     // 0 sine, 0.001 triangle, 0.002 square, 0.003 ramp up, 0.004 and above ramp down.

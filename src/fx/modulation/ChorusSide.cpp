@@ -1,5 +1,10 @@
 #include "fx/modulation/ChorusSide.h"
 
+#include "fx/modulation/ChorusCosine.h"
+#include "fx/modulation/ModulationBlock.h"
+
+#include <algorithm>
+
 void ChorusSide::setBaseDelay(double baseMs, float fs) noexcept
 {
     for (size_t k = 0; k < kMaxVoices; ++k)
@@ -12,17 +17,67 @@ void ChorusSide::setTapsMs(const std::array<double, kMaxVoices>& ms, float fs) n
         taps[k] = static_cast<float>(ms[k] * 0.001 * fs);
 }
 
-void ChorusSide::run(const float* in, float* wet, int n, LfoShape shape, float fs, float polarity,
-                     bool glides) noexcept
+void ChorusSide::sweep(float* swing, int n, LfoShape shape, float fs, float polarity, bool glides) noexcept
 {
-    const bool cosineInDouble = doubleCosine && shape == LfoShape::Cosine;
+    if (shape == LfoShape::Cosine && (!glides || lfo.resting()))
+    {
+        steadyCosine(swing, n, fs, polarity);
+        return;
+    }
+    std::array<float, ModulationBlock::kPiece> depth;
     for (int i = 0; i < n; ++i)
     {
         if (glides)
             lfo.glide();
-        const float l = cosineInDouble ? lfo.cosineDouble(fs) : lfo.value(shape, fs);
-        wet[i] = sum(polarity * lfo.depth * l);
+        depth[static_cast<size_t>(i)] = polarity * lfo.depth;
+        swing[i] = shape == LfoShape::Cosine ? lfo.phase(fs) : lfo.value(shape, fs);
         lfo.advance(fs);
-        line.write(in[i]);
     }
+    if (shape == LfoShape::Cosine)
+        ChorusCosine::cosines(swing, swing, n);
+    for (int i = 0; i < n; ++i)
+        swing[i] *= depth[static_cast<size_t>(i)];
+}
+
+// Rate and depth stand still: the counters follow from the wrap point, and the phases and
+// products run as vector loops.
+void ChorusSide::steadyCosine(float* swing, int n, float fs, float polarity) noexcept
+{
+    std::array<int, ModulationBlock::kPiece> counters;
+    const int wrapAt = lfo.wrapCount(fs);
+    int c = lfo.counter;
+    for (int i = 0; i < n; ++i)
+    {
+        counters[static_cast<size_t>(i)] = c;
+        c = c + 1 >= wrapAt ? 0 : c + 1;
+    }
+    lfo.counter = c;
+    const float step = LibCommon::twoPi * lfo.rate;
+    for (int i = 0; i < n; ++i)
+        swing[i] = step * static_cast<float>(counters[static_cast<size_t>(i)]) / fs;
+    ChorusCosine::cosines(swing, swing, n);
+    const float depth = polarity * lfo.depth;
+    for (int i = 0; i < n; ++i)
+        swing[i] *= depth;
+}
+
+void ChorusSide::run(const float* in, float* wet, int n, LfoShape shape, float fs, float polarity,
+                     bool glides) noexcept
+{
+    std::array<float, ModulationBlock::kPiece> swing;
+    sweep(swing.data(), n, shape, fs, polarity, glides);
+    const int first = line.index();
+    line.write(in, n);
+    for (int k = 0; k < voices; ++k)
+    {
+        const float tap = taps[static_cast<size_t>(k)];
+        const float sign = (k & 1) != 0 ? -1.0f : 1.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = line.readAt(first + i, tap + sign * swing[static_cast<size_t>(i)]);
+            wet[i] = k == 0 ? v : wet[i] + v;
+        }
+    }
+    if (voices == 0)
+        std::fill(wet, wet + n, 0.0f);
 }

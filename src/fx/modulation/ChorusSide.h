@@ -18,23 +18,20 @@ struct ChorusSide
     ChorusLfo lfo;
     std::array<float, kMaxVoices> taps{};
     int voices = 2;
-    bool doubleCosine = false; // the cosine shape in double precision
 
     // Taps at base + the voice offsets; base in milliseconds.
     void setBaseDelay(double baseMs, float fs) noexcept;
     // Taps at fixed times, milliseconds.
     void setTapsMs(const std::array<double, kMaxVoices>& ms, float fs) noexcept;
 
-    float sum(float swing) const noexcept
-    {
-        float acc = 0.0f;
-        for (int k = 0; k < voices; ++k)
-            acc += line.read(taps[static_cast<size_t>(k)] + ((k & 1) != 0 ? -swing : swing));
-        return acc;
-    }
-
-    // n frames of in into wet (overwritten); the depth is multiplied by `polarity`. With
-    // `glides` false the rate and depth stay as they are (a pass that follows another side's).
+    // n frames (at most ModulationBlock::kPiece) of in into wet (overwritten); the depth is multiplied by
+    // `polarity`. With `glides` false the rate and depth stay as they are (a pass that follows another
+    // side's).
     void run(const float* in, float* wet, int n, LfoShape shape, float fs, float polarity = 1.0f,
              bool glides = true) noexcept;
+
+private:
+    // The oscillator over the piece: depth x polarity x value, per frame.
+    void sweep(float* swing, int n, LfoShape shape, float fs, float polarity, bool glides) noexcept;
+    void steadyCosine(float* swing, int n, float fs, float polarity) noexcept;
 };

@@ -4,9 +4,7 @@
 
 void FilteredChorusPair::process(const IFxCommon::ProcessParam& p) noexcept
 {
-    const int channels = p.iChannels >= 2 ? 2 : 1;
-    ModulationBlock::forEachPiece(p.iFrames, [&](int from, int n) { piece(p, from, n, channels); });
-    ModulationBlock::finish(p, channels);
+    ModulationBlock::runStereo(p, [&](int from, int n, int channels) { piece(p, from, n, channels); });
 }
 
 void FilteredChorusPair::piece(const IFxCommon::ProcessParam& p, int from, int n, int channels) noexcept

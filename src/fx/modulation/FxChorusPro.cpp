@@ -53,7 +53,7 @@ void FxChorusPro::applyParameter(int index, float value)
     {
     case 0:
         for (ChorusSection& s : sections)
-            s.side.voices = std::min(ChorusSection::step(value), 3) + 1;
+            s.side.voices = ChorusSection::voicesOf(value);
         break;
     case 1:
         sections[1].polarity = value < 0.5f ? 1.0f : -1.0f;
@@ -85,9 +85,7 @@ void FxChorusPro::applyParameter(int index, float value)
 
 void FxChorusPro::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
-    const int channels = p.iChannels >= 2 ? 2 : 1;
-    ModulationBlock::forEachPiece(p.iFrames, [&](int from, int n) { piece(p, from, n, channels); });
-    ModulationBlock::finish(p, channels);
+    ModulationBlock::runStereo(p, [&](int from, int n, int channels) { piece(p, from, n, channels); });
 }
 
 void FxChorusPro::piece(const IFxCommon::ProcessParam& p, int from, int n, int channels) noexcept

@@ -15,7 +15,6 @@ FxChorusStereo::FxChorusStereo()
     for (ChorusSection& s : sections)
     {
         s.side.voices = 2;
-        s.side.doubleCosine = true;
     }
     output.setWidth(0.4f);
     output.mix = 0.5f;

@@ -52,7 +52,7 @@ void FxChorusStereoPro::applyParameter(int index, float value)
     {
     case 0:
         for (ChorusSection& s : sections)
-            s.side.voices = std::min(ChorusSection::step(value), 3) + 1;
+            s.side.voices = ChorusSection::voicesOf(value);
         break;
     case 1:
         for (ChorusSection& s : sections)
@@ -95,9 +95,7 @@ void FxChorusStereoPro::applyParameter(int index, float value)
 
 void FxChorusStereoPro::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
-    const int channels = p.iChannels >= 2 ? 2 : 1;
-    ModulationBlock::forEachPiece(p.iFrames, [&](int from, int n) { piece(p, from, n, channels); });
-    ModulationBlock::finish(p, channels);
+    ModulationBlock::runStereo(p, [&](int from, int n, int channels) { piece(p, from, n, channels); });
 }
 
 void FxChorusStereoPro::piece(const IFxCommon::ProcessParam& p, int from, int n, int channels) noexcept

@@ -19,4 +19,13 @@ template <class Piece> void forEachPiece(int frames, Piece&& piece) noexcept
 // The first `written` output channels are cleaned (non-finite and subnormal samples become 0);
 // every later channel carries its input, as an in-place host would hear it.
 void finish(const IFxCommon::ProcessParam& p, int written) noexcept;
+
+// The block in pieces over the first channel, and the second when it has two or more:
+// piece(from, count, channels) for each piece, then finish().
+template <class Piece> void runStereo(const IFxCommon::ProcessParam& p, Piece&& piece) noexcept
+{
+    const int channels = p.iChannels >= 2 ? 2 : 1;
+    forEachPiece(p.iFrames, [&](int from, int n) { piece(from, n, channels); });
+    finish(p, channels);
+}
 } // namespace ModulationBlock

@@ -5,7 +5,6 @@
 void PedalChorus::setCentre(ChorusSide& side, float fs) noexcept
 {
     side.voices = 1;
-    side.doubleCosine = true;
     side.setTapsMs({kCentreMs, 0.0, 0.0, 0.0}, fs);
 }
 

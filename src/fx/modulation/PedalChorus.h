@@ -8,7 +8,7 @@ namespace PedalChorus
 inline constexpr double kCentreMs = 2.1;
 inline constexpr double kMaxDepthSeconds = 0.002;
 
-// One tap at the 2.1 ms centre, swept by the cosine formed in double precision.
+// One tap at the 2.1 ms centre.
 void setCentre(ChorusSide& side, float fs) noexcept;
 // The depth switch: 2 ms above 0.5, else 0.8 ms (samples at fs).
 float switchedDepth(float value, float fs) noexcept;

@@ -108,9 +108,7 @@ float fxBossCE1Chorus::Vibrato::next(float fs) noexcept
 
 void fxBossCE1Chorus::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
-    const int channels = p.iChannels >= 2 ? 2 : 1;
-    ModulationBlock::forEachPiece(p.iFrames, [&](int from, int n) { piece(p, from, n, channels); });
-    ModulationBlock::finish(p, channels);
+    ModulationBlock::runStereo(p, [&](int from, int n, int channels) { piece(p, from, n, channels); });
 }
 
 void fxBossCE1Chorus::piece(const IFxCommon::ProcessParam& p, int from, int n, int channels) noexcept

@@ -2,10 +2,12 @@
 // the width gains and the longest read.
 #include "fx/FxFamilyTest.h"
 
+#include "fx/modulation/ChorusCosine.h"
 #include "fx/modulation/ChorusLfo.h"
 #include "fx/modulation/ChorusLine.h"
 #include "fx/modulation/stereoChorusCore.h"
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -131,5 +133,19 @@ TEST_F(ChorusEngine, TheShortestReadIsTheSampleBeforeTheOneAboutToBeWritten)
     EXPECT_EQ(line.read(-3.0f), 20.0f);
     EXPECT_FLOAT_EQ(line.read(2.5f), 18.5f);
     EXPECT_EQ(ChorusLine::admit(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+}
+} // namespace
+
+namespace
+{
+TEST(ChorusCosineTest, FollowsTheCosineOverTheOscillatorsRange)
+{
+    std::vector<float> phase;
+    for (float x = -3.1f; x < 30.0f; x += 0.0137f)
+        phase.push_back(x);
+    std::vector<float> out(phase.size());
+    ChorusCosine::cosines(phase.data(), out.data(), static_cast<int>(phase.size()));
+    for (size_t i = 0; i < phase.size(); ++i)
+        ASSERT_NEAR(out[i], std::cos(static_cast<double>(phase[i])), 5e-7) << phase[i];
 }
 } // namespace
