@@ -51,7 +51,7 @@ float ChorusLfo::value(LfoShape shape, float fs) const noexcept
     return cosine(fs);
 }
 
-int ChorusLfo::wrapCount(float fs) const noexcept
+int ChorusLfo::wrapCount(float rate, float fs) noexcept
 {
     if (!(rate > 0.0f) || fs / rate > 1e9f)
         return INT_MAX;

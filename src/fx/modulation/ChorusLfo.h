@@ -50,7 +50,8 @@ struct ChorusLfo
     bool resting() const noexcept { return targetRate == rateRestsFor && targetDepth == depthRestsFor; }
     // The counter value at which advance() returns to 0 at the current rate: the smallest n with
     // n x rate >= fs (in float, which is monotonic in n).
-    int wrapCount(float fs) const noexcept;
+    int wrapCount(float fs) const noexcept { return wrapCount(rate, fs); }
+    static int wrapCount(float rate, float fs) noexcept;
 
     float phase(float fs) const noexcept
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FxCommon.h"
+#include "fx/modulation/ModulationBlock.h"
 #include "fx/modulation/VoicingEqualiser.h"
 #include "fx/modulation/stereoChorusCore.h"
 
@@ -45,10 +46,19 @@ private:
         int counter = 0;
         float memory = 0.0f; // the last output, fed back
         std::array<Stage, 4> stages;
+        // One frame through the stages.
+        float tick(float in, float scale, double g, float feedback) noexcept;
+    };
+    // A piece of one channel's sweep: the input scale and the all-pass coefficient per frame.
+    struct Sweep
+    {
+        std::array<float, ModulationBlock::kPiece> scale;
+        std::array<float, ModulationBlock::kPiece> coefficient;
     };
 
-    float coefficient(float phase, float fs) const noexcept;
-    void vibe(Channel& ch, const float* in, float* out, int n, float fs) noexcept;
+    void coefficients(float* g, int n, float fs) const noexcept;
+    void sweep(Channel& ch, Sweep& out, int n, float fs) noexcept;
+    void vibe(const IFxCommon::ProcessParam& p, int from, int n, int count) noexcept;
     // A channel whose state went non-finite starts again from rest.
     static void recover(Channel& ch) noexcept;
 
@@ -60,6 +70,7 @@ private:
     float intensity = 0.0f;
     float mode = 0.0f;
     std::array<Channel, 2> channels;
+    std::array<Sweep, 2> sweeps{};
     VoicingEqualiser voicing;
     stereoChorusCore core;
 };

@@ -11,8 +11,45 @@ void VoicingEqualiser::design() noexcept
     }
 }
 
+namespace
+{
+using Stages = std::array<BiquadStep, 4>;
+
+Stages stepsOf(const std::array<FiltBiQuad, 4>& filters) noexcept
+{
+    return {filters[0].blockStep(), filters[1].blockStep(), filters[2].blockStep(), filters[3].blockStep()};
+}
+
+void keep(std::array<FiltBiQuad, 4>& filters, const Stages& steps) noexcept
+{
+    for (size_t k = 0; k < 4; ++k)
+        filters[k].keepBlockHistory(steps[k]);
+}
+
+// The stages of a sample one after the other; successive samples overlap in the pipeline.
+float tick(Stages& s, float x) noexcept
+{
+    return s[3].tick(s[2].tick(s[1].tick(s[0].tick(x))));
+}
+} // namespace
+
 void VoicingEqualiser::process(int channel, float* x, int n) noexcept
 {
-    for (FiltBiQuad& f : filters[static_cast<size_t>(channel)])
-        f.vDSP_process(x, x, static_cast<unsigned>(n));
+    auto& f = filters[static_cast<size_t>(channel)];
+    Stages s = stepsOf(f);
+    for (int i = 0; i < n; ++i)
+        x[i] = tick(s, x[i]);
+    keep(f, s);
+}
+
+void VoicingEqualiser::processBoth(float* left, float* right, int n) noexcept
+{
+    Stages l = stepsOf(filters[0]), r = stepsOf(filters[1]);
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = tick(l, left[i]);
+        right[i] = tick(r, right[i]);
+    }
+    keep(filters[0], l);
+    keep(filters[1], r);
 }

@@ -15,6 +15,16 @@ public:
     void design() noexcept;
     // In place, the four stages in order, on channel 0 or 1.
     void process(int channel, float* x, int n) noexcept;
+    // Both channels in one pass; the same samples as process() on each.
+    void processBoth(float* left, float* right, int n) noexcept;
+    // Channel 0, and 1 when `channels` is 2.
+    void process(float* const* x, int channels, int n) noexcept
+    {
+        if (channels >= 2)
+            processBoth(x[0], x[1], n);
+        else
+            process(0, x[0], n);
+    }
 
     const FiltBiQuad& stage(int channel, int k) const noexcept
     {

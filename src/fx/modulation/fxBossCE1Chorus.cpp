@@ -129,9 +129,9 @@ void fxBossCE1Chorus::piece(const IFxCommon::ProcessParam& p, int from, int n, i
         }
     }
     const float dry = chorus ? 1.0f : (1.0f - mix) * 0.6f + 0.4f;
+    voicing.process(wets, channels, n);
     for (int c = 0; c < channels; ++c)
     {
-        voicing.process(c, wets[c], n);
         float* out = p.out[c] + from;
         for (int i = 0; i < n; ++i)
             out[i] = (dry * in[c][i] + mix * wets[c][i]) * level;
