@@ -13,6 +13,7 @@ public:
     // Inputs beyond this magnitude are limited, and non-finite ones become 0, so that nothing
     // fed from the line can leave the finite range.
     static constexpr float kInputLimit = 1000.0f;
+    static constexpr int kMaxPiece = 256;
     // The longest read, samples: well short of the length, so that a piece of input written
     // ahead of its reads overwrites nothing that is still read.
     static constexpr float kLongest = 9000.0f;
@@ -41,15 +42,21 @@ public:
         int j = slot - whole - 1;
         j += j < 0 ? kLength : 0;
         j -= j >= kLength ? kLength : 0;
-        const int next = j == kLength - 1 ? 0 : j + 1;
         const float a = samples[static_cast<size_t>(j)];
-        const float b = samples[static_cast<size_t>(next)];
+        const float b = samples[static_cast<size_t>(j) + 1];
         return a + (1.0f - frac) * (b - a);
     }
+
+    // out[i] (+)= readAt(first + i, tap + sign x swing[i]) for n frames (at most kMaxPiece), with
+    // |swing[i]| at most `bound`.
+    void readPiece(int first, float tap, float sign, const float* swing, float bound, float* out, int n,
+                   bool accumulate) const noexcept;
 
     void write(float x) noexcept
     {
         samples[static_cast<size_t>(writeIndex)] = admit(x);
+        if (writeIndex == 0)
+            samples[kLength] = samples[0];
         if (++writeIndex == kLength)
             writeIndex = 0;
     }
@@ -70,6 +77,7 @@ public:
     }
 
 private:
-    std::array<float, kLength> samples;
+    // The last slot repeats the first, so that an interpolated read never wraps between its two.
+    std::array<float, kLength + 1> samples;
     int writeIndex = 0;
 };

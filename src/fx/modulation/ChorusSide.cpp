@@ -4,6 +4,14 @@
 #include "fx/modulation/ModulationBlock.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Oscillator values may pass 1 by a rounding.
+constexpr float kBoundMargin = 1.0001f;
+static_assert(ModulationBlock::kPiece <= ChorusLine::kMaxPiece);
+} // namespace
 
 void ChorusSide::setBaseDelay(double baseMs, float fs) noexcept
 {
@@ -17,19 +25,21 @@ void ChorusSide::setTapsMs(const std::array<double, kMaxVoices>& ms, float fs) n
         taps[k] = static_cast<float>(ms[k] * 0.001 * fs);
 }
 
-void ChorusSide::sweep(float* swing, int n, LfoShape shape, float fs, float polarity, bool glides) noexcept
+float ChorusSide::sweep(float* swing, int n, LfoShape shape, float fs, float polarity, bool glides) noexcept
 {
     if (shape == LfoShape::Cosine && (!glides || lfo.resting()))
     {
         steadyCosine(swing, n, fs, polarity);
-        return;
+        return std::fabs(polarity * lfo.depth) * kBoundMargin;
     }
     std::array<float, ModulationBlock::kPiece> depth;
+    float bound = 0.0f;
     for (int i = 0; i < n; ++i)
     {
         if (glides)
             lfo.glide();
         depth[static_cast<size_t>(i)] = polarity * lfo.depth;
+        bound = std::max(bound, std::fabs(lfo.depth));
         swing[i] = shape == LfoShape::Cosine ? lfo.phase(fs) : lfo.value(shape, fs);
         lfo.advance(fs);
     }
@@ -37,6 +47,7 @@ void ChorusSide::sweep(float* swing, int n, LfoShape shape, float fs, float pola
         ChorusCosine::cosines(swing, swing, n);
     for (int i = 0; i < n; ++i)
         swing[i] *= depth[static_cast<size_t>(i)];
+    return bound * std::fabs(polarity) * kBoundMargin;
 }
 
 // Rate and depth stand still: the counters follow from the wrap point, and the phases and
@@ -65,18 +76,14 @@ void ChorusSide::run(const float* in, float* wet, int n, LfoShape shape, float f
                      bool glides) noexcept
 {
     std::array<float, ModulationBlock::kPiece> swing;
-    sweep(swing.data(), n, shape, fs, polarity, glides);
+    const float swingBound = sweep(swing.data(), n, shape, fs, polarity, glides);
     const int first = line.index();
     line.write(in, n);
     for (int k = 0; k < voices; ++k)
     {
         const float tap = taps[static_cast<size_t>(k)];
         const float sign = (k & 1) != 0 ? -1.0f : 1.0f;
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = line.readAt(first + i, tap + sign * swing[static_cast<size_t>(i)]);
-            wet[i] = k == 0 ? v : wet[i] + v;
-        }
+        line.readPiece(first, tap, sign, swing.data(), swingBound, wet, n, k != 0);
     }
     if (voices == 0)
         std::fill(wet, wet + n, 0.0f);

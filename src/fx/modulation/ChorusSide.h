@@ -31,7 +31,8 @@ struct ChorusSide
              bool glides = true) noexcept;
 
 private:
-    // The oscillator over the piece: depth x polarity x value, per frame.
-    void sweep(float* swing, int n, LfoShape shape, float fs, float polarity, bool glides) noexcept;
+    // The oscillator over the piece: depth x polarity x value, per frame. Returns a bound of
+    // their magnitudes.
+    float sweep(float* swing, int n, LfoShape shape, float fs, float polarity, bool glides) noexcept;
     void steadyCosine(float* swing, int n, float fs, float polarity) noexcept;
 };
