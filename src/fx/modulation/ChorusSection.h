@@ -12,11 +12,28 @@ struct ChorusSection
 {
     static constexpr double kMaxDepthSeconds = 0.002;
 
+    // The recursion of FiltBiQuad::tick (products in float, sums and state in double), inline,
+    // over the coefficients of a filter whose own state stays unused.
+    struct Tick
+    {
+        double s1 = 0.0;
+        double s2 = 0.0;
+        float operator()(const FiltBiQuad::Coeffs& c, float x) noexcept
+        {
+            const auto y = static_cast<float>(static_cast<double>(c.b0 * x) + s1);
+            s1 = static_cast<double>(c.b1 * x) + s2 - static_cast<double>(c.a1 * y);
+            s2 = static_cast<double>(c.b2 * x - c.a2 * y);
+            return y;
+        }
+    };
+
     ChorusSide side;
     LfoShape shape = LfoShape::Cosine;
     float polarity = 1.0f;
-    FiltBiQuad firstFilter;
+    FiltBiQuad firstFilter; // designs only: the states are below
     FiltBiQuad secondFilter;
+    Tick firstState;
+    Tick secondState;
 
     // Free: 0.08 + 9.92 taper(value) Hz. Synced: one period per note value `value` picks at
     // `bpm` (a value outside 0..1 picks the nearest note).
@@ -38,7 +55,13 @@ struct ChorusSection
     // value x 2 ms plus `extra` samples, at the current LibCommon::sampleRate.
     void setDepth(float value, float extra = 0.0f) noexcept;
 
-    float filtered(float x) noexcept { return secondFilter.tick(firstFilter.tick(x)); }
+    // The wet through the first then the second filter, in place (audio thread).
+    void filter(float* wet, int n) noexcept
+    {
+        const FiltBiQuad::Coeffs first = firstFilter.getCoeffs(), second = secondFilter.getCoeffs();
+        for (int i = 0; i < n; ++i)
+            wet[i] = secondState(second, firstState(first, wet[i]));
+    }
     void run(const float* in, float* wet, int n, float fs, bool glides = true) noexcept
     {
         side.run(in, wet, n, shape, fs, polarity, glides);

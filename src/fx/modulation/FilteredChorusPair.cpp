@@ -17,16 +17,12 @@ void FilteredChorusPair::piece(const IFxCommon::ProcessParam& p, int from, int n
     a.run(p.in[0] + from, wetA, n, fs);
     if (channels < 2)
     {
-        for (int i = 0; i < n; ++i)
-            wetA[i] = a.filtered(wetA[i]);
+        a.filter(wetA, n);
         output.runMono(wetA, p.in[0] + from, p.out[0] + from, n);
         return;
     }
     b.run(p.in[1] + from, wetB, n, fs);
-    for (int i = 0; i < n; ++i)
-    {
-        wetA[i] = a.filtered(wetA[i]);
-        wetB[i] = b.filtered(wetB[i]);
-    }
+    a.filter(wetA, n);
+    b.filter(wetB, n);
     output.run(wetA, wetB, p.in[0] + from, p.in[1] + from, p.out[0] + from, p.out[1] + from, n);
 }

@@ -2,11 +2,14 @@
 // drive into the lines and the output stages.
 #include "fx/FxFamilyTest.h"
 
+#include "dsp/FiltBiQuad.h"
 #include "dsp/MultiChannelFx.h"
 #include "fx/modulation/ChorusSection.h"
 #include "fx/modulation/FxChorusPro.h"
 #include "fx/modulation/FxChorusStereo.h"
 #include "fx/modulation/FxChorusStereoPro.h"
+
+#include <vector>
 
 namespace
 {
@@ -129,5 +132,26 @@ TEST_F(StereoChorus, ChorusStereoSpreadAndRate)
     EXPECT_EQ(fx.mixer().panB, 0.0f) << "r only to out[0]";
     fx.setParameter(4, 1.0f);
     EXPECT_NEAR(fx.section(0).side.lfo.targetRate, 9.2686838f, 1e-5f);
+}
+} // namespace
+
+namespace
+{
+// The wet filters run the per-sample recursion of the filters they were designed with.
+TEST_F(StereoChorus, WetFiltersMatchTheBiquadsTick)
+{
+    ChorusSection section;
+    FiltBiQuad first, second;
+    section.firstFilter.setHP(0.0f, 68.0f, 2.0f);
+    section.secondFilter.setLP(0.0f, 9500.0f, 2.0f);
+    first.setHP(0.0f, 68.0f, 2.0f);
+    second.setLP(0.0f, 9500.0f, 2.0f);
+    std::vector<float> x = SignalGenerator::pluck(44100.0, 110.0, 2000, 3);
+    std::vector<float> expected(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        expected[i] = second.tick(first.tick(x[i]));
+    for (int from = 0; from < 2000; from += 250)
+        section.filter(x.data() + from, 250);
+    EXPECT_TRUE(sameSamples({x}, {expected}));
 }
 } // namespace

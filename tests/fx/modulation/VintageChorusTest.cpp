@@ -4,6 +4,7 @@
 
 #include "dsp/MultiChannelFx.h"
 #include "fx/modulation/FxUnivoxUniVibe.h"
+#include "fx/modulation/VoicingEqualiser.h"
 #include "fx/modulation/fxBossCE1Chorus.h"
 
 #include <vector>
@@ -95,5 +96,27 @@ TEST_F(VintageChorus, UniVibeChannelsSweepTogether)
     const Signal chorus = fx->process(in, 128);
     EXPECT_TRUE(isCleanAudio(chorus));
     EXPECT_FALSE(sameSamples({chorus[0]}, {chorus[1]}));
+}
+} // namespace
+
+namespace
+{
+// Both channels in one pass give the samples of each channel on its own.
+TEST_F(VintageChorus, VoicingOfBothChannelsInOnePassMatchesEachAlone)
+{
+    LibCommon::sampleRate = 48000.0f;
+    VoicingEqualiser single, both;
+    single.design();
+    both.design();
+    std::vector<float> l = SignalGenerator::pluck(48000.0, 110.0, 3000, 1);
+    std::vector<float> r = SignalGenerator::pluck(48000.0, 165.0, 3000, 2);
+    std::vector<float> l2 = l, r2 = r;
+    for (int from = 0; from < 3000; from += 300)
+    {
+        single.process(0, l.data() + from, 300);
+        single.process(1, r.data() + from, 300);
+        both.processBoth(l2.data() + from, r2.data() + from, 300);
+    }
+    EXPECT_TRUE(sameSamples({l, r}, {l2, r2}));
 }
 } // namespace
