@@ -9,6 +9,8 @@
 #include "fx/modulation/FxChorusStereo.h"
 #include "fx/modulation/FxChorusStereoPro.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
@@ -153,5 +155,46 @@ TEST_F(StereoChorus, WetFiltersMatchTheBiquadsTick)
     for (int from = 0; from < 2000; from += 250)
         section.filter(x.data() + from, 250);
     EXPECT_TRUE(sameSamples({x}, {expected}));
+}
+} // namespace
+
+namespace
+{
+// At full right depth and offset the 3 ms voice sweeps down to no delay at the trough of the
+// oscillator; the read there is the sample before, never the one 10,000 samples old.
+TEST_F(StereoChorus, StereoProAtFullDepthAndOffsetNeverReadsTheOldestSample)
+{
+    FxChorusStereoPro fx;
+    fx.powerOn(true);
+    std::vector<std::vector<float>> in(2, std::vector<float>(512, 0.0f)), out = in;
+    const auto run = [&](int frames)
+    {
+        float* ins[] = {in[0].data(), in[1].data()};
+        float* outs[] = {out[0].data(), out[1].data()};
+        IFxCommon::ProcessParam p;
+        p.iChannels = 2;
+        p.iFrames = frames;
+        p.in = ins;
+        p.out = outs;
+        fx.process(p);
+    };
+    run(512); // the switch: nothing runs yet
+    for (auto [index, value] : {std::pair{3, 1.0f}, {7, 1.0f}, {8, 1.0f}, {9, 1.0f}})
+        fx.setParameter(index, value);
+    const int trough = static_cast<int>(44100.0f / (2.0f * 0.9665798f));
+    const int frames = trough + 2000;
+    std::vector<float> right(static_cast<size_t>(frames));
+    for (int from = 0; from < frames; from += 500)
+    {
+        const int n = std::min(500, frames - from);
+        std::fill(in[1].begin(), in[1].end(), 0.0f);
+        if (trough - 10000 >= from && trough - 10000 < from + n)
+            in[1][static_cast<size_t>(trough - 10000 - from)] = 1.0f;
+        run(n);
+        std::copy(out[1].begin(), out[1].begin() + n, right.begin() + from);
+    }
+    EXPECT_GT(peak({std::vector<float>(right.begin() + trough - 9900, right.begin() + trough - 9000)}), 0.1f)
+        << "the impulse comes out at 3 ms and on";
+    EXPECT_LT(peak({std::vector<float>(right.begin() + trough - 1000, right.end())}), 1e-6f);
 }
 } // namespace
