@@ -55,6 +55,9 @@ struct ChorusSection
     // value x 2 ms plus `extra` samples, at the current LibCommon::sampleRate.
     void setDepth(float value, float extra = 0.0f) noexcept;
 
+    // Two sections' wets through their filters in one pass, each lane as filter() gives it.
+    static void filterPair(ChorusSection& a, float* wetA, ChorusSection& b, float* wetB, int n) noexcept;
+
     // The wet through the first then the second filter, in place (audio thread).
     void filter(float* wet, int n) noexcept
     {

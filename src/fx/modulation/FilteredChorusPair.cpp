@@ -22,7 +22,6 @@ void FilteredChorusPair::piece(const IFxCommon::ProcessParam& p, int from, int n
         return;
     }
     b.run(p.in[1] + from, wetB, n, fs);
-    a.filter(wetA, n);
-    b.filter(wetB, n);
+    ChorusSection::filterPair(a, wetA, b, wetB, n);
     output.run(wetA, wetB, p.in[0] + from, p.in[1] + from, p.out[0] + from, p.out[1] + from, n);
 }

@@ -198,3 +198,31 @@ TEST_F(StereoChorus, StereoProAtFullDepthAndOffsetNeverReadsTheOldestSample)
     EXPECT_LT(peak({std::vector<float>(right.begin() + trough - 1000, right.end())}), 1e-6f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(StereoChorus, WetFiltersOfTwoSectionsInOnePassMatchEachAlone)
+{
+    ChorusSection a, b, a2, b2;
+    for (ChorusSection* s : {&a, &a2})
+    {
+        s->firstFilter.setHS(7.0f, 3000.0f, 4.0f);
+        s->secondFilter.setPK(-5.0f, 100.0f, 1.0f);
+    }
+    for (ChorusSection* s : {&b, &b2})
+    {
+        s->firstFilter.setHP(0.0f, 260.0f, 2.0f);
+        s->secondFilter.setLP(0.0f, 1000.0f, 2.0f);
+    }
+    std::vector<float> x = SignalGenerator::pluck(44100.0, 110.0, 2000, 3);
+    std::vector<float> y = SignalGenerator::pluck(44100.0, 220.0, 2000, 4);
+    std::vector<float> x2 = x, y2 = y;
+    for (int from = 0; from < 2000; from += 250)
+    {
+        a.filter(x.data() + from, 250);
+        b.filter(y.data() + from, 250);
+        ChorusSection::filterPair(a2, x2.data() + from, b2, y2.data() + from, 250);
+    }
+    EXPECT_TRUE(sameSamples({x, y}, {x2, y2}));
+}
+} // namespace
