@@ -67,8 +67,7 @@ private:
         if (target == restsFor)
             return;
         const float next = glideDouble(value, target, coeff);
-        if (next == value)
-            restsFor = target;
+        restsFor = next == value ? target : std::numeric_limits<float>::quiet_NaN();
         value = next;
     }
 

@@ -149,3 +149,27 @@ TEST(ChorusCosineTest, FollowsTheCosineOverTheOscillatorsRange)
         ASSERT_NEAR(out[i], std::cos(static_cast<double>(phase[i])), 5e-7) << phase[i];
 }
 } // namespace
+
+namespace
+{
+// A glide that has come to rest skips its steps; a target that moves away and back before the
+// value rests again still glides.
+TEST(ChorusLfoTest, GlidesResumeWhenTheTargetReturns)
+{
+    ChorusLfo lfo;
+    lfo.targetRate = 1.0f;
+    lfo.targetDepth = 10.0f;
+    for (int i = 0; i < 100000; ++i)
+        lfo.glide();
+    ASSERT_TRUE(lfo.resting());
+    const float rested = lfo.rate;
+    lfo.targetRate = 5.0f;
+    lfo.glide();
+    const float moved = lfo.rate;
+    EXPECT_GT(moved, rested);
+    lfo.targetRate = 1.0f;
+    EXPECT_FALSE(lfo.resting());
+    lfo.glide();
+    EXPECT_LT(lfo.rate, moved);
+}
+} // namespace
