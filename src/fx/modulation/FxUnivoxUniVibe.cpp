@@ -97,9 +97,9 @@ void FxUnivoxUniVibe::sweep(Channel& ch, Sweep& out, int n, float fs) noexcept
     coefficients(out.coefficient.data(), n, fs);
 }
 
-float FxUnivoxUniVibe::Channel::tick(float in, float scale, double g, float feedback) noexcept
+float FxUnivoxUniVibe::Channel::tick(float in, float scale, double g, float feedbackGain) noexcept
 {
-    auto x = static_cast<float>(ChorusLine::admit(in) * scale + feedback * memory);
+    auto x = static_cast<float>(ChorusLine::admit(in) * scale + feedbackGain * memory);
     for (Stage& s : stages)
     {
         s.coefficient = g;

@@ -47,7 +47,7 @@ private:
         float memory = 0.0f; // the last output, fed back
         std::array<Stage, 4> stages;
         // One frame through the stages.
-        float tick(float in, float scale, double g, float feedback) noexcept;
+        float tick(float in, float scale, double g, float feedbackGain) noexcept;
     };
     // A piece of one channel's sweep: the input scale and the all-pass coefficient per frame.
     struct Sweep
