@@ -6,6 +6,7 @@
 #include "fx/drive/DriveRegistry.h"
 #include "fx/drive/vexadist/VexaDistRegistry.h"
 #include "fx/dynamics/DynamicsRegistry.h"
+#include "fx/modulation/ModulationRegistry.h"
 #include "fx/time/TimeRegistry.h"
 
 namespace vexa
@@ -17,6 +18,7 @@ void installEffectFamilies()
     DSPLib::addFamilyRegistrar(registerAmpsFx);
     DSPLib::addFamilyRegistrar(registerDriveFx);
     DSPLib::addFamilyRegistrar(registerVexaDistFx);
+    DSPLib::addFamilyRegistrar(registerModulationFx);
     DSPLib::addFamilyRegistrar(registerTimeFx);
     DSPLib::addFamilyRegistrar(registerDynamicsFx);
 }

@@ -104,6 +104,17 @@ const std::set<std::string> kResetNotRepeatable = {
     "VD.EQ",                   // reset() keeps the filter states
     "VD.PreDist",              // reset() keeps filter, glide and FIR states
     "VD.PostDist",             // reset() keeps filter, glide and FIR states
+    "Cloner",                  // reset() clears the delay lines only; the oscillators run on
+    "ChorusAnalog",            // reset() clears the delay lines only; the oscillators run on
+    "ChorusTwyl",              // reset() clears the delay lines only; the oscillators run on
+    "KELTO.CE1",               // reset() clears the delay lines only; the oscillators run on
+    "KELTO.StereoChorusRack",  // reset() clears the delay lines only; the oscillators run on
+    "KELTO.BassStereoChorus",  // reset() clears the delay lines only; the oscillators run on
+    "KELTO.ChorusStereoPro",   // reset() clears the delay lines only; the oscillators run on
+    "KELTO.ChorusPro",         // reset() clears the delay lines only; the oscillators run on
+    "KELTO.ChorusStereo",      // reset() clears the delay lines only; the oscillators run on
+    "KELTO.SmallClone",        // reset() clears the delay lines only; the oscillators run on
+    "KELTO.UniVibe",           // reset() keeps the stages, feedback and oscillators
 };
 // Blocks of a new size still allocate (effects maintained elsewhere; to be mended there):
 const std::set<std::string> kBlockSizeChangeAllocates = {};

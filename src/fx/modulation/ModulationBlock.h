@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dsp/IFxCommon.h"
+
+// What every modulation effect does around its block (audio thread).
+namespace ModulationBlock
+{
+// Wet scratch buffers hold this many frames; longer blocks run in pieces, so no buffer grows
+// with the host's block length.
+inline constexpr int kPiece = 256;
+
+// piece(from, count) over consecutive pieces of at most kPiece frames covering the block.
+template <class Piece> void forEachPiece(int frames, Piece&& piece) noexcept
+{
+    for (int from = 0; from < frames; from += kPiece)
+        piece(from, frames - from < kPiece ? frames - from : kPiece);
+}
+
+// The first `written` output channels are cleaned (non-finite and subnormal samples become 0);
+// every later channel carries its input, as an in-place host would hear it.
+void finish(const IFxCommon::ProcessParam& p, int written) noexcept;
+
+// The block in pieces over the first channel, and the second when it has two or more:
+// piece(from, count, channels) for each piece, then finish().
+template <class Piece> void runStereo(const IFxCommon::ProcessParam& p, Piece&& piece) noexcept
+{
+    const int channels = p.iChannels >= 2 ? 2 : 1;
+    forEachPiece(p.iFrames, [&](int from, int n) { piece(from, n, channels); });
+    finish(p, channels);
+}
+} // namespace ModulationBlock
