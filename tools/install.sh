@@ -12,7 +12,7 @@ PACKAGES=(
     libasound2-dev libjack-jackd2-dev jackd2 libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libgtk-3-dev libwebkit2gtk-4.0-dev libglu1-mesa-dev
-    xvfb sox media-types chromium
+    xvfb xauth sox media-types chromium
 )
 # The browser tests' driver, kept in the build tree rather than installed globally.
 PLAYWRIGHT_VERSION=1.66.1
