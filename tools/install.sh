@@ -15,7 +15,8 @@ PACKAGES=(
     xvfb xauth sox media-types chromium
 )
 # The browser tests' driver, kept in the build tree rather than installed globally.
-PLAYWRIGHT_VERSION=1.66.1
+# A release that still runs on Debian 12's Node 18 (1.66 needs Node 20).
+PLAYWRIGHT_VERSION=1.61.0
 NODE_PREFIX="$(cd "$(dirname "$0")/.." && pwd)/build/node"
 
 # Debian's npm comes with Debian's nodejs; a machine with another node build brings its own npm.

@@ -105,6 +105,7 @@ TEST_F(Loopback, TheFirstAddressSetsAStrictCookieAndThePageGetsTheBridgeFirst)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->status, 200);
     EXPECT_EQ(first->get_header_value("Cache-Control"), "no-store");
+    EXPECT_EQ(first->get_header_value("Referrer-Policy"), "no-referrer");
     const std::string cookieLine = first->get_header_value("Set-Cookie");
     EXPECT_NE(cookieLine.find("=" + token), std::string::npos);
     EXPECT_NE(cookieLine.find("HttpOnly"), std::string::npos);

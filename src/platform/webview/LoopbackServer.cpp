@@ -128,6 +128,8 @@ public:
         response.status = served.status;
         response.set_header("Cache-Control", "no-store");
         response.set_header("X-Content-Type-Options", "nosniff");
+        // The first page address carries the token: no other site may see it as a referrer.
+        response.set_header("Referrer-Policy", "no-referrer");
         if (sameText(UrlText::queryValue(request.target, tokenItem), owner.token))
             response.set_header("Set-Cookie",
                                 cookieName() + "=" + owner.token + "; Path=/; HttpOnly; SameSite=Strict");

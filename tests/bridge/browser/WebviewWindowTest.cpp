@@ -1,7 +1,8 @@
 // The web view in a real window: JUCE's browser component (WebKit2GTK) loads a page from the
-// loopback server, the page calls the bridge, the window is hidden and shown, a script evaluated
-// from another thread calls back into the same page, and the page's space bar reaches the window. Exits 0
-// when every step arrived, 1 after 60 s. Needs a display (CTest runs it under xvfb-run).
+// loopback server, the page calls the bridge, a reload brings the bridge back, the window is
+// hidden and shown, a script evaluated from another thread calls back into the same page, and the
+// page's space bar reaches the window. Exits 0 when every step arrived, 1 after 60 s. Needs a
+// display (CTest runs it under xvfb-run).
 #include "bridge/IWebviewDelegate.h"
 #include "bridge/KeyForwarding.h"
 #include "bridge/WebComponentWebview.h"
@@ -68,6 +69,7 @@ private:
     juce::Component* content = nullptr;
     std::unique_ptr<WebComponentWebview> view;
     bool loaded = false;
+    int pageLoads = 0;
 
     void onPageLoaded(const IWebview&, const std::string& url) override
     {
@@ -80,7 +82,10 @@ private:
         std::cout << "command " << command << " (" << param << ")" << std::endl;
         if (command == "T.Echo")
             return param;
-        if (command == "T.Loaded" && param == "MacStandalone from the window")
+        // The first load is reloaded; the reloaded page is hidden and shown.
+        if (command == "T.Loaded" && param == "MacStandalone from the window" && ++pageLoads == 1)
+            juce::MessageManager::callAsync([this] { view->reload(); });
+        else if (command == "T.Loaded" && param == "MacStandalone from the window")
             juce::MessageManager::callAsync([this] { hideAndShow(); });
         if (command == "T.Evaluated" && (param != "é 42" || !loaded))
             finish(1);
