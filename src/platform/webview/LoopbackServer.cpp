@@ -89,7 +89,7 @@ bool isBridgeCall(const std::string& path)
 class LoopbackServer::Routes
 {
 public:
-    explicit Routes(LoopbackServer& server) : owner(server) {}
+    explicit Routes(LoopbackServer& owningServer) : owner(owningServer) {}
 
     // Empty when the request may pass, else why not (never the token).
     std::string refusal(const httplib::Request& request) const
@@ -143,23 +143,23 @@ public:
     void command(const httplib::Request& request, httplib::Response& response) const
     {
         const auto name = UrlText::decode(request.get_header_value(PageShim::commandHeader)).value_or("");
-        const auto page = owner.currentPage();
-        const std::string result = page ? page->nativeCommand(name, request.body) : "null\n";
+        const auto attached = owner.currentPage();
+        const std::string result = attached ? attached->nativeCommand(name, request.body) : "null\n";
         response.set_header("Cache-Control", "no-store");
         response.set_content(result, "text/plain; charset=utf-8");
     }
 
     void log(const httplib::Request& request, httplib::Response& response) const
     {
-        if (const auto page = owner.currentPage())
-            page->log(request.body);
+        if (const auto attached = owner.currentPage())
+            attached->log(request.body);
         response.status = 204;
     }
 
     void loaded(const httplib::Request& request, httplib::Response& response) const
     {
-        if (const auto page = owner.currentPage())
-            page->pageLoaded(UrlText::withoutQueryItem(request.body, tokenItem));
+        if (const auto attached = owner.currentPage())
+            attached->pageLoaded(UrlText::withoutQueryItem(request.body, tokenItem));
         response.status = 204;
     }
 
