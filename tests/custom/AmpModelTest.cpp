@@ -58,6 +58,20 @@ protected:
     BoundModel<AmpModel> amp;
 };
 
+const CVModel* controlAt(AmpModel& model, int i)
+{
+    auto* controls = dynamic_cast<CVCollection*>(static_cast<CVModel*>(*model.panel()->get("elements")));
+    return static_cast<CVModel*>(*controls->toArray()[static_cast<size_t>(i)]);
+}
+
+bool inChain(cv::vexa::ISigPath& chain, cv::vexa::IBlock* core)
+{
+    for (int k = 0; k < chain.blockCount(); ++k)
+        if (chain.getBlock(k) == core)
+            return true;
+    return false;
+}
+
 std::optional<int> loadError(AmpModel& model, const std::string& folder)
 {
     try
@@ -166,9 +180,14 @@ TEST_F(AmpModelTest, EachFactoryAmpDrivesItsEngineChainThroughThePanelControls)
         EXPECT_EQ(count, 5);
         for (int i = 0; i < count; ++i)
         {
-            model.setParameterAtIndex(i, 0.25f + 0.1f * static_cast<float>(i));
-            EXPECT_FLOAT_EQ(model.getParameterAtIndex(i), 0.25f + 0.1f * static_cast<float>(i))
-                << id << " " << i;
+            const float value = 0.25f + 0.1f * static_cast<float>(i);
+            model.setParameterAtIndex(i, value);
+            EXPECT_FLOAT_EQ(model.getParameterAtIndex(i), value) << id << " " << i;
+            // The engine chain's block of the control's "indexID" runs with it.
+            const CVModel* control = controlAt(model, i);
+            cv::vexa::IBlock* core = model.sigPath()->block(control->getStr("indexID"))->core();
+            EXPECT_TRUE(inChain(bound.chain, core));
+            EXPECT_FLOAT_EQ(core->paramValue(std::stoi(control->getStr("paramID"))), value);
             EXPECT_FALSE(model.getParameterTextAtIndex(i).empty());
         }
         for (int outside : {count, -1})
@@ -252,6 +271,7 @@ TEST_F(AmpModelTest, SaveRefusesWhatItCannotWriteAndChangesNothing)
     EXPECT_FALSE(amp.model.rename("Renamed"));
     amp.model.remove();
     EXPECT_EQ(fileText(factoryAmps() + "/" + kClean + "/data.json"), factoryData);
+    EXPECT_EQ(modelsIn(factoryAmps() + "/" + kClean).size(), 4u);
 
     const std::string noId = copyAmp(fx(), "noid", "");
     amp.model.loadWithPack(noId);

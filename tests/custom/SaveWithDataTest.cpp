@@ -41,6 +41,14 @@ public:
                                                     return false;
                                                 });
                    });
+        // A picture one byte over the limit.
+        server.Get("/huge.png",
+                   [image](const httplib::Request&, httplib::Response& res)
+                   {
+                       std::string huge = image;
+                       huge.resize(ImageDownload::kMaxBytes + 1, '\0');
+                       res.set_content(huge, "image/png");
+                   });
         server.Get("/moved",
                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/bg.png"); });
         server.Get("/to-file", [](const httplib::Request&, httplib::Response& res)
@@ -123,8 +131,9 @@ TEST_F(SaveWithDataTest, AFailedBackgroundLeavesNoPictureButTheAmp)
 {
     LoopbackServer server(image);
     for (const std::string& url :
-         {server.url("/missing.png"), server.url("/cut.png"), server.url("/text"), server.url("/to-file"),
-          std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/x.png"), std::string("http://")})
+         {server.url("/missing.png"), server.url("/cut.png"), server.url("/text"), server.url("/huge.png"),
+          server.url("/to-file"), std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/x.png"),
+          std::string("http://")})
     {
         const std::vector<std::string> before = stored();
         ASSERT_TRUE(download(url)) << url;
