@@ -4,9 +4,14 @@
 #include "model/CVLogWithSrcLocation.h"
 #include "model/ProductHelper.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include <signal.h>
 
 namespace
 {
@@ -25,6 +30,34 @@ void removeQuietly(const fs::path& path)
     std::error_code error;
     fs::remove_all(path, error);
 }
+
+bool processRuns(long pid)
+{
+    return pid > 0 && pid <= INT32_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// The model folders that saves of processes no longer running were filling, `depth` levels down.
+void removeStages(const fs::path& folder, int depth)
+{
+    std::error_code error;
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator();
+         it.increment(error))
+        if (it->is_directory(error) && !it->is_symlink(error))
+            found.push_back(it->path());
+    for (const fs::path& path : found)
+    {
+        long pid = 0;
+        if (AtomicFile::isTemporaryName(path.filename().string(), pid) && !processRuns(pid))
+        {
+            CVLogWithSrcLocation(__FILE__, __LINE__, "removed %s, left by a save that did not finish",
+                                 path.c_str());
+            removeQuietly(path);
+        }
+        else if (depth > 0)
+            removeStages(path, depth - 1);
+    }
+}
 } // namespace
 
 ModelFolderWriter::ModelFolderWriter(std::string folder, bool isNew)
@@ -35,10 +68,9 @@ ModelFolderWriter::ModelFolderWriter(std::string folder, bool isNew)
     // Beside the folder that lists models (one level up), so a listing never shows a half-made
     // model; the same file system, so the final rename is one step.
     const fs::path into = fs::path(target).parent_path();
-    stage =
-        (into.parent_path() / ("." + into.filename().string() + "." + fs::path(target).filename().string() +
-                               "." + ProductHelper::getUUID() + ".tmp"))
-            .string();
+    stage = AtomicFile::temporaryFor(
+        (into.parent_path() / (into.filename().string() + "." + fs::path(target).filename().string()))
+            .string());
 }
 
 ModelFolderWriter::~ModelFolderWriter()
@@ -124,4 +156,12 @@ void ModelFolderWriter::removeStage()
 {
     if (!stage.empty())
         removeQuietly(stage);
+}
+
+void ModelFolderWriter::removeLeftovers(const std::string& documentsFolder)
+{
+    // {documents}/{designer}/GlobalPresets/{group}/{model}/{file}
+    constexpr int kDepth = 3;
+    removeStages(documentsFolder, kDepth - 1);
+    AtomicFile::removeLeftovers(documentsFolder, kDepth);
 }

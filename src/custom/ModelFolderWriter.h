@@ -29,6 +29,11 @@ public:
     // False, logged, with nothing changed at `folder`, when any file cannot be written.
     bool commit();
 
+    // Removes what saves that did not finish left in a designer's documents folder (down to the
+    // files of a pedal group's models): temporary files and half-made model folders of
+    // processes no longer running. Run at start-up.
+    static void removeLeftovers(const std::string& documentsFolder);
+
 private:
     bool writeAll(const std::string& into);
     bool commitNew();

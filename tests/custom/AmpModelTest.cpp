@@ -354,3 +354,24 @@ TEST_F(AmpModelTest, CabinetIndexFollowsTheCabinetStage)
     amp.model.loadWithId("8F2C6A10-3B4D-4E5F-9A01-0000000000A3");
     EXPECT_EQ(amp.model.cabinetIndex(), 2);
 }
+
+TEST_F(AmpModelTest, WhatUnfinishedSavesLeftIsRemovedAtStartUp)
+{
+    const std::string dead = docs() + "/Vexa/.GlobalPresets.A." + ProductHelper::getUUID() + ".tmp";
+    const std::string running = docs() + "/Vexa/.GlobalPresets.B." + std::to_string(::getpid()) + "-" +
+                                ProductHelper::getUUID() + ".tmp";
+    const std::string pedalStage =
+        docs() + "/VEXA_Pedal/GlobalPresets/.custom.C." + ProductHelper::getUUID() + ".tmp";
+    const std::string model = copyAmp(designer(), "kept", "kept");
+    const std::string halfFile = model + "/.data.json." + ProductHelper::getUUID() + ".tmp";
+    for (const std::string& stage : {dead, running, pedalStage})
+        putFile(stage + "/meta.json", "{}");
+    putFile(halfFile, "{");
+
+    CustomFolderRegistration::registerProductFolders();
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(pedalStage));
+    EXPECT_FALSE(fs::exists(halfFile));
+    EXPECT_TRUE(fs::exists(running)) << "another instance may still be saving";
+    EXPECT_EQ(modelsIn(model), modelsIn(factoryAmps() + "/" + kClean));
+}
