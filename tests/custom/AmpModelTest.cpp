@@ -375,3 +375,22 @@ TEST_F(AmpModelTest, WhatUnfinishedSavesLeftIsRemovedAtStartUp)
     EXPECT_TRUE(fs::exists(running)) << "another instance may still be saving";
     EXPECT_EQ(modelsIn(model), modelsIn(factoryAmps() + "/" + kClean));
 }
+
+TEST_F(AmpModelTest, ALoadedChainStartsUnselectedAndAMissingTemplateKeepsThePanel)
+{
+    CustomFolderRegistration::registerProductFolders();
+    amp.model.loadWithId(kCrunch);
+    const Json::Value panel = amp.model.panel()->serializeToJson();
+    const std::string folder = copyAmp(fx(), "bare", "bare");
+    fs::remove(folder + "/template.json");
+    Json::Value data = jsonFile(folder + "/data.json");
+    data["sigPath"]["blocks"]["items"][0]["selected"] = true;
+    putJson(folder + "/data.json", data);
+
+    amp.model.loadWithPack(folder);
+    EXPECT_EQ(amp.model.getStr("ampId"), "bare");
+    EXPECT_EQ(amp.model.panel()->serializeToJson(), panel);
+    EXPECT_EQ(amp.model.obtainParamsWithBlock("vexa.preamp")["selected"], "false");
+    EXPECT_FALSE(amp.model.sigPath()->block("vexa.preamp")->isSelected());
+    EXPECT_TRUE(amp.model.obtainParamsWithBlock("vexa.IRLoader").isNull());
+}
