@@ -25,6 +25,8 @@ public:
     // are not listed), in order; replaces the table. Of several copies of an identifier the
     // last one outside the group "factory" is kept in the table, else the first one.
     static Json::Value getAllVexaDist();
+    // Puts a pedal saved since the last listing into the table, so it resolves at once.
+    static void rememberFolder(const std::string& id, const std::string& folder);
     // Always {documents}/{save folder}/GlobalPresets/custom/{id}; "" when `id` names no folder.
     static std::string getAmpSavingFolder(const std::string& id);
 
