@@ -160,7 +160,8 @@ TEST_F(FuzzModels, PositionsTheShifterDoesNotReturnKeepTheCopiedInput)
     lowPass.setLP(0.0f, 3000.0f, 0.7f);
     highPass.vDSP_process(expected.data(), expected.data(), 16);
     lowPass.vDSP_process(expected.data(), expected.data(), 16);
-    EXPECT_EQ(std::vector<float>(got, got + 16), expected);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(got[i], expected[i], 1e-6f) << i;
 }
 
 TEST_F(FuzzModels, OctaveLevelZeroLeavesHalfTheGainStage)

@@ -71,12 +71,12 @@ TEST_F(OverdriveModels, BassOverdriveMidSwitchFreezesThePeak)
     switchOn(fx, 128);
     const std::vector<float> in = SignalGenerator::pluck(44100.0, 55.0, 4096, 2);
     runMono(fx, in, 128);
-    const BiquadStep running = fx.midPeak().stage();
+    const BiquadStage::Step running = fx.midPeak().stage();
     EXPECT_EQ(fx.getParameterText(4), L"ON");
     fx.setParameter(4, 0.5f);
     EXPECT_EQ(fx.getParameterText(4), L"OFF");
     runMono(fx, in, 128);
-    const BiquadStep frozen = fx.midPeak().stage();
+    const BiquadStage::Step frozen = fx.midPeak().stage();
     EXPECT_EQ(frozen.x1, running.x1);
     EXPECT_EQ(frozen.y1, running.y1);
     EXPECT_EQ(frozen.y2, running.y2);
