@@ -17,7 +17,7 @@ TEST(PitchShifter, LoadingTheLibraryKeepsDenormals)
     EXPECT_NE(tiny * 1.0f, 0.0f);
 }
 
-TEST(PitchShifter, PrimedShifterIsEmptyAndExchangesBlocksWithoutAllocating)
+TEST(PitchShifter, PrimedShifterIsEmptyAndExchangesAndClearsWithoutAllocating)
 {
     SoundTouchShifter shifter;
     shifter.setSetting(PitchShifter::kUseQuickSeek, 1);
@@ -36,6 +36,8 @@ TEST(PitchShifter, PrimedShifterIsEmptyAndExchangesBlocksWithoutAllocating)
         {
             shifter.putSamples(block.data(), 512);
             shifter.receiveSamples(block.data(), 512);
+            if (i % 100 == 99)
+                shifter.clear(); // as a switch of the effect does, on the audio thread
         }
         allocations = counter.allocations();
     }
