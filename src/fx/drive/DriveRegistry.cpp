@@ -1,11 +1,15 @@
 #include "fx/drive/DriveRegistry.h"
 
+#include "fx/drive/BoosterPedals.h"
 #include "fx/drive/BrisoltFuzzPedals.h"
 #include "fx/drive/BrisoltOverdrivePedals.h"
 #include "fx/drive/FxTS9.h"
+#include "fx/drive/OversampledPedals.h"
 #include "fx/drive/fxDistortionDrask.h"
 #include "fx/drive/fxDistortionTS9.h"
 #include "fx/drive/fxOverdriveVorn.h"
+#include "fx/drive/fxPSA1.h"
+#include "fx/drive/fxSansamp.h"
 
 void registerDriveFx(DSPLib::FactoryMap& map)
 {
@@ -30,4 +34,19 @@ void registerDriveFx(DSPLib::FactoryMap& map)
     registerFx<fxRMSpitfire>(map, "KELTO.Spitfire");
     registerFx<fxRMVoodoo1>(map, "KELTO.Voodoo1");
     registerFx<fxRMVoodooBlues>(map, "KELTO.VoodooBlues");
+    registerFx<fxOverdrivePro>(map, "KELTO.OverdrivePro");
+    registerFx<FxDsOne>(map, "KELTO.DsOne");
+    registerFx<fxDistortionBasic>(map, "KELTO.Distortion");
+    registerFx<fxOverdrive>(map, "Overdrive");
+    registerFx<fxDistortionOCD>(map, "SABdriver");
+    registerFx<FxProCoRat>(map, "ProCoRat");
+    registerFx<FxMetalZoneMT2>(map, "MetalZoneMT2");
+    registerFx<fxSansamp>(map, "Sansamp");
+    registerFx<fxPSA1>(map, "KELTO.PSA1");
+    registerFx<FxBooster>(map, "Booster");
+    registerFx<FxBoosterBasic>(map, "KELTO.Booster");
+    registerFx<fxSparkBooster>(map, "KELTO.SparkBooster");
+    registerFx<fxVoxV810ValveTone>(map, "KELTO.VoxV810");
+    registerFx<FxTrebleBooster>(map, "KELTO.TrebleBooster");
+    registerFx<FxBoosterTreble>(map, "TrebleBooster");
 }

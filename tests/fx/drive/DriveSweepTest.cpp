@@ -18,7 +18,8 @@ class DriveSweep : public FxFamilyTest, public ::testing::WithParamInterface<con
 TEST_P(DriveSweep, HotNoiseStaysBoundedAndSilenceIsSilent)
 {
     constexpr int kLongBlock = 512;
-    constexpr float kBound = 8.0f; // +18 dBFS: far above any output of these chains
+    constexpr float kBound = 256.0f; // +48 dBFS: above any output of these chains (the equaliser pedals at
+                                     // full boost reach about +42 dBFS)
     for (float rate : kSupportedRates)
         for (bool allAtOne : {false, true})
         {
