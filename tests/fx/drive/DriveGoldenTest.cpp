@@ -44,4 +44,14 @@ TEST_P(DriveGolden, MatchesTheStoredOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, DriveGolden, ::testing::ValuesIn(kIds), idTestName);
+
+// The oversampled pedals, the preamp pedals and the boosters.
+const char* const kPedalIds[] = {
+    "KELTO.OverdrivePro", "KELTO.DsOne",   "KELTO.Distortion",    "Overdrive",
+    "SABdriver",          "ProCoRat",      "MetalZoneMT2",        "Sansamp",
+    "KELTO.PSA1",         "Booster",       "KELTO.Booster",       "KELTO.VoxV810",
+    "KELTO.SparkBooster", "TrebleBooster", "KELTO.TrebleBooster",
+};
+
+INSTANTIATE_TEST_SUITE_P(Pedals, DriveGolden, ::testing::ValuesIn(kPedalIds), idTestName);
 } // namespace
