@@ -58,13 +58,28 @@ void fxPSA1::gainTargets(float v, float (&targets)[4]) noexcept
     targets[3] = dbToGain(16.0 - 3.0);
 }
 
+namespace
+{
+// A tube stage over a block in place, as tubeSample, with the coefficients held in registers.
+void tubeBlock(const AudioNonLinearCurve& t, float residue, float* x, unsigned m) noexcept
+{
+    const float pre = t.preGain, bias = t.bias, lo = t.lo, hi = t.hi, post = t.postGain;
+    const float a0 = t.a0, a1 = t.a1, a2 = t.a2, a3 = t.a3, a4 = t.a4;
+    for (unsigned i = 0; i < m; ++i)
+    {
+        const float v = std::min(std::max(x[i] * pre + bias, lo), hi);
+        const float s = v * v;
+        const float q = s * s;
+        const float p = s * a2 + (v * a1 + a0);
+        x[i] = ((((s * a3) * v + p) + q * a4) - residue) * post;
+    }
+}
+} // namespace
+
 float fxPSA1::tubeSample(const AudioNonLinearCurve& t, float x, float residue) noexcept
 {
-    const float v = std::min(std::max(x * t.preGain + t.bias, t.lo), t.hi);
-    const float s = v * v;
-    const float q = s * s;
-    const float p = s * t.a2 + (v * t.a1 + t.a0);
-    return ((((s * t.a3) * v + p) + q * t.a4) - residue) * t.postGain;
+    tubeBlock(t, residue, &x, 1);
+    return x;
 }
 
 float fxPSA1::residueOf(const AudioNonLinearCurve& tube) noexcept
@@ -144,6 +159,13 @@ void fxPSA1::render(const float* in, float* out, unsigned n) noexcept
 {
     updateControls();
     m_drive.glide();
+    // The drive knob's split and gains of this block, run fused with the input equaliser.
+    m_driveBands.low.b0 = m_drive.getLowFilter().getB0();
+    m_driveBands.low.a1 = m_drive.getLowFilter().getA1();
+    m_driveBands.high.b0 = m_drive.getHighFilter().getB0();
+    m_driveBands.high.a1 = m_drive.getHighFilter().getA1();
+    for (int b = 0; b < 3; ++b)
+        m_driveBands.gain[b] = m_drive.getGain(b);
     for (unsigned done = 0; done < n; done += kPiece)
         renderPiece(in + done, out + done, std::min(kPiece, n - done));
 }
@@ -153,8 +175,7 @@ void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
     DriveStages::Admit admit;
     for (unsigned i = 0; i < n; ++i)
         m_dry[i] = admit.tick(in[i]);
-    m_drive.processBands(m_dry, out, n);
-    DriveStages::run(out, out, n, m_lowCut, m_low, m_mid, m_highMid, m_inputDc);
+    DriveStages::run(m_dry, out, n, m_driveBands, m_lowCut, m_low, m_mid, m_highMid, m_inputDc);
     m_shaper.processPairs(out, n,
                           [this](float* first, float* second, unsigned m) { shapePairs(first, second, m); });
     DriveStages::run(out, out, n, m_outputDc, m_bass, m_treble, m_highCut);
@@ -167,15 +188,17 @@ void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
 
 void fxPSA1::shapePairs(float* first, float* second, unsigned m) noexcept
 {
-    const AudioNonLinearCurve t1 = m_tube1;
-    const AudioNonLinearCurve t2 = m_tube2;
-    const float r1 = m_fResidue[0];
-    const float r2 = m_fResidue[1];
+    // The stages hold no state, so each runs over the whole piece; the DC blocker between them
+    // takes the samples in their order at the oversampled rate.
+    tubeBlock(m_tube1, m_fResidue[0], first, m);
+    tubeBlock(m_tube1, m_fResidue[0], second, m);
     DriveStages::DcBlock dc = m_stageDc;
     for (unsigned i = 0; i < m; ++i)
     {
-        first[i] = tubeSample(t2, dc.tick(tubeSample(t1, first[i], r1)), r2);
-        second[i] = tubeSample(t2, dc.tick(tubeSample(t1, second[i], r1)), r2);
+        first[i] = dc.tick(first[i]);
+        second[i] = dc.tick(second[i]);
     }
     m_stageDc = dc;
+    tubeBlock(m_tube2, m_fResidue[1], first, m);
+    tubeBlock(m_tube2, m_fResidue[1], second, m);
 }

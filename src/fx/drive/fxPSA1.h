@@ -42,7 +42,8 @@ private:
     void renderPiece(const float* in, float* out, unsigned n) noexcept;
     void shapePairs(float* first, float* second, unsigned m) noexcept;
 
-    GainKnob m_drive;
+    GainKnob m_drive;                // the table, its interpolation and the gain glide
+    DriveStages::Bands m_driveBands; // the split, run fused; loaded from m_drive per block
     DriveStages::Biquad m_lowCut, m_low, m_mid, m_highMid; // input equaliser
     DriveStages::DcBlock m_inputDc;
     OversampledShaper m_shaper;
