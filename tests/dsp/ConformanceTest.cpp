@@ -59,6 +59,17 @@ const std::set<std::string> kResetNotRepeatable = {
     "KELTO.BassOverdrive",     // reset() keeps filter, knob-glide and taper states
     "KELTO.FulltoneOCD",       // reset() keeps filter, knob-glide and taper states
     "KELTO.BKTubeDriver",      // reset() keeps filter, knob-glide and taper states
+    "KELTO.Booster",           // reset() keeps filter, knob-glide and taper states
+    "KELTO.Distortion",        // reset() keeps filter, knob-glide and taper states
+    "KELTO.DsOne",             // reset() keeps filter, knob-glide and taper states
+    "KELTO.OverdrivePro",      // reset() keeps filter, knob-glide and taper states
+    "KELTO.PSA1",              // reset() keeps filter, knob-glide and taper states
+    "KELTO.SparkBooster",      // reset() keeps filter, knob-glide and taper states
+    "MetalZoneMT2",            // reset() keeps filter, knob-glide and taper states
+    "Overdrive",               // reset() keeps filter, knob-glide and taper states
+    "ProCoRat",                // reset() keeps filter, knob-glide and taper states
+    "SABdriver",               // reset() keeps filter, knob-glide and taper states
+    "Sansamp",                 // reset() keeps filter, knob-glide and taper states
     "vexa.preamp",             // reset() keeps the gain glides and filter states
     "vexa.crunchpreamp",       // reset() keeps the gain glides and filter states
     "vexa.glassypreamp",       // reset() keeps the gain glides and filter states

@@ -8,6 +8,11 @@ DriveCurve::DriveCurve(float inputGain, float outputGain) noexcept
                       -0.0825595f);
 }
 
+void DriveCurve::setRational(float pre, float post, float a1, float a2, float b0, float b1, float b2) noexcept
+{
+    shape.setRational(pre, post, 0.0f, a1, a2, b0, b1, b2);
+}
+
 void DriveCurve::process(float* x, unsigned n) const noexcept
 {
     const vexa::vec::OddRational2 c{shape.preGain, shape.postGain, kMaxU,    shape.a0, shape.a1,

@@ -16,6 +16,12 @@ public:
 
     explicit DriveCurve(float inputGain, float outputGain = 1.0f) noexcept;
 
+    // Another curve of the same form whose denominator has the same root (a scaled copy of R's,
+    // so kMaxU bounds it too): y = sign(x) post (a1 u + a2 u^2) / (b0 + b1 u + b2 u^2), u = pre |x|.
+    void setRational(float pre, float post, float a1, float a2, float b0, float b1, float b2) noexcept;
+    // The input gain g.
+    void setInputGain(float pre) noexcept { shape.setPreGain(pre); }
+
     // In place over n samples.
     void process(float* x, unsigned n) const noexcept;
     float value(float x) const noexcept;

@@ -1,9 +1,11 @@
 #include "fx/drive/DriveRegistry.h"
 
+#include "fx/drive/BoosterPedals.h"
 #include "fx/drive/BrisoltFuzzPedals.h"
 #include "fx/drive/BrisoltOverdrivePedals.h"
 #include "fx/drive/FxTS9.h"
 #include "fx/drive/MuffPedals.h"
+#include "fx/drive/OversampledPedals.h"
 #include "fx/drive/fxBKTubeDriver.h"
 #include "fx/drive/fxBassOverdrive.h"
 #include "fx/drive/fxBrassMaster.h"
@@ -14,6 +16,8 @@
 #include "fx/drive/fxFuzzBasic.h"
 #include "fx/drive/fxKlonCentaur.h"
 #include "fx/drive/fxOverdriveVorn.h"
+#include "fx/drive/fxPSA1.h"
+#include "fx/drive/fxSansamp.h"
 #include "fx/drive/fxShredMaster.h"
 #include "fx/drive/fxZvexFuzzFactory.h"
 
@@ -52,4 +56,19 @@ void registerDriveFx(DSPLib::FactoryMap& map)
     registerFx<fxBassOverdrive>(map, "KELTO.BassOverdrive");
     registerFx<fxFulltoneOCD>(map, "KELTO.FulltoneOCD");
     registerFx<fxBKTubeDriver>(map, "KELTO.BKTubeDriver");
+    registerFx<fxOverdrivePro>(map, "KELTO.OverdrivePro");
+    registerFx<FxDsOne>(map, "KELTO.DsOne");
+    registerFx<fxDistortionBasic>(map, "KELTO.Distortion");
+    registerFx<fxOverdrive>(map, "Overdrive");
+    registerFx<fxDistortionOCD>(map, "SABdriver");
+    registerFx<FxProCoRat>(map, "ProCoRat");
+    registerFx<FxMetalZoneMT2>(map, "MetalZoneMT2");
+    registerFx<fxSansamp>(map, "Sansamp");
+    registerFx<fxPSA1>(map, "KELTO.PSA1");
+    registerFx<FxBooster>(map, "Booster");
+    registerFx<FxBoosterBasic>(map, "KELTO.Booster");
+    registerFx<fxSparkBooster>(map, "KELTO.SparkBooster");
+    registerFx<fxVoxV810ValveTone>(map, "KELTO.VoxV810");
+    registerFx<FxTrebleBooster>(map, "KELTO.TrebleBooster");
+    registerFx<FxBoosterTreble>(map, "TrebleBooster");
 }

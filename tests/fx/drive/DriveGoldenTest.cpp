@@ -62,4 +62,5 @@ const char* const kFuzzOverdriveGoldenIds[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FuzzOverdrive, DriveGolden, ::testing::ValuesIn(kFuzzOverdriveGoldenIds),
                          idTestName);
+INSTANTIATE_TEST_SUITE_P(Pedals, DriveGolden, ::testing::ValuesIn(kPedalIds), idTestName);
 } // namespace

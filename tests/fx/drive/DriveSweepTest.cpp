@@ -5,6 +5,8 @@
 #include "FuzzOverdriveIds.h"
 #include "fx/FxFamilyTest.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,12 @@ TEST_P(DriveSweep, HotNoiseStaysBoundedAndSilenceIsSilent)
 {
     constexpr int kLongBlock = 512;
     constexpr float kBound = 8.0f; // +18 dBFS: far above any output of these chains
-    // The tube driver's two +10 dB shelves lift the curve's held peak (5.85) above that.
-    const float bound = std::string(GetParam()) == "KELTO.BKTubeDriver" ? 16.0f : kBound;
+    // The tube driver's two +10 dB shelves lift the curve's held peak (5.85) above that; the
+    // pedals with several +12 dB equaliser boosts in series reach about +42 dBFS at full boost.
+    const std::string id = GetParam();
+    const bool boostedPedal =
+        std::find(std::begin(kPedalIds), std::end(kPedalIds), id) != std::end(kPedalIds);
+    const float bound = id == "KELTO.BKTubeDriver" ? 16.0f : boostedPedal ? 256.0f : kBound;
     for (float rate : kSupportedRates)
         for (bool allAtOne : {false, true})
         {
