@@ -88,7 +88,8 @@ void FDNReverb::HalfBiquad::ProcessBlock(const float* src, float* dst, int n) no
     y2 = s.y2;
 }
 
-FDNReverb::FDNReverb() : m_lines(static_cast<size_t>(kNumLines) * kLineSize, 0.0), m_pre(kPreDelaySize, 0.0f)
+FDNReverb::FDNReverb()
+    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0), m_pre(kPreDelaySize, 0.0f)
 {
     defineParameters(kParameters);
     setLineDelays();
@@ -335,77 +336,96 @@ void FDNReverb::process_vDSP(float** in, float** out, int n) noexcept
     runBlock(in[0], out[0], n);
 }
 
-// Every stage is causal and carries its memory over, so pieces give the whole block's result.
+// One pass per sample through every stage, each filter with its block path's arithmetic, so
+// that the result does not depend on how the signal is cut into blocks.
 void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
 {
     if (n <= 0)
         return;
-    const auto piece = [&](unsigned done, unsigned m) noexcept
-    { blockPiece(in + done, out + done, static_cast<int>(m)); };
-    BlockChunks::forEach(static_cast<unsigned>(n), piece);
-}
-
-void FDNReverb::blockPiece(const float* in, float* out, int n) noexcept
-{
-    const auto count = static_cast<unsigned>(n);
-    m_inHP.vDSP_process(in, m_filtered, count);
-    m_inLP.vDSP_process(m_filtered, m_filtered, count);
-    networkBlock(m_filtered, m_late, n);
-    for (FiltBiQuad* f : {&m_earlyLS, &m_earlyHS, &m_earlyPK, &m_earlyPresence})
-        f->vDSP_process(m_early, m_early, count);
-    vDSP_vsmul(m_early, 1, &m_fEarly, m_early, 1, count);
-    for (FiltBiQuad* f : {&m_lateLS, &m_lateHS, &m_latePK})
-        f->vDSP_process(m_late, m_late, count);
+    FiltBiQuad* const filters[kNumChainFilters] = {&m_inHP,    &m_inLP,    &m_earlyLS,
+                                                   &m_earlyHS, &m_earlyPK, &m_earlyPresence,
+                                                   &m_lateLS,  &m_lateHS,  &m_latePK};
+    BiquadStep f[kNumChainFilters];
+    for (int k = 0; k < kNumChainFilters; ++k)
+        f[k] = filters[k]->blockStep();
+    NetworkState net = loadNetwork();
     for (int i = 0; i < n; ++i)
-        out[i] = preDelayed(m_early[i], m_late[i], in[i]);
+    {
+        const float x = f[1].tick(f[0].tick(in[i]));
+        const auto early = static_cast<float>(combBank(x));
+        const float e = f[5].tick(f[4].tick(f[3].tick(f[2].tick(early)))) * m_fEarly;
+        const float late = f[8].tick(f[7].tick(f[6].tick(networkSample(net, x))));
+        out[i] = preDelayed(e, late, in[i]);
+    }
+    for (int k = 0; k < kNumChainFilters; ++k)
+        filters[k]->keepBlockHistory(f[k]);
+    storeNetwork(net);
 }
 
-// Combs and network, one sample at a time: each line is read before it is written, and the
-// value read is the one written `delay` samples earlier, as in a whole-block read then write.
-void FDNReverb::networkBlock(const float* filtered, float* late, int n) noexcept
+FDNReverb::NetworkState FDNReverb::loadNetwork() const noexcept
 {
-    const double lateIn = static_cast<double>(m_fLate) * 0.5;
-    float b0[kNumNetworkLines], b1[kNumNetworkLines], a1[kNumNetworkLines];
-    float x1[kNumNetworkLines], y1[kNumNetworkLines];
+    NetworkState net;
     for (int k = 0; k < kNumNetworkLines; ++k)
     {
         const HalfBiquad& h = m_lineFilters[static_cast<size_t>(k)];
-        b0[k] = h.coeffs[0];
-        b1[k] = h.coeffs[1];
-        a1[k] = h.coeffs[3];
-        x1[k] = h.x1;
-        y1[k] = h.y1;
+        net.b0[k] = h.coeffs[0];
+        net.b1[k] = h.coeffs[1];
+        net.a1[k] = h.coeffs[3];
+        net.x1[k] = h.x1;
+        net.y1[k] = h.y1;
     }
-    for (int i = 0; i < n; ++i)
-    {
-        m_early[i] = static_cast<float>(combBank(filtered[i]));
-        float o[kNumNetworkLines];
-        for (int k = 0; k < kNumNetworkLines; ++k)
-            o[k] = static_cast<float>(line(k)[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask]);
-        float c[kNumNetworkLines] = {};
-        for (int j = 0; j < kNumNetworkLines; ++j)
-            for (int k = 0; k < kNumNetworkLines; ++k)
-                c[k] += kColumns[static_cast<size_t>(j * 12 + k)] * o[j];
-        float sum = 0.0f;
-        for (int k = 0; k < kNumNetworkLines; ++k)
-            sum += c[k];
-        late[i] = sum;
-        const double injected = lateIn * static_cast<double>(filtered[i]);
-        for (int k = 0; k < kNumNetworkLines; ++k)
-        {
-            const auto u = static_cast<float>(static_cast<double>(c[k]) + injected);
-            // The recursion of the block filter with b2 = a2 = 0.
-            const float y = b0[k] * u + b1[k] * x1[k] - a1[k] * y1[k];
-            x1[k] = u;
-            y1[k] = y;
-            line(k)[m_iWrite] = static_cast<double>(y);
-        }
-        advance();
-    }
+    return net;
+}
+
+void FDNReverb::storeNetwork(const NetworkState& net) noexcept
+{
     for (int k = 0; k < kNumNetworkLines; ++k)
     {
         HalfBiquad& h = m_lineFilters[static_cast<size_t>(k)];
-        h.x1 = x1[k];
-        h.y1 = y1[k];
+        h.x1 = net.x1[k];
+        h.y1 = net.y1[k];
     }
+}
+
+// One sample of the network in single precision: each line is read before it is written and
+// gives what was written `delay` samples earlier, as a whole block read before being written
+// would. Returns the late sum; advances the lines.
+float FDNReverb::networkSample(NetworkState& net, float filtered) noexcept
+{
+    float o[kNumNetworkLines];
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        o[k] = static_cast<float>(line(k)[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask]);
+    // Twelve rows in three vectors of four; each row's sum still runs in column order.
+    using Quad = float __attribute__((vector_size(16)));
+    Quad r0 = {}, r1 = {}, r2 = {};
+    for (int j = 0; j < kNumNetworkLines; ++j)
+    {
+        Quad q0, q1, q2;
+        const float* column = kColumns.data() + j * 12;
+        std::memcpy(&q0, column, sizeof(q0));
+        std::memcpy(&q1, column + 4, sizeof(q1));
+        std::memcpy(&q2, column + 8, sizeof(q2));
+        r0 += q0 * o[j];
+        r1 += q1 * o[j];
+        r2 += q2 * o[j];
+    }
+    float c[kNumNetworkLines];
+    std::memcpy(c, &r0, sizeof(r0));
+    std::memcpy(c + 4, &r1, sizeof(r1));
+    std::memcpy(c + 8, &r2, sizeof(r2));
+    float sum = 0.0f;
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        sum += c[k];
+    const double injected = static_cast<double>(m_fLate) * 0.5 * static_cast<double>(filtered);
+    for (int k = 0; k < kNumNetworkLines; ++k)
+    {
+        const auto u = static_cast<float>(static_cast<double>(c[k]) + injected);
+        // The line filter's block recursion with b2 = a2 = 0.
+        const float y = net.b0[k] * u + net.b1[k] * net.x1[k] - net.a1[k] * net.y1[k];
+        net.x1[k] = u;
+        net.y1[k] = y;
+        line(k)[m_iWrite] = static_cast<double>(y);
+    }
+    advance();
+    return sum;
 }

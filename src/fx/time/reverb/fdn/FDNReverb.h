@@ -76,12 +76,24 @@ private:
     void clearLines() noexcept;
     void advance() noexcept;
     double combBank(double x) noexcept;
-    void networkBlock(const float* filtered, float* late, int n) noexcept;
-    void blockPiece(const float* in, float* out, int n) noexcept;
+    static constexpr int kNumChainFilters = 9;
+    // The line filters' block-path coefficients and histories, as the sample loop holds them.
+    struct NetworkState
+    {
+        float b0[kNumNetworkLines], b1[kNumNetworkLines], a1[kNumNetworkLines];
+        float x1[kNumNetworkLines], y1[kNumNetworkLines];
+    };
+    NetworkState loadNetwork() const noexcept;
+    void storeNetwork(const NetworkState& net) noexcept;
+    float networkSample(NetworkState& net, float filtered) noexcept;
     float preDelayed(float early, float late, float dry) noexcept;
-    double* line(int k) noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineSize; }
+    const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
+    double* line(int k) noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
 
-    std::vector<double> m_lines; // kNumLines x kLineSize, all written at one shared index
+    // Lines lie kLineStride apart, so that the lines' samples at one index fall in different
+    // cache sets; all are written at one shared index.
+    static constexpr int kLineStride = kLineSize + 16;
+    std::vector<double> m_lines;
     std::array<long, kNumLines> m_delay{};
     int m_iWrite = 0;
     std::array<HalfBiquad, kNumNetworkLines> m_lineFilters{};
@@ -95,8 +107,4 @@ private:
     std::vector<float> m_pre;
     int m_iPreWrite = 0;
     int m_iPreDelay = 0;
-    // Block-path scratch for one piece of at most BlockChunks::kFrames frames.
-    float m_filtered[BlockChunks::kFrames] = {};
-    float m_early[BlockChunks::kFrames] = {};
-    float m_late[BlockChunks::kFrames] = {};
 };
