@@ -8,7 +8,8 @@
 set(VEXA_JUCE_MODULES
     juce_core
     juce_events
-    juce_data_structures)
+    juce_data_structures
+    juce_graphics)
 
 set(VEXA_JUCE_DEFINITIONS
     JUCE_STANDALONE_APPLICATION=1
@@ -22,6 +23,8 @@ list(TRANSFORM VEXA_JUCE_MODULES PREPEND juce:: OUTPUT_VARIABLE _vexa_juce_targe
 
 add_library(vexa_juce STATIC)
 target_link_libraries(vexa_juce PRIVATE ${_vexa_juce_targets})
+# Debian's JUCE decodes and encodes PNG and JPEG with the system libraries.
+target_link_libraries(vexa_juce PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_definitions(vexa_juce
     PRIVATE ${VEXA_JUCE_DEFINITIONS}
     INTERFACE $<TARGET_PROPERTY:vexa_juce,COMPILE_DEFINITIONS>)
