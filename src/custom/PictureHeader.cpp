@@ -23,24 +23,41 @@ bool toSize(long long w, long long h, int& width, int& height)
     return true;
 }
 
+// The next marker after 0xFF and any fill bytes; -1 when there is none.
+int nextMarker(juce::InputStream& in)
+{
+    if (in.readByte() != static_cast<char>(0xff))
+        return -1;
+    for (int fill = 0; fill < 64; ++fill)
+    {
+        const int marker = static_cast<unsigned char>(in.readByte());
+        if (marker != 0xff)
+            return in.isExhausted() && marker == 0 ? -1 : marker;
+    }
+    return -1;
+}
+
 // The frame header's size: the segments are walked from the start of the file; a marker
 // C0 to CF other than C4 (tables), C8 (reserved) and CC (arithmetic tables) starts a frame.
 bool jpegSize(juce::InputStream& in, int& width, int& height)
 {
-    unsigned char segment[9];
+    unsigned char bytes[5];
     for (int segments = 0; segments < 1024; ++segments)
     {
-        if (in.read(segment, 4) != 4 || segment[0] != 0xff)
+        const int marker = nextMarker(in);
+        if (marker < 0)
             return false;
-        const int marker = segment[1];
-        const int length = bigEndian16(segment + 2);
-        if (length < 2)
+        // Markers without a length: TEM and the restart markers.
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+            continue;
+        if (in.read(bytes, 2) != 2 || bigEndian16(bytes) < 2)
             return false;
+        const int length = bigEndian16(bytes);
         const bool frame =
             marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frame)
-            return in.read(segment, 5) == 5 &&
-                   toSize(bigEndian16(segment + 3), bigEndian16(segment + 1), width, height);
+            return in.read(bytes, 5) == 5 &&
+                   toSize(bigEndian16(bytes + 3), bigEndian16(bytes + 1), width, height);
         if (!in.setPosition(in.getPosition() + length - 2))
             return false;
     }

@@ -52,6 +52,8 @@ TEST_F(PictureHeaderTest, DeclaredSizes)
         {"not a picture at all, long enough", false, 0, 0},
         {"", false, 0, 0},
         {std::string("\xff\xd8\xff\xe0\x00\x01", 6), false, 0, 0},
+        // Fill bytes before a marker, then a frame of 640 by 480.
+        {std::string("\xff\xd8\xff\xff\xff\xc0\x00\x11\x08\x01\xe0\x02\x80", 13), true, 640, 480},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
     {
