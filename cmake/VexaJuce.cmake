@@ -24,6 +24,8 @@ list(TRANSFORM VEXA_JUCE_MODULES PREPEND juce:: OUTPUT_VARIABLE _vexa_juce_targe
 
 add_library(vexa_juce STATIC)
 target_link_libraries(vexa_juce PRIVATE ${_vexa_juce_targets})
+# Debian's JUCE decodes and encodes PNG and JPEG with the system libraries.
+target_link_libraries(vexa_juce PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_definitions(vexa_juce
     PRIVATE ${VEXA_JUCE_DEFINITIONS}
     INTERFACE $<TARGET_PROPERTY:vexa_juce,COMPILE_DEFINITIONS>)
@@ -37,7 +39,5 @@ target_include_directories(vexa_juce SYSTEM PRIVATE
     $<TARGET_PROPERTY:juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_options(vexa_juce PRIVATE
     $<TARGET_PROPERTY:juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS,INTERFACE_COMPILE_OPTIONS>)
-# Debian's JUCE reads PNG and JPEG images with the system's libraries.
-target_link_libraries(vexa_juce PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 # JUCE's own sources are not ours to fix; their warnings are not shown.
 target_compile_options(vexa_juce PRIVATE -w)

@@ -10,6 +10,8 @@ PACKAGES=(
     libcurl4-openssl-dev libssl-dev libb64-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libasound2-dev libjack-jackd2-dev jackd2 libfreetype-dev libfontconfig1-dev
+    libpng-dev libjpeg-dev
+    fonts-liberation2  # what fontconfig resolves "Arial" and "Helvetica" to (panel lettering)
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libgtk-3-dev libwebkit2gtk-4.0-dev libglu1-mesa-dev
     xvfb xauth sox media-types chromium
