@@ -1,0 +1,49 @@
+#include "fx/dynamics/wah/WahPedal.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr FxParameterSpec kPedal[1] = {{0.3f, 0.0f, 1.0f}};
+constexpr float kPeakA = 4.4668359f; // 10^(26/40)
+constexpr double kGlide = 0.01;
+} // namespace
+
+WahPedal::WahPedal(RepeatedValues repeats)
+{
+    defineParameters(kPedal, repeats);
+    reapplyParameters();
+}
+
+void WahPedal::applyParameter(int, float value) noexcept
+{
+    m_targetCentre = 1600.0f * value + 400.0f;
+    m_targetQ = static_cast<float>(2.2 - 0.96 * static_cast<double>(value));
+}
+
+void WahPedal::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    const float* in = p.in[0];
+    float* out = p.out[0];
+    const float radiansPerHz = 2.0f * std::numbers::pi_v<float> / LibCommon::sampleRate;
+    for (int i = 0; i < p.iFrames; ++i)
+    {
+        m_centre = static_cast<float>(m_centre + (m_targetCentre - m_centre) * kGlide);
+        m_q = static_cast<float>(m_q + (m_targetQ - m_q) * kGlide);
+        const float w0 = m_centre * radiansPerHz;
+        const auto alpha = static_cast<float>(std::sin(static_cast<double>(w0)) / (2.0 * m_q));
+        const float a0 = 1.0f + alpha / kPeakA;
+        const float b1 = -2.0f * std::cos(w0) / a0;
+        out[i] = m_filter.tick(in[i], (1.0f + alpha * kPeakA) / a0, b1, (1.0f - alpha * kPeakA) / a0, b1,
+                               (1.0f - alpha / kPeakA) / a0);
+    }
+    m_filter.flush();
+    m_guard.finish(out, p.iFrames);
+}
+
+void WahPedal::reset()
+{
+    if (m_guard.takePoisoned())
+        m_filter.clear();
+}
