@@ -59,6 +59,12 @@ TEST_F(WahEnhancer, WahGlidesOnePercentPerSample)
     FxCryWahKelto wah;
     settle(wah, 1);
     EXPECT_NEAR(wah.centreHz(), 400.0f + 0.01f * 480.0f, 1e-3f);
+    // A pedal move after the glide has come to rest glides again.
+    settle(wah, 8000);
+    EXPECT_NEAR(wah.centreHz(), 880.0f, 0.01f);
+    wah.setParameter(0, 1.0f);
+    settle(wah, 1);
+    EXPECT_NEAR(wah.centreHz(), 880.0f + 0.01f * 1120.0f, 0.01f);
 }
 
 TEST_F(WahEnhancer, CryWahIgnoresARepeatedValueAndUnknownIndices)

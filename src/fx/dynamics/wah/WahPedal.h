@@ -24,8 +24,17 @@ protected:
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
 
 private:
+    struct Peak
+    {
+        float b0, b1, b2, a2; // a1 = b1
+    };
+    void design(float radiansPerHz) noexcept;
+
     float m_targetCentre = 880.0f, m_targetQ = 1.912f;
     float m_centre = 400.0f, m_q = 1.24f;
+    Peak m_peak{1.0f, 0.0f, 0.0f, 0.0f};
+    bool m_settled = false;
+    float m_designedCentre = 0.0f, m_designedQ = 0.0f, m_designedRadiansPerHz = 0.0f;
     SweptFilter m_filter;
     OutputGuard m_guard;
 };
