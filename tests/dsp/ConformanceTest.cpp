@@ -79,6 +79,11 @@ const std::set<std::string> kResetNotRepeatable = {
     "vexa.glassypoweramp",     // reset() keeps the gain glides and filter states
     "vexa.metalpoweramp",      // reset() keeps the gain glides and filter states
     "vexa.transformer",        // reset() keeps the gain glides and filter states
+    "AttackEQ",                // reset() keeps the per-block gain glides and filter states
+    "AutoWah01",               // reset() keeps the oscillator phase, the glides and the filter state
+    "MuTron",                  // reset() keeps the envelope and filter states
+    "KELTO.MuTronIII",         // reset() keeps the envelope and filter states
+    "QTron",                   // reset() keeps the envelope and filter states
     "Bogner",                  // reset() keeps filter, sag and cabinet states and the knob glides
     "CrunchChannel",           // reset() keeps filter, sag and cabinet states and the knob glides
     "Hiwatt103",               // reset() keeps filter, sag and cabinet states and the knob glides

@@ -12,6 +12,8 @@
 #include "fx/dynamics/comp/fxKeeleyComp.h"
 #include "fx/dynamics/comp/fxLA2AComp.h"
 #include "fx/dynamics/comp/fxThreeBandComp.h"
+#include "fx/dynamics/envelope/FxQtron.h"
+#include "fx/dynamics/envelope/MuTronFilter.h"
 #include "fx/dynamics/eq/FxEQ10.h"
 #include "fx/dynamics/eq/FxEQ4.h"
 #include "fx/dynamics/eq/FxEQ6.h"
@@ -23,6 +25,17 @@
 #include "fx/dynamics/hum/FxNoiseFilterBasic.h"
 #include "fx/dynamics/hum/fxHumReduct.h"
 #include "fx/dynamics/hum/fxHumReduction.h"
+#include "fx/dynamics/shelf/FxHpfPro.h"
+#include "fx/dynamics/shelf/FxPostEQ.h"
+#include "fx/dynamics/shelf/FxPreEQ.h"
+#include "fx/dynamics/shelf/fxAcousticEQ.h"
+#include "fx/dynamics/shelf/fxEQAttack.h"
+#include "fx/dynamics/shelf/fxGraphicalEQ7.h"
+#include "fx/dynamics/shelf/fxManleyPultecEQ.h"
+#include "fx/dynamics/shelf/fxPQ4Vorn.h"
+#include "fx/dynamics/stereo/fxClassicEnhancer.h"
+#include "fx/dynamics/wah/FxAutoWah.h"
+#include "fx/dynamics/wah/WahPedal.h"
 
 void registerDynamicsFx(DSPLib::FactoryMap& map)
 {
@@ -51,4 +64,19 @@ void registerDynamicsFx(DSPLib::FactoryMap& map)
     registerFx<fxBBEOpticalComp>(map, "KELTO.BBEOpticalComp");
     registerFx<FxCompRack>(map, "KELTO.CompRack");
     registerFx<FxBassComp>(map, "KELTO.BassComp");
+    registerFx<fxPQ4Vorn>(map, "PQ4Vorn");
+    registerFx<fxAcousticEQ>(map, "AcousticEQ");
+    registerFx<FxPostEQ>(map, "PostEQ");
+    registerFx<FxPreEQ>(map, "PreEQ");
+    registerFx<fxEQAttack>(map, "AttackEQ");
+    registerFx<fxManleyPultecEQ>(map, "KELTO.ManleyEQ");
+    registerFx<fxGraphicalEQ7>(map, "GraphicalEQ7");
+    registerFx<FxHpfPro>(map, "HPFPRObass");
+    registerFx<FxMuTron>(map, "MuTron");
+    registerFx<FxMuTronIII>(map, "KELTO.MuTronIII");
+    registerFx<FxQtron>(map, "QTron");
+    registerFx<FxCryWah>(map, "CryWah");
+    registerFx<FxCryWahKelto>(map, "KELTO.CryWah");
+    registerFx<FxAutoWah>(map, "AutoWah01");
+    registerFx<fxClassicEnhancer>(map, "KELTO.ClassicEnhancer");
 }

@@ -1,9 +1,6 @@
 #include "fx/dynamics/eq/BandEqualiser.h"
 
 #include "dsp/FxFormat.h"
-#include "dsp/LibCommon.h"
-
-#include <algorithm>
 
 template <int N> std::wstring BandEqualiser<N>::getParameterText(int index)
 {
@@ -37,23 +34,6 @@ template <int N> void BandEqualiser<N>::processBlock(const IFxCommon::ProcessPar
 template <int N> std::wstring BandEqualiser<N>::signedDbText(float db)
 {
     return ::signedDbText(db);
-}
-
-template <int N>
-void BandEqualiser<N>::design(FiltBiQuad& band, Shape shape, float db, float hz, float q) noexcept
-{
-    if (db == 0.0f)
-    {
-        band.setCoeffs(1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-        return;
-    }
-    const float fc = std::min(hz, 0.45f * LibCommon::sampleRate);
-    if (shape == Shape::LowShelf)
-        band.setLS(db, fc, q);
-    else if (shape == Shape::Peak)
-        band.setPK(db, fc, q);
-    else
-        band.setHS(db, fc, q);
 }
 
 template class BandEqualiser<4>;

@@ -3,6 +3,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "dsp/OutputGuard.h"
+#include "fx/dynamics/eq/BandDesign.h"
 
 #include <span>
 #include <string>
@@ -30,12 +31,7 @@ public:
     }
 
 protected:
-    enum class Shape
-    {
-        LowShelf,
-        Peak,
-        HighShelf
-    };
+    using Shape = BandShape;
     // The constructor then applies the defaults.
     explicit BandEqualiser(std::span<const FxParameterSpec, static_cast<size_t>(N)> knobs)
     {
@@ -53,10 +49,11 @@ protected:
 
     void processBlock(const IFxCommon::ProcessParam& p) noexcept final;
 
-    // Designs one band (gain dB, Hz, slope argument or Q) at the current rate. The frequency is
-    // kept below the Nyquist frequency, so that the design stays a stable filter at low rates,
-    // and 0 dB gives the exact identity, so that a flat band passes the signal bit for bit.
-    static void design(FiltBiQuad& band, Shape shape, float db, float hz, float q) noexcept;
+    // See designBand().
+    static void design(FiltBiQuad& band, Shape shape, float db, float hz, float q) noexcept
+    {
+        designBand(band, shape, db, hz, q);
+    }
 
 private:
     OutputGuard m_guard;
