@@ -6,10 +6,15 @@
 #include "fx/modulation/FxChorusStereo.h"
 #include "fx/modulation/FxChorusStereoPro.h"
 #include "fx/modulation/FxChorusTwyl.h"
+#include "fx/modulation/FxOrangePhaser.h"
+#include "fx/modulation/FxPhaser.h"
+#include "fx/modulation/FxPhaserPro.h"
 #include "fx/modulation/FxSmallCloneChorus.h"
 #include "fx/modulation/FxUnivoxUniVibe.h"
 #include "fx/modulation/RackStereoChoruses.h"
 #include "fx/modulation/fxBossCE1Chorus.h"
+#include "fx/modulation/fxMoogMF103Phaser.h"
+#include "fx/modulation/fxMutronPhaserII.h"
 
 void registerModulationFx(DSPLib::FactoryMap& map)
 {
@@ -25,4 +30,9 @@ void registerModulationFx(DSPLib::FactoryMap& map)
     registerFx<FxChorusCloner>(map, "Cloner");
     registerFx<FxChorusAnalog>(map, "ChorusAnalog");
     registerFx<FxChorusTwyl>(map, "ChorusTwyl");
+    registerFx<fxMutronPhaserII>(map, "KELTO.MutronPhaserII");
+    registerFx<FxPhaser>(map, "Phaser");
+    registerFx<fxMoogMF103Phaser>(map, "KELTO.MoogMF103Phaser");
+    registerFx<FxOrangePhaser>(map, "KELTO.OrangePhaser");
+    registerFx<FxPhaserPro>(map, "KELTO.PhaserPro");
 }
