@@ -120,6 +120,8 @@ const std::set<std::string> kResetNotRepeatable = {
     "KELTO.OrangePhaser",      // reset() clears the stages only; the LFO and feedback run on
     "KELTO.PhaserPro",         // reset() clears the stages only; the LFO and feedback run on
     "Phaser",                  // reset() keeps the stages, LFO and feedback
+    "Octave",                  // reset() keeps the divider, envelopes, filters and level glides
+    "BassOctaveEBS",           // reset() keeps the divider, envelopes, filters and level glides
 };
 // Blocks of a new size still allocate (effects maintained elsewhere; to be mended there):
 const std::set<std::string> kBlockSizeChangeAllocates = {};

@@ -1,11 +1,13 @@
 #include "fx/modulation/ModulationRegistry.h"
 
+#include "fx/modulation/FxBassOctave.h"
 #include "fx/modulation/FxChorusAnalog.h"
 #include "fx/modulation/FxChorusCloner.h"
 #include "fx/modulation/FxChorusPro.h"
 #include "fx/modulation/FxChorusStereo.h"
 #include "fx/modulation/FxChorusStereoPro.h"
 #include "fx/modulation/FxChorusTwyl.h"
+#include "fx/modulation/FxOctave.h"
 #include "fx/modulation/FxOrangePhaser.h"
 #include "fx/modulation/FxPhaser.h"
 #include "fx/modulation/FxPhaserPro.h"
@@ -35,4 +37,6 @@ void registerModulationFx(DSPLib::FactoryMap& map)
     registerFx<fxMoogMF103Phaser>(map, "KELTO.MoogMF103Phaser");
     registerFx<FxOrangePhaser>(map, "KELTO.OrangePhaser");
     registerFx<FxPhaserPro>(map, "KELTO.PhaserPro");
+    registerFx<FxOctave>(map, "Octave");
+    registerFx<FxBassOctave>(map, "BassOctaveEBS");
 }
