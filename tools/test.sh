@@ -9,8 +9,9 @@ bash tools/check-layers.sh
 export VEXA_WERROR=ON
 vexa_build release
 bash tools/smoke-render.sh build/release
-# Sanitizer builds of the real-time core's tests and of the preset store's, whose operations run
-# on two threads (labels are the test executables' names). A stage fails on a failed test or on
+# Sanitizer builds of the real-time core's tests, of the preset store's, whose operations run
+# on two threads, and of the page bridge's (server threads and the message thread); labels are
+# the test executables' names. A stage fails on a failed test or on
 # any sanitizer report in its output.
 sanitized_stage() # <preset> <suites...>
 {
@@ -28,7 +29,8 @@ sanitized_stage() # <preset> <suites...>
     fi
     echo "$preset: $(grep -E 'tests passed' "$log") in $((SECONDS - start)) s"
 }
-SANITIZED_SUITES=(vexa_platform_tests vexa_dsp_tests vexa_model_tests vexa_engine_tests vexa_state_tests vexa_custom_tests)
+SANITIZED_SUITES=(vexa_platform_tests vexa_dsp_tests vexa_model_tests vexa_engine_tests vexa_state_tests vexa_custom_tests
+                  vexa_bridge_tests)
 # The delays' tests too: their lines are the longest buffers an effect indexes.
 sanitized_stage asan "${SANITIZED_SUITES[@]}" vexa_fx_time_tests
 # Every report is an error: a race stops the test at once instead of only setting the exit code.

@@ -16,6 +16,9 @@ public:
     using Maker = std::function<cv::vexa::IBlock*(const std::string& id, SystemParam& settings)>;
 
     static cv::vexa::IBlock* make(const std::string& id, SystemParam& settings);
+    // Whether make() would give a block for `id`: the registry is asked, an installed maker is
+    // tried (a maker has no other way to answer).
+    static bool knows(const std::string& id);
     // An empty maker restores the registry's.
     static void install(Maker maker);
 };

@@ -1,5 +1,6 @@
 #include "custom/CustomFolderRegistration.h"
 
+#include "custom/ModelFolderWriter.h"
 #include "custom/VexaAmpHelper.h"
 #include "custom/VexaDistortionHelper.h"
 #include "model/PlatformPaths.h"
@@ -20,6 +21,8 @@ bool documentsFolderExists(const char* name)
 
 void CustomFolderRegistration::registerProductFolders()
 {
+    for (const char* name : {"VEXA_FX", "Vexa", "VEXA_Pedal"})
+        ModelFolderWriter::removeLeftovers(ProductHelper::pathConcat(getUserDocumentsPath(), name));
     VexaAmpHelper::insertProductFolderName(ProductHelper::folderOfFactoryDefaultAmpsInBundle(), true);
     VexaAmpHelper::insertProductFolderName("VEXA_FX", false);
     VexaAmpHelper::setSaveFolderName("VEXA_FX");

@@ -10,6 +10,7 @@ public:
     // In this order: the factory amplifiers of the resources; "VEXA_FX" (also the amplifiers'
     // save folder); "Vexa" (then the save folder) when {documents}/Vexa exists; the factory
     // pedals of the resources; "VEXA_Pedal" (the pedals' save folder) when
-    // {documents}/VEXA_Pedal exists. Only appends.
+    // {documents}/VEXA_Pedal exists. Only appends. What unfinished saves left in the documents
+    // folders is removed first.
     static void registerProductFolders();
 };

@@ -26,6 +26,17 @@ public:
     // The documents folder that models without a folder yet are saved under.
     static void setSaveFolderName(const std::string& name) { Helper::folderList().setSaveFolderName(name); }
     static std::string saveFolderName() { return Helper::folderList().saveFolderName(); }
+    // Registers the documents folder `name` (and makes it the save folder) unless it is listed
+    // already: a save that creates the designer's folder makes its models found at once.
+    static void registerSaveFolder(const std::string& name)
+    {
+        const std::string folder = ModelFolderRules::globalPresetsOf(name);
+        for (const std::string& listed : Helper::folderList().expanded())
+            if (listed == folder)
+                return;
+        insertProductFolderName(name, false);
+        setSaveFolderName(name);
+    }
     // Back to no folders and the first save folder name (tests, and a fresh registration).
     static void resetProductFolders() { Helper::folderList().reset(); }
 

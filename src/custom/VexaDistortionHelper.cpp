@@ -89,6 +89,14 @@ Json::Value VexaDistortionHelper::getAllVexaDist()
     return ids;
 }
 
+void VexaDistortionHelper::rememberFolder(const std::string& id, const std::string& folder)
+{
+    if (!PH::isSafeName(id) || folder.empty())
+        return;
+    const std::lock_guard<std::mutex> lock(tableMutex);
+    m_IdMappingFullPathTable[id] = folder;
+}
+
 std::string VexaDistortionHelper::getAmpSavingFolder(const std::string& id)
 {
     if (!PH::isSafeName(id))

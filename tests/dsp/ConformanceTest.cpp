@@ -47,6 +47,29 @@ const std::set<std::string> kResetNotRepeatable = {
     "Voodoo1",                 // reset() keeps filter, knob-glide and taper states
     "VoodooAxe",               // reset() keeps filter, knob-glide and taper states
     "VoodooBlues",             // reset() keeps filter, knob-glide and taper states
+    "KELTO.FuzzFactory",       // reset() keeps filter, knob-glide and taper states
+    "KELTO.Fuzz",              // reset() keeps filter, knob-glide and taper states
+    "Fuzz",                    // reset() keeps filter, knob-glide and taper states
+    "MaestroBassmaster",       // reset() keeps filter, knob-glide and taper states
+    "GuitarMuff",              // reset() keeps filter, knob-glide and taper states
+    "KELTO.HarmonixBigMuff",   // reset() keeps filter, knob-glide and taper states
+    "BassBigMuff",             // reset() keeps filter, knob-glide and taper states
+    "KELTO.KlonCentaur",       // reset() keeps filter, knob-glide and taper states
+    "KELTO.ShredMaster",       // reset() keeps filter, knob-glide and taper states
+    "KELTO.BassOverdrive",     // reset() keeps filter, knob-glide and taper states
+    "KELTO.FulltoneOCD",       // reset() keeps filter, knob-glide and taper states
+    "KELTO.BKTubeDriver",      // reset() keeps filter, knob-glide and taper states
+    "KELTO.Booster",           // reset() keeps filter, knob-glide and taper states
+    "KELTO.Distortion",        // reset() keeps filter, knob-glide and taper states
+    "KELTO.DsOne",             // reset() keeps filter, knob-glide and taper states
+    "KELTO.OverdrivePro",      // reset() keeps filter, knob-glide and taper states
+    "KELTO.PSA1",              // reset() keeps filter, knob-glide and taper states
+    "KELTO.SparkBooster",      // reset() keeps filter, knob-glide and taper states
+    "MetalZoneMT2",            // reset() keeps filter, knob-glide and taper states
+    "Overdrive",               // reset() keeps filter, knob-glide and taper states
+    "ProCoRat",                // reset() keeps filter, knob-glide and taper states
+    "SABdriver",               // reset() keeps filter, knob-glide and taper states
+    "Sansamp",                 // reset() keeps filter, knob-glide and taper states
     "vexa.preamp",             // reset() keeps the gain glides and filter states
     "vexa.crunchpreamp",       // reset() keeps the gain glides and filter states
     "vexa.glassypreamp",       // reset() keeps the gain glides and filter states

@@ -2,16 +2,13 @@
 
 #include "CustomModelFixtures.h"
 
+#include "EncipheredText.h"
 #include "ModelTestEnvironment.h"
 #include "dsp/MultiChannelFx.h"
 #include "engine/block/CFxs.h"
 #include "engine/block/Splitter.h"
 #include "engine/services/EngineServices.h"
 #include "model/Utf8Conversion.h"
-#include "model/_drm_file.h"
-#include "model/_drm_key.h"
-
-#include <openssl/evp.h>
 
 #include <chrono>
 #include <cmath>
@@ -164,14 +161,6 @@ Json::Value toArray(const std::vector<std::string>& ids)
         array.append(id);
     return array;
 }
-
-std::string le32(uint32_t value)
-{
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
 } // namespace
 
 Json::Value FakeCustomFxServices::getAllVexaAmps()
@@ -226,22 +215,7 @@ void removeResource(const std::string& relativePath)
 
 std::string enciphered(const std::string& plain)
 {
-    const std::string fileKey = "gear";
-    const _drm_key key(_astr(std::string(testPassphrase) + fileKey));
-    std::string padded = plain;
-    padded.resize((plain.size() + 15) / 16 * 16, '\0');
-    std::string cipher(padded.size(), '\0');
-    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-    int length = 0;
-    EVP_EncryptInit_ex(context, EVP_aes_256_ecb(), nullptr,
-                       reinterpret_cast<const unsigned char*>(key.data()), nullptr);
-    EVP_CIPHER_CTX_set_padding(context, 0);
-    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(cipher.data()), &length,
-                      reinterpret_cast<const unsigned char*>(padded.data()), static_cast<int>(padded.size()));
-    EVP_CIPHER_CTX_free(context);
-    return std::string(_drm_file::magic, _drm_file::magicLength) +
-           le32(static_cast<uint32_t>(fileKey.size())) + fileKey + le32(static_cast<uint32_t>(plain.size())) +
-           cipher;
+    return encipheredText(plain, "gear");
 }
 
 bool allFinite(const AutoBuffer& b)

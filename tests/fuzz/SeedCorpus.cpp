@@ -12,6 +12,7 @@
 #include "fxrun/FxRunner.h"
 #include "model/CVValue.h"
 #include "model/_drm_file.h"
+#include "platform/webview/UrlText.h"
 #include "render/WavFile.h"
 
 #include <json/json.h>
@@ -193,6 +194,15 @@ void customModels()
          picked(2, panelJson<DistPanelModel>(R"({"showsKnobs": 1, "elements": {"items": [
              {"paramID": "1", "indexID": ["vexa.predistortion", "vexa.postdistortion"]}]}})")));
 }
+
+// Request targets as the web view's pages make them (without the leading "/").
+void pageTargets()
+{
+    seed("pagetarget", "page.txt", "HTML/index.html?vexa-token=0123456789abcdef0123456789abcdef");
+    seed("pagetarget", "escaped.txt", vexa::UrlText::encodePath("HTML/a b/x.js") + "?v=2#top");
+    seed("pagetarget", "dot-dot.txt", "HTML/%2e%2e/secret.txt");
+    seed("pagetarget", "link.txt", "HTML/./link.txt");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -210,5 +220,6 @@ int main(int argc, char** argv)
     wavFiles();
     impulses();
     customModels();
+    pageTargets();
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "platform/VectorDSP.h"
 
 CleanAmp::CleanAmp(const CleanAmpSpec& s)
-    : AmpModel(s.knobs, false), bassKnob(indexOf(AmpRole::Bass)), middleKnob(indexOf(AmpRole::Middle)),
+    : FixedAmpModel(s.knobs, false), bassKnob(indexOf(AmpRole::Bass)), middleKnob(indexOf(AmpRole::Middle)),
       trebleKnob(indexOf(AmpRole::Treble)), spec(s)
 {
     if (spec.preampTable)

@@ -9,10 +9,10 @@
 #include "dsp/cabinet/CabSim.h"
 #include "dsp/tonestack/Tonestack.h"
 #include "fx/amps/AmpFilter.h"
-#include "fx/amps/AmpModel.h"
 #include "fx/amps/AmpPushPull.h"
 #include "fx/amps/AmpQuarticTube.h"
 #include "fx/amps/CleanAmpSpec.h"
+#include "fx/amps/FixedAmpModel.h"
 
 #include <array>
 #include <optional>
@@ -22,7 +22,7 @@
 // cabinet and output gain, run in the order of the model's CleanAmpSpec. One switch per model
 // picks the filter of the Switched stage. Knob tables are built for the current rate from their
 // rate-free form, so every engine rate has them.
-class CleanAmp : public AmpModel
+class CleanAmp : public FixedAmpModel
 {
 public:
     const GainKnob* preampKnob() const noexcept { return preamp ? &*preamp : nullptr; }

@@ -14,7 +14,7 @@ int middleKnobOf(int middleRole, const GuitarAmpSpec& spec)
 } // namespace
 
 GuitarAmp::GuitarAmp(const GuitarAmpSpec& s)
-    : AmpModel(s.knobs, s.applyUnchanged), spec(s), bassKnob(indexOf(AmpRole::Bass)),
+    : FixedAmpModel(s.knobs, s.applyUnchanged), spec(s), bassKnob(indexOf(AmpRole::Bass)),
       middleKnob(middleKnobOf(indexOf(AmpRole::Middle), s)), trebleKnob(indexOf(AmpRole::Treble))
 {
     if (spec.preampTable)

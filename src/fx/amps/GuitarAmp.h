@@ -8,8 +8,8 @@
 #include "dsp/cabinet/CabSim.h"
 #include "dsp/tonestack/Tonestack.h"
 #include "fx/amps/AmpFilter.h"
-#include "fx/amps/AmpModel.h"
 #include "fx/amps/AmpQuarticTube.h"
+#include "fx/amps/FixedAmpModel.h"
 #include "fx/amps/GuitarAmpSpec.h"
 
 #include <optional>
@@ -21,7 +21,7 @@
 // stage of its own (AmpStage::Model) and, where a switch picks it, what runs between the tube
 // stages (runInterStage). Knob tables are built for the current rate from their rate-free form,
 // so every engine rate has them.
-class GuitarAmp : public AmpModel
+class GuitarAmp : public FixedAmpModel
 {
 public:
     const AmpQuarticTube& tube(int stage) const noexcept { return stage == 0 ? tubeA : tubeB; }

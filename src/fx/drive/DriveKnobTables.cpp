@@ -73,3 +73,37 @@ const GainKnob::Table& fuzzVol_96()
     return *fuzzVol().find(96000.0f);
 }
 } // namespace DriveTables::Brisolt
+
+namespace DriveTables::Muff
+{
+const GainKnob::Table toneKnobTS9_44 = {
+    {0.6863945f, 0.4763945f, 0.014f, 0.070085555f, 0.16194376f},
+    {1.0f, 0.19727708f, 0.4982418f, 0.08974825f, 0.43683222f},
+    {0.3742981f, 0.10829809f, 0.5002981f, 0.07405178f, 0.38042337f},
+    {0.25658426f, 0.08858426f, 0.8165842f, 0.0687597f, 0.3661372f},
+    {0.14054161f, 0.00054162f, 1.0f, 0.08454588f, 0.29565755f},
+};
+
+const KnobTableSet& toneKnobTS9()
+{
+    static const KnobTableSet set(toneKnobTS9_44);
+    return set;
+}
+} // namespace DriveTables::Muff
+
+namespace DriveTables::Overdrive
+{
+const GainKnob::Table toneKnobTS9_44 = {
+    {0.0004f, 0.530521f, 0.07f, 0.0049742423f, 0.0806246f},
+    {0.0004f, 0.532339f, 0.098f, 0.0049742423f, 0.07668653f},
+    {0.284137f, 0.536137f, 0.168f, 0.008512117f, 0.071409516f},
+    {0.293367f, 0.531367f, 0.287f, 0.008512117f, 0.071409516f},
+    {0.429506f, 0.541506f, 0.961506f, 0.019749003f, 0.60950375f},
+};
+
+const KnobTableSet& toneKnobTS9()
+{
+    static const KnobTableSet set(toneKnobTS9_44);
+    return set;
+}
+} // namespace DriveTables::Overdrive

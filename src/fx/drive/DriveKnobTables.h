@@ -28,3 +28,21 @@ const GainKnob::Table& fuzzVol_48();
 const GainKnob::Table& fuzzVol_88();
 const GainKnob::Table& fuzzVol_96();
 } // namespace DriveTables::Brisolt
+
+namespace DriveTables::Fuzz
+{
+// The fuzzes' fuzzVol tables hold the Brisolt pedals' values.
+using Brisolt::fuzzVol;
+} // namespace DriveTables::Fuzz
+
+namespace DriveTables::Muff
+{
+extern const GainKnob::Table toneKnobTS9_44;
+const KnobTableSet& toneKnobTS9();
+} // namespace DriveTables::Muff
+
+namespace DriveTables::Overdrive
+{
+extern const GainKnob::Table toneKnobTS9_44;
+const KnobTableSet& toneKnobTS9();
+} // namespace DriveTables::Overdrive

@@ -1,11 +1,25 @@
 #include "fx/drive/DriveRegistry.h"
 
+#include "fx/drive/BoosterPedals.h"
 #include "fx/drive/BrisoltFuzzPedals.h"
 #include "fx/drive/BrisoltOverdrivePedals.h"
 #include "fx/drive/FxTS9.h"
+#include "fx/drive/MuffPedals.h"
+#include "fx/drive/OversampledPedals.h"
+#include "fx/drive/fxBKTubeDriver.h"
+#include "fx/drive/fxBassOverdrive.h"
+#include "fx/drive/fxBrassMaster.h"
 #include "fx/drive/fxDistortionDrask.h"
 #include "fx/drive/fxDistortionTS9.h"
+#include "fx/drive/fxFulltoneOCD.h"
+#include "fx/drive/fxFuzz.h"
+#include "fx/drive/fxFuzzBasic.h"
+#include "fx/drive/fxKlonCentaur.h"
 #include "fx/drive/fxOverdriveVorn.h"
+#include "fx/drive/fxPSA1.h"
+#include "fx/drive/fxSansamp.h"
+#include "fx/drive/fxShredMaster.h"
+#include "fx/drive/fxZvexFuzzFactory.h"
 
 void registerDriveFx(DSPLib::FactoryMap& map)
 {
@@ -30,4 +44,31 @@ void registerDriveFx(DSPLib::FactoryMap& map)
     registerFx<fxRMSpitfire>(map, "KELTO.Spitfire");
     registerFx<fxRMVoodoo1>(map, "KELTO.Voodoo1");
     registerFx<fxRMVoodooBlues>(map, "KELTO.VoodooBlues");
+    registerFx<fxZvexFuzzFactory>(map, "KELTO.FuzzFactory");
+    registerFx<fxFuzzBasic>(map, "KELTO.Fuzz");
+    registerFx<fxFuzz>(map, "Fuzz");
+    registerFx<fxBrassMaster>(map, "MaestroBassmaster");
+    registerFx<fxBigMuff>(map, "GuitarMuff");
+    registerFx<fxHarmonixBigMuff>(map, "KELTO.HarmonixBigMuff");
+    registerFx<fxBassBigMuff>(map, "BassBigMuff");
+    registerFx<fxKlonCentaur>(map, "KELTO.KlonCentaur");
+    registerFx<fxShredMaster>(map, "KELTO.ShredMaster");
+    registerFx<fxBassOverdrive>(map, "KELTO.BassOverdrive");
+    registerFx<fxFulltoneOCD>(map, "KELTO.FulltoneOCD");
+    registerFx<fxBKTubeDriver>(map, "KELTO.BKTubeDriver");
+    registerFx<fxOverdrivePro>(map, "KELTO.OverdrivePro");
+    registerFx<FxDsOne>(map, "KELTO.DsOne");
+    registerFx<fxDistortionBasic>(map, "KELTO.Distortion");
+    registerFx<fxOverdrive>(map, "Overdrive");
+    registerFx<fxDistortionOCD>(map, "SABdriver");
+    registerFx<FxProCoRat>(map, "ProCoRat");
+    registerFx<FxMetalZoneMT2>(map, "MetalZoneMT2");
+    registerFx<fxSansamp>(map, "Sansamp");
+    registerFx<fxPSA1>(map, "KELTO.PSA1");
+    registerFx<FxBooster>(map, "Booster");
+    registerFx<FxBoosterBasic>(map, "KELTO.Booster");
+    registerFx<fxSparkBooster>(map, "KELTO.SparkBooster");
+    registerFx<fxVoxV810ValveTone>(map, "KELTO.VoxV810");
+    registerFx<FxTrebleBooster>(map, "KELTO.TrebleBooster");
+    registerFx<FxBoosterTreble>(map, "TrebleBooster");
 }

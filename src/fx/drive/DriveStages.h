@@ -24,6 +24,12 @@ struct Admit
     }
 };
 
+// Hard limit to +-1.
+struct Limit
+{
+    float tick(float x) const noexcept { return std::max(std::min(x, 1.0f), -1.0f); }
+};
+
 // Fixed gain.
 struct Scale
 {

@@ -24,6 +24,13 @@ const GainKnob::Table* KnobTableSet::find(float rate) const noexcept
     return nullptr;
 }
 
+void KnobTableSet::replace(float rate, const GainKnob::Table& own) noexcept
+{
+    for (int i = 0; i < kRates; ++i)
+        if (rate == kRateHz[i])
+            std::copy(&own[0][0], &own[0][0] + 25, &tables[i][0][0]);
+}
+
 void KnobTableSet::choose(GainKnob& knob) const noexcept
 {
     if (const GainKnob::Table* table = find(LibCommon::sampleRate))

@@ -30,6 +30,9 @@ public:
     void choose(GainKnob& knob) const noexcept;
     // The table for kRateHz[index].
     const GainKnob::Table& at(int index) const noexcept { return tables[index]; }
+    // Puts a family's own table in place of the converted one at an exact engine rate (other
+    // rates change nothing); only while the set is being built.
+    void replace(float rate, const GainKnob::Table& own) noexcept;
 
     // The corner in Hz that a one-pole coefficient c encodes at the rate fs.
     static double cornerHz(float c, double fs) noexcept;

@@ -10,6 +10,9 @@
 #include "fx/time/delay/FxReverseDelay.h"
 #include "fx/time/reverb/FxRevbRoomSmall.h"
 #include "fx/time/reverb/FxRevbVEXA.h"
+#include "fx/time/reverb/fdn/FxReverbProRack.h"
+#include "fx/time/reverb/spring/Fx63Spring.h"
+#include "fx/time/reverb/spring/fxRCM2RDualSpring.h"
 
 void registerTimeFx(DSPLib::FactoryMap& map)
 {
@@ -24,4 +27,7 @@ void registerTimeFx(DSPLib::FactoryMap& map)
     registerFx<FxPingPongDelay>(map, "KELTO.PingPongDelay");
     registerFx<FxReverseDelay>(map, "KELTO.ReverseDelay");
     registerFx<FxDelayReverse>(map, "DelayReverse");
+    registerFx<Fx63Spring>(map, "KELTO.63Spring");
+    registerFx<fxRCM2RDualSpring>(map, "KELTO.DualSpring");
+    registerFx<FxReverbProRack>(map, "KELTO.ReverbProRack");
 }

@@ -2,8 +2,8 @@
 
 #include "fx/amps/guitar/BritishKnobTables.h"
 #include "fx/amps/guitar/ClassAKnobTables.h"
-#include "fx/amps/guitar/HighGainKnobTables.h"
 #include "fx/amps/guitar/CleanKnobTables.h"
+#include "fx/amps/guitar/HighGainKnobTables.h"
 #include "fx/amps/guitar/ampDeluxe65.h"
 
 #include <gtest/gtest.h>

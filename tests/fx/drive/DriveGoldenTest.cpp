@@ -44,4 +44,23 @@ TEST_P(DriveGolden, MatchesTheStoredOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, DriveGolden, ::testing::ValuesIn(kIds), idTestName);
+
+// The fuzzes, muffs and overdrives; the octave fuzz's output depends on the pitch-shifting
+// library's version, so its pieces are checked on their own instead (FuzzModelsTest).
+const char* const kFuzzOverdriveGoldenIds[] = {
+    "KELTO.Fuzz",
+    "Fuzz",
+    "MaestroBassmaster",
+    "GuitarMuff",
+    "KELTO.HarmonixBigMuff",
+    "BassBigMuff",
+    "KELTO.KlonCentaur",
+    "KELTO.ShredMaster",
+    "KELTO.BassOverdrive",
+    "KELTO.FulltoneOCD",
+    "KELTO.BKTubeDriver",
+};
+INSTANTIATE_TEST_SUITE_P(FuzzOverdrive, DriveGolden, ::testing::ValuesIn(kFuzzOverdriveGoldenIds),
+                         idTestName);
+INSTANTIATE_TEST_SUITE_P(Pedals, DriveGolden, ::testing::ValuesIn(kPedalIds), idTestName);
 } // namespace

@@ -6,7 +6,7 @@
 
 namespace vexa::test
 {
-// Every identifier of the drive library's first part.
+// Every identifier of the drive library.
 inline const char* const kDriveIds[] = {
     "KELTO.TS9",
     "DistortionTS9",
@@ -28,6 +28,29 @@ inline const char* const kDriveIds[] = {
     "KELTO.Spitfire",
     "KELTO.Voodoo1",
     "KELTO.VoodooBlues",
+    "KELTO.OverdrivePro",
+    "KELTO.DsOne",
+    "KELTO.Distortion",
+    "Overdrive",
+    "SABdriver",
+    "ProCoRat",
+    "MetalZoneMT2",
+    "Sansamp",
+    "KELTO.PSA1",
+    "Booster",
+    "KELTO.Booster",
+    "KELTO.SparkBooster",
+    "KELTO.VoxV810",
+    "KELTO.TrebleBooster",
+    "TrebleBooster",
+};
+
+// The oversampled pedals, the preamp pedals and the boosters.
+inline const char* const kPedalIds[] = {
+    "KELTO.OverdrivePro", "KELTO.DsOne",   "KELTO.Distortion",    "Overdrive",
+    "SABdriver",          "ProCoRat",      "MetalZoneMT2",        "Sansamp",
+    "KELTO.PSA1",         "Booster",       "KELTO.Booster",       "KELTO.VoxV810",
+    "KELTO.SparkBooster", "TrebleBooster", "KELTO.TrebleBooster",
 };
 
 // A test name from an identifier ('.' is not allowed there).

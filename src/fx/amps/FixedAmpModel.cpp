@@ -1,4 +1,4 @@
-#include "fx/amps/AmpModel.h"
+#include "fx/amps/FixedAmpModel.h"
 
 #include "dsp/OutputGuard.h"
 
@@ -12,7 +12,7 @@ namespace
 constexpr float kInputLimit = 1.0e4f;
 } // namespace
 
-AmpModel::AmpModel(std::span<const AmpKnob> k, bool applyUnchanged)
+FixedAmpModel::FixedAmpModel(std::span<const AmpKnob> k, bool applyUnchanged)
     : knobs(k.first(std::min(k.size(), static_cast<size_t>(kMaxKnobs))))
 {
     std::array<FxParameterSpec, kMaxKnobs> specs{};
@@ -22,18 +22,18 @@ AmpModel::AmpModel(std::span<const AmpKnob> k, bool applyUnchanged)
                      applyUnchanged ? RepeatedValues::Apply : RepeatedValues::Ignore);
 }
 
-void AmpModel::start()
+void FixedAmpModel::start()
 {
     onSampleRateChanged();
 }
 
-void AmpModel::onSampleRateChanged()
+void FixedAmpModel::onSampleRateChanged()
 {
     configure();
     reapplyParameters();
 }
 
-std::wstring AmpModel::getParameterText(int index)
+std::wstring FixedAmpModel::getParameterText(int index)
 {
     if (index >= 0 && index < getNumParameters())
         if (const AmpSwitch* s = knobs[static_cast<size_t>(index)].settings)
@@ -41,19 +41,19 @@ std::wstring AmpModel::getParameterText(int index)
     return FxCommon::getParameterText(index);
 }
 
-std::wstring AmpModel::getParameterName(int index)
+std::wstring FixedAmpModel::getParameterName(int index)
 {
     const bool named = index >= 0 && index < getNumParameters() && knobs[static_cast<size_t>(index)].name;
     return named ? knobs[static_cast<size_t>(index)].name : L"Knob";
 }
 
-bool AmpModel::isUpper(int index, float value) const noexcept
+bool FixedAmpModel::isUpper(int index, float value) const noexcept
 {
     const AmpSwitch* s = knobs[static_cast<size_t>(index)].settings;
     return s != nullptr && s->isUpper(value);
 }
 
-int AmpModel::indexOf(AmpRole r) const noexcept
+int FixedAmpModel::indexOf(AmpRole r) const noexcept
 {
     for (size_t i = 0; i < knobs.size(); ++i)
         if (knobs[i].role == r)
@@ -61,7 +61,7 @@ int AmpModel::indexOf(AmpRole r) const noexcept
     return -1;
 }
 
-void AmpModel::processBlock(const IFxCommon::ProcessParam& p) noexcept
+void FixedAmpModel::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
     if (p.iChannels < 1 || p.iFrames <= 0)
         return;

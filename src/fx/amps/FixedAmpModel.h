@@ -12,7 +12,7 @@
 // drives and its chain; its constructor ends with start(). Parameter calls and the set-up run
 // on the message thread, processChannel on the audio thread, never at the same time (the signal
 // path serialises them).
-class AmpModel : public FxCommon
+class FixedAmpModel : public FxCommon
 {
 public:
     static constexpr int kMaxKnobs = 16;
@@ -26,7 +26,7 @@ public:
 
 protected:
     // applyUnchanged: a value equal to the stored one is applied again rather than ignored.
-    AmpModel(std::span<const AmpKnob> knobs, bool applyUnchanged);
+    FixedAmpModel(std::span<const AmpKnob> knobs, bool applyUnchanged);
 
     // Runs the set-up, which applies every knob at its default, a default of 0 included.
     void start();

@@ -1,0 +1,8 @@
+#include "bridge/IWebviewDelegate.h"
+
+void IWebviewDelegate::onPageLoaded(const IWebview&, const std::string&) {}
+
+std::string IWebviewDelegate::executeNativeCommand(const std::string&, const std::string&)
+{
+    return "";
+}

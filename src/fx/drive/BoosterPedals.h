@@ -1,0 +1,88 @@
+#pragma once
+
+#include "fx/drive/BoosterPedal.h"
+
+#include <string>
+
+// The six boost pedals (see BoosterPedal). Knobs 0..1, texts "%1.1f" of 10 x value.
+
+// "Booster": 0 drive. Curve at +3 dB, nothing after the second DC blocker.
+class FxBooster final : public BoosterPedal
+{
+public:
+    FxBooster();
+
+private:
+    void render(const float* in, float* out, unsigned n) noexcept override;
+};
+
+// "KELTO.Booster": 0 treble, 1 bass, 2 volume, 3 gain. Curve at +3 dB, bass and treble
+// shelves, output gain.
+class FxBoosterBasic final : public BoosterPedal
+{
+public:
+    FxBoosterBasic();
+
+private:
+    void render(const float* in, float* out, unsigned n) noexcept override;
+};
+
+// "KELTO.SparkBooster": 0 gain, 1 volume, 2 voice (below 0.2 a +5 dB peak at 400 Hz, above 0.8
+// a +5 dB low shelf at 200 Hz, else neither), 3 treble, 4 bass. Curve at +3 dB.
+class fxSparkBooster final : public BoosterPedal
+{
+public:
+    fxSparkBooster();
+
+    enum class Voicing
+    {
+        None,
+        Middle,
+        Low
+    };
+    Voicing voicing() const noexcept;
+
+private:
+    void render(const float* in, float* out, unsigned n) noexcept override;
+};
+
+// "KELTO.VoxV810": 0 volume, 1 drive, 2 tone (low-pass at 1500 + 8500 x Hz). 150 Hz input
+// high-pass, curve at +6 dB.
+class fxVoxV810ValveTone final : public BoosterPedal
+{
+public:
+    fxVoxV810ValveTone();
+
+private:
+    void render(const float* in, float* out, unsigned n) noexcept override;
+};
+
+// The treble boosters: 0 drive; input high-pass, curve, fixed low-pass. Every setParameter
+// call, also those of construction and of a rate change, writes a trace line to standard
+// output (control threads only).
+class TrebleBoosterPedal : public BoosterPedal
+{
+public:
+    void setParameter(int index, float value) override;
+    void onSampleRateChanged() override;
+
+protected:
+    TrebleBoosterPedal(float highPassHz, float curveGain, float lowPassHz);
+
+private:
+    void render(const float* in, float* out, unsigned n) noexcept final;
+};
+
+// "KELTO.TrebleBooster": 1750 Hz high-pass, curve at +6 dB, 5000 Hz low-pass.
+class FxTrebleBooster final : public TrebleBoosterPedal
+{
+public:
+    FxTrebleBooster() : TrebleBoosterPedal(1750.0f, kGain6dB, 5000.0f) {}
+};
+
+// "TrebleBooster": 468 Hz high-pass, curve at +3 dB, 8000 Hz low-pass.
+class FxBoosterTreble final : public TrebleBoosterPedal
+{
+public:
+    FxBoosterTreble() : TrebleBoosterPedal(468.0f, kGain3dB, 8000.0f) {}
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "fx/drive/DriveCurve.h"
+#include "fx/drive/DriveFx.h"
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
+#include "fx/drive/PedalStages.h"
+#include "fx/drive/ToneKnob.h"
+
+// The skeleton of the oversampled drive and distortion pedals: smoothed drive taper, the model's
+// input voicing, twofold-oversampled rational curve (anti-alias FIR after it, or before and
+// after), DC blocker, the model's output voicing, optional three-band tone knob, smoothed level
+// taper (type 3). The Model row holds the numbers; each pedal adds its own filters and says in
+// render() in which order they run.
+class OversampledPedal : public DriveFx
+{
+public:
+    static constexpr int kMaxKnobs = 7;
+    static constexpr int kNone = -1;
+
+    enum class Tone
+    {
+        None,
+        SetA, // DriveTables::Oversampled::toneKnobTS9
+        SetB  // DriveTables::TS9::toneKnobTS9
+    };
+    struct Model
+    {
+        int count;
+        FxParameterSpec parameters[kMaxKnobs]; // the defaults
+        bool ignoresRepeats;                   // a value equal to the stored one changes nothing
+        OversampledShaper::Fir fir;
+        float curveGain;
+        float curvePost;
+        float a1, a2;      // numerator of the curve over R's denominator
+        float highPassHz;  // 0: none
+        float lowPassHz;   // 0: none or set by a knob
+        bool dcPoleAt50Hz; // else the pole is 0.997
+        int driveType;
+        int driveIndex;
+        int levelIndex;
+        Tone tone;
+        int toneIndex; // kNone without a tone knob
+    };
+
+    // R's numerator, the curve of all but one of the pedals.
+    static constexpr float kA1 = 0.5f;
+    static constexpr float kA2 = -0.14147711f;
+
+    // For tests and tools.
+    const DriveCurve& curve() const noexcept { return m_curve; }
+    const OversampledShaper& shaper() const noexcept { return m_shaper; }
+    const ToneKnob& toneStage() const noexcept { return m_tone; }
+    const DriveStages::Glide& driveTaper() const noexcept { return m_drive; }
+    const DriveStages::Glide& levelTaper() const noexcept { return m_level; }
+    const DriveStages::LowPass& lowPass() const noexcept { return m_lowPass; }
+    const DriveStages::DcBlock& dcBlocker() const noexcept { return m_dcBlock; }
+
+protected:
+    explicit OversampledPedal(const Model& model);
+
+    // The model's own filters for LibCommon::sampleRate.
+    virtual void prepareFilters() {}
+    // The model's own knobs (those that are not the drive, the tone or the level).
+    virtual void applyKnob(int /*index*/, float /*value*/) {}
+
+    void prepareRate() final;
+    void applyParameter(int index, float value) final;
+
+    // in -> out: input guard, drive taper, then the stages given.
+    template <class... S> void front(const float* in, float* out, unsigned n, S&... stages) noexcept
+    {
+        DriveStages::Admit admit;
+        DriveStages::run(in, out, n, admit, m_drive, stages...);
+    }
+    // In place: the oversampled curve.
+    void shape(float* x, unsigned n) noexcept
+    {
+        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+    }
+    // In place: the DC blocker, the stages given, the level taper.
+    template <class... S> void back(float* x, unsigned n, S&... stages) noexcept
+    {
+        DriveStages::run(x, x, n, m_dcBlock, stages..., m_level);
+    }
+    void setCurveGain(float gain) noexcept { m_curve.setInputGain(gain); }
+
+    DriveStages::HighPass m_highPass;
+    DriveStages::LowPass m_lowPass;
+    ToneKnob m_tone;
+
+private:
+    Model m_model;
+    DriveStages::Glide m_drive;
+    OversampledShaper m_shaper;
+    DriveCurve m_curve;
+    DriveStages::DcBlock m_dcBlock;
+    DriveStages::Glide m_level;
+};

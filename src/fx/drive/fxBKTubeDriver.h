@@ -1,0 +1,40 @@
+#pragma once
+
+#include "fx/drive/BiquadStage.h"
+#include "fx/drive/DriveCurve.h"
+#include "fx/drive/DriveFx.h"
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
+
+// "KELTO.BKTubeDriver": drive taper (type 1), 100 Hz high-pass, the drive curve between
+// anti-alias FIRs at twice the rate, DC blocker (pole 0.997), treble shelf at 3500 Hz and bass
+// shelf at 150 Hz (-10 .. +10 dB), a fixed -6 dB peak at 500 Hz, level taper (type 3), trim 0.5.
+// Parameters: level, treble, bass, drive.
+class fxBKTubeDriver final : public DriveFx
+{
+public:
+    static constexpr float kTrim = 0.5f;
+
+    fxBKTubeDriver();
+
+    // For tests and tools.
+    const FiltBiQuad& treble() const noexcept { return m_treble.filter(); }
+    const FiltBiQuad& bass() const noexcept { return m_bass.filter(); }
+    const FiltBiQuad& mid() const noexcept { return m_mid.filter(); }
+
+protected:
+    void prepareRate() override;
+    void applyParameter(int index, float value) override;
+    void render(const float* in, float* out, unsigned n) noexcept override;
+
+private:
+    DriveStages::Glide m_drive;
+    DriveStages::HighPass m_highPass;
+    OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
+    DriveCurve m_curve{1.0f};
+    DriveStages::DcBlock m_dcBlock;
+    BiquadStage m_treble;
+    BiquadStage m_bass;
+    BiquadStage m_mid;
+    DriveStages::Glide m_level;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "fx/drive/BiquadStage.h"
+#include "fx/drive/DriveCurve.h"
+#include "fx/drive/DriveFx.h"
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
+#include "fx/drive/ToneKnob.h"
+
+// "KELTO.BassOverdrive": drive taper (type 1), a switchable mid peak at 750 Hz (-3 .. +15 dB,
+// Q 0.7), 500 Hz high-pass, the drive curve (input gain 2) between anti-alias FIRs at twice the
+// rate, 50 Hz DC blocker, 1000 Hz low-pass, fixed -3 dB peak at 550 Hz, three-band tone knob on
+// the overdrive tables (a table at every engine rate), level taper (type 3). Parameters: drive,
+// tone, level, mid, mid switch (the peak runs below 0.5; switched off, its state stays as it was).
+class fxBassOverdrive final : public DriveFx
+{
+public:
+    fxBassOverdrive();
+
+    std::wstring getParameterText(int index) override;
+
+    // For tests and tools.
+    const ToneKnob& toneStage() const noexcept { return m_tone; }
+    const BiquadStage& midPeak() const noexcept { return m_mid; }
+
+protected:
+    void prepareRate() override;
+    void applyParameter(int index, float value) override;
+    void render(const float* in, float* out, unsigned n) noexcept override;
+
+private:
+    DriveStages::Glide m_drive;
+    BiquadStage m_mid;
+    bool m_bMid = true;
+    DriveStages::HighPass m_highPass;
+    OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
+    DriveCurve m_curve{2.0f};
+    DriveStages::DcBlock m_dcBlock;
+    DriveStages::LowPass m_lowPass;
+    BiquadStage m_fixed;
+    ToneKnob m_tone;
+    DriveStages::Glide m_level;
+};

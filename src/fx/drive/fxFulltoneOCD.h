@@ -1,0 +1,45 @@
+#pragma once
+
+#include "fx/drive/BiquadStage.h"
+#include "fx/drive/DriveFx.h"
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
+#include "fx/drive/ToneKnob.h"
+
+// "KELTO.FulltoneOCD": drive taper (type 1), 750 Hz high-pass, the fuzz clipper between
+// anti-alias FIRs at twice the rate, 50 Hz DC blocker, the mode filters (one-pole low-pass,
+// peak, low shelf), three-band tone knob on the overdrive tables, gain 1.5, volume taper
+// (type 3). Parameters: volume, tone, drive, mode ("LP" below 0.5, "HP" from 0.5 on).
+class fxFulltoneOCD final : public DriveFx
+{
+public:
+    static constexpr float kGain = 1.5f;
+
+    fxFulltoneOCD();
+
+    std::wstring getParameterText(int index) override;
+
+    // For tests and tools.
+    const ToneKnob& toneStage() const noexcept { return m_tone; }
+    const FiltBiQuad& modePeak() const noexcept { return m_peak.filter(); }
+    const FiltBiQuad& modeShelf() const noexcept { return m_shelf.filter(); }
+    const DriveStages::LowPass& modeLowPass() const noexcept { return m_lowPass; }
+
+protected:
+    void prepareRate() override;
+    void applyParameter(int index, float value) override;
+    void render(const float* in, float* out, unsigned n) noexcept override;
+
+private:
+    static bool highMode(float v) noexcept { return v >= 0.5f; }
+
+    DriveStages::Glide m_drive;
+    DriveStages::HighPass m_highPass;
+    OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
+    DriveStages::DcBlock m_dcBlock;
+    DriveStages::LowPass m_lowPass;
+    BiquadStage m_peak;
+    BiquadStage m_shelf;
+    ToneKnob m_tone;
+    DriveStages::Glide m_volume;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "fx/drive/DriveFx.h"
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
+#include "fx/drive/ToneKnob.h"
+
+// "Fuzz": gain knob on the fuzzVol tables, limit to +-1, the fuzz curve at twice the rate with
+// the anti-alias FIR after it, 60 Hz high-pass, level law. Parameters: level, gain. Unchanged
+// values are ignored. The gain knob has a table at every engine rate.
+class fxFuzz final : public DriveFx
+{
+public:
+    fxFuzz();
+
+    // For tests and tools.
+    const ToneKnob& gainStage() const noexcept { return m_knob; }
+    float level() const noexcept { return m_fLevel; }
+
+protected:
+    void prepareRate() override;
+    void applyParameter(int index, float value) override;
+    void render(const float* in, float* out, unsigned n) noexcept override;
+
+private:
+    ToneKnob m_knob;
+    OversampledShaper m_shaper{OversampledShaper::Fir::AfterOnly};
+    DriveStages::HighPass m_outputHighPass;
+    float m_fLevel = 0.0f;
+};

@@ -1,0 +1,204 @@
+#include "fx/drive/fxPSA1.h"
+
+#include "fx/drive/PedalKnobTables.h"
+#include "fx/drive/PedalStages.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.25f}, {0.4f}, {0.7f}, {0.3f}, {0.6f},
+                                           {0.5f}, {0.5f},  {0.3f}, {1.0f}, {0.5f}};
+constexpr float kBias = 0.1f;
+
+float dbToGain(double db) noexcept
+{
+    return static_cast<float>(std::pow(10.0, db / 20.0));
+}
+
+void setTube(AudioNonLinearCurve& tube, float pre) noexcept
+{
+    tube.setPoly4Bias(pre, 1.0f, kBias, -0.61768f, 0.83328f, 0.47988397f, -1.7458496f, -1.4632617f,
+                      0.82414556f, 1.0662631f);
+}
+
+float dcPole(float hz) noexcept
+{
+    FiltOnePole f;
+    f.DCBlockSetFc(hz);
+    return f.getR();
+}
+} // namespace
+
+fxPSA1::fxPSA1()
+    : DriveFx(kParameters, RepeatedValues::Apply), m_shaper(OversampledShaper::Fir::BeforeAndAfter)
+{
+    setTube(m_tube1, 12.589254f);
+    setTube(m_tube2, 5.011872f);
+    m_biasSmoother.setSmoothCoeff(0.1f);
+    m_biasSmoother.setSmoothState(kBias);
+    for (FiltOnePole& s : m_gainSmoothers)
+        s.setSmoothCoeff(0.5f);
+    m_drive.setKnobData(&DriveTables::PSA1::gainJCM800_44);
+    m_tube1.poly4SetCurve(0);
+    m_tube2.poly4SetCurve(0);
+    m_fResidue[0] = residueOf(m_tube1);
+    m_fResidue[1] = residueOf(m_tube2);
+    start();
+}
+
+void fxPSA1::gainTargets(float v, float (&targets)[4]) noexcept
+{
+    const auto knob1 = static_cast<float>(12.0 * v - 6.0);
+    const auto knob2 = static_cast<float>(24.0 * v - 9.0);
+    targets[0] = dbToGain(-3.0 + 0.0 + knob1);
+    targets[1] = dbToGain(-3.0 + 3.0 + knob2);
+    targets[2] = dbToGain(0.0 + 0.0);
+    targets[3] = dbToGain(16.0 - 3.0);
+}
+
+namespace
+{
+// A tube stage over a block in place, as tubeSample, with the coefficients held in registers.
+void tubeBlock(const AudioNonLinearCurve& t, float residue, float* x, unsigned m) noexcept
+{
+    const float pre = t.preGain, bias = t.bias, lo = t.lo, hi = t.hi, post = t.postGain;
+    const float a0 = t.a0, a1 = t.a1, a2 = t.a2, a3 = t.a3, a4 = t.a4;
+    for (unsigned i = 0; i < m; ++i)
+    {
+        const float v = std::min(std::max(x[i] * pre + bias, lo), hi);
+        const float s = v * v;
+        const float q = s * s;
+        const float p = s * a2 + (v * a1 + a0);
+        x[i] = ((((s * a3) * v + p) + q * a4) - residue) * post;
+    }
+}
+} // namespace
+
+float fxPSA1::tubeSample(const AudioNonLinearCurve& t, float x, float residue) noexcept
+{
+    tubeBlock(t, residue, &x, 1);
+    return x;
+}
+
+float fxPSA1::residueOf(const AudioNonLinearCurve& tube) noexcept
+{
+    AudioNonLinearCurve unity = tube;
+    unity.setPostGain(1.0f);
+    return tubeSample(unity, 0.0f);
+}
+
+void fxPSA1::prepareRate()
+{
+    m_shaper.prepare();
+    m_inputDc.R = dcPole(30.0f);
+    m_stageDc.R = dcPole(30.0f / 2.0f); // 30 Hz at the oversampled rate
+    m_outputDc.R = dcPole(30.0f);
+    m_drive.setKnobData(&DriveTables::PSA1::gainJCM800_44);
+}
+
+void fxPSA1::applyParameter(int index, float value)
+{
+    using PedalStages::design;
+    const float eq = 18.0f * value - 6.0f;
+    const float shelf = 24.0f * value - 12.0f;
+    switch (index)
+    {
+    case 0:
+        m_drive.setKnob(value);
+        break;
+    case 1:
+        design(m_lowCut, [value](FiltBiQuad& f) { f.setHP(0.0f, 180.0f * value + 20.0f, 0.7f); });
+        break;
+    case 2:
+        design(m_low, [eq](FiltBiQuad& f) { f.setLS(eq, 200.0f, 2.0f); });
+        break;
+    case 3:
+        design(m_mid, [eq](FiltBiQuad& f) { f.setPK(eq, 800.0f, 1.0f); });
+        break;
+    case 4:
+        design(m_highMid, [eq](FiltBiQuad& f) { f.setPK(eq, 1500.0f, 2.0f); });
+        break;
+    case 5:
+        gainTargets(value, m_gainTargets);
+        break;
+    case 6:
+        design(m_bass, [shelf](FiltBiQuad& f) { f.setLS(shelf, 150.0f, 3.0f); });
+        break;
+    case 7:
+        design(m_treble, [shelf](FiltBiQuad& f) { f.setHS(shelf, 3000.0f, 3.0f); });
+        break;
+    case 8:
+        design(m_highCut, [value](FiltBiQuad& f) { f.setLP(0.0f, 8000.0f * value + 2000.0f, 1.0f); });
+        break;
+    case 9:
+        m_fMix = value;
+        break;
+    default: // 10
+        m_fLevel = dbToGain(24.0 * value - 12.0);
+        break;
+    }
+}
+
+void fxPSA1::updateControls() noexcept
+{
+    const float bias = m_biasSmoother.processSmooth(kBias);
+    m_tube1.setBias(bias);
+    m_tube2.setBias(bias);
+    float g[4];
+    for (int i = 0; i < 4; ++i)
+        g[i] = m_gainSmoothers[i].processSmooth(m_gainTargets[i]);
+    m_tube1.setPreGain(g[0]);
+    m_tube2.setPreGain(g[1]);
+    m_tube1.setPostGain(g[2]);
+    m_tube2.setPostGain(g[3]);
+}
+
+void fxPSA1::render(const float* in, float* out, unsigned n) noexcept
+{
+    updateControls();
+    m_drive.glide();
+    // The drive knob's split and gains of this block, run fused with the input equaliser.
+    m_driveBands.low.b0 = m_drive.getLowFilter().getB0();
+    m_driveBands.low.a1 = m_drive.getLowFilter().getA1();
+    m_driveBands.high.b0 = m_drive.getHighFilter().getB0();
+    m_driveBands.high.a1 = m_drive.getHighFilter().getA1();
+    for (int b = 0; b < 3; ++b)
+        m_driveBands.gain[b] = m_drive.getGain(b);
+    for (unsigned done = 0; done < n; done += kPiece)
+        renderPiece(in + done, out + done, std::min(kPiece, n - done));
+}
+
+void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
+{
+    DriveStages::Admit admit;
+    for (unsigned i = 0; i < n; ++i)
+        m_dry[i] = admit.tick(in[i]);
+    DriveStages::run(m_dry, out, n, m_driveBands, m_lowCut, m_low, m_mid, m_highMid, m_inputDc);
+    m_shaper.processPairs(out, n,
+                          [this](float* first, float* second, unsigned m) { shapePairs(first, second, m); });
+    DriveStages::run(out, out, n, m_outputDc, m_bass, m_treble, m_highCut);
+    const float wet = m_fMix;
+    const float dry = 1.0f - m_fMix;
+    const float level = m_fLevel;
+    for (unsigned i = 0; i < n; ++i)
+        out[i] = (dry * m_dry[i] + wet * out[i]) * level;
+}
+
+void fxPSA1::shapePairs(float* first, float* second, unsigned m) noexcept
+{
+    // The stages hold no state, so each runs over the whole piece; the DC blocker between them
+    // takes the samples in their order at the oversampled rate.
+    tubeBlock(m_tube1, m_fResidue[0], first, m);
+    tubeBlock(m_tube1, m_fResidue[0], second, m);
+    DriveStages::DcBlock dc = m_stageDc;
+    for (unsigned i = 0; i < m; ++i)
+    {
+        first[i] = dc.tick(first[i]);
+        second[i] = dc.tick(second[i]);
+    }
+    m_stageDc = dc;
+    tubeBlock(m_tube2, m_fResidue[1], first, m);
+    tubeBlock(m_tube2, m_fResidue[1], second, m);
+}

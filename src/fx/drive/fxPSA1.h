@@ -1,0 +1,64 @@
+#pragma once
+
+#include "dsp/AudioNonLinearCurve.h"
+#include "dsp/FiltOnePole.h"
+#include "dsp/GainKnob.h"
+#include "fx/drive/DriveFx.h"
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
+
+// "KELTO.PSA1": a two-tube preamp pedal. Drive knob (gainJCM800_44 at every rate), input
+// equaliser (low cut, low shelf at 200 Hz, peaks at 800 and 1500 Hz), DC blocker, two biased
+// quartic "12AX7" stages at twice the rate between anti-alias FIRs with a DC blocker between
+// them, DC blocker, output equaliser (shelves at 150 and 3000 Hz, high cut), dry/wet mix, level.
+// Parameters 0..10: drive, low cut, low, mid, high mid, gain, bass, treble, high cut, mix, level.
+// The tube gains glide half the remaining way to the gain knob's targets once per block.
+class fxPSA1 final : public DriveFx
+{
+public:
+    fxPSA1();
+
+    // For tests and tools.
+    const AudioNonLinearCurve& tube(int stage) const noexcept { return stage == 0 ? m_tube1 : m_tube2; }
+    const GainKnob& driveKnob() const noexcept { return m_drive; }
+    const DriveStages::Biquad& filter(int index) const noexcept { return *m_filters[index]; }
+    float levelGain() const noexcept { return m_fLevel; }
+    // The four tube gain targets for gain knob v: pre 1, pre 2, post 1, post 2.
+    static void gainTargets(float v, float (&targets)[4]) noexcept;
+    // One sample of a tube stage as its block form computes it, less `residue` (before the post
+    // gain). The core zeroes the quartic at the bias in another order of operations, which
+    // leaves a rounding residue at x = 0; the stages take it off so that silence gives silence.
+    static float tubeSample(const AudioNonLinearCurve& tube, float x, float residue = 0.0f) noexcept;
+    static float residueOf(const AudioNonLinearCurve& tube) noexcept;
+    float residue(int stage) const noexcept { return m_fResidue[stage]; }
+
+private:
+    static constexpr unsigned kPiece = 512;
+
+    void prepareRate() override;
+    void applyParameter(int index, float value) override;
+    void render(const float* in, float* out, unsigned n) noexcept override;
+    void updateControls() noexcept;
+    void renderPiece(const float* in, float* out, unsigned n) noexcept;
+    void shapePairs(float* first, float* second, unsigned m) noexcept;
+
+    GainKnob m_drive;                // the table, its interpolation and the gain glide
+    DriveStages::Bands m_driveBands; // the split, run fused; loaded from m_drive per block
+    DriveStages::Biquad m_lowCut, m_low, m_mid, m_highMid; // input equaliser
+    DriveStages::DcBlock m_inputDc;
+    OversampledShaper m_shaper;
+    AudioNonLinearCurve m_tube1;
+    DriveStages::DcBlock m_stageDc; // on the oversampled stream
+    AudioNonLinearCurve m_tube2;
+    DriveStages::DcBlock m_outputDc;
+    DriveStages::Biquad m_bass, m_treble, m_highCut; // output equaliser
+    DriveStages::Biquad* const m_filters[7] = {&m_lowCut, &m_low,    &m_mid,    &m_highMid,
+                                               &m_bass,   &m_treble, &m_highCut};
+    float m_fMix = 1.0f;
+    float m_fLevel = 1.0f;
+    FiltOnePole m_biasSmoother;
+    FiltOnePole m_gainSmoothers[4]; // pre 1, pre 2, post 1, post 2
+    float m_gainTargets[4] = {};
+    float m_fResidue[2] = {};
+    float m_dry[kPiece] = {};
+};

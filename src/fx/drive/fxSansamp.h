@@ -1,0 +1,60 @@
+#pragma once
+
+#include "fx/drive/DriveCurve.h"
+#include "fx/drive/DriveFx.h"
+#include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
+#include "fx/drive/SansampToneStack.h"
+#include "fx/drive/ToneKnob.h"
+
+// "Sansamp": a preamp pedal. 72 Hz high-pass, -10 dB low shelf at 300 Hz, band-pass at 716 Hz,
+// presence knob, drive taper (type 1), its own curve (gain 2, output 2.5) at twice the rate with
+// the FIR after it, DC blocker (pole 0.998), the clean input added, +16 dB low shelf at 300 Hz,
+// low-passes at 2224 Hz and 2800 Hz, -10.8 dB peak at 424 Hz, tone stack type 9 (middle 0.5),
+// blend with the clean input, 60 Hz high-pass, level. Parameters: 0 level (gain 2 x), 1 blend
+// (share of the processed signal), 2 treble, 3 bass, 4 drive, 5 presence. The clean terms are the
+// input as it came, also when the host processes in place.
+class fxSansamp : public DriveFx
+{
+public:
+    fxSansamp();
+
+    // The rate set-up, then parameters 4, 0, 1, 2, 3, 4, 5 applied again in that order.
+    void onSampleRateChanged() override;
+
+    // For tests and tools.
+    const SansampToneStack& toneStack() const noexcept { return m_stack; }
+    const ToneKnob& presence() const noexcept { return m_presence; }
+    const DriveCurve& curve() const noexcept { return m_curve; }
+    float levelGain() const noexcept { return m_fLevel; }
+
+protected:
+    void prepareRate() override;
+    void applyParameter(int index, float value) override;
+    void render(const float* in, float* out, unsigned n) noexcept override;
+
+private:
+    static constexpr unsigned kPiece = 512;
+
+    void renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept;
+    void setStack(float bass, float treble) noexcept;
+
+    float m_fLevel = 1.0f;
+    float m_fBlend = 1.0f;
+    DriveStages::HighPass m_inputHighPass;
+    DriveStages::Biquad m_lowCut;
+    DriveStages::Biquad m_bandPass;
+    ToneKnob m_presence;
+    DriveStages::Glide m_drive;
+    OversampledShaper m_shaper;
+    DriveCurve m_curve;
+    DriveStages::DcBlock m_dcBlock;
+    DriveStages::Biquad m_lowBoost;
+    DriveStages::Biquad m_lowPass1;
+    DriveStages::Biquad m_lowPass2;
+    DriveStages::Biquad m_peak;
+    SansampToneStack m_stack;        // the table and its interpolation
+    DriveStages::Bands m_stackBands; // run fused, loaded from m_stack
+    DriveStages::HighPass m_outputHighPass;
+    float m_clean[kPiece] = {};
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dsp/BlockChunks.h"
+#include "dsp/IFxCommon.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Block helpers of the stereo reverbs, which process channels 0 and 1 (audio thread).
+namespace StereoBlock
+{
+// Calls piece(in, out, channels, frames) for consecutive pieces of at most `size` frames of
+// the first one or two channels.
+template <class Piece>
+void forEachPiece(const IFxCommon::ProcessParam& p, unsigned size, Piece&& piece) noexcept
+{
+    const int c = std::min(p.iChannels, 2);
+    const auto one = [&](unsigned done, unsigned m) noexcept
+    {
+        float* in[2] = {p.in[0] + done, c == 2 ? p.in[1] + done : nullptr};
+        float* out[2] = {p.out[0] + done, c == 2 ? p.out[1] + done : nullptr};
+        piece(in, out, c, static_cast<int>(m));
+    };
+    BlockChunks::forEach(static_cast<unsigned>(p.iFrames), size, one);
+}
+
+// Channels from 2 on pass unchanged, so that no output channel is left unwritten.
+inline void passExtraChannels(const IFxCommon::ProcessParam& p) noexcept
+{
+    for (int ch = 2; ch < p.iChannels; ++ch)
+        if (p.out[ch] != p.in[ch])
+            std::memcpy(p.out[ch], p.in[ch], static_cast<size_t>(p.iFrames) * sizeof(float));
+}
+} // namespace StereoBlock

@@ -1,0 +1,431 @@
+#include "fx/time/reverb/fdn/FDNReverb.h"
+
+#include "dsp/FxFormat.h"
+#include "platform/VectorDSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int kMask = FDNReverb::kLineSize - 1;
+
+// Network lengths at 44.1 kHz, then the early comb lengths.
+constexpr float dlens[FDNReverb::kNumLines] = {1531, 1579, 1583, 1621, 1637, 1697, 1759, 1993, 2063,
+                                               2089, 2593, 2791, 298,  1034, 942,  284,  86,   208};
+constexpr float gainE[8] = {0.490154f, 0.48868f, 0.47646f, 0.463416f, 0.439657f, 0.424322f, 0.0f, 0.0f};
+
+constexpr std::array<double, 144> kMatrix = {
+    0.39105,  0.19408,  0.75526,  0.22117,  0.14305,  -0.09921, -0.23557, -0.14514, 0.20990,  -0.08663,
+    -0.08983, 0.15359,  -0.35029, 0.45350,  0.31538,  0.04589,  -0.59780, -0.17525, 0.13334,  -0.03104,
+    -0.33780, -0.03967, 0.16316,  -0.14468, -0.24689, -0.42354, 0.31640,  -0.30485, -0.29052, 0.12590,
+    0.36162,  -0.08020, 0.27837,  -0.15785, -0.45438, 0.14245,  -0.54132, -0.05732, 0.03346,  0.46473,
+    0.44818,  -0.11997, 0.01722,  -0.13525, -0.10359, -0.40709, -0.20369, -0.18658, 0.07121,  -0.28958,
+    0.20474,  -0.47441, 0.16673,  -0.40355, -0.07937, 0.30528,  -0.20741, -0.42376, 0.32941,  -0.15109,
+    -0.19273, 0.39390,  0.06586,  -0.48663, 0.37156,  0.41879,  0.04751,  -0.28685, -0.17241, -0.13231,
+    0.11971,  0.32713,  0.14106,  0.10295,  0.07528,  0.07106,  0.32063,  -0.33898, 0.76439,  0.12451,
+    -0.14801, 0.30035,  -0.02237, 0.16931,  0.27373,  -0.17479, 0.10163,  0.31857,  -0.09823, 0.57417,
+    0.18936,  0.33265,  -0.44074, -0.30247, 0.04939,  0.09319,  -0.42792, -0.05120, 0.32300,  -0.01651,
+    0.19051,  0.20404,  -0.20709, 0.58598,  0.06391,  0.48860,  0.05169,  -0.00137, -0.04019, -0.48098,
+    0.14605,  0.02484,  -0.00031, -0.08495, -0.20186, -0.45835, -0.55774, 0.38932,  0.02357,  0.15441,
+    -0.22041, -0.15717, -0.07476, 0.25843,  -0.13138, -0.13418, 0.00943,  0.01223,  0.26184,  -0.14170,
+    0.51613,  0.68103,  0.00720,  0.18753,  -0.18814, -0.06308, -0.07096, -0.28201, -0.28851, 0.31306,
+    -0.28459, -0.10546, -0.56741, 0.49551};
+
+constexpr std::array<float, 144> singlePrecision(const std::array<double, 144>& m)
+{
+    std::array<float, 144> f{};
+    for (size_t i = 0; i < m.size(); ++i)
+        f[i] = static_cast<float>(m[i]);
+    return f;
+}
+
+// Column j of the single-precision matrix at [j * 12 .. j * 12 + 11], so that the product over
+// the twelve rows runs as one vector loop per column (each row's sum still in column order).
+constexpr std::array<float, 144> columns(const std::array<float, 144>& m)
+{
+    std::array<float, 144> t{};
+    for (size_t k = 0; k < 12; ++k)
+        for (size_t j = 0; j < 12; ++j)
+            t[j * 12 + k] = m[k * 12 + j];
+    return t;
+}
+
+constexpr auto kMatrixFloat = singlePrecision(kMatrix);
+constexpr auto kColumns = columns(kMatrixFloat);
+
+constexpr auto kParameters = uniformParameters<FDNReverb::kNumParameters>({0.2f});
+
+long delayAt(int line, float fs) noexcept
+{
+    const auto d = static_cast<long>(static_cast<double>(dlens[line] * fs) / 44100.0);
+    return std::clamp(d, 1L, static_cast<long>(FDNReverb::kLineSize - 1));
+}
+
+float dbGain(float x) noexcept
+{
+    return std::pow(10.0f, x / 20.0f);
+}
+
+float term(double base, double span, float p) noexcept
+{
+    return static_cast<float>(base + span * static_cast<double>(p));
+}
+} // namespace
+
+const std::array<double, 144> FDNReverb::FB = kMatrix;
+const std::array<float, 144> FDNReverb::FB_vDSP = kMatrixFloat;
+
+void FDNReverb::HalfBiquad::ProcessBlock(const float* src, float* dst, int n) noexcept
+{
+    BiquadStep s{coeffs[0], coeffs[1], coeffs[2], coeffs[3], coeffs[4], x1, x2, y1, y2};
+    for (int i = 0; i < n; ++i)
+        dst[i] = s.tick(src[i]);
+    x1 = s.x1;
+    x2 = s.x2;
+    y1 = s.y1;
+    y2 = s.y2;
+}
+
+FDNReverb::FDNReverb()
+    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0), m_pre(kPreDelaySize, 0.0f)
+{
+    defineParameters(kParameters);
+    setLineDelays();
+    reapplyParameters();
+}
+
+void FDNReverb::setLineDelays() noexcept
+{
+    for (int k = 0; k < kNumLines; ++k)
+        m_delay[static_cast<size_t>(k)] = delayAt(k, LibCommon::sampleRate);
+}
+
+void FDNReverb::clearLines() noexcept
+{
+    std::fill(m_lines.begin(), m_lines.end(), 0.0);
+    m_iWrite = 0;
+    std::fill(m_pre.begin(), m_pre.end(), 0.0f);
+    m_iPreWrite = 0;
+    m_iPreDelay = 0;
+}
+
+void FDNReverb::reset()
+{
+    clearLines();
+    setLineDelays();
+    reapplyParameters();
+}
+
+void FDNReverb::clearFilters() noexcept
+{
+    for (FiltBiQuad* f : {&m_inHP, &m_inLP, &m_earlyLS, &m_earlyHS, &m_earlyPK, &m_earlyPresence, &m_lateLS,
+                          &m_lateHS, &m_latePK})
+        f->clearBuffer();
+    for (HalfBiquad& h : m_lineFilters)
+        h.clearHistory();
+}
+
+void FDNReverb::applyParameter(int index, float value) noexcept
+{
+    const auto p = [&](int i) { return i == index ? value : param(i); };
+    switch (index)
+    {
+    case 0:
+        m_fDry = dbGain(30.0f * value - 15.0f);
+        break;
+    case 1:
+        m_fEarly = dbGain(18.0f * value - 9.0f);
+        break;
+    case 2:
+        m_fLate = dbGain(48.0f * value - 24.0f);
+        break;
+    case 3:
+    case 4:
+        m_inHP.setHP(0.0f, 20.0f + 480.0f * p(3), term(0.2, 4.8, p(4)));
+        break;
+    case 5:
+    case 6:
+        m_inLP.setLP(0.0f, 1000.0f + 14000.0f * p(5), term(0.2, 4.8, p(6)));
+        break;
+    case 7:
+    case 8:
+    case 9:
+        m_earlyLS.setLS(40.0f * p(9) - 30.0f, 20.0f + 480.0f * p(7), term(0.2, 9.8, p(8)));
+        break;
+    case 10:
+    case 11:
+    case 12:
+        m_earlyPK.setPK(30.0f * p(11) - 15.0f, 100.0f + 4900.0f * p(10), term(0.2, 9.8, p(12)));
+        break;
+    case 13:
+    case 14:
+    case 15:
+        m_earlyHS.setHS(40.0f * p(15) - 30.0f, 1000.0f + 9000.0f * p(13), term(0.2, 9.8, p(14)));
+        break;
+    case 16:
+    case 17:
+    case 18:
+        m_lateLS.setLS(40.0f * p(18) - 30.0f, 20.0f + 480.0f * p(16), term(0.2, 9.8, p(17)));
+        break;
+    case 19:
+    case 20:
+    case 21:
+        m_latePK.setPK(30.0f * p(20) - 15.0f, 100.0f + 4900.0f * p(19), term(0.2, 9.8, p(21)));
+        break;
+    case 22:
+    case 23:
+    case 24:
+        m_lateHS.setHS(40.0f * p(24) - 30.0f, 1000.0f + 9000.0f * p(22), term(0.2, 9.8, p(23)));
+        break;
+    case 25:
+        m_rt60Low = 0.01 + 9.99 * static_cast<double>(value);
+        designLines();
+        break;
+    case 26:
+        m_rt60High = 0.01 + 5.99 * static_cast<double>(value);
+        designLines();
+        break;
+    case 27:
+        m_crossover = 50.0 * std::pow(10.0, 2.5051499783199058 * static_cast<double>(value));
+        designLines();
+        break;
+    case 28:
+        m_fMix = value;
+        break;
+    case 29:
+        m_iPreDelay = std::clamp(static_cast<int>(LibCommon::sampleRate * 0.1 * static_cast<double>(value)),
+                                 0, kPreDelaySize - 1);
+        break;
+    case 30:
+        m_earlyPresence.setPK(7.5f, 250.0f + 750.0f * value, 1.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+void FDNReverb::designLines() noexcept
+{
+    for (int k = 0; k < kNumNetworkLines; ++k)
+    {
+        const long length = delayAt(k, LibCommon::sampleRate);
+        designShelf(nullptr, length, m_crossover, m_rt60Low, m_rt60High);
+        HalfBiquad& h = m_lineFilters[static_cast<size_t>(k)];
+        h.a1 = m_shelfA1;
+        h.b0 = m_shelfB0;
+        h.b1 = m_shelfB1;
+        h.coeffs[0] = static_cast<float>(m_shelfB0);
+        h.coeffs[1] = static_cast<float>(m_shelfB1);
+        h.coeffs[2] = 0.0f;
+        h.coeffs[3] = static_cast<float>(m_shelfA1);
+        h.coeffs[4] = 0.0f;
+    }
+}
+
+void FDNReverb::designShelf(double*, long length, double crossover, double rt60Low, double rt60High) noexcept
+{
+    const double fs = LibCommon::sampleRate;
+    const double e = -60.0 * static_cast<double>(length) / fs;
+    const double gL = std::pow(10.0, e / (20.0 * rt60Low));
+    const double gH = std::pow(10.0, e / (20.0 * rt60High));
+    const double K = 2.0f * LibCommon::sampleRate;
+    const double w = K * std::tan(crossover * 6.2832 / K);
+    const double mw = w * std::sqrt(gH / gL);
+    const double A = K * gH / mw;
+    const double B = K / mw;
+    m_shelfB0 = (gL + A) / (1.0 + B);
+    m_shelfB1 = (gL - A) / (1.0 + B);
+    m_shelfA1 = (1.0 - B) / (1.0 + B);
+}
+
+void FDNReverb::designParametric(double*, double frequency, double gainDb, double q) noexcept
+{
+    const double K = 2.0f * LibCommon::sampleRate;
+    const double w = K * std::tan(frequency * 6.2832 / K);
+    const double G = std::pow(10.0, gainDb / 20.0);
+    const double nq = G > 1.0 ? G / (w * q) : 1.0 / (w * q);
+    const double dq = G > 1.0 ? 1.0 / (w * q) : 1.0 / (G * w * q);
+    const double c = K * K / (w * w);
+    const double a0 = 1.0 + dq * K + c;
+    m_parametric = {(1.0 + nq * K + c) / a0, (2.0 - 2.0 * c) / a0, (1.0 - nq * K + c) / a0,
+                    (2.0 - 2.0 * c) / a0, (1.0 - dq * K + c) / a0};
+}
+
+std::wstring FDNReverb::getParameterText(int index)
+{
+    return wstringWithFormat(L"%1.1f", 10.0 * static_cast<double>(getParameter(index)));
+}
+
+// Every line is written at one shared index that runs backwards through its storage; a line
+// of delay D reads what was written D samples earlier.
+void FDNReverb::advance() noexcept
+{
+    m_iWrite = m_iWrite <= 0 ? kLineSize - 1 : m_iWrite - 1;
+}
+
+double FDNReverb::combBank(double x) noexcept
+{
+    double early = 0.0;
+    for (int j = 0; j < kNumCombLines; ++j)
+    {
+        const int k = kNumNetworkLines + j;
+        double* l = line(k);
+        const double v = l[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask];
+        l[m_iWrite] = x + 0.5 * v;
+        early += static_cast<double>(gainE[j]) * v;
+    }
+    return early;
+}
+
+float FDNReverb::preDelayed(float early, float late, float dry) noexcept
+{
+    m_pre[static_cast<size_t>(m_iPreWrite)] = m_fMix * early + m_fMix * late;
+    int r = m_iPreWrite - m_iPreDelay;
+    if (r < 0)
+        r += kPreDelaySize;
+    m_iPreWrite = m_iPreWrite >= kPreDelaySize - 1 ? 0 : m_iPreWrite + 1;
+    return static_cast<float>(static_cast<double>(m_pre[static_cast<size_t>(r)]) +
+                              static_cast<double>(m_fDry) * (1.0 - static_cast<double>(m_fMix)) *
+                                  static_cast<double>(dry));
+}
+
+void FDNReverb::process(float** in, float** out, int n) noexcept
+{
+    const double lateIn = static_cast<double>(m_fLate) * 0.5;
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = m_inLP.tick(m_inHP.tick(in[0][i]));
+        float e = static_cast<float>(combBank(x));
+        for (FiltBiQuad* f : {&m_earlyLS, &m_earlyHS, &m_earlyPK, &m_earlyPresence})
+            e = f->tick(e);
+        e = static_cast<float>(static_cast<double>(e) * static_cast<double>(m_fEarly));
+        double o[kNumNetworkLines];
+        for (int k = 0; k < kNumNetworkLines; ++k)
+            o[k] = line(k)[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask];
+        double late = 0.0;
+        for (int k = 0; k < kNumNetworkLines; ++k)
+        {
+            double products[kNumNetworkLines];
+            double c = 0.0;
+            vDSP_vmulD(FB.data() + 12 * k, 1, o, 1, products, 1, kNumNetworkLines);
+            vDSP_sveD(products, 1, &c, kNumNetworkLines);
+            HalfBiquad& h = m_lineFilters[static_cast<size_t>(k)];
+            const double u = c + lateIn * x;
+            const double y = h.b0 * u + h.state;
+            h.state = h.b1 * u - h.a1 * y;
+            line(k)[m_iWrite] = y;
+            late += c;
+        }
+        advance();
+        float l = static_cast<float>(late);
+        for (FiltBiQuad* f : {&m_lateLS, &m_lateHS, &m_latePK})
+            l = f->tick(l);
+        out[0][i] = preDelayed(e, l, in[0][i]);
+    }
+}
+
+void FDNReverb::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    process(p.in, p.out, p.iFrames);
+}
+
+void FDNReverb::process_vDSP(float** in, float** out, int n) noexcept
+{
+    runBlock(in[0], out[0], n);
+}
+
+// One pass per sample through every stage, each filter with its block path's arithmetic, so
+// that the result does not depend on how the signal is cut into blocks.
+void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    FiltBiQuad* const filters[kNumChainFilters] = {&m_inHP,    &m_inLP,    &m_earlyLS,
+                                                   &m_earlyHS, &m_earlyPK, &m_earlyPresence,
+                                                   &m_lateLS,  &m_lateHS,  &m_latePK};
+    BiquadStep f[kNumChainFilters];
+    for (int k = 0; k < kNumChainFilters; ++k)
+        f[k] = filters[k]->blockStep();
+    NetworkState net = loadNetwork();
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = f[1].tick(f[0].tick(in[i]));
+        const auto early = static_cast<float>(combBank(x));
+        const float e = f[5].tick(f[4].tick(f[3].tick(f[2].tick(early)))) * m_fEarly;
+        const float late = f[8].tick(f[7].tick(f[6].tick(networkSample(net, x))));
+        out[i] = preDelayed(e, late, in[i]);
+    }
+    for (int k = 0; k < kNumChainFilters; ++k)
+        filters[k]->keepBlockHistory(f[k]);
+    storeNetwork(net);
+}
+
+FDNReverb::NetworkState FDNReverb::loadNetwork() const noexcept
+{
+    NetworkState net;
+    for (int k = 0; k < kNumNetworkLines; ++k)
+    {
+        const HalfBiquad& h = m_lineFilters[static_cast<size_t>(k)];
+        net.b0[k] = h.coeffs[0];
+        net.b1[k] = h.coeffs[1];
+        net.a1[k] = h.coeffs[3];
+        net.x1[k] = h.x1;
+        net.y1[k] = h.y1;
+    }
+    return net;
+}
+
+void FDNReverb::storeNetwork(const NetworkState& net) noexcept
+{
+    for (int k = 0; k < kNumNetworkLines; ++k)
+    {
+        HalfBiquad& h = m_lineFilters[static_cast<size_t>(k)];
+        h.x1 = net.x1[k];
+        h.y1 = net.y1[k];
+    }
+}
+
+// One sample of the network in single precision: each line is read before it is written and
+// gives what was written `delay` samples earlier, as a whole block read before being written
+// would. Returns the late sum; advances the lines.
+float FDNReverb::networkSample(NetworkState& net, float filtered) noexcept
+{
+    float o[kNumNetworkLines];
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        o[k] = static_cast<float>(line(k)[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask]);
+    // Twelve rows in three vectors of four; each row's sum still runs in column order.
+    using Quad = float __attribute__((vector_size(16)));
+    Quad r0 = {}, r1 = {}, r2 = {};
+    for (int j = 0; j < kNumNetworkLines; ++j)
+    {
+        Quad q0, q1, q2;
+        const float* column = kColumns.data() + j * 12;
+        std::memcpy(&q0, column, sizeof(q0));
+        std::memcpy(&q1, column + 4, sizeof(q1));
+        std::memcpy(&q2, column + 8, sizeof(q2));
+        r0 += q0 * o[j];
+        r1 += q1 * o[j];
+        r2 += q2 * o[j];
+    }
+    float c[kNumNetworkLines];
+    std::memcpy(c, &r0, sizeof(r0));
+    std::memcpy(c + 4, &r1, sizeof(r1));
+    std::memcpy(c + 8, &r2, sizeof(r2));
+    float sum = 0.0f;
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        sum += c[k];
+    const double injected = static_cast<double>(m_fLate) * 0.5 * static_cast<double>(filtered);
+    for (int k = 0; k < kNumNetworkLines; ++k)
+    {
+        const auto u = static_cast<float>(static_cast<double>(c[k]) + injected);
+        // The line filter's block recursion with b2 = a2 = 0.
+        const float y = net.b0[k] * u + net.b1[k] * net.x1[k] - net.a1[k] * net.y1[k];
+        net.x1[k] = u;
+        net.y1[k] = y;
+        line(k)[m_iWrite] = static_cast<double>(y);
+    }
+    advance();
+    return sum;
+}

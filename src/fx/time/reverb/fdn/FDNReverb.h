@@ -1,0 +1,110 @@
+#pragma once
+
+#include "dsp/BlockChunks.h"
+#include "dsp/FiltBiQuad.h"
+#include "dsp/FxCommon.h"
+
+#include <array>
+#include <vector>
+
+// Mono feedback-delay-network reverb engine, owned by the rack reverb (no registry identifier):
+// input band limits, six early combs, a twelve-line network with an orthogonal feedback matrix
+// and a low/high shelf per line (separate decay times below and above a crossover), an
+// equaliser on each part, pre-delay and mix. 31 parameters, 0..1. process() is the per-sample
+// path in double precision, process_vDSP() the block path in single precision; both take
+// blocks of any length.
+class FDNReverb : public FxCommon
+{
+public:
+    static constexpr int kNumNetworkLines = 12;
+    static constexpr int kNumCombLines = 6;
+    static constexpr int kNumLines = kNumNetworkLines + kNumCombLines;
+    // Line storage: the longest line fits up to about 258 kHz.
+    static constexpr int kLineSize = 16384;
+    static constexpr int kPreDelaySize = 20000;
+    static constexpr int kNumParameters = 31;
+
+    // Row-major, row k the new input of line k from the outputs of lines 0..11.
+    static const std::array<double, 144> FB;
+    static const std::array<float, 144> FB_vDSP;
+
+    // First-order line filter (b0 + b1 z^-1) / (1 + a1 z^-1) through the second-order recursion.
+    struct HalfBiquad
+    {
+        double a1 = 0.0, b0 = 1.0, b1 = 0.0;
+        double state = 0.0;                // per-sample path
+        float coeffs[5] = {1, 0, 0, 0, 0}; // b0, b1, b2, a1, a2 for the block path
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+        void ProcessBlock(const float* src, float* dst, int n) noexcept;
+        void clearHistory() noexcept { state = x1 = x2 = y1 = y2 = 0.0; }
+    };
+
+    FDNReverb();
+
+    std::wstring getParameterText(int index) override;
+    void capability(FxCapability& c) override { c = AllChannels; }
+    // Empties the lines and the pre-delay, sets the line lengths for the current rate and
+    // applies every stored value again (filters keep their memories).
+    void reset() override;
+    // Silences every filter's and line filter's memory.
+    void clearFilters() noexcept;
+
+    using FxCommon::process;
+    void process(float** in, float** out, int n) noexcept;
+    // runBlock over in[0] into out[0].
+    void process_vDSP(float** in, float** out, int n) noexcept;
+    // The block path over n frames of any length (out == in allowed); the result does not
+    // depend on how a signal is cut into blocks.
+    void runBlock(const float* in, float* out, int n) noexcept;
+
+    void designShelf(double* unused, long length, double crossover, double rt60Low, double rt60High) noexcept;
+    void designParametric(double* unused, double frequency, double gainDb, double q) noexcept;
+
+    long lineDelay(int line) const noexcept { return m_delay[static_cast<size_t>(line)]; }
+    int preDelay() const noexcept { return m_iPreDelay; }
+    double crossover() const noexcept { return m_crossover; }
+    const HalfBiquad& lineFilter(int k) const noexcept { return m_lineFilters[static_cast<size_t>(k)]; }
+    const std::array<double, 5>& parametric() const noexcept { return m_parametric; }
+
+protected:
+    void applyParameter(int index, float value) noexcept override;
+    void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+
+private:
+    void setLineDelays() noexcept;
+    void designLines() noexcept;
+    void clearLines() noexcept;
+    void advance() noexcept;
+    double combBank(double x) noexcept;
+    static constexpr int kNumChainFilters = 9;
+    // The line filters' block-path coefficients and histories, as the sample loop holds them.
+    struct NetworkState
+    {
+        float b0[kNumNetworkLines], b1[kNumNetworkLines], a1[kNumNetworkLines];
+        float x1[kNumNetworkLines], y1[kNumNetworkLines];
+    };
+    NetworkState loadNetwork() const noexcept;
+    void storeNetwork(const NetworkState& net) noexcept;
+    float networkSample(NetworkState& net, float filtered) noexcept;
+    float preDelayed(float early, float late, float dry) noexcept;
+    const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
+    double* line(int k) noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
+
+    // Lines lie kLineStride apart, so that the lines' samples at one index fall in different
+    // cache sets; all are written at one shared index.
+    static constexpr int kLineStride = kLineSize + 16;
+    std::vector<double> m_lines;
+    std::array<long, kNumLines> m_delay{};
+    int m_iWrite = 0;
+    std::array<HalfBiquad, kNumNetworkLines> m_lineFilters{};
+    double m_rt60Low = 1.0, m_rt60High = 1.0, m_crossover = 1000.0;
+    double m_shelfB0 = 1.0, m_shelfB1 = 0.0, m_shelfA1 = 0.0;
+    std::array<double, 5> m_parametric{};
+    float m_fDry = 1.0f, m_fEarly = 1.0f, m_fLate = 1.0f, m_fMix = 0.0f;
+    FiltBiQuad m_inHP, m_inLP;
+    FiltBiQuad m_earlyLS, m_earlyHS, m_earlyPK, m_earlyPresence;
+    FiltBiQuad m_lateLS, m_lateHS, m_latePK;
+    std::vector<float> m_pre;
+    int m_iPreWrite = 0;
+    int m_iPreDelay = 0;
+};

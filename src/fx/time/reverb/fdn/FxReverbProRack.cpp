@@ -1,0 +1,348 @@
+#include "fx/time/reverb/fdn/FxReverbProRack.h"
+
+#include "dsp/FxFormat.h"
+#include "dsp/OutputGuard.h"
+#include "fx/time/reverb/StereoBlock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr FxParameterSpec kParameters[] = {{0.3f}, {0.5f}, {0.25f}, {0.4f}, {0.5f}, {0.5f}, {0.5f}, {0.5f},
+                                           {0.5f}, {0.5f}, {0.5f},  {0.5f}, {0.5f}, {0.5f}, {0.25f}};
+
+constexpr const wchar_t* kTypeNames[FxReverbProRack::kNumTypes] = {
+    L"Ambient Hall", L"Medium Hall", L"Natural Hall", L"Long Plate",
+    L"Rich Plate",   L"Short Plate", L"Studio A",     L"Studio B"};
+
+// Rack p3 (early level) of each type; p2 is 0.25 for all.
+constexpr float kEarlyLevel[FxReverbProRack::kNumTypes] = {0.55f, 0.55f, 0.55f, 0.4f, 0.4f, 0.4f, 0.0f, 0.0f};
+
+// Per type: low decay (engine 25), high decay (engine 26) and late input (engine 2) ranges.
+constexpr float kRanges[FxReverbProRack::kNumTypes][3][2] = {
+    {{0.3f, 0.8f}, {0.08f, 0.6f}, {0.0f, 0.5f}},
+    {{0.08f, 0.3f}, {0.05f, 0.3f}, {0.0f, 0.5f}},
+    {{0.1f, 0.5f}, {0.05f, 0.4f}, {0.0f, 0.5f}},
+    {{0.5f, 0.9f}, {0.1f, 0.6f}, {0.0f, 0.5f}},
+    {{0.22f, 0.6f}, {0.05f, 0.4f}, {0.0f, 0.5f}},
+    {{0.07f, 0.3f}, {0.02f, 0.2f}, {0.0f, 0.5f}},
+    {{0.04f, 0.15f}, {0.03f, 0.12f}, {0.1875f, 0.8125f}},
+    {{0.055f, 0.2f}, {0.03f, 0.16f}, {0.1875f, 0.8125f}}};
+
+// Engine settings by engine index (rows) and type (columns): preset_hall_ambient,
+// preset_hall_medium, preset_hall_natural, preset_plate_long, preset_plate_rich,
+// preset_plate_short, preset_room_studioA, preset_room_studioB.
+constexpr float kEngineTable[FDNReverb::kNumParameters][FxReverbProRack::kNumTypes] = {
+    {0.65f, 0.65f, 0.7f, 0.63f, 0.63f, 0.63f, 0.66f, 0.66f},
+    {0.55f, 0.55f, 0.55f, 0.4f, 0.4f, 0.4f, 0.0f, 0.0f},
+    {0.25f, 0.28f, 0.0f, 0.07f, 0.2f, 0.2f, 0.4f, 0.3f},
+    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {0.18f, 0.18f, 0.18f, 0.18f, 0.18f, 0.18f, 0.18f, 0.18f},
+    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    {0.11f, 0.17f, 0.18f, 0.11f, 0.11f, 0.11f, 0.18f, 0.18f},
+    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {0.18f, 0.18f, 0.18f, 0.18f, 0.18f, 0.18f, 0.18f, 0.18f},
+    {0.74f, 0.74f, 0.74f, 0.74f, 0.74f, 0.74f, 0.74f, 0.74f},
+    {0.082f, 0.082f, 0.82f, 0.082f, 0.08f, 0.082f, 0.12f, 0.12f},
+    {0.51f, 0.51f, 0.51f, 0.51f, 0.51f, 0.51f, 0.5f, 0.5f},
+    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    {0.096f, 0.1f, 0.1f, 0.095f, 0.095f, 0.095f, 0.068f, 0.07f},
+    {0.096f, 0.1f, 0.1f, 0.095f, 0.096f, 0.095f, 0.095f, 0.095f},
+    {0.38f, 0.38f, 0.38f, 0.74f, 0.74f, 0.74f, 0.38f, 0.38f},
+    {0.47f, 0.22f, 0.22f, 0.36f, 0.38f, 0.38f, 0.34f, 0.34f},
+    {0.37f, 0.37f, 0.37f, 0.37f, 0.37f, 0.37f, 0.38f, 0.39f},
+    {0.6f, 0.8f, 0.67f, 0.67f, 0.67f, 0.67f, 0.6f, 0.67f},
+    {0.2f, 0.2f, 0.2f, 0.26f, 0.26f, 0.26f, 0.2f, 0.2f},
+    {0.51f, 0.51f, 0.5f, 0.56f, 0.56f, 0.56f, 0.5f, 0.5f},
+    {0.0f, 0.0f, 0.0f, 0.28f, 0.28f, 0.28f, 0.0f, 0.0f},
+    {0.56f, 0.164f, 0.16f, 0.56f, 0.56f, 0.56f, 0.45f, 0.45f},
+    {0.38f, 0.38f, 0.38f, 0.38f, 0.38f, 0.38f, 0.38f, 0.38f},
+    {0.6f, 0.51f, 0.44f, 0.78f, 0.78f, 0.78f, 0.52f, 0.56f},
+    {0.7f, 0.12f, 0.25f, 0.81f, 0.31f, 0.11f, 0.04f, 0.055f},
+    {0.13f, 0.06f, 0.12f, 0.16f, 0.08f, 0.04f, 0.02f, 0.03f},
+    {0.73f, 0.7f, 0.7f, 0.62f, 0.65f, 0.65f, 0.68f, 0.68f},
+    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
+    {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}};
+
+constexpr int kLowDecay = 0, kHighDecay = 1, kLateInput = 2;
+
+int typeOf(float p) noexcept
+{
+    return static_cast<int>(10.0f * p);
+}
+
+std::wstring shelfGainText(float p)
+{
+    const double g = 24.0 * static_cast<double>(p) - 12.0;
+    if (g <= -10.0)
+        return wstringWithFormat(L"%1.1fdB", g);
+    if (g < 0.0)
+        return wstringWithFormat(L"%1.2fdB", g);
+    return wstringWithFormat(g < 10.0 ? L"+%1.2fdB" : L"+%1.1fdB", g);
+}
+} // namespace
+
+float FxReverbProRack::engineTable(int type, int index) noexcept
+{
+    return kEngineTable[index][type];
+}
+
+FxReverbProRack::FxReverbProRack() : m_delay(kDelaySize, 0.0f)
+{
+    defineParameters(kParameters);
+    reset();
+    m_iDelay = static_cast<int>(LibCommon::sampleRate * 0.002f);
+    reapplyParameters({1, 10, 11, 12, 13, 14, 0, 8, 9, 4});
+}
+
+void FxReverbProRack::setBoth(int engineIndex, float value) noexcept
+{
+    m_engineA.setParameter(engineIndex, value);
+    m_engineB.setParameter(engineIndex, value);
+}
+
+float FxReverbProRack::scaled(int range, float p) const noexcept
+{
+    const float lower = m_fRange[range][0], upper = m_fRange[range][1];
+    return lower + (upper - lower) * p;
+}
+
+void FxReverbProRack::selectType(int k) noexcept
+{
+    m_iType = k;
+    for (int i = 0; i < FDNReverb::kNumParameters; ++i)
+        setBoth(i, kEngineTable[i][k]);
+    FxCommon::setParameter(2, 0.25f);
+    FxCommon::setParameter(3, kEarlyLevel[k]);
+    std::memcpy(m_fRange, kRanges[k], sizeof(m_fRange));
+    FxCommon::setParameter(5, 0.5f);
+    FxCommon::setParameter(6, 0.5f);
+    FxCommon::setParameter(7, 0.5f);
+    // The table's presence value would otherwise stand in for the stored one.
+    FxCommon::setParameter(4, param(4));
+}
+
+void FxReverbProRack::applyParameter(int index, float value) noexcept
+{
+    const auto p = [&](int i) { return i == index ? value : param(i); };
+    switch (index)
+    {
+    case 0:
+        if (typeOf(value) >= 0 && typeOf(value) < kNumTypes)
+            selectType(typeOf(value));
+        break;
+    case 1:
+        for (FiltBiQuad& f : m_inShelf)
+            f.setLS(16.0f * value - 16.0f, 80.0f, 1.0f);
+        break;
+    case 2:
+        setBoth(29, value);
+        break;
+    case 3:
+        setBoth(1, value);
+        break;
+    case 4:
+        setBoth(30, value);
+        break;
+    case 5:
+        setBoth(2, scaled(kLateInput, value));
+        break;
+    case 6:
+        setBoth(25, scaled(kLowDecay, value));
+        break;
+    case 7:
+        setBoth(26, scaled(kHighDecay, value));
+        break;
+    case 8:
+        m_fWidth = value;
+        m_fSideGain = std::pow(10.0f, 12.0f * value / 20.0f);
+        m_fMidGain = std::pow(10.0f, -12.0f * value / 20.0f);
+        break;
+    case 9:
+        m_fBalance = value;
+        m_fLeftGain = value <= 0.5f ? std::pow(10.0f, (24.0f * value - 12.0f) / 20.0f) : 1.0f;
+        m_fRightGain = value <= 0.5f ? 1.0f : std::pow(10.0f, (12.0f - 24.0f * value) / 20.0f);
+        break;
+    case 10:
+    case 11:
+        for (FiltBiQuad& f : m_outShelf1)
+            f.setLS(24.0f * p(11) - 12.0f, 20.0f + 1980.0f * p(10), 0.7f);
+        break;
+    case 12:
+    case 13:
+        for (FiltBiQuad& f : m_outShelf2)
+            f.setLS(24.0f * p(13) - 12.0f, 4000.0f + 4000.0f * p(12), 0.7f);
+        break;
+    case 14:
+        m_fMix = value;
+        break;
+    default:
+        break;
+    }
+}
+
+std::wstring FxReverbProRack::getParameterText(int index)
+{
+    const float p = getParameter(index);
+    const double v = p;
+    switch (index)
+    {
+    case 0:
+        if (typeOf(p) >= 0 && typeOf(p) < kNumTypes)
+            return kTypeNames[typeOf(p)];
+        return wstringWithFormat(L"%1.1f", 10.0 * v);
+    case 1:
+    {
+        const double g = 16.0 * v - 16.0;
+        return wstringWithFormat(g > -10.0 ? L"%1.2fdB" : L"%1.1fdB", g);
+    }
+    case 2:
+        return wstringWithFormat(100.0 * v < 10.0 ? L"%1.1fms" : L"%1.0fms", 100.0 * v);
+    case 3:
+    {
+        const double g = 18.0 * v - 9.0;
+        return wstringWithFormat(g > 0.0 ? L"+%1.1fdB" : L"%1.1fdB", g);
+    }
+    case 8:
+        return wstringWithFormat(L"%1.0f%%", 100.0 * static_cast<double>(m_fWidth));
+    case 9:
+        if (v < 0.5)
+            return wstringWithFormat(L"L:%.1fdB", 24.0 * v - 12.0);
+        return wstringWithFormat(L"R:%.1fdB", 12.0 - 24.0 * v);
+    case 10:
+    {
+        const double f = 20.0 + 1980.0 * v;
+        return wstringWithFormat(f < 100.0 ? L"%1.2fHz" : (f < 1000.0 ? L"%1.1fHz" : L"%1.0fHz"), f);
+    }
+    case 11:
+    case 13:
+        return shelfGainText(p);
+    case 12:
+        return wstringWithFormat(L"%1.0fHz", 4000.0 + 4000.0 * v);
+    case 14:
+        return wstringWithFormat(L"%1.0f%%", 100.0 * static_cast<double>(m_fMix));
+    default:
+        return FxCommon::getParameterText(index);
+    }
+}
+
+void FxReverbProRack::reset()
+{
+    m_engineB.reset();
+    m_engineA.reset();
+    m_engineB.clearFilters();
+    m_engineA.clearFilters();
+    for (int ch = 0; ch < 2; ++ch)
+        for (FiltBiQuad* f : {&m_inShelf[ch], &m_outShelf1[ch], &m_outShelf2[ch]})
+            f->clearBuffer();
+    std::fill(m_delay.begin(), m_delay.end(), 0.0f);
+}
+
+void FxReverbProRack::onSampleRateChanged()
+{
+    reset();
+    // The type re-loads the engines and its own values of 2 to 7; the user's follow it.
+    float user[6];
+    for (int i = 2; i <= 7; ++i)
+        user[i - 2] = param(i);
+    reapplyParameters({0, 1, 10, 11, 12, 13});
+    for (int i : {2, 3, 4, 5, 6, 7})
+        FxCommon::setParameter(i, user[i - 2]);
+    std::fill(m_delay.begin(), m_delay.end(), 0.0f);
+    m_iDelayWrite = 0;
+    m_iDelay = static_cast<int>(LibCommon::sampleRate * 0.002f);
+    m_iMeterCount = 0;
+    m_fPeak = 0.0f;
+}
+
+void FxReverbProRack::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    const int n = p.iFrames;
+    if (n <= 0 || p.iChannels <= 0)
+        return;
+    const int c = std::min(p.iChannels, 2);
+    StereoBlock::forEachPiece(p, BlockChunks::kFrames,
+                              [this](float** in, float** out, int channels, int m) noexcept
+                              { processPiece(in, out, channels, m); });
+    StereoBlock::passExtraChannels(p);
+    for (int ch = 0; ch < c; ++ch)
+        OutputGuard::clean(p.out[ch], n);
+    updateMeter(p.out[0], n);
+}
+
+void FxReverbProRack::processPiece(float** in, float** out, int channels, int n) noexcept
+{
+    const auto count = static_cast<unsigned>(n);
+    FDNReverb* engines[2] = {&m_engineA, &m_engineB};
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* w = m_work[ch];
+        m_inShelf[ch].process(in[ch], w, count);
+        engines[ch]->runBlock(w, w, n);
+        m_outShelf1[ch].process(w, w, count);
+        m_outShelf2[ch].process(w, w, count);
+    }
+    const float dry = 1.0f - m_fMix;
+    if (channels < 2)
+    {
+        for (int i = 0; i < n; ++i)
+            out[0][i] = dry * in[0][i] + m_fMix * m_work[0][i];
+        return;
+    }
+    delayRight(m_work[1], n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double l = m_work[0][i], r = m_work[1][i];
+        const auto mid = static_cast<float>(0.5 * (l + r) * static_cast<double>(m_fMidGain));
+        const auto side = static_cast<float>(0.5 * (l - r) * static_cast<double>(m_fSideGain));
+        out[0][i] = dry * in[0][i] + m_fMix * (mid + side) * m_fLeftGain;
+        out[1][i] = dry * in[1][i] + m_fMix * (mid - side) * m_fRightGain;
+    }
+}
+
+void FxReverbProRack::delayRight(float* x, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        m_delay[static_cast<size_t>(m_iDelayWrite)] = x[i];
+        int r = m_iDelayWrite - m_iDelay;
+        if (r < 0)
+            r += kDelaySize;
+        m_iDelayWrite = m_iDelayWrite >= kDelaySize - 1 ? 0 : m_iDelayWrite + 1;
+        x[i] = m_delay[static_cast<size_t>(r)];
+    }
+}
+
+void FxReverbProRack::updateMeter(const float* out, int n) noexcept
+{
+    const float window = LibCommon::sampleRate * 0.05f;
+    for (int i = 0; i < n; ++i)
+    {
+        if (static_cast<float>(m_iMeterCount) < window)
+        {
+            m_fPeak = std::max(m_fPeak, std::fabs(out[i]));
+            ++m_iMeterCount;
+            continue;
+        }
+        m_fLevel = 20.0f * std::log10(std::max(m_fPeak, 1e-10f));
+        m_fPeak = 0.0f;
+        m_iMeterCount = 0;
+    }
+}
+
+bool FxReverbProRack::getRealtimeData(int dataId, void* buffer, int bufferSize)
+{
+    if (dataId != 0 || buffer == nullptr || bufferSize < static_cast<int>(sizeof(float)))
+        return false;
+    const float db = std::clamp(m_fLevel, -20.0f, 3.0f);
+    std::memcpy(buffer, &db, sizeof(float));
+    return true;
+}
+
+int FxReverbProRack::realtimeDataSize(int dataId)
+{
+    return dataId == 0 ? static_cast<int>(sizeof(float)) : 0;
+}

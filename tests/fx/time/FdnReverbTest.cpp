@@ -1,0 +1,256 @@
+#include "fx/FxFamilyTest.h"
+#include "fx/time/ReverbTestSupport.h"
+
+#include "fx/time/reverb/fdn/FDNReverb.h"
+#include "fx/time/reverb/fdn/FxReverbProRack.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace vexa::test;
+using Channels = std::vector<std::vector<float>>;
+
+class FdnReverb : public FxFamilyTest
+{
+protected:
+    static std::vector<float> blockPath(FDNReverb& e, const std::vector<float>& x, int block)
+    {
+        std::vector<float> y = x;
+        for (size_t done = 0; done < y.size(); done += static_cast<size_t>(block))
+        {
+            float* p[1] = {y.data() + done};
+            e.process_vDSP(p, p,
+                           static_cast<int>(std::min<size_t>(static_cast<size_t>(block), y.size() - done)));
+        }
+        return y;
+    }
+    static std::vector<float> samplePath(FDNReverb& e, const std::vector<float>& x)
+    {
+        std::vector<float> in = x, y(x.size());
+        float* i[1] = {in.data()};
+        float* o[1] = {y.data()};
+        e.process(i, o, static_cast<int>(x.size()));
+        return y;
+    }
+    static int firstNonZero(const std::vector<float>& y, int from = 0)
+    {
+        for (size_t i = static_cast<size_t>(from); i < y.size(); ++i)
+            if (y[i] != 0.0f)
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(FdnReverb, FeedbackMatrixIsOrthogonal)
+{
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 12; ++c)
+        {
+            double dot = 0.0;
+            for (int j = 0; j < 12; ++j)
+                dot += FDNReverb::FB[static_cast<size_t>(r * 12 + j)] *
+                       FDNReverb::FB[static_cast<size_t>(c * 12 + j)];
+            EXPECT_NEAR(dot, r == c ? 1.0 : 0.0, 0.00002) << r << "," << c;
+        }
+    for (size_t i = 0; i < 144; ++i)
+        EXPECT_EQ(FDNReverb::FB_vDSP[i], static_cast<float>(FDNReverb::FB[i]));
+}
+
+// Wet only, no pre-delay: the early part starts at the shortest comb, the late part at the
+// shortest network line. Dry only gives dry gain x input.
+TEST_F(FdnReverb, ImpulseTimingAndMix)
+{
+    LibCommon::sampleRate = 44100.0f;
+    const std::vector<float> x = SignalGenerator::impulse(4096);
+    FDNReverb a, b;
+    for (FDNReverb* e : {&a, &b})
+    {
+        e->setParameter(28, 1.0f);
+        e->setParameter(29, 0.0f);
+    }
+    b.setParameter(2, 0.9f);
+    const std::vector<float> ya = blockPath(a, x, 512), yb = blockPath(b, x, 512);
+    EXPECT_EQ(firstNonZero(ya), 86);
+    int differ = -1;
+    for (size_t i = 0; i < ya.size() && differ < 0; ++i)
+        if (ya[i] != yb[i])
+            differ = static_cast<int>(i);
+    EXPECT_EQ(differ, 1531);
+
+    FDNReverb dry;
+    dry.setParameter(28, 0.0f);
+    const std::vector<float> noise = SignalGenerator::noise(1000, 4);
+    const std::vector<float> y = blockPath(dry, noise, 128);
+    const double gain = std::pow(10.0, (30.0 * 0.2 - 15.0) / 20.0);
+    for (size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(y[i], gain * noise[i], 1e-6) << i;
+}
+
+TEST_F(FdnReverb, NewEngineAppliesItsPreDelay)
+{
+    LibCommon::sampleRate = 44100.0f;
+    FDNReverb e;
+    EXPECT_EQ(e.preDelay(), 882);
+}
+
+TEST_F(FdnReverb, LineLengthsAndCrossover)
+{
+    LibCommon::sampleRate = 48000.0f;
+    FDNReverb e;
+    EXPECT_EQ(e.lineDelay(0), 1666);
+    EXPECT_EQ(e.lineDelay(11), 3037);
+    e.setParameter(27, 0.0f);
+    EXPECT_NEAR(e.crossover(), 50.0, 1e-9);
+    e.setParameter(27, 1.0f);
+    EXPECT_NEAR(e.crossover(), 16000.0, 1e-6);
+}
+
+// Equal decay times above and below the crossover: about 60 dB less after that time.
+TEST_F(FdnReverb, DecayTime)
+{
+    LibCommon::sampleRate = 44100.0f;
+    FDNReverb e;
+    e.setParameter(25, (1.0f - 0.01f) / 9.99f);
+    e.setParameter(26, (1.0f - 0.01f) / 5.99f);
+    e.setParameter(28, 1.0f);
+    e.setParameter(29, 0.0f);
+    const std::vector<float> y = blockPath(e, SignalGenerator::impulse(3 * 44100), 256);
+    const auto level = [&](int from)
+    {
+        double s = 0.0;
+        for (int i = from; i < from + 4410; ++i)
+            s += static_cast<double>(y[static_cast<size_t>(i)]) * y[static_cast<size_t>(i)];
+        return 10.0 * std::log10(s);
+    };
+    EXPECT_NEAR(level(8820) - level(8820 + 44100), 60.0, 10.0);
+}
+
+TEST_F(FdnReverb, BlockPathMatchesSamplePathForAnyBlock)
+{
+    LibCommon::sampleRate = 44100.0f;
+    const std::vector<float> x = SignalGenerator::pluck(44100.0, 110.0, 16384, 5);
+    FDNReverb reference;
+    reference.setParameter(28, 0.7f);
+    const std::vector<float> expected = samplePath(reference, x);
+    float peakValue = 0.0f;
+    for (float v : expected)
+        peakValue = std::max(peakValue, std::fabs(v));
+    for (int block : {64, 512, 2048, 4096})
+    {
+        FDNReverb e;
+        e.setParameter(28, 0.7f);
+        EXPECT_TRUE(closeSamples({blockPath(e, x, block)}, {expected}, 1e-4f * peakValue)) << block;
+    }
+}
+
+class RackReverb : public FxFamilyTest
+{
+};
+
+TEST_F(RackReverb, NewInstanceIsTheLongPlate)
+{
+    LibCommon::sampleRate = 44100.0f;
+    FxReverbProRack rack;
+    EXPECT_EQ(rack.getParameterText(0), L"Long Plate");
+    EXPECT_EQ(rack.getParameterText(14), L"25%");
+    EXPECT_EQ(rack.getParameterText(8), L"50%");
+    EXPECT_EQ(rack.getParameterText(1), L"-8.00dB");
+    EXPECT_EQ(rack.getParameterText(11), L"+0.00dB");
+    EXPECT_EQ(rack.engine(0).preDelay(), 1102);
+    FDNReverb& a = rack.engine(0);
+    for (int i = 0; i < FDNReverb::kNumParameters; ++i)
+    {
+        if (i != 1 && i != 2 && i != 25 && i != 26 && i != 29)
+        {
+            EXPECT_EQ(a.getParameter(i), FxReverbProRack::engineTable(3, i)) << i;
+        }
+    }
+    EXPECT_EQ(a.getParameter(29), 0.25f);
+    EXPECT_EQ(a.getParameter(1), 0.4f);
+}
+
+TEST_F(RackReverb, ImpulseWetStartsAfterPreDelayAndEarlyComb)
+{
+    LibCommon::sampleRate = 44100.0f;
+    FxReverbProRack rack;
+    reverbtest::start(rack, 44100.0f);
+    const std::vector<float> x = SignalGenerator::impulse(2048);
+    const Channels y = reverbtest::run(rack, {x}, 256);
+    int first = -1;
+    for (size_t i = 0; i < x.size() && first < 0; ++i)
+        if (y[0][i] - 0.75f * x[i] != 0.0f)
+            first = static_cast<int>(i);
+    EXPECT_EQ(first, 1188);
+}
+
+TEST_F(RackReverb, WidthBalanceAndTexts)
+{
+    FxReverbProRack rack;
+    rack.setParameter(8, 1.0f);
+    EXPECT_NEAR(rack.midGain(), std::pow(10.0, -0.6), 1e-6);
+    EXPECT_NEAR(rack.sideGain(), std::pow(10.0, 0.6), 1e-5);
+    const struct
+    {
+        float p;
+        const wchar_t* text;
+        float left, right;
+    } cases[] = {{0.0f, L"L:-12.0dB", 0.25118864f, 1.0f},
+                 {1.0f, L"R:-12.0dB", 1.0f, 0.25118864f},
+                 {0.5f, L"R:0.0dB", 1.0f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        rack.setParameter(9, c.p);
+        EXPECT_EQ(rack.getParameterText(9), c.text);
+        EXPECT_NEAR(rack.leftGain(), c.left, 1e-6);
+        EXPECT_NEAR(rack.rightGain(), c.right, 1e-6);
+    }
+    rack.setParameter(0, 0.0f);
+    rack.setParameter(0, 0.85f);
+    EXPECT_EQ(rack.type(), 0);
+    EXPECT_EQ(rack.getParameterText(0), L"8.5");
+    rack.setParameter(4, 0.9f);
+    rack.setParameter(0, 0.5f);
+    EXPECT_EQ(rack.engine(1).getParameter(30), 0.9f);
+    EXPECT_EQ(rack.getParameterText(0), L"Short Plate");
+}
+
+TEST_F(RackReverb, MixZeroPassesDryAndSilentMeter)
+{
+    auto fx = started("KELTO.ReverbProRack", 44100.0f);
+    fx->fx().setParameter(14, 0.0f);
+    const Signal in = {SignalGenerator::pluck(44100.0, 110.0, 8192, 1),
+                       SignalGenerator::pluck(44100.0, 150.0, 8192, 2)};
+    EXPECT_TRUE(sameSamples(fx->process(in, 128), in));
+    auto quiet = started("KELTO.ReverbProRack", 44100.0f);
+    quiet->process(silence(2, 8192), 128);
+    float db = 0.0f;
+    ASSERT_TRUE(quiet->fx().getRealtimeData(0, &db, 4));
+    EXPECT_EQ(db, -20.0f);
+}
+
+// The same input in small and large blocks; after a rate change the user's settings stay.
+TEST_F(RackReverb, BlockLengthAndRateChange)
+{
+    const Signal in = {SignalGenerator::pluck(48000.0, 110.0, 16384, 1),
+                       SignalGenerator::pluck(48000.0, 150.0, 16384, 2)};
+    auto a = started("KELTO.ReverbProRack", 48000.0f);
+    auto b = started("KELTO.ReverbProRack", 48000.0f);
+    EXPECT_TRUE(sameSamples(a->process(in, 128), b->process(in, 2048)));
+
+    const float user[] = {0.3f, 0.6f, 0.7f, 0.8f, 0.1f, 0.2f, 0.9f};
+    for (int i = 0; i < 7; ++i)
+        a->fx().setParameter(i + 1, user[i]);
+    LibCommon::sampleRate = 96000.0f;
+    a->fx().setSampleRate(96000.0f);
+    a->fx().fxOnSampleRateChanged();
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(a->fx().getParameter(i + 1), user[i]) << i + 1;
+    auto fresh = started("KELTO.ReverbProRack", 96000.0f);
+    for (int i = 0; i < 7; ++i)
+        fresh->fx().setParameter(i + 1, user[i]);
+    EXPECT_TRUE(closeSamples(a->process(in, 128), fresh->process(in, 128), 1e-6f));
+}
+} // namespace
