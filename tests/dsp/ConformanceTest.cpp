@@ -145,6 +145,7 @@ const std::set<std::string> kResetNotRepeatable = {
     "Phaser",                  // reset() keeps the stages, LFO and feedback
     "Octave",                  // reset() keeps the divider, envelopes, filters and level glides
     "BassOctaveEBS",           // reset() keeps the divider, envelopes, filters and level glides
+    "KELTO.Octaver",           // reset() keeps the voices' pipelines, filters and level glides
 };
 // Blocks of a new size still allocate (effects maintained elsewhere; to be mended there):
 const std::set<std::string> kBlockSizeChangeAllocates = {};

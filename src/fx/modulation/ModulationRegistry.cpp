@@ -8,6 +8,7 @@
 #include "fx/modulation/FxChorusStereoPro.h"
 #include "fx/modulation/FxChorusTwyl.h"
 #include "fx/modulation/FxOctave.h"
+#include "fx/modulation/FxOctaver.h"
 #include "fx/modulation/FxOrangePhaser.h"
 #include "fx/modulation/FxPhaser.h"
 #include "fx/modulation/FxPhaserPro.h"
@@ -39,4 +40,5 @@ void registerModulationFx(DSPLib::FactoryMap& map)
     registerFx<FxPhaserPro>(map, "KELTO.PhaserPro");
     registerFx<FxOctave>(map, "Octave");
     registerFx<FxBassOctave>(map, "BassOctaveEBS");
+    registerFx<FxOctaver>(map, "KELTO.Octaver");
 }
