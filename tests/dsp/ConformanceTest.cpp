@@ -143,6 +143,14 @@ const std::set<std::string> kResetNotRepeatable = {
     "KELTO.ChorusStereo",      // reset() clears the delay lines only; the oscillators run on
     "KELTO.SmallClone",        // reset() clears the delay lines only; the oscillators run on
     "KELTO.UniVibe",           // reset() keeps the stages, feedback and oscillators
+    "KELTO.MutronPhaserII",    // reset() clears the stages only; the LFO and feedback run on
+    "KELTO.MoogMF103Phaser",   // reset() clears the stages only; the LFO and feedback run on
+    "KELTO.OrangePhaser",      // reset() clears the stages only; the LFO and feedback run on
+    "KELTO.PhaserPro",         // reset() clears the stages only; the LFO and feedback run on
+    "Phaser",                  // reset() keeps the stages, LFO and feedback
+    "Octave",                  // reset() keeps the divider, envelopes, filters and level glides
+    "BassOctaveEBS",           // reset() keeps the divider, envelopes, filters and level glides
+    "KELTO.Octaver",           // reset() keeps the voices' pipelines, filters and level glides
 };
 // Blocks of a new size still allocate (effects maintained elsewhere; to be mended there):
 const std::set<std::string> kBlockSizeChangeAllocates = {};

@@ -1,0 +1,84 @@
+#include "fx/modulation/FxOctaver.h"
+
+#include "dsp/pitch/SoundTouchShifter.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr FxParameterSpec kParameters[] = {{0.5f}, {0.5f}, {0.5f}};
+} // namespace
+
+FxOctaver::FxOctaver()
+    : FxOctaver(std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>())
+{
+}
+
+FxOctaver::FxOctaver(std::unique_ptr<PitchShifter> downShifter, std::unique_ptr<PitchShifter> upShifter)
+    : down(std::move(downShifter)), up(std::move(upShifter))
+{
+    defineParameters(kParameters);
+    for (Taper* t : {&dryLevel, &downLevel, &upLevel})
+        t->setType(3);
+    reapplyParameters();
+    onSampleRateChanged();
+}
+
+void FxOctaver::setUp(PitchShifter& voice, double octaves)
+{
+    voice.setSetting(PitchShifter::kUseAntiAliasFilter, 1);
+    voice.setSetting(PitchShifter::kUseQuickSeek, 1);
+    voice.setSetting(PitchShifter::kSequenceMs, 40);
+    voice.setSetting(PitchShifter::kSeekWindowMs, 15);
+    voice.setSetting(PitchShifter::kOverlapMs, 8);
+    voice.setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
+    voice.setChannels(1);
+    voice.setRate(1.0);
+    voice.setPitchOctaves(octaves);
+    voice.prime(kPiece);
+}
+
+void FxOctaver::onSampleRateChanged()
+{
+    setUp(*down, -1.0);
+    setUp(*up, 1.0);
+    upLowPass.setLP(0.0f, 4000.0f, 1.0f);
+    upShelf.setLS(6.0f, 500.0f, 4.0f);
+}
+
+void FxOctaver::applyParameter(int index, float value)
+{
+    Taper* levels[] = {&dryLevel, &downLevel, &upLevel};
+    levels[index]->setKnob(value);
+}
+
+void FxOctaver::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    if (p.iChannels < 1)
+        return;
+    ModulationBlock::forEachPiece(
+        p.iFrames,
+        [&](int from, int n)
+        {
+            const float* x = p.in[0] + from;
+            const auto count = static_cast<unsigned>(n);
+            for (auto [voice, buffer] : {std::pair{down.get(), downVoice.data()}, {up.get(), upVoice.data()}})
+            {
+                std::copy(x, x + n, buffer);
+                voice->putSamples(buffer, count);
+                voice->receiveSamples(buffer, count);
+            }
+            dryLevel.process(x, dry.data(), count);
+            downLevel.process(downVoice.data(), downVoice.data(), count);
+            upLevel.process(upVoice.data(), upVoice.data(), count);
+            upLowPass.vDSP_process(upVoice.data(), upVoice.data(), count);
+            upShelf.vDSP_process(upVoice.data(), upVoice.data(), count);
+            float* y = p.out[0] + from;
+            for (int j = 0; j < n; ++j)
+            {
+                const auto k = static_cast<size_t>(j);
+                y[j] = dry[k] + downVoice[k] + upVoice[k];
+            }
+        });
+    ModulationBlock::finish(p, 1);
+}

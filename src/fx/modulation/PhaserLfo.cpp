@@ -1,0 +1,39 @@
+#include "fx/modulation/PhaserLfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kTwoPi = 2.0f * 3.14159274f;
+
+// A period of at least one sample, so the modulo below is defined.
+int32_t periodOf(double samples) noexcept
+{
+    return std::max<int32_t>(1, static_cast<int32_t>(samples));
+}
+} // namespace
+
+float PhaserLfo::sine(int32_t c, float rate, float fs) noexcept
+{
+    const float arg = static_cast<float>(c) * (kTwoPi * rate) / fs;
+    return static_cast<float>(std::sin(static_cast<double>(arg)));
+}
+
+float PhaserLfo::ramp(int32_t c, float rate, float fs, double climb) noexcept
+{
+    const int32_t n = periodOf(static_cast<double>(fs / rate));
+    const auto k = static_cast<int32_t>(climb * n);
+    const int32_t m = c % n;
+    const double r = m < k ? static_cast<double>(m) / k : 1.0 - static_cast<double>(m - k) / (n - k);
+    return static_cast<float>(2.0 * r - 1.0);
+}
+
+float PhaserLfo::step(int32_t c, float rate, float fs) noexcept
+{
+    const float h = fs / (2.0f * rate);
+    const int32_t n = periodOf(static_cast<double>(2.0f * h));
+    const int32_t m = c % n;
+    const float v = (h - std::fabs(std::trunc(static_cast<float>(m) - h))) * (2.0f / h) - 1.0f;
+    return std::round(-3.0f * v) / 3.0f;
+}

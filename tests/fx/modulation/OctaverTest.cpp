@@ -1,0 +1,91 @@
+// The pitch-shifting octaver: how its voices are set up, what its voice buffers carry while the
+// voices fill their pipelines, and an octave down on the real shifter.
+#include "fx/FxFamilyTest.h"
+
+#include "fx/modulation/FxOctaver.h"
+#include "support/PitchShifterSpy.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace vexa::test;
+
+class Octaver : public FxFamilyTest
+{
+protected:
+    std::shared_ptr<PitchShifterSpy::Log> downLog = std::make_shared<PitchShifterSpy::Log>();
+    std::shared_ptr<PitchShifterSpy::Log> upLog = std::make_shared<PitchShifterSpy::Log>();
+
+    std::unique_ptr<FxOctaver> spied()
+    {
+        return std::make_unique<FxOctaver>(std::make_unique<PitchShifterSpy>(downLog),
+                                           std::make_unique<PitchShifterSpy>(upLog));
+    }
+};
+
+std::vector<std::string> setUpCalls(const std::string& rate, const std::string& octaves)
+{
+    return {"setSetting(0,1)",  "setSetting(2,1)", "setSetting(3,40)",
+            "setSetting(4,15)", "setSetting(5,8)", "setSampleRate(" + rate + ")",
+            "setChannels(1)",   "setRate(1)",      "setPitchOctaves(" + octaves + ")"};
+}
+
+// The calls up to the first block exchange (the buffers' priming follows them).
+std::vector<std::string> callsBeforePriming(const std::vector<std::string>& calls)
+{
+    return {calls.begin(), std::find(calls.begin(), calls.end(), "putSamples")};
+}
+
+TEST_F(Octaver, VoicesSetUpAtConstructionAndEveryRate)
+{
+    auto fx = spied();
+    EXPECT_EQ(callsBeforePriming(downLog->calls), setUpCalls("44100", "-1"));
+    EXPECT_EQ(callsBeforePriming(upLog->calls), setUpCalls("44100", "1"));
+    downLog->calls.clear();
+    LibCommon::sampleRate = 96000.0f;
+    fx->fxOnSampleRateChanged();
+    EXPECT_EQ(callsBeforePriming(downLog->calls), setUpCalls("96000", "-1"));
+    EXPECT_EQ(std::count(downLog->calls.begin(), downLog->calls.end(), "clear"), 1) << "once, after priming";
+}
+
+TEST_F(Octaver, PipelineFillCarriesTheDryInput)
+{
+    auto fx = spied();
+    fx->powerOn(true);
+    std::vector<float> x = SignalGenerator::sine(44100.0, 220.0, 128, 0.5f), y(128, 9.0f);
+    float* ins[] = {x.data()};
+    float* outs[] = {y.data()};
+    IFxCommon::ProcessParam p;
+    p.iChannels = 1;
+    p.iFrames = 128;
+    p.in = ins;
+    p.out = outs;
+    for (int i = 0; i < 4; ++i)
+        fx->process(p);
+    for (const auto& log : {downLog, upLog})
+    {
+        EXPECT_EQ(log->put, x);
+        EXPECT_EQ(log->atReceive, x) << "the voice buffer holds the input where nothing returns";
+    }
+    EXPECT_TRUE(isCleanAudio(Signal{y}));
+}
+
+TEST_F(Octaver, OctaveDownOnTheRealShifter)
+{
+    LibCommon::sampleRate = 44100.0f;
+    FxHarness fx("KELTO.Octaver", 44100.0f, 1);
+    fx.fx().setParameter(0, 0.0f);
+    fx.fx().setParameter(2, 0.0f);
+    fx.fx().setParameter(1, 1.0f);
+    fx.powerOn(true, kBlock);
+    const Signal out = fx.process(both(SignalGenerator::sine(44100.0, 440.0, 44100, 0.5f), 1), 128);
+    EXPECT_TRUE(isCleanAudio(out));
+    const double below = amplitudeAt(out[0], 44100.0, 220.0, 22050);
+    EXPECT_GT(below, 0.1);
+    EXPECT_GT(below, 4.0 * amplitudeAt(out[0], 44100.0, 440.0, 22050));
+}
+} // namespace
