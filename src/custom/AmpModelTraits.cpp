@@ -34,3 +34,9 @@ std::string AmpModelTraits::paramText(BlockModel& block, int id)
 {
     return block.paramValueStringForIndex(id);
 }
+
+bool AmpModelTraits::renderIcon(const Json::Value& templateJson, const std::string& name,
+                                juce::OutputStream& out)
+{
+    return VexaAmpHelper::createAmpIconStreamFromTemplateJson(templateJson, name, out);
+}

@@ -8,6 +8,11 @@
 #include <vector>
 
 class AmpModel;
+namespace juce
+{
+class OutputStream;
+}
+
 class BlockModel;
 class PanelModel;
 class VexaAmpHelper;
@@ -37,4 +42,6 @@ struct AmpModelTraits
     static std::vector<std::string> blockIdsOf(const std::string& indexID);
     static bool paramIdOf(const std::string& text, int& id);
     static std::string paramText(BlockModel& block, int id);
+    // The icon drawn from the panel's template (a pedal's without the background picture).
+    static bool renderIcon(const Json::Value& templateJson, const std::string& name, juce::OutputStream& out);
 };

@@ -16,6 +16,8 @@
 #include "model/ProductHelper.h"
 #include "model/ScopeLogger.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -408,6 +410,26 @@ template <class Traits> std::string CustomModel<Traits>::iconOfAmpWithPack(const
     if (folder.empty() || !PH::readFileAsData(PH::pathConcat(folder, "icon.png"), bytes))
         return "";
     return pngDataUrl(bytes);
+}
+
+template <class Traits> std::string CustomModel<Traits>::pngDataUrlOf(const juce::MemoryOutputStream& png)
+{
+    return ::pngDataUrl(std::string(static_cast<const char*>(png.getData()), png.getDataSize()));
+}
+
+template <class Traits> std::string CustomModel<Traits>::createAmpIconData()
+{
+    juce::MemoryOutputStream out(2048);
+    Traits::renderIcon(panel()->serializeToJson(), getStr("ampName"), out);
+    return pngDataUrlOf(out);
+}
+
+template <class Traits> std::string CustomModel<Traits>::createMossHarborAmpIconData()
+{
+    juce::MemoryOutputStream out(2048);
+    Helper::createMossHarborAmpIconStreamFromTemplateJson(panel()->serializeToJson(), getStr("ampName"),
+                                                          getBackgroundImgPath(), cabinetIndex(), out);
+    return pngDataUrlOf(out);
 }
 
 template <class Traits> int CustomModel<Traits>::cabinetIndex() const

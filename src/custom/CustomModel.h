@@ -12,6 +12,11 @@ class CVCollection;
 class ModelFolderWriter;
 class SigPathModel;
 
+namespace juce
+{
+class MemoryOutputStream;
+}
+
 // What a custom amplifier and a custom pedal share: a model folder ("meta.json", "data.json",
 // "template.json", "icon.png", "background.png", marker files) loaded into a chain model and a
 // panel model, saved back or as a new model, stored from a download, renamed and removed; the
@@ -73,6 +78,12 @@ public:
     std::string iconOfAmpWithId(const std::string& id);
     // "data:image/png;base64,..." of {folder}/icon.png; "" when there is none.
     static std::string iconOfAmpWithPack(const std::string& folder);
+    // PNG data URLs drawn now from the panel and "ampName": the icon, and the share image with
+    // the folder's background and the cabinet picture; "data:image/png;base64," when the
+    // renderer cannot draw.
+    std::string createAmpIconData();
+    std::string mossHarborIconData() { return createMossHarborAmpIconData(); }
+    std::string createMossHarborAmpIconData();
     // The share image's cabinet choice: -1 with an impulse-response loader, else the cabinet
     // block's parameter 0 in thousandths, else 0.
     int cabinetIndex() const;
@@ -94,6 +105,7 @@ public:
 
 protected:
     virtual std::string folderOfModel(const std::string& id);
+    static std::string pngDataUrlOf(const juce::MemoryOutputStream& png);
 
 private:
     struct Checked;

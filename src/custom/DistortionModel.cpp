@@ -4,9 +4,18 @@
 #include "custom/ImageDownload.h"
 #include "model/CVModelHelpers.h"
 
+#include <juce_core/juce_core.h>
+
 std::string DistortionModel::folderOfVexaDist(const std::string& id)
 {
     return VexaDistortionHelper::folderOfVexaAmp(id);
+}
+
+std::string DistortionModel::createCustomBackgroundData()
+{
+    juce::MemoryOutputStream out(2048);
+    VexaDistortionHelper::createMaskedBackgroundData(panel()->serializeToJson(), getBackgroundImgPath(), out);
+    return pngDataUrlOf(out);
 }
 
 std::vector<std::string> DistortionModel::splitOfString(const std::string& text, char delimiter)

@@ -36,3 +36,9 @@ std::string DistortionModelTraits::paramText(BlockModel& block, int id)
 {
     return block.paramValueString(id);
 }
+
+bool DistortionModelTraits::renderIcon(const Json::Value& templateJson, const std::string& name,
+                                       juce::OutputStream& out)
+{
+    return VexaDistortionHelper::createAmpIconStreamFromTemplateJson(templateJson, name, out, "");
+}

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+class OutputStream;
+}
+
 class BlockModel;
 class DistPanelModel;
 class DistortionModel;
@@ -38,4 +43,6 @@ struct DistortionModelTraits
     static std::vector<std::string> blockIdsOf(const std::string& indexID);
     static bool paramIdOf(const std::string& text, int& id);
     static std::string paramText(BlockModel& block, int id);
+    // The icon drawn from the panel's template (a pedal's without the background picture).
+    static bool renderIcon(const Json::Value& templateJson, const std::string& name, juce::OutputStream& out);
 };

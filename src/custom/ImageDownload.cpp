@@ -1,5 +1,6 @@
 #include "custom/ImageDownload.h"
 
+#include "custom/PictureCheck.h"
 #include "model/CVLogWithSrcLocation.h"
 
 #include <httplib.h>
@@ -8,7 +9,6 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 namespace
 {
@@ -153,19 +153,5 @@ bool ImageDownload::fetch(const std::string& url, const std::string& path)
 
 bool ImageDownload::holdsImage(const std::string& path)
 {
-    unsigned char head[24] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const auto got = static_cast<size_t>(in.gcount());
-    static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                                        0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    if (got == sizeof head && std::equal(std::begin(png), std::end(png), head))
-    {
-        const auto be32 = [&](int at)
-        { return (head[at] << 24u) | (head[at + 1] << 16u) | (head[at + 2] << 8u) | head[at + 3]; };
-        return be32(16) != 0 && be32(20) != 0;
-    }
-    if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-        return true;
-    return got >= 6 && (std::equal(head, head + 6, "GIF87a") || std::equal(head, head + 6, "GIF89a"));
+    return PictureCheck::load(juce::File(path)).isValid();
 }

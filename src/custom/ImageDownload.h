@@ -22,6 +22,7 @@ public:
     // answer was 2xx, arrived whole within the limits and is an image; otherwise no file is left.
     static bool fetch(const std::string& url, const std::string& path);
 
-    // Whether the file starts as a PNG (with a non-empty header chunk), JPEG or GIF does.
+    // Whether the file is a PNG, JPEG or GIF of a size within PictureHeader's limits that decodes
+    // whole.
     static bool holdsImage(const std::string& path);
 };

@@ -1,6 +1,6 @@
 #include "custom/RenderCanvas.h"
 
-#include "custom/PictureHeader.h"
+#include "custom/PictureCheck.h"
 #include "custom/SystemFonts.h"
 #include "model/Utf8Conversion.h"
 
@@ -13,9 +13,7 @@ juce::Image RenderCanvas::load(const std::string& path)
 {
     if (path.empty())
         return {};
-    const juce::File file(juce::String::fromUTF8(path.c_str()));
-    return file.existsAsFile() && PictureHeader::fitsInMemory(file) ? juce::ImageFileFormat::loadFrom(file)
-                                                                    : juce::Image();
+    return PictureCheck::load(juce::File(juce::String::fromUTF8(path.c_str())));
 }
 
 void RenderCanvas::draw(const juce::Image& image, juce::Rectangle<int> src, juce::Rectangle<int> dst)

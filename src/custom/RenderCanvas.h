@@ -17,7 +17,7 @@ public:
     RenderCanvas& operator=(const RenderCanvas&) = delete;
 
     // The picture file by content (PNG, JPEG, GIF); an empty image when it is missing,
-    // unreadable or declares a size beyond PictureHeader's limits.
+    // unreadable, declares a size beyond PictureHeader's limits or does not decode whole.
     static juce::Image load(const std::string& path);
 
     // `src` of the image scaled into `dst`.

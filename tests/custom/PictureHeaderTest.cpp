@@ -1,5 +1,6 @@
 #include "custom/PictureHeader.h"
 #include "RenderFixture.h"
+#include "custom/PictureCheck.h"
 #include "custom/VexaDistortionHelper.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -76,5 +77,30 @@ TEST_F(PictureHeaderTest, HugeDeclaredPicturesAreNotDecoded)
     EXPECT_FALSE(
         VexaDistortionHelper::createMaskedBackgroundData(Json::Value(), resources() + "/huge.png", out));
     EXPECT_EQ(out.getDataSize(), 0u);
+}
+
+TEST_F(PictureHeaderTest, DamagedPicturesAreRefusedBeforeTheyAreDrawn)
+{
+    juce::PNGImageFormat png;
+    const std::string whole = encoded(png, 200, 100);
+    std::string damaged = whole;
+    for (size_t i = whole.size() / 2; i < whole.size() / 2 + 16; ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    const struct
+    {
+        std::string bytes;
+        bool valid;
+    } cases[] = {{whole, true}, {whole.substr(0, whole.size() * 2 / 3), false}, {damaged, false}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        putFile(resources() + "/background.png", cases[i].bytes);
+        const juce::File file(resources() + "/background.png");
+        EXPECT_EQ(PictureCheck::load(file).isValid(), cases[i].valid) << "case " << i;
+        juce::MemoryOutputStream out;
+        EXPECT_EQ(VexaDistortionHelper::createMaskedBackgroundData(Json::Value(),
+                                                                   file.getFullPathName().toStdString(), out),
+                  cases[i].valid)
+            << "case " << i;
+    }
 }
 } // namespace

@@ -49,6 +49,17 @@ public:
                        huge.resize(ImageDownload::kMaxBytes + 1, '\0');
                        res.set_content(huge, "image/png");
                    });
+        // Whole answers whose picture is cut short or damaged inside its pixel data.
+        server.Get("/truncated.png", [image](const httplib::Request&, httplib::Response& res)
+                   { res.set_content(image.substr(0, image.size() * 2 / 3), "image/png"); });
+        server.Get("/corrupt.png",
+                   [image](const httplib::Request&, httplib::Response& res)
+                   {
+                       std::string damaged = image;
+                       for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i)
+                           damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+                       res.set_content(damaged, "image/png");
+                   });
         server.Get("/moved",
                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/bg.png"); });
         server.Get("/to-file", [](const httplib::Request&, httplib::Response& res)
@@ -132,8 +143,8 @@ TEST_F(SaveWithDataTest, AFailedBackgroundLeavesNoPictureButTheAmp)
     LoopbackServer server(image);
     for (const std::string& url :
          {server.url("/missing.png"), server.url("/cut.png"), server.url("/text"), server.url("/huge.png"),
-          server.url("/to-file"), std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/x.png"),
-          std::string("http://")})
+          server.url("/truncated.png"), server.url("/corrupt.png"), server.url("/to-file"),
+          std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/x.png"), std::string("http://")})
     {
         const std::vector<std::string> before = stored();
         ASSERT_TRUE(download(url)) << url;
