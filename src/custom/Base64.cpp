@@ -13,6 +13,11 @@ char letter(unsigned int bits)
 {
     return kAlphabet[bits & 0x3Fu];
 }
+// Bytes widened unsigned: `unsigned char` would promote to int before the shifts.
+unsigned int byteAt(const unsigned char* data, unsigned int i)
+{
+    return data[i];
+}
 } // namespace
 
 std::string base64_encode(const unsigned char* data, unsigned int length)
@@ -24,17 +29,17 @@ std::string base64_encode(const unsigned char* data, unsigned int length)
     unsigned int i = 0;
     for (; i + 2 < length; i += 3)
     {
-        const unsigned int group = (data[i] << 16u) | (data[i + 1] << 8u) | data[i + 2];
+        const unsigned int group = byteAt(data, i) << 16u | byteAt(data, i + 1) << 8u | byteAt(data, i + 2);
         text += {letter(group >> 18u), letter(group >> 12u), letter(group >> 6u), letter(group)};
     }
     if (length - i == 1)
     {
-        const unsigned int group = data[i] << 16u;
+        const unsigned int group = byteAt(data, i) << 16u;
         text += {letter(group >> 18u), letter(group >> 12u), '=', '='};
     }
     else if (length - i == 2)
     {
-        const unsigned int group = (data[i] << 16u) | (data[i + 1] << 8u);
+        const unsigned int group = byteAt(data, i) << 16u | byteAt(data, i + 1) << 8u;
         text += {letter(group >> 18u), letter(group >> 12u), letter(group >> 6u), '='};
     }
     return text;

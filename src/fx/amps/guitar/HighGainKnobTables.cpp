@@ -18,7 +18,7 @@ constinit const AmpKnobTableDef gainENGL = sameAtEveryRate({
     {0.102759f, 1.0f, 0.918759f, 360.0f, 1210.0f},
 });
 
-constinit const AmpKnobTableDef gainEVH = sameAtEveryRate({
+constexpr AmpKnobTableDef kGainEVH = sameAtEveryRate({
     {0.0f, 0.0f, 0.008f, 500.0f, 2910.0f},
     {0.0f, 0.0f, 0.06881f, 500.0f, 3220.0f},
     {0.0f, 0.14889f, 0.43689f, 2250.0f, 5790.0f},
@@ -26,8 +26,10 @@ constinit const AmpKnobTableDef gainEVH = sameAtEveryRate({
     {0.017293f, 1.129293f, 0.509293f, 880.0f, 2210.0f},
 });
 
+constinit const AmpKnobTableDef gainEVH = kGainEVH;
+
 constinit const AmpKnobTableDef gainEVHWithLow32 = withRowGains(
-    withRowGains(withRowGains(withRowGains(gainEVH, 0, 0.0f, 0.0f, 0.0008f, AmpTableRates::Only32), 1, 0.0f,
+    withRowGains(withRowGains(withRowGains(kGainEVH, 0, 0.0f, 0.0f, 0.0008f, AmpTableRates::Only32), 1, 0.0f,
                               0.0f, 0.006881f, AmpTableRates::Only32),
                  2, 0.0f, 0.029778f, 0.087378f, AmpTableRates::Only32),
     3, 0.0f, 0.3936135f, 0.2676135f, AmpTableRates::Only32);
