@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <numeric>
 #include <vector>
 
 // Reports the real-time factor as counter "rtf": seconds of audio processed per CPU second.
@@ -59,3 +62,39 @@ private:
     int pos = 0;
     const float* channels[2] = {};
 };
+
+inline double threadSeconds() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The CPU time of each of `timed` blocks of a plucked string through `runner` (in place, after
+// 400 blocks of warm-up), for effects whose work comes in bursts: counters mean_us, p99_us,
+// max_us, the worst block over the mean (max_over_mean) and rtf from the mean.
+inline void measureBlockTimes(benchmark::State& state, vexa::fxrun::FxRunner& runner, int frames,
+                              int timed = 10000)
+{
+    constexpr float kRate = PluckedStrings::kRate;
+    PluckedStrings strings(frames);
+    for (int i = 0; i < 400; ++i)
+        runner.processBlock(strings.next(), 2, frames);
+    std::vector<double> seconds(static_cast<size_t>(timed));
+    for (auto _ : state)
+        for (double& t : seconds)
+        {
+            const float* const* in = strings.next();
+            const double start = threadSeconds();
+            float* const* out = runner.processBlock(in, 2, frames);
+            t = threadSeconds() - start;
+            benchmark::DoNotOptimize(out[0][frames - 1]);
+        }
+    const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / timed;
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["mean_us"] = 1e6 * mean;
+    state.counters["p99_us"] = 1e6 * seconds[static_cast<size_t>(timed * 99 / 100)];
+    state.counters["max_us"] = 1e6 * seconds.back();
+    state.counters["max_over_mean"] = seconds.back() / mean;
+    state.counters["rtf"] = static_cast<double>(frames) / kRate / mean;
+}

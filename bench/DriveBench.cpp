@@ -8,49 +8,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
-#include <numeric>
-#include <vector>
-
 namespace
 {
-double threadSeconds() noexcept
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 void octaveFuzzBlockTimes(benchmark::State& state)
 {
-    constexpr int kTimedBlocks = 10000;
-    constexpr float kRate = 48000.0f;
     const auto frames = static_cast<int>(state.range(0));
     vexa::fxrun::ScopedFloatMode flushDenormals(true);
-    vexa::fxrun::FxRunner runner("KELTO.FuzzFactory", kRate);
+    vexa::fxrun::FxRunner runner("KELTO.FuzzFactory", PluckedStrings::kRate);
     runner.setInPlace(true);
     runner.powerOn(true, frames);
-    PluckedStrings strings(frames);
-    for (int i = 0; i < 400; ++i)
-        runner.processBlock(strings.next(), 2, frames);
-    std::vector<double> seconds(kTimedBlocks);
-    for (auto _ : state)
-        for (double& t : seconds)
-        {
-            const float* const* in = strings.next();
-            const double start = threadSeconds();
-            float* const* out = runner.processBlock(in, 2, frames);
-            t = threadSeconds() - start;
-            benchmark::DoNotOptimize(out[0][frames - 1]);
-        }
-    const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / kTimedBlocks;
-    std::sort(seconds.begin(), seconds.end());
-    state.counters["mean_us"] = 1e6 * mean;
-    state.counters["p99_us"] = 1e6 * seconds[static_cast<size_t>(kTimedBlocks * 99 / 100)];
-    state.counters["max_us"] = 1e6 * seconds.back();
-    state.counters["max_over_mean"] = seconds.back() / mean;
-    state.counters["rtf"] = static_cast<double>(frames) / kRate / mean;
+    measureBlockTimes(state, runner, frames);
 }
 } // namespace
 

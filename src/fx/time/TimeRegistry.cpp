@@ -8,9 +8,16 @@
 #include "fx/time/delay/FxDelayTwyl.h"
 #include "fx/time/delay/FxPingPongDelay.h"
 #include "fx/time/delay/FxReverseDelay.h"
+#include "fx/time/reverb/FxDigitalReverb.h"
+#include "fx/time/reverb/FxFreeverb.h"
+#include "fx/time/reverb/FxRevbAcoustic.h"
+#include "fx/time/reverb/FxRevbRoom.h"
 #include "fx/time/reverb/FxRevbRoomSmall.h"
 #include "fx/time/reverb/FxRevbVEXA.h"
 #include "fx/time/reverb/fdn/FxReverbProRack.h"
+#include "fx/time/reverb/fxAmbientReverb.h"
+#include "fx/time/reverb/fxFreeverbSpring.h"
+#include "fx/time/reverb/fxReverbMS.h"
 #include "fx/time/reverb/spring/Fx63Spring.h"
 #include "fx/time/reverb/spring/fxRCM2RDualSpring.h"
 
@@ -30,4 +37,11 @@ void registerTimeFx(DSPLib::FactoryMap& map)
     registerFx<Fx63Spring>(map, "KELTO.63Spring");
     registerFx<fxRCM2RDualSpring>(map, "KELTO.DualSpring");
     registerFx<FxReverbProRack>(map, "KELTO.ReverbProRack");
+    registerFx<FxFreeverb>(map, "FreeVerb");
+    registerFx<FxRevbAcoustic>(map, "AcousticReverb");
+    registerFx<FxRevbRoom>(map, "RevbRoom");
+    registerFx<fxFreeverbSpring>(map, "SpringReverb");
+    registerFx<FxDigitalReverb>(map, "KELTO.DigitalReverb");
+    registerFx<fxAmbientReverb>(map, "KELTO.AmbientReverb");
+    registerFx<fxReverbMS>(map, "mastering.Reverb");
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/BlockChunks.h"
 #include "dsp/LibCommon.h"
+#include "fx/time/reverb/EarlyTapLine.h"
 #include "platform/VectorDSP.h"
 
 #include <algorithm>
@@ -12,12 +13,12 @@ namespace
 {
 constexpr float kTapSeconds[FxRevbRoomSmall::kNumTaps] = {0.003379f, 0.011723f, 0.01068f,
                                                           0.00322f,  0.000975f, 0.002358f};
-constexpr float kTapGain[FxRevbRoomSmall::kNumTaps] = {0.490154f, 0.48868f,  0.47646f,
-                                                       0.463416f, 0.439657f, 0.424322f};
 constexpr FxParameterSpec kParameters[] = {{0.5f}, {0.6f}, {0.5f}, {0.5f}, {0.0f}};
 } // namespace
 
-FxRevbRoomSmall::FxRevbRoomSmall()
+FxRevbRoomSmall::FxRevbRoomSmall() : FxRevbRoomSmall(Voicing::Small) {}
+
+FxRevbRoomSmall::FxRevbRoomSmall(Voicing voicing) : m_voicing(voicing)
 {
     defineParameters(kParameters, RepeatedValues::Ignore);
     m_reverb.setwet(0.7f);
@@ -32,10 +33,12 @@ void FxRevbRoomSmall::applyParameter(int index, float value) noexcept
     switch (index)
     {
     case 0:
-        m_reverb.setroomsize(static_cast<float>(0.4 * x + 0.2));
+        m_reverb.setroomsize(
+            static_cast<float>(m_voicing == Voicing::Small ? 0.4 * x + 0.2 : 0.32 * x + 0.6));
         break;
     case 1:
-        m_reverb.setdamp(static_cast<float>((1.0 - x) * 0.1 + 0.7));
+        m_reverb.setdamp(
+            static_cast<float>(m_voicing == Voicing::Small ? (1.0 - x) * 0.1 + 0.7 : (1.0 - x) * 0.8 + 0.1));
         break;
     case 2:
         for (FiltBiQuad& shelf : m_toneShelf)
@@ -72,7 +75,9 @@ void FxRevbRoomSmall::onSampleRateChanged()
     m_earlyShelf.setHS(-12.5f, 1500.0f, 2.0f);
     // Above about 174 kHz tap 2 would reach past the line: the taps stop at its far end.
     for (int k = 0; k < kNumTaps; ++k)
-        m_iTapLength[k] = std::clamp(static_cast<int>(fs * kTapSeconds[k]), 0, kLineLength - 1);
+        m_iTapLength[k] = m_voicing == Voicing::Small
+                              ? std::clamp(static_cast<int>(fs * kTapSeconds[k]), 0, kLineLength - 1)
+                              : EarlyTapLine::kTaps[k];
     reapplyParameters({3, 1, 0, 2});
 }
 
@@ -127,7 +132,7 @@ void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
             int r = w - m_iTapLength[k];
             if (r < 0)
                 r += kLineLength;
-            e += m_fLine[r] * kTapGain[k];
+            e += m_fLine[r] * EarlyTapLine::kGains[k];
         }
         in[0][j] = left.tick(in[0][j]);
         float x = in[0][j];

@@ -28,6 +28,14 @@ public:
     int tapLength(int tap) const noexcept { return m_iTapLength[tap]; }
 
 protected:
+    // The two mappings of room size and brightness, and the taps they come with.
+    enum class Voicing
+    {
+        Small, // taps follow the rate
+        Older  // fixed taps, other room and brightness laws
+    };
+    explicit FxRevbRoomSmall(Voicing voicing);
+
     void applyParameter(int index, float value) noexcept override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
 
@@ -37,6 +45,7 @@ private:
     void earlyReflections(float** in, int channels, int n) noexcept;
     void finishChannels(float** out, const float (*dry)[BlockChunks::kFrames], int channels, int n) noexcept;
 
+    const Voicing m_voicing;
     int m_iWritePos = 0;
     FiltBiQuad m_inputShelf[2];
     FiltBiQuad m_toneShelf[2];

@@ -2,6 +2,7 @@
 
 #include "dsp/BlockChunks.h"
 #include "dsp/IFxCommon.h"
+#include "dsp/OutputGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,5 +31,25 @@ inline void passExtraChannels(const IFxCommon::ProcessParam& p) noexcept
     for (int ch = 2; ch < p.iChannels; ++ch)
         if (p.out[ch] != p.in[ch])
             std::memcpy(p.out[ch], p.in[ch], static_cast<size_t>(p.iFrames) * sizeof(float));
+}
+// The whole block of a stereo reverb: piece() over pieces of BlockChunks::kFrames, channels from 2
+// on passed unchanged, then channels 0 and 1 cleaned by their guards.
+template <class Piece>
+void run(const IFxCommon::ProcessParam& p, OutputGuard (&guards)[2], Piece&& piece) noexcept
+{
+    if (p.iFrames <= 0 || p.iChannels <= 0)
+        return;
+    forEachPiece(p, BlockChunks::kFrames, piece);
+    passExtraChannels(p);
+    for (int ch = 0; ch < std::min(p.iChannels, 2); ++ch)
+        guards[ch].finish(p.out[ch], p.iFrames);
+}
+
+// Whether either guard saw a non-finite block since the last call (both are asked).
+inline bool takePoisoned(OutputGuard (&guards)[2]) noexcept
+{
+    const bool left = guards[0].takePoisoned();
+    const bool right = guards[1].takePoisoned();
+    return left || right;
 }
 } // namespace StereoBlock

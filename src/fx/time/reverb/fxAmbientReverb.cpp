@@ -1,0 +1,183 @@
+#include "fx/time/reverb/fxAmbientReverb.h"
+
+#include "dsp/BlockChunks.h"
+#include "dsp/pitch/SoundTouchShifter.h"
+#include "platform/VectorDSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace
+{
+constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.6f}, {0.6f}, {0.2f}};
+
+constexpr ReverbVoicing kPlate = {
+    0.82f, 0.96f, 0.07f, 0.7f, 0.49f, 0.499f, 0.999f, {-12.5f, 1424.0f, 2.0f}, {3.0f, 2500.0f, 2.0f}};
+constexpr ReverbVoicing kShimmer = {
+    0.82f, 0.96f, 0.06f, 0.5f, 0.49f, 0.699f, 0.999f, {-12.5f, 1424.0f, 1.0f}, {-6.0f, 2000.0f, 1.0f}};
+constexpr ReverbVoicing kPherb = {
+    0.82f, 0.96f, 0.08f, 0.32f, 0.49f, 0.699f, 0.999f, {-12.5f, 1424.0f, 1.0f}, {-12.0f, 1800.0f, 1.0f}};
+
+struct Type
+{
+    const ReverbVoicing* voicing;
+    const wchar_t* name;
+};
+constexpr Type kTypes[] = {{&kPlate, L"Plate"},
+                           {&kPlate, L"PlateMod"},
+                           {&kShimmer, L"Shimmer"},
+                           {&kShimmer, L"Shine"},
+                           {&kPherb, L"Pherb"}};
+constexpr int kNumTypes = static_cast<int>(std::size(kTypes));
+} // namespace
+
+fxAmbientReverb::fxAmbientReverb() : fxAmbientReverb(std::make_unique<SoundTouchShifter>()) {}
+
+fxAmbientReverb::fxAmbientReverb(std::unique_ptr<PitchShifter> shifter) : m_shifter(std::move(shifter))
+{
+    defineParameters(kParameters);
+    onSampleRateChanged();
+}
+
+void fxAmbientReverb::onSampleRateChanged()
+{
+    m_chorus.prepare();
+    m_phaser.clear();
+    m_shifter->setSetting(PitchShifter::kUseAntiAliasFilter, 1);
+    m_shifter->setSetting(PitchShifter::kUseQuickSeek, 1);
+    m_shifter->setSetting(PitchShifter::kSequenceMs, 50);
+    m_shifter->setSetting(PitchShifter::kSeekWindowMs, 25);
+    m_shifter->setSetting(PitchShifter::kOverlapMs, 5);
+    m_shifter->setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
+    m_shifter->setChannels(1);
+    m_shifter->setRate(1.0);
+    m_shifter->setPitchOctaves(1.0);
+    m_shifter->prime(kPiece);
+    m_shimmerHighPass.setHP(0.0f, 150.0f, 0.7f);
+    m_shimmerLowPass.setLP(0.0f, 3000.0f, 0.7f);
+    m_taps.clear();
+    m_reverb.setSampleRate(static_cast<int>(LibCommon::sampleRate));
+    reapplyParameters();
+}
+
+void fxAmbientReverb::applyParameter(int index, float value) noexcept
+{
+    switch (index)
+    {
+    case 0:
+        m_fMix = value;
+        break;
+    case 1:
+        m_tone.setLP(0.0f, 7500.0f * value + 500.0f, 0.7f);
+        break;
+    case 2:
+        m_fSize = value;
+        if (m_voicing != nullptr)
+            m_reverb.setroomsize(m_voicing->roomArgument(value));
+        m_fShimmerGain = static_cast<float>(0.2 * static_cast<double>(value) + 0.3);
+        break;
+    case 3:
+        chooseType(static_cast<int>(10.0f * value));
+        break;
+    default:
+        break;
+    }
+}
+
+void fxAmbientReverb::chooseType(int type) noexcept
+{
+    if (type < 0 || type >= kNumTypes)
+        return;
+    m_iType = type;
+    m_voicing = kTypes[type].voicing;
+    m_voicing->applyTo(m_reverb, m_fSize);
+    m_voicing->earlyShelf.designOn(m_tapShelf);
+    m_voicing->reverbShelf.designOn(m_reverbShelf);
+}
+
+// The type that runs: a value that selects none keeps the previous type, and shows its name.
+std::wstring fxAmbientReverb::getParameterText(int index)
+{
+    if (index != 3)
+        return FxCommon::getParameterText(index);
+    return kTypes[m_iType].name;
+}
+
+float fxAmbientReverb::shimmerPeak() const noexcept
+{
+    float peak = 0.0f;
+    for (float v : m_fShimmer)
+        peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+void fxAmbientReverb::reset()
+{
+    m_taps.clear();
+    m_reverb.mute();
+    m_phaser.clear();
+    if (m_guard.takePoisoned())
+        clearPoisoned();
+}
+
+void fxAmbientReverb::clearPoisoned() noexcept
+{
+    m_chorus.prepare();
+    m_shifter->clear();
+    std::fill(std::begin(m_fShimmer), std::end(m_fShimmer), 0.0f);
+    for (FiltBiQuad* f : {&m_tapShelf, &m_reverbShelf, &m_tone, &m_shimmerHighPass, &m_shimmerLowPass})
+        f->clearBuffer();
+}
+
+void fxAmbientReverb::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    if (p.iFrames <= 0 || p.iChannels <= 0)
+        return;
+    BlockChunks::forEach(static_cast<unsigned>(p.iFrames), kPiece,
+                         [&](unsigned done, unsigned m) noexcept
+                         { processPiece(p.in[0] + done, p.out[0] + done, static_cast<int>(m)); });
+    m_guard.finish(p.out[0], p.iFrames);
+}
+
+void fxAmbientReverb::processPiece(const float* in, float* out, int n) noexcept
+{
+    const auto count = static_cast<unsigned>(n);
+    std::memcpy(m_fDry, in, count * sizeof(float));
+    for (int j = 0; j < n; ++j)
+        m_fX[j] = m_taps.tick(in[j], 0.3);
+    m_tapShelf.vDSP_process(m_fX, m_fX, count);
+    if (shimmers())
+        reverbWithShimmer(m_fDry, out, n);
+    else
+    {
+        float* ins[1] = {m_fDry};
+        float* outs[1] = {out};
+        m_reverb.vDSP_process(ins, outs, 1, n);
+    }
+    m_reverbShelf.process(out, out, count);
+    if (m_iType == 1 || m_iType == 3)
+        m_chorus.process(out, n);
+    if (m_iType == 4)
+        m_phaser.process(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = (m_voicing->earlyWeight * m_fX[j] + m_voicing->reverbWeight * out[j]) * m_fMix;
+    m_tone.vDSP_process(out, out, count);
+    vDSP_vadd(out, 1, m_fDry, 1, out, 1, count);
+}
+
+// The reverb of the input plus the previous piece's shimmer; its octave-up copy, band-limited,
+// is the next piece's shimmer (positions the shifter has not filled keep the reverb).
+void fxAmbientReverb::reverbWithShimmer(const float* in, float* out, int n) noexcept
+{
+    vDSP_vsma(m_fShimmer, 1, &m_fShimmerGain, in, 1, out, 1, static_cast<vDSP_Length>(n));
+    float* io[1] = {out};
+    m_reverb.vDSP_process(io, io, 1, n);
+    const auto count = static_cast<unsigned>(n);
+    std::memcpy(m_fShimmer, out, count * sizeof(float));
+    m_shifter->putSamples(m_fShimmer, count);
+    m_shifter->receiveSamples(m_fShimmer, count);
+    m_shimmerHighPass.vDSP_process(m_fShimmer, m_fShimmer, count);
+    m_shimmerLowPass.vDSP_process(m_fShimmer, m_fShimmer, count);
+}

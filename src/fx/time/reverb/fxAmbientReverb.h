@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dsp/FiltBiQuad.h"
+#include "dsp/FxCommon.h"
+#include "dsp/OutputGuard.h"
+#include "dsp/pitch/PitchShifter.h"
+#include "fx/time/reverb/AmbientChorus.h"
+#include "fx/time/reverb/AmbientPhaser.h"
+#include "fx/time/reverb/EarlyTapLine.h"
+#include "fx/time/reverb/ReverbVoicing.h"
+#include "fx/time/reverb/revmodel.h"
+
+#include <memory>
+
+// "KELTO.AmbientReverb", one instance per channel: the six-tap line (fixed taps) beside the
+// reverb, with per type an octave-up shimmer fed back into the reverb's input one block later,
+// a slow chorus or a three-stage phaser on the reverb. Parameters: 0 mix, 1 tone (low-pass 500
+// to 8000 Hz), 2 size (room and shimmer gain 0.3 to 0.5), 3 type: int(10 x) 0 Plate,
+// 1 PlateMod, 2 Shimmer, 3 Shine, 4 Pherb; any other value keeps the running type.
+class fxAmbientReverb : public FxCommon
+{
+public:
+    // Blocks longer than this run in pieces, each piece taking the shimmer of the one before.
+    static constexpr int kPiece = 4096;
+
+    fxAmbientReverb();
+    explicit fxAmbientReverb(std::unique_ptr<PitchShifter> shifter);
+
+    std::wstring getParameterText(int index) override;
+    // Clears the tap line, the reverb and the phaser; the chorus line, the shimmer and the
+    // shifter's contents stay (unless non-finite input has poisoned them).
+    void reset() override;
+    // Re-makes the chorus, phaser, shifter and filters for the new rate; the buffers the shifter
+    // needs grow here, never while processing.
+    void onSampleRateChanged() override;
+
+    int type() const noexcept { return m_iType; }
+    float shimmerGain() const noexcept { return m_fShimmerGain; }
+    const AmbientChorus& chorus() const noexcept { return m_chorus; }
+    int tapLength(int tap) const noexcept { return m_taps.tapLength(tap); }
+    // The largest magnitude of the shimmer the next block takes.
+    float shimmerPeak() const noexcept;
+
+protected:
+    void applyParameter(int index, float value) noexcept override;
+    void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+
+private:
+    void chooseType(int type) noexcept;
+    void processPiece(const float* in, float* out, int n) noexcept;
+    void reverbWithShimmer(const float* in, float* out, int n) noexcept;
+    bool shimmers() const noexcept { return m_iType == 2 || m_iType == 3; }
+    void clearPoisoned() noexcept;
+
+    std::unique_ptr<PitchShifter> m_shifter;
+    EarlyTapLine m_taps;
+    revmodel m_reverb;
+    FiltBiQuad m_tapShelf, m_reverbShelf, m_tone;
+    FiltBiQuad m_shimmerHighPass, m_shimmerLowPass;
+    AmbientChorus m_chorus;
+    AmbientPhaser m_phaser;
+    const ReverbVoicing* m_voicing = nullptr;
+    int m_iType = 2;
+    float m_fMix = 0.0f;
+    float m_fSize = 0.0f;
+    float m_fShimmerGain = 0.0f;
+    float m_fX[kPiece] = {};
+    float m_fDry[kPiece] = {};
+    float m_fShimmer[kPiece] = {}; // the previous piece's shimmer, by position
+    OutputGuard m_guard;
+};

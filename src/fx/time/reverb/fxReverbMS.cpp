@@ -1,0 +1,322 @@
+#include "fx/time/reverb/fxReverbMS.h"
+
+#include "dsp/FxFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// 9 and 10 are frequencies in Hz.
+constexpr FxParameterSpec kParameters[fxReverbMS::kNumParameters] = {{0.0f},
+                                                                     {0.0f},
+                                                                     {0.83f},
+                                                                     {0.5f},
+                                                                     {0.5f},
+                                                                     {0.5f},
+                                                                     {0.0f},
+                                                                     {0.0f},
+                                                                     {0.002f},
+                                                                     {22.0f, 0.0f, 100000.0f},
+                                                                     {22000.0f, 0.0f, 100000.0f},
+                                                                     {1.0f},
+                                                                     {0.0f},
+                                                                     {0.0f}};
+constexpr float kPreDelaySeconds = 0.12f;
+// The pass filters stay below half the rate (a design above it is unstable) and above 1 Hz.
+constexpr float kHighestCutoff = 0.4999f;
+constexpr float kLowestCutoff = 1.0f;
+} // namespace
+
+namespace
+{
+// Per mode: room-size range, damping range, engine wet and dry, early-reflection shelf and wet
+// shelf (dB, Hz, slope argument).
+constexpr float kModes[3][12] = {
+    {0.3f, 0.7f, 0.65f, 0.95f, 0.5f, 0.4932f, -12.5f, 1500.0f, 2.0f, -6.0f, 4500.0f, 2.0f},
+    {0.6f, 0.85f, 0.6f, 0.95f, 0.6f, 0.49f, -12.5f, 1424.0f, 1.0f, -4.0f, 4500.0f, 1.0f},
+    {0.8f, 0.96f, 0.5f, 0.95f, 0.7f, 0.49f, -12.5f, 1424.0f, 2.0f, -1.5f, 6000.0f, 2.0f}};
+} // namespace
+
+void fxReverbMS::delayLine::resize(float rate)
+{
+    m_buffer.assign(static_cast<size_t>(std::max(2.0f, std::ceil(kPreDelaySeconds * rate))), 0.0f);
+    m_iWrite = 0;
+    setTarget(m_fTarget);
+    m_fSmoothed = std::min(m_fSmoothed, m_fTarget);
+}
+
+void fxReverbMS::delayLine::clear() noexcept
+{
+    std::fill(m_buffer.begin(), m_buffer.end(), 0.0f);
+}
+
+void fxReverbMS::delayLine::setTarget(float samples) noexcept
+{
+    m_fTarget = std::clamp(samples, 0.0f, static_cast<float>(length() - 1));
+}
+
+void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcept
+{
+    const int size = length();
+    const auto fsize = static_cast<float>(size);
+    for (int i = 0; i < n; ++i)
+    {
+        // Near the target a step below the value's resolution would leave the delay short of
+        // it for ever: it then becomes the target.
+        const float next = m_fSmoothed + (m_fTarget - m_fSmoothed) * 0.01f;
+        m_fSmoothed = next == m_fSmoothed || std::fabs(m_fTarget - next) < 0.0001f ? m_fTarget : next;
+        m_buffer[static_cast<size_t>(m_iWrite)] = src[i];
+        float p = static_cast<float>(m_iWrite) - m_fSmoothed;
+        if (p < 0.0f)
+            p += fsize;
+        int i0 = static_cast<int>(std::floor(p));
+        float fraction = p - static_cast<float>(i0);
+        if (i0 >= size)
+        {
+            i0 = 0;
+            fraction = 0.0f;
+        }
+        const int i1 = i0 + 1 == size ? 0 : i0 + 1;
+        dst[i] =
+            static_cast<float>(static_cast<double>(m_buffer[static_cast<size_t>(i0)]) * (1.0 - fraction) +
+                               static_cast<double>(fraction) * m_buffer[static_cast<size_t>(i1)]);
+        if (++m_iWrite == size)
+            m_iWrite = 0;
+    }
+}
+
+fxReverbMS::fxReverbMS()
+{
+    std::printf("fxReverbMS fxReverbMS >> ");
+    defineParameters(kParameters, RepeatedValues::Ignore);
+    onSampleRateChanged();
+    reapplyParameters({10, 9, 8, 3, 0, 1, 2, 4, 5, 7, 11});
+    m_bWetOnly = false;
+    m_fDryPeak = m_fWetPeak = 0.0f;
+}
+
+void fxReverbMS::setParameter(int index, float value)
+{
+    std::printf("fxReverbMS setParameter >> index:%d, newValue:%f\n", index, static_cast<double>(value));
+    FxCommon::setParameter(index, value);
+}
+
+float fxReverbMS::getParameter(int index)
+{
+    std::printf("fxReverbMS getParameter >> %d\n", index);
+    if (index >= kNumParameters)
+    {
+        std::printf("fxReverbMS getParameter <<");
+        return 0.0f;
+    }
+    const float v = FxCommon::getParameter(index);
+    std::printf("fxReverbMS getParameter << %f\n", static_cast<double>(v));
+    return v;
+}
+
+void fxReverbMS::applyParameter(int index, float value) noexcept
+{
+    switch (index)
+    {
+    case 0:
+        m_fPreDelayMs = 100.0f * value;
+        m_preDelay.setTarget(LibCommon::sampleRate * (m_fPreDelayMs / 1000.0f));
+        break;
+    case 1:
+        m_fDamping = value;
+        applyDamping();
+        break;
+    case 2:
+        m_fEarlyDb = static_cast<float>(36.0 * static_cast<double>(value) - 30.0);
+        m_fEarlyGain = std::pow(10.0f, m_fEarlyDb / 20.0f);
+        break;
+    case 3:
+        m_fRoom = value;
+        applyRoom();
+        break;
+    case 4:
+        m_fDryLevel = value;
+        break;
+    case 5:
+        m_fWetLevel = value;
+        break;
+    case 7:
+        m_bWetOnly = value > 0.5f;
+        break;
+    case 8:
+        chooseMode(value);
+        break;
+    case 9:
+        setPassFilter(m_highPass, false, value);
+        break;
+    case 10:
+        setPassFilter(m_lowPass, true, value);
+        break;
+    default:
+        break;
+    }
+}
+
+void fxReverbMS::applyRoom() noexcept
+{
+    m_fRoomArgument = m_fRoomLow + (m_fRoomHigh - m_fRoomLow) * m_fRoom;
+    m_reverb.setroomsize(m_fRoomArgument);
+}
+
+void fxReverbMS::applyDamping() noexcept
+{
+    m_reverb.setdamp(m_fDampLow + (m_fDampHigh - m_fDampLow) * (1.0f - m_fDamping));
+}
+
+void fxReverbMS::setPassFilter(FiltBiQuad& f, bool lowPass, float hz) noexcept
+{
+    const float cutoff = std::clamp(hz, kLowestCutoff, kHighestCutoff * LibCommon::sampleRate);
+    if (lowPass)
+        f.setLP(1.0f, cutoff, 3.0f);
+    else
+        f.setHP(1.0f, cutoff, 3.0f);
+}
+
+void fxReverbMS::chooseMode(float value) noexcept
+{
+    const int k = static_cast<int>(1000.0f * value);
+    std::printf("kMode:%f, mode:%d\n", static_cast<double>(value), m_iMode);
+    m_iMode = k;
+    std::printf("kMode:%f, mode:%d\n", static_cast<double>(value), m_iMode);
+    if (k < 0 || k > 2)
+        return;
+    const float* m = kModes[k];
+    m_fRoomLow = m[0];
+    m_fRoomHigh = m[1];
+    m_fDampLow = m[2];
+    m_fDampHigh = m[3];
+    applyRoom();
+    m_fReverbGain = 0.7f;
+    applyDamping();
+    m_reverb.setwet(m[4]);
+    m_reverb.setdry(m[5]);
+    m_earlyShelf.setHS(m[6], m[7], m[8]);
+    m_wetShelf.setHS(m[9], m[10], m[11]);
+}
+
+std::wstring fxReverbMS::getParameterText(int index)
+{
+    std::printf("fxReverbMS getParameterText >> %d\n", index);
+    switch (index)
+    {
+    case 0:
+        return wstringWithFormat(L"%1.0fms", static_cast<double>(m_fPreDelayMs));
+    case 1:
+        return wstringWithFormat(L"%1.1f", 10.0 * static_cast<double>(m_fDamping));
+    case 2:
+        return wstringWithFormat(L"%1.1fdB", static_cast<double>(m_fEarlyDb));
+    case 3:
+        return wstringWithFormat(L"%1.1f", 10.0 * static_cast<double>(m_fRoom));
+    case 4:
+        return wstringWithFormat(L"%1.0f%%", 100.0 * static_cast<double>(m_fDryLevel));
+    case 5:
+        return wstringWithFormat(L"%1.0f%%", 100.0 * static_cast<double>(m_fWetLevel));
+    case 9:
+    case 10:
+        // The frequency itself, in Hz.
+        return wstringWithFormat(L"%1.0fHz", static_cast<double>(FxCommon::getParameter(index)));
+    default:
+        if (index < 0 || index >= kNumParameters)
+            return L"";
+        return wstringWithFormat(L"%1.1f", 10.0 * static_cast<double>(FxCommon::getParameter(index)));
+    }
+}
+
+void fxReverbMS::reset()
+{
+    m_taps.clear();
+    m_reverb.mute();
+    m_preDelay.clear();
+    for (FiltBiQuad* f : {&m_earlyShelf, &m_wetShelf, &m_lowPass, &m_highPass})
+        f->clearBuffer();
+    m_guard.takePoisoned();
+}
+
+void fxReverbMS::onSampleRateChanged()
+{
+    std::printf("fxReverbMS onSampleRateChanged >> %f\n", static_cast<double>(LibCommon::sampleRate));
+    m_taps.clear();
+    m_preDelay.resize(LibCommon::sampleRate);
+    m_reverb.setSampleRate(static_cast<int>(LibCommon::sampleRate));
+    reapplyParameters({10, 9, 3, 8, 0});
+}
+
+void fxReverbMS::powerOn(bool on)
+{
+    std::printf("fxReverbMS::powerOn %d\n", on ? 1 : 0);
+    FxCommon::powerOn(on);
+    if (!on)
+        reset();
+}
+
+void fxReverbMS::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    if (p.iFrames <= 0 || p.iChannels <= 0)
+        return;
+    BlockChunks::forEach(static_cast<unsigned>(p.iFrames), [&](unsigned done, unsigned m) noexcept
+                         { processPiece(p.in[0] + done, p.out[0] + done, static_cast<int>(m)); });
+    m_guard.finish(p.out[0], p.iFrames);
+}
+
+void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
+{
+    float dry[BlockChunks::kFrames];
+    float delayed[BlockChunks::kFrames];
+    const auto count = static_cast<unsigned>(n);
+    std::memcpy(dry, in, count * sizeof(float));
+    m_preDelay.process(dry, delayed, n);
+    for (int j = 0; j < n; ++j)
+        m_fEarly[j] = m_taps.tick(delayed[j], 0.3);
+    m_earlyShelf.vDSP_process(m_fEarly, m_fEarly, count);
+    float* ins[1] = {delayed};
+    float* outs[1] = {out};
+    m_reverb.vDSP_process(ins, outs, 1, n);
+    m_wetShelf.process(out, out, count);
+    for (int j = 0; j < n; ++j)
+        out[j] = (m_fReverbGain * out[j] + m_fEarlyGain * m_fEarly[j]) * m_fWetLevel;
+    m_lowPass.vDSP_process(out, out, count);
+    m_highPass.vDSP_process(out, out, count);
+    meterAndMix(dry, out, n);
+}
+
+void fxReverbMS::meterAndMix(const float* dry, float* out, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const float d = dry[j] * m_fDryLevel;
+        m_fWetPeak = std::max(m_fWetPeak, std::fabs(out[j]));
+        m_fDryPeak = std::max(m_fDryPeak, std::fabs(d));
+        if (!m_bWetOnly)
+            out[j] = d + out[j];
+    }
+}
+
+float fxReverbMS::takeMeter(float& peak) noexcept
+{
+    const float db = 20.0f * std::log10(std::max(peak, std::pow(10.0f, kMeterFloorDb / 20.0f)));
+    peak = 0.0f;
+    return db;
+}
+
+bool fxReverbMS::getRealtimeData(int dataId, void* buffer, int bufferSize)
+{
+    if (buffer == nullptr || (dataId != kDryMeter && dataId != kWetMeter) ||
+        bufferSize < static_cast<int>(sizeof(float)))
+        return false;
+    const float db = takeMeter(dataId == kDryMeter ? m_fDryPeak : m_fWetPeak);
+    std::memcpy(buffer, &db, sizeof(float));
+    return true;
+}
+
+int fxReverbMS::realtimeDataSize(int dataId)
+{
+    return dataId == kDryMeter || dataId == kWetMeter ? static_cast<int>(sizeof(float)) : 0;
+}

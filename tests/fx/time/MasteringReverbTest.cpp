@@ -1,0 +1,209 @@
+// "mastering.Reverb" at 44.1 kHz unless said: the impulse's dry, early and tail parts, wet only
+// and the meters, the modes, repeated values and rate changes, the pre-delay, power-off.
+#include "fx/FxFamilyTest.h"
+#include "fx/time/ReverbTestSupport.h"
+
+#include "fx/time/reverb/fxReverbMS.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace vexa::test;
+
+class MasteringReverb : public FxFamilyTest
+{
+protected:
+    static std::vector<float> impulse(int frames)
+    {
+        std::vector<float> x(static_cast<size_t>(frames), 0.0f);
+        x[0] = 1.0f;
+        return x;
+    }
+
+    static std::vector<float> run(fxReverbMS& fx, std::vector<float> x, int block = 128)
+    {
+        for (size_t done = 0; done < x.size(); done += static_cast<size_t>(block))
+        {
+            float* io[1] = {x.data() + done};
+            fx.process({1, static_cast<int>(std::min<size_t>(static_cast<size_t>(block), x.size() - done)),
+                        io, io, io});
+        }
+        return x;
+    }
+
+    static float meter(fxReverbMS& fx, int id)
+    {
+        float db = 0.0f;
+        EXPECT_TRUE(fx.getRealtimeData(id, &db, sizeof db));
+        return db;
+    }
+
+    static int firstNonZero(const std::vector<float>& x, int from = 0)
+    {
+        for (size_t i = static_cast<size_t>(from); i < x.size(); ++i)
+            if (x[i] != 0.0f)
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+// Dry 0.5 at once, the shortest tap (43) next, the engine's tail from the shortest comb (1116):
+// two early-reflection levels g1 and g2 give outputs R + g E, from which R is recovered.
+TEST_F(MasteringReverb, ImpulseGivesDryEarlyThenTail)
+{
+    fxReverbMS fx, louder;
+    reverbtest::start(fx, 44100.0f);
+    reverbtest::start(louder, 44100.0f);
+    louder.setParameter(2, 1.0f);
+    const std::vector<float> y = run(fx, impulse(2048)), z = run(louder, impulse(2048));
+    EXPECT_FLOAT_EQ(y[0], 0.5f);
+    EXPECT_EQ(firstNonZero(y, 1), 43);
+    const double g1 = fx.earlyGain(), g2 = louder.earlyGain();
+    ASSERT_GT(g2, g1);
+    int tail = -1;
+    for (size_t i = 1; i < y.size() && tail < 0; ++i)
+    {
+        const double reverb = (g2 * y[i] - g1 * z[i]) / (g2 - g1);
+        // The pass filters' single-precision rounding leaves a drift of about 1e-5; the
+        // engine's first output is near 1e-2.
+        if (std::fabs(reverb) > 1e-3)
+            tail = static_cast<int>(i);
+    }
+    EXPECT_EQ(tail, 1116);
+}
+
+TEST_F(MasteringReverb, WetOnlyRemovesTheDryWhichTheMeterStillMeasures)
+{
+    fxReverbMS fx;
+    reverbtest::start(fx, 44100.0f);
+    fx.setParameter(7, 1.0f);
+    meter(fx, fxReverbMS::kDryMeter);
+    const std::vector<float> y = run(fx, impulse(512));
+    EXPECT_EQ(y[0], 0.0f);
+    EXPECT_NEAR(meter(fx, fxReverbMS::kDryMeter), 20.0 * std::log10(0.5), 1e-4);
+    EXPECT_GT(meter(fx, fxReverbMS::kWetMeter), -60.0f);
+}
+
+// After silence a meter reads its finite floor, and a read starts the next peak afresh.
+TEST_F(MasteringReverb, MetersReportAFloorAfterSilence)
+{
+    fxReverbMS fx;
+    reverbtest::start(fx, 44100.0f);
+    run(fx, impulse(256));
+    EXPECT_GT(meter(fx, fxReverbMS::kDryMeter), -7.0f);
+    run(fx, std::vector<float>(256, 0.0f));
+    EXPECT_EQ(meter(fx, fxReverbMS::kDryMeter), fxReverbMS::kMeterFloorDb);
+    EXPECT_EQ(fx.realtimeDataSize(12), 4);
+    EXPECT_EQ(fx.realtimeDataSize(13), 4);
+    EXPECT_EQ(fx.realtimeDataSize(11), 0);
+    float db = 0.0f;
+    EXPECT_FALSE(fx.getRealtimeData(11, &db, sizeof db));
+    EXPECT_FALSE(fx.getRealtimeData(12, nullptr, sizeof db));
+}
+
+TEST_F(MasteringReverb, ModesRemapTheRoom)
+{
+    fxReverbMS fx;
+    EXPECT_EQ(fx.mode(), 2);
+    EXPECT_NEAR(fx.roomArgument(), 0.88f, 1e-6f);
+    fx.setParameter(8, 0.001f);
+    EXPECT_EQ(fx.mode(), 1);
+    EXPECT_NEAR(fx.roomArgument(), 0.725f, 1e-6f);
+    fx.setParameter(8, 0.003f);
+    EXPECT_EQ(fx.getParameter(8), 0.003f);
+    EXPECT_NEAR(fx.roomArgument(), 0.725f, 1e-6f);
+}
+
+// A repeated value is applied once; a rate change applies 10, 9, 3, 8 and 0 again.
+TEST_F(MasteringReverb, RepeatedValuesAndRateChanges)
+{
+    fxReverbMS fx;
+    ::testing::internal::CaptureStdout();
+    fx.setParameter(8, 0.001f);
+    fx.setParameter(8, 0.001f);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "fxReverbMS setParameter >> index:8, newValue:0.001000\n"
+                   "kMode:0.001000, mode:2\nkMode:0.001000, mode:1\n"
+                   "fxReverbMS setParameter >> index:8, newValue:0.001000\n");
+    fx.setParameter(0, 0.5f);
+    ::testing::internal::CaptureStdout();
+    reverbtest::start(fx, 96000.0f);
+    out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("fxReverbMS onSampleRateChanged >> 96000.000000\nkMode:0.001000, mode:1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FLOAT_EQ(fx.preDelay().target(), 4800.0f);
+}
+
+TEST_F(MasteringReverb, PreDelayGlidesToItsTarget)
+{
+    fxReverbMS fx;
+    reverbtest::start(fx, 44100.0f);
+    EXPECT_EQ(fx.preDelay().length(), 5292);
+    fx.setParameter(0, 1.0f);
+    EXPECT_FLOAT_EQ(fx.preDelay().target(), 4410.0f);
+    run(fx, std::vector<float>(1, 0.0f), 1);
+    EXPECT_NEAR(fx.preDelay().smoothed(), 44.1f, 1e-3f);
+    run(fx, std::vector<float>(4096, 0.0f));
+    EXPECT_EQ(fx.preDelay().smoothed(), 4410.0f) << "the glide reaches its target";
+    EXPECT_EQ(fx.getParameterText(0), L"100ms");
+}
+
+// The line holds 0.12 s at any rate, so 100 ms fits at 96 kHz.
+TEST_F(MasteringReverb, PreDelayFitsAt96kHz)
+{
+    fxReverbMS fx;
+    reverbtest::start(fx, 96000.0f);
+    EXPECT_EQ(fx.preDelay().length(), 11520);
+    fx.setParameter(0, 1.0f);
+    EXPECT_FLOAT_EQ(fx.preDelay().target(), 9600.0f);
+    fx.setParameter(2, 1.0f);
+    fx.setParameter(4, 0.0f);
+    run(fx, std::vector<float>(16384, 0.0f));
+    const std::vector<float> y = run(fx, impulse(12000));
+    EXPECT_EQ(firstNonZero(y), 9600 + 43);
+}
+
+// The default 22000 Hz low-pass lies above half of 32 kHz: it is kept below, and stays stable.
+TEST_F(MasteringReverb, PassFiltersStayBelowHalfTheRate)
+{
+    fxReverbMS fx;
+    reverbtest::start(fx, 32000.0f);
+    fx.setParameter(7, 1.0f);
+    std::vector<float> x(32000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.5f * std::sin(0.05f * static_cast<float>(i)) + (i % 97 == 0 ? 0.5f : 0.0f);
+    const std::vector<float> y = run(fx, x);
+    EXPECT_TRUE(isCleanAudio({y}));
+    EXPECT_LT(peak({y}), 4.0f);
+}
+
+TEST_F(MasteringReverb, FilterTextsInHertz)
+{
+    fxReverbMS fx;
+    EXPECT_EQ(fx.getParameterText(9), L"22Hz");
+    EXPECT_EQ(fx.getParameterText(10), L"22000Hz");
+    EXPECT_EQ(fx.getParameterText(2), L"-0.1dB");
+    EXPECT_EQ(fx.getParameterText(4), L"50%");
+    EXPECT_EQ(fx.getParameterText(14), L"");
+    EXPECT_EQ(fx.getParameter(14), 0.0f);
+}
+
+TEST_F(MasteringReverb, PowerOffStopsTheTailAtOnce)
+{
+    fxReverbMS fx;
+    reverbtest::start(fx, 44100.0f);
+    fxReverbMS ringing;
+    reverbtest::start(ringing, 44100.0f);
+    run(fx, impulse(4096));
+    run(ringing, impulse(4096));
+    fx.powerOn(false);
+    fx.powerOn(true);
+    EXPECT_GT(peak({run(ringing, std::vector<float>(4096, 0.0f))}), 1e-3f);
+    // The engine's loop filters keep their last values, which die away from far below.
+    EXPECT_LT(peak({run(fx, std::vector<float>(4096, 0.0f))}), 1e-8f);
+}
+} // namespace

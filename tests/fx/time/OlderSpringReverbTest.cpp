@@ -1,0 +1,91 @@
+// "SpringReverb": the dry signal of one and of two channels, the caller's input left alone, the
+// tone's range and the parameter that does nothing.
+#include "fx/FxFamilyTest.h"
+#include "fx/time/ReverbTestSupport.h"
+
+#include "dsp/FiltBiQuad.h"
+#include "fx/time/reverb/fxFreeverbSpring.h"
+
+#include <vector>
+
+namespace
+{
+using namespace vexa::test;
+
+class OlderSpringReverb : public FxFamilyTest
+{
+protected:
+    static Signal strings(int frames)
+    {
+        return {SignalGenerator::pluck(48000.0, 110.0, frames, 1),
+                SignalGenerator::pluck(48000.0, 164.8, frames, 2)};
+    }
+};
+
+TEST_F(OlderSpringReverb, MonoMixZeroPassesTheInput)
+{
+    const Signal in = {strings(8192)[0]};
+    auto fx = started("SpringReverb", 48000.0f, 1);
+    fx->fx().setParameter(1, 0.0f);
+    EXPECT_TRUE(sameSamples(fx->process(in, 128), in));
+}
+
+// Two channels: the dry signal is each input after the input stage (+15 dB at 3550 Hz, 0.17),
+// in place or not.
+TEST_F(OlderSpringReverb, StereoMixZeroGivesTheInputStage)
+{
+    const Signal in = strings(8192);
+    Signal expected = in;
+    for (auto& channel : expected)
+    {
+        LibCommon::sampleRate = 48000.0f;
+        FiltBiQuad peak;
+        peak.setPK(15.0f, 3550.0f, 0.19f);
+        for (size_t i = 0; i < channel.size(); i += 128)
+            peak.vDSP_process(channel.data() + i, channel.data() + i, 128);
+        for (float& v : channel)
+            v *= 0.17f;
+    }
+    for (bool inPlace : {false, true})
+    {
+        auto fx = started("SpringReverb", 48000.0f);
+        fx->setInPlace(inPlace);
+        fx->fx().setParameter(1, 0.0f);
+        EXPECT_TRUE(closeSamples(fx->process(in, 128), expected, 1e-6f)) << (inPlace ? "in place" : "apart");
+    }
+}
+
+TEST_F(OlderSpringReverb, CallersInputStaysAsItArrived)
+{
+    fxFreeverbSpring fx;
+    reverbtest::start(fx, 48000.0f);
+    const Signal in = strings(512);
+    Signal buffers = in, out = silence(2, 512);
+    float* ins[2] = {buffers[0].data(), buffers[1].data()};
+    float* outs[2] = {out[0].data(), out[1].data()};
+    fx.process({2, 512, ins, outs, ins});
+    EXPECT_TRUE(sameSamples(buffers, in));
+    EXPECT_TRUE(isCleanAudio(out));
+}
+
+TEST_F(OlderSpringReverb, ToneRunsFrom500ToAbout5993Hz)
+{
+    fxFreeverbSpring fx;
+    fx.setParameter(2, 0.0f);
+    EXPECT_EQ(fx.toneFrequency(), 500.0f);
+    fx.setParameter(2, 1.0f);
+    EXPECT_NEAR(fx.toneFrequency(), 5993.5f, 0.1f);
+}
+
+TEST_F(OlderSpringReverb, ParameterThreeChangesNothing)
+{
+    const Signal in = strings(8192);
+    auto fx = started("SpringReverb", 48000.0f);
+    auto reference = started("SpringReverb", 48000.0f);
+    fx->fx().setParameter(3, 0.8f);
+    EXPECT_EQ(fx->fx().getParameter(3), 0.8f);
+    const Signal out = fx->process(in, 128);
+    EXPECT_TRUE(sameSamples(out, reference->process(in, 128)));
+    EXPECT_TRUE(isCleanAudio(out));
+}
+} // namespace
