@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 // A sound source turning on a circle of 0.18 m at the rotor's rate, heard through two taps a
@@ -10,6 +11,8 @@
 class DopplerRotor
 {
 public:
+    static constexpr int kMaxPiece = 256;
+
     // Lines of int(0.1 fs) samples: reallocated (zeroed) when that length changes, write
     // indices to 0. The angle and the delays stay. Control thread.
     void resize(float fs);
@@ -35,8 +38,17 @@ private:
         int writeIndex = 0;
     };
 
-    // The tap `d` samples behind the slot about to be written, after writing x there.
-    float tap(Line& line, float d, float x) noexcept;
+    // The two slots and the weight of the first of each frame's interpolated read.
+    struct Reads
+    {
+        std::array<int, kMaxPiece> from, next;
+        std::array<float, kMaxPiece> weight;
+    };
+
+    // The reads of n frames `delay[i]` samples behind each frame's slot (one vector loop).
+    void positions(const Line& line, const float* delay, Reads& reads, int n) const noexcept;
+    // x into the line frame by frame, each frame's tap read after its write.
+    void tap(Line& line, const Reads& reads, const float* x, float* out, int n) noexcept;
 
     Line lines[2];
     int lineLength = 0;

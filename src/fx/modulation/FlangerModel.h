@@ -4,6 +4,7 @@
 #include "fx/modulation/FlangerVoice.h"
 
 #include <array>
+#include <limits>
 
 // What a flanger's voices share: the rate (Hz), depth and centre delay (samples) and wet gain,
 // each with its target, and the feedback gain. Control threads set the targets; the audio
@@ -27,8 +28,21 @@ struct FlangerControls
 
     // One frame of the glides.
     void glide() noexcept;
+    // True while a glide step would change nothing: no value moves until a target does.
+    bool resting() const noexcept
+    {
+        return targetRate == restRate && targetDepth == restDepth && targetCentre == restCentre &&
+               targetWet == restWet;
+    }
     // The delay glide: it settles on the target once within 1e-5 of it.
     static float glideDelay(float value, float target) noexcept;
+
+private:
+    // The targets at which the glides last stood still (NaN: moving).
+    float restRate = std::numeric_limits<float>::quiet_NaN();
+    float restDepth = std::numeric_limits<float>::quiet_NaN();
+    float restCentre = std::numeric_limits<float>::quiet_NaN();
+    float restWet = std::numeric_limits<float>::quiet_NaN();
 };
 
 // Base of the flangers: one cosine-swept feedback voice per processed channel. The first voice
@@ -55,6 +69,13 @@ protected:
 
 private:
     void runPiece(FlangerVoice& voice, const float* in, float* out, int n, bool glides, float sign) noexcept;
+    // The sweep's phases over a piece, frame by frame with the glides; depth, centre and wet per
+    // frame as well.
+    void glidingSweep(FlangerVoice& voice, float* phase, float* depth, float* centre, float* wet, int n,
+                      float sign) noexcept;
+    // The same at rest: the counters follow from the wrap point and every loop vectorises.
+    void steadySweep(FlangerVoice& voice, float* phase, float* depth, float* centre, float* wet, int n,
+                     float sign) noexcept;
 
     std::array<FlangerVoice, 2> voices;
     int voiceCount;

@@ -11,6 +11,7 @@ public:
     static constexpr int kLength = 44100;
     // The longest delay read, samples: the line less the two slots an interpolated read spans.
     static constexpr float kLongest = static_cast<float>(kLength - 2);
+    static constexpr int kMaxPiece = 256;
 
     FlangerVoice() : line(kLength, 0.0f) {}
 
@@ -23,9 +24,11 @@ public:
         writeIndex = 0;
     }
 
-    // One frame: x (plus the fed-back tap) into the line, then the tap `delay` samples back.
-    // Delays are kept within 0 .. kLongest, so no read leaves the line.
-    float tick(float x, float delay, float feedback) noexcept;
+    // n frames (at most kMaxPiece): x (plus the fed-back tap) into the line, then the tap
+    // delay[i] samples back; out[i] = x[i] + wet[i] x tap. Delays are kept within 0 .. kLongest,
+    // so no read leaves the line; inputs are admitted, so the feedback stays finite.
+    void run(const float* x, const float* delay, const float* wet, float* out, int n,
+             float feedback) noexcept;
 
     int counter = 0;
     float lastTap = 0.0f;
