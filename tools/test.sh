@@ -31,8 +31,9 @@ sanitized_stage() # <preset> <suites...>
 }
 SANITIZED_SUITES=(vexa_platform_tests vexa_dsp_tests vexa_model_tests vexa_engine_tests vexa_state_tests vexa_custom_tests
                   vexa_bridge_tests)
-# The delays' tests too: their lines are the longest buffers an effect indexes.
-sanitized_stage asan "${SANITIZED_SUITES[@]}" vexa_fx_time_tests
+# The delays' tests too: their lines are the longest buffers an effect indexes; and the
+# modulation tests, whose stress table drives every modulated line with automated rates.
+sanitized_stage asan "${SANITIZED_SUITES[@]}" vexa_fx_time_tests vexa_fx_modulation_tests
 # Every report is an error: a race stops the test at once instead of only setting the exit code.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" sanitized_stage tsan "${SANITIZED_SUITES[@]}"
 ctest --test-dir build/release --output-on-failure --no-tests=error -j "$VEXA_JOBS"

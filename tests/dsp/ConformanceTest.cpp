@@ -158,6 +158,20 @@ const std::set<std::string> kResetNotRepeatable = {
     "KELTO.DigitalReverb",     // reset() keeps the reverb's loop filter states
     "KELTO.AmbientReverb",     // reset() keeps the chorus, shimmer, shifter and oscillators
     "mastering.Reverb",        // reset() keeps the reverb's loop filter states
+    "KELTO.EVH117",            // reset() clears the line only; the oscillator and glides run on
+    "KELTO.Flanger",           // reset() clears the lines only; the oscillators and glides run on
+    "Flanger",                 // reset() clears the lines only; the oscillators and glides run on
+    "KELTO.FlangerPro",        // reset() clears the lines only; the oscillators and glides run on
+    "KELTO.Tremulator",        // reset() keeps the oscillator and glides
+    "Tremolator",              // reset() keeps the oscillator and glides
+    "Tremolo",                 // reset() keeps the oscillator and glides
+    "KELTO.TremoloStereo",     // reset() keeps the oscillator and glides
+    "KELTO.MicroVibe",         // reset() keeps the stages, feedback and oscillator
+    "MiniVibe",                // reset() keeps the stages, feedback and oscillator
+    "UniVibe",                 // reset() clears the rotor lines only; oscillators and voicing run on
+    "Vibrato01",               // reset() clears the line only; the oscillator and glides run on
+    "Leslie01",                // reset() clears the lines only; the rotor angle and delays run on
+    "KELTO.MoogRingModulator", // reset() keeps the oscillators, the high-pass and the carrier glide
 };
 // Blocks of a new size still allocate (effects maintained elsewhere; to be mended there):
 const std::set<std::string> kBlockSizeChangeAllocates = {};

@@ -1,4 +1,4 @@
-// A tempo-synced chorus placed through the signal-path facade and run as the engine runs the
+// Tempo-synced modulation placed through the signal-path facade and run as the engine runs the
 // path: its sweep follows the engine's tempo.
 #include "FacadeTestSupport.h"
 
@@ -55,6 +55,63 @@ double sweepPeriod(const std::vector<DelayPoint>& points)
         return 0.0;
     return (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
 }
+// Mean distance between the gain's dips over a steady input, from frame `from`: the middles of
+// the stretches below the swing's midpoint.
+double minimumSpacing(const std::vector<float>& out, long from, long to)
+{
+    const auto [lo, hi] = std::minmax_element(out.begin() + from, out.begin() + to);
+    const float middle = 0.5f * (*lo + *hi);
+    std::vector<double> at;
+    long start = -1;
+    for (long k = from; k < to; ++k)
+    {
+        const bool below = out[static_cast<size_t>(k)] < middle;
+        if (below && start < 0)
+            start = k;
+        else if (!below && start >= 0)
+        {
+            if (start > from)
+                at.push_back(0.5 * static_cast<double>(start + k - 1));
+            start = -1;
+        }
+    }
+    if (at.size() < 2)
+        return 0.0;
+    return (at.back() - at.front()) / static_cast<double>(at.size() - 1);
+}
+
+// The path run as the engine runs it, in blocks, both channels fed input(frame); channel 0 of
+// the output collected (the input while the path leaves the block unwritten).
+class PathRun
+{
+public:
+    explicit PathRun(KeltoSoundFlowModel& m) : model(m), block(kFrames) {}
+
+    template <class Input> void until(long frames, Input&& input)
+    {
+        for (; n < frames; n += kFrames)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < kFrames; ++k)
+                    block.inputs[c][k] = input(n + k);
+            const bool wrote = model.Process(block.param());
+            for (int k = 0; k < kFrames; ++k)
+                out.push_back(wrote ? block.out(0, k) : block.in(0, k));
+        }
+    }
+    void setTempo(double bpm)
+    {
+        model.systemParam.bpm = bpm;
+        model.onSystemParamChanged(model.systemParam);
+    }
+
+    std::vector<float> out;
+
+private:
+    KeltoSoundFlowModel& model;
+    TestBlock block;
+    long n = 0;
+};
 } // namespace
 
 TEST(ModulationPath, SyncedChorusSweepFollowsTheEngineTempo)
@@ -73,28 +130,41 @@ TEST(ModulationPath, SyncedChorusSweepFollowsTheEngineTempo)
     chorus->setParameter(10, 0.0f);
     ASSERT_EQ(chorus->getParameterText(0), L"1/8d");
 
-    TestBlock block(kFrames);
-    std::vector<float> out;
-    long n = 0;
-    const auto run = [&](long until)
-    {
-        for (; n < until; n += kFrames)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int k = 0; k < kFrames; ++k)
-                    block.inputs[c][k] = (n + k) % kSpacing == 0 ? 1.0f : 0.0f;
-            const bool wrote = model.Process(block.param());
-            for (int k = 0; k < kFrames; ++k)
-                out.push_back(wrote ? block.out(0, k) : block.in(0, k));
-        }
-    };
-    run(3 * kRate);
-    const double before = sweepPeriod(delays(out, kRate, 3 * kRate));
-    model.systemParam.bpm = 90.0;
-    model.onSystemParamChanged(model.systemParam);
-    run(6 * kRate);
-    const double after = sweepPeriod(delays(out, 4 * kRate, 6 * kRate));
+    PathRun run(model);
+    const auto impulses = [](long frame) { return frame % kSpacing == 0 ? 1.0f : 0.0f; };
+    run.until(3 * kRate, impulses);
+    const double before = sweepPeriod(delays(run.out, kRate, 3 * kRate));
+    run.setTempo(90.0);
+    run.until(6 * kRate, impulses);
+    const double after = sweepPeriod(delays(run.out, 4 * kRate, 6 * kRate));
     EXPECT_NEAR(before, 0.375 * kRate, 0.02 * 0.375 * kRate);
     EXPECT_NEAR(after, 0.5 * kRate, 0.02 * 0.5 * kRate);
+}
+
+// The tremolo's gain has its minima every half oscillator period: a quarter note at 120 bpm
+// (2 Hz) gives 12,000 frames at 48 kHz, at 100 bpm 14,400.
+TEST(ModulationPath, SyncedTremoloFollowsTheEngineTempo)
+{
+    ::testing::internal::CaptureStdout(); // the tremolo's trace lines
+    FacadeRig rig;
+    KeltoSoundFlowModel& model = rig.model();
+    model.systemParam = settings(kRate, kFrames, 2, 120.0);
+    model.onSystemParamChanged(model.systemParam);
+    CFxMidiDeco* tremolo = rig.add(0, 0, "KELTO.Tremulator");
+    ASSERT_NE(tremolo, nullptr);
+    tremolo->setParameter(2, 1.0f);
+    tremolo->setParameter(1, 0.42f);
+    ASSERT_EQ(tremolo->getParameterText(1), L"1/4");
+
+    PathRun run(model);
+    const auto steady = [](long) { return 0.5f; };
+    run.until(3 * kRate, steady);
+    const double before = minimumSpacing(run.out, kRate, 3 * kRate);
+    run.setTempo(100.0);
+    run.until(6 * kRate, steady);
+    const double after = minimumSpacing(run.out, 4 * kRate, 6 * kRate);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(before, 12000.0, 5.0);
+    EXPECT_NEAR(after, 14400.0, 5.0);
 }
 } // namespace vexa::test

@@ -100,14 +100,7 @@ void FxUnivoxUniVibe::sweep(Channel& ch, Sweep& out, int n, float fs) noexcept
 float FxUnivoxUniVibe::Channel::tick(float in, float scale, double g, float feedbackGain) noexcept
 {
     auto x = static_cast<float>(ChorusLine::admit(in) * scale + feedbackGain * memory);
-    for (Stage& s : stages)
-    {
-        s.coefficient = g;
-        const auto y = static_cast<float>(g * x + s.previousInput - g * s.previousOutput);
-        s.previousInput = x;
-        s.previousOutput = y;
-        x = y;
-    }
+    x = stages.tick(x, g);
     memory = x;
     return x;
 }
@@ -115,7 +108,7 @@ float FxUnivoxUniVibe::Channel::tick(float in, float scale, double g, float feed
 void FxUnivoxUniVibe::recover(Channel& ch) noexcept
 {
     ch.memory = 0.0f;
-    ch.stages = {};
+    ch.stages.clear();
 }
 
 void FxUnivoxUniVibe::vibe(const IFxCommon::ProcessParam& p, int from, int n, int count) noexcept

@@ -2,6 +2,7 @@
 
 #include "dsp/FxCommon.h"
 #include "fx/modulation/ModulationBlock.h"
+#include "fx/modulation/VibeStages.h"
 #include "fx/modulation/VoicingEqualiser.h"
 #include "fx/modulation/stereoChorusCore.h"
 
@@ -35,17 +36,11 @@ protected:
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
 
 private:
-    struct Stage
-    {
-        double coefficient = 1.0;
-        double previousInput = 0.0;
-        double previousOutput = 0.0;
-    };
     struct Channel
     {
         int counter = 0;
         float memory = 0.0f; // the last output, fed back
-        std::array<Stage, 4> stages;
+        VibeStages stages;
         // One frame through the stages.
         float tick(float in, float scale, double g, float feedbackGain) noexcept;
     };

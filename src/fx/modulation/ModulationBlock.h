@@ -2,6 +2,8 @@
 
 #include "dsp/IFxCommon.h"
 
+#include <array>
+
 // What every modulation effect does around its block (audio thread).
 namespace ModulationBlock
 {
@@ -19,6 +21,23 @@ template <class Piece> void forEachPiece(int frames, Piece&& piece) noexcept
 // The first `written` output channels are cleaned (non-finite and subnormal samples become 0);
 // every later channel carries its input, as an in-place host would hear it.
 void finish(const IFxCommon::ProcessParam& p, int written) noexcept;
+
+// The block in pieces over the first channel: wet(in, w, count) fills a piece of wet signal w,
+// then out[i] = mix(in[i], w[i]); then finish().
+template <class Wet, class Mix> void runMono(const IFxCommon::ProcessParam& p, Wet&& wet, Mix&& mix) noexcept
+{
+    forEachPiece(p.iFrames,
+                 [&](int from, int n)
+                 {
+                     std::array<float, kPiece> w;
+                     const float* in = p.in[0] + from;
+                     float* out = p.out[0] + from;
+                     wet(in, w.data(), n);
+                     for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+                         out[i] = mix(in[i], w[i]);
+                 });
+    finish(p, 1);
+}
 
 // The block in pieces over the first channel, and the second when it has two or more:
 // piece(from, count, channels) for each piece, then finish().

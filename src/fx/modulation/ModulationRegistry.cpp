@@ -7,15 +7,29 @@
 #include "fx/modulation/FxChorusStereo.h"
 #include "fx/modulation/FxChorusStereoPro.h"
 #include "fx/modulation/FxChorusTwyl.h"
+#include "fx/modulation/FxDemeterTremulatorTremolo.h"
+#include "fx/modulation/FxFlanger.h"
+#include "fx/modulation/FxFlangerPro.h"
+#include "fx/modulation/FxFlangerStereo.h"
+#include "fx/modulation/FxLeslie.h"
+#include "fx/modulation/FxMicroVibe.h"
+#include "fx/modulation/FxMoogRingModulator.h"
 #include "fx/modulation/FxOctave.h"
 #include "fx/modulation/FxOctaver.h"
 #include "fx/modulation/FxOrangePhaser.h"
 #include "fx/modulation/FxPhaser.h"
 #include "fx/modulation/FxPhaserPro.h"
 #include "fx/modulation/FxSmallCloneChorus.h"
+#include "fx/modulation/FxTremolo.h"
+#include "fx/modulation/FxTremoloStereo.h"
+#include "fx/modulation/FxTremoloTremulator.h"
+#include "fx/modulation/FxUniVibe.h"
 #include "fx/modulation/FxUnivoxUniVibe.h"
+#include "fx/modulation/FxVibrato.h"
+#include "fx/modulation/FxVoodooMicroVibe.h"
 #include "fx/modulation/RackStereoChoruses.h"
 #include "fx/modulation/fxBossCE1Chorus.h"
+#include "fx/modulation/fxEVH117Flanger.h"
 #include "fx/modulation/fxMoogMF103Phaser.h"
 #include "fx/modulation/fxMutronPhaserII.h"
 
@@ -41,4 +55,18 @@ void registerModulationFx(DSPLib::FactoryMap& map)
     registerFx<FxOctave>(map, "Octave");
     registerFx<FxBassOctave>(map, "BassOctaveEBS");
     registerFx<FxOctaver>(map, "KELTO.Octaver");
+    registerFx<fxEVH117Flanger>(map, "KELTO.EVH117");
+    registerFx<FxFlangerStereo>(map, "KELTO.Flanger");
+    registerFx<FxFlanger>(map, "Flanger");
+    registerFx<FxFlangerPro>(map, "KELTO.FlangerPro");
+    registerFx<FxDemeterTremulatorTremolo>(map, "KELTO.Tremulator");
+    registerFx<FxTremoloTremulator>(map, "Tremolator");
+    registerFx<FxTremolo>(map, "Tremolo");
+    registerFx<FxTremoloStereo>(map, "KELTO.TremoloStereo");
+    registerFx<FxVoodooMicroVibe>(map, "KELTO.MicroVibe");
+    registerFx<FxMicroVibe>(map, "MiniVibe");
+    registerFx<FxUniVibe>(map, "UniVibe");
+    registerFx<FxVibrato>(map, "Vibrato01");
+    registerFx<FxLeslie>(map, "Leslie01");
+    registerFx<FxMoogRingModulator>(map, "KELTO.MoogRingModulator");
 }
