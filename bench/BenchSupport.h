@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 // Reports the real-time factor as counter "rtf": seconds of audio processed per CPU second.
@@ -59,3 +60,25 @@ private:
     int pos = 0;
     const float* channels[2] = {};
 };
+
+// CPU seconds of the calling thread.
+inline double threadSeconds() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The CPU time of each of seconds.size() stereo blocks of `frames`, run in place.
+inline void timeBlocks(vexa::fxrun::FxRunner& runner, PluckedStrings& strings, int frames,
+                       std::vector<double>& seconds)
+{
+    for (double& t : seconds)
+    {
+        const float* const* in = strings.next();
+        const double start = threadSeconds();
+        float* const* out = runner.processBlock(in, 2, frames);
+        t = threadSeconds() - start;
+        benchmark::DoNotOptimize(out[0][frames - 1]);
+    }
+}

@@ -9,19 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <numeric>
 #include <vector>
 
 namespace
 {
-double threadSeconds() noexcept
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 void octaveFuzzBlockTimes(benchmark::State& state)
 {
     constexpr int kTimedBlocks = 10000;
@@ -36,14 +28,7 @@ void octaveFuzzBlockTimes(benchmark::State& state)
         runner.processBlock(strings.next(), 2, frames);
     std::vector<double> seconds(kTimedBlocks);
     for (auto _ : state)
-        for (double& t : seconds)
-        {
-            const float* const* in = strings.next();
-            const double start = threadSeconds();
-            float* const* out = runner.processBlock(in, 2, frames);
-            t = threadSeconds() - start;
-            benchmark::DoNotOptimize(out[0][frames - 1]);
-        }
+        timeBlocks(runner, strings, frames, seconds);
     const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / kTimedBlocks;
     std::sort(seconds.begin(), seconds.end());
     state.counters["mean_us"] = 1e6 * mean;

@@ -16,8 +16,11 @@
 #include "fx/modulation/FxUnivoxUniVibe.h"
 #include "fx/modulation/RackStereoChoruses.h"
 #include "fx/modulation/fxBossCE1Chorus.h"
+#include "fx/modulation/fxDigitechWhammy.h"
 #include "fx/modulation/fxMoogMF103Phaser.h"
 #include "fx/modulation/fxMutronPhaserII.h"
+#include "fx/modulation/fxPOG2PolyOctaver.h"
+#include "fx/modulation/fxWhammy.h"
 
 void registerModulationFx(DSPLib::FactoryMap& map)
 {
@@ -41,4 +44,7 @@ void registerModulationFx(DSPLib::FactoryMap& map)
     registerFx<FxOctave>(map, "Octave");
     registerFx<FxBassOctave>(map, "BassOctaveEBS");
     registerFx<FxOctaver>(map, "KELTO.Octaver");
+    registerFx<fxPOG2PolyOctaver>(map, "KELTO.POG2PolyOctaver");
+    registerFx<fxDigitechWhammy>(map, "KELTO.DigitechWhammy");
+    registerFx<fxWhammy>(map, "Whammy");
 }
