@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,5 +181,23 @@ TEST_F(PolyOctaver, OctavesOnTheRealShifters)
         EXPECT_GT(wanted, 0.1) << hz;
         EXPECT_GT(wanted, 4.0 * amplitudeAt(out[0], kRate, 440.0, 12000)) << hz;
     }
+}
+} // namespace
+
+namespace
+{
+// A block of non-finite input, then reset() as the engine does it: the voices sound again
+// instead of staying silent behind the output guard.
+TEST_F(PolyOctaver, VoicesSoundAgainAfterANonFiniteBlockAndReset)
+{
+    auto fx = started("KELTO.POG2PolyOctaver", 48000.0f, 1);
+    fx->fx().setParameter(0, 0.0f); // voices only
+    const Signal sine = both(SignalGenerator::sine(48000.0, 440.0, 24000, 0.5f), 1);
+    fx->process(sine, 128);
+    fx->process(both(std::vector<float>(128, std::numeric_limits<float>::quiet_NaN()), 1), 128);
+    fx->fx().reset();
+    const Signal out = fx->process(sine, 128);
+    ASSERT_TRUE(isCleanAudio(out));
+    EXPECT_GT(peak(slice(out, 12000, 12000)), 0.1f);
 }
 } // namespace

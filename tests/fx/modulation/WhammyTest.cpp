@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,5 +279,25 @@ TEST_F(Whammy, HeldPedalAllocatesNothing)
     fx->run(in, 128); // the default pedal glides to 0.5 and comes to rest
     fx->run(in, 128);
     EXPECT_EQ(fx->lastAllocations(), 0u);
+}
+} // namespace
+
+namespace
+{
+// A block of non-finite input, then reset() as the engine does it: the effect sounds again
+// instead of staying silent behind its output guard.
+TEST_F(Whammy, SoundsAgainAfterANonFiniteBlockAndReset)
+{
+    for (const char* id : {"KELTO.DigitechWhammy", "Whammy"})
+    {
+        auto fx = started(id, 48000.0f, 1);
+        const Signal sine = both(SignalGenerator::sine(48000.0, 220.0, 24000, 0.5f), 1);
+        fx->process(sine, 128);
+        fx->process(both(std::vector<float>(128, std::numeric_limits<float>::quiet_NaN()), 1), 128);
+        fx->fx().reset();
+        const Signal out = fx->process(sine, 128);
+        ASSERT_TRUE(isCleanAudio(out)) << id;
+        EXPECT_GT(peak(slice(out, 12000, 12000)), 0.1f) << id;
+    }
 }
 } // namespace
