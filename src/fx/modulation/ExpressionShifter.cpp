@@ -71,10 +71,17 @@ void ExpressionShifter::processBlock(const IFxCommon::ProcessParam& p) noexcept
     {
         if (p.out[0] != p.in[0])
             std::copy(p.in[0], p.in[0] + std::max(0, p.iFrames), p.out[0]);
+        idle = true;
     }
     else
+    {
+        // Leaving the heel: what the shifter held from before is no longer this signal.
+        if (idle)
+            pitch->clear();
+        idle = false;
         ModulationBlock::forEachPiece(p.iFrames, [&](int from, int n)
                                       { shiftPiece(p.in[0] + from, p.out[0] + from, n); });
+    }
     guard.finish(p.out[0], std::max(0, p.iFrames));
     ModulationBlock::finish(p, 1);
 }

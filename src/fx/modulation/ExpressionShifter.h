@@ -12,9 +12,9 @@
 // The expression-pedal pitch shifter both whammy models share, first channel only: an interval
 // index, a level L and a pedal gliding once per block 0.1 of the way to its target. Shifter
 // mode sends the shifted signal alone, times L (the input itself while the pedal rests exactly
-// at the heel); Harmony mode mixes L shifted with 1 - L dry at every pedal position. Where the
-// shifter has not yet returned samples its buffer still holds this block's input. Each model
-// gives the indices of its pedal and mode parameters.
+// at the heel, and the shifter starts cleared when the pedal leaves it); Harmony mode mixes L shifted with 1
+// - L dry at every pedal position. Where the shifter has not yet returned samples its buffer still holds this
+// block's input. Each model gives the indices of its pedal and mode parameters.
 class ExpressionShifter : public FxCommon
 {
 public:
@@ -53,6 +53,7 @@ private:
     float pedalTarget = 0.0f;
     float pedal = 0.0f; // smoothed, per block
     bool harmony = false;
+    bool idle = false; // the heel of Shifter mode passed the last block by
     OutputGuard guard;
     std::array<float, kPiece> shifted{};
 };

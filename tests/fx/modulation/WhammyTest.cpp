@@ -231,6 +231,25 @@ TEST_F(Whammy, UnreturnedPositionsCarryTheInput)
     }
 }
 
+// Shifter mode at the heel neither feeds nor drains the shifter; leaving the heel, it starts
+// from a cleared shifter instead of replaying what it held from before.
+TEST_F(Whammy, LeavingTheHeelStartsFromAClearedShifter)
+{
+    auto fx = spied();
+    fx->setParameter(kMode, 0.0f);
+    std::vector<float> y(kFrames);
+    log->calls.clear();
+    block(*fx, x, y);
+    EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "putSamples"), 0);
+    fx->setParameter(kPedal, 1.0f);
+    log->calls.clear();
+    block(*fx, x, y);
+    block(*fx, x, y);
+    ASSERT_EQ(std::count(log->calls.begin(), log->calls.end(), "clear"), 1);
+    EXPECT_LT(std::find(log->calls.begin(), log->calls.end(), "clear"),
+              std::find(log->calls.begin(), log->calls.end(), "putSamples"));
+}
+
 TEST_F(Whammy, ModeTextNamesWhatRuns)
 {
     fxDigitechWhammy fx(std::make_unique<PitchShifterSpy>(log));
