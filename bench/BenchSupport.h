@@ -63,11 +63,26 @@ private:
     const float* channels[2] = {};
 };
 
+// CPU seconds of the calling thread.
 inline double threadSeconds() noexcept
 {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The CPU time of each of seconds.size() stereo blocks of `frames`, run in place.
+inline void timeBlocks(vexa::fxrun::FxRunner& runner, PluckedStrings& strings, int frames,
+                       std::vector<double>& seconds)
+{
+    for (double& t : seconds)
+    {
+        const float* const* in = strings.next();
+        const double start = threadSeconds();
+        float* const* out = runner.processBlock(in, 2, frames);
+        t = threadSeconds() - start;
+        benchmark::DoNotOptimize(out[0][frames - 1]);
+    }
 }
 
 // The CPU time of each of `timed` blocks of a plucked string through `runner` (in place, after
@@ -82,14 +97,7 @@ inline void measureBlockTimes(benchmark::State& state, vexa::fxrun::FxRunner& ru
         runner.processBlock(strings.next(), 2, frames);
     std::vector<double> seconds(static_cast<size_t>(timed));
     for (auto _ : state)
-        for (double& t : seconds)
-        {
-            const float* const* in = strings.next();
-            const double start = threadSeconds();
-            float* const* out = runner.processBlock(in, 2, frames);
-            t = threadSeconds() - start;
-            benchmark::DoNotOptimize(out[0][frames - 1]);
-        }
+        timeBlocks(runner, strings, frames, seconds);
     const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / timed;
     std::sort(seconds.begin(), seconds.end());
     state.counters["mean_us"] = 1e6 * mean;

@@ -8,33 +8,39 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace vexa::test
 {
-TEST(PitchPhaserPath, SweptPhaserThroughTheFacadeRunsFiniteAndAllocatesNothing)
+namespace
 {
-    constexpr int kFrames = 128;
-    FacadeRig rig;
-    KeltoSoundFlowModel& model = rig.model();
-    model.systemParam = settings(48000, kFrames);
-    model.onSystemParamChanged(model.systemParam);
-    ASSERT_NE(rig.add(0, 0, "KELTO.PhaserPro"), nullptr);
-    rig.path->SetFxParameter(0, 0, 3, 0.7f); // STEP
+// One effect in a path at 48 kHz in blocks of 128, fed a sine on both channels; counts what the
+// blocks allocate and whether every output sample was finite.
+class SweepRig
+{
+public:
+    static constexpr int kFrames = 128;
 
-    TestBlock block(kFrames);
-    long n = 0;
-    bool finite = true;
-    float loudest = 0.0f;
-    std::size_t allocations = 0;
-    const auto run = [&]
+    SweepRig(const std::string& id, float radiansPerSample) : step(radiansPerSample)
+    {
+        KeltoSoundFlowModel& model = rig.model();
+        model.systemParam = settings(48000, kFrames);
+        model.onSystemParamChanged(model.systemParam);
+        placed = rig.add(0, 0, id) != nullptr;
+    }
+
+    bool placedOk() const { return placed; }
+    void set(int index, float value) { rig.path->SetFxParameter(0, 0, index, value); }
+
+    void run()
     {
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < kFrames; ++k)
-                block.inputs[c][k] = 0.5f * std::sin(0.0144f * static_cast<float>(n * kFrames + k));
+                block.inputs[c][k] = 0.5f * std::sin(step * static_cast<float>(n * kFrames + k));
         bool wrote = false;
         {
             AllocationCounter counter;
-            wrote = model.Process(block.param());
+            wrote = rig.model().Process(block.param());
             allocations += counter.allocations() + counter.deallocations();
         }
         for (int c = 0; c < 2; ++c)
@@ -45,16 +51,62 @@ TEST(PitchPhaserPath, SweptPhaserThroughTheFacadeRunsFiniteAndAllocatesNothing)
                 loudest = std::max(loudest, std::fabs(y));
             }
         ++n;
-    };
-    run();
-    allocations = 0;
+    }
+
+    std::size_t allocations = 0;
+    bool finite = true;
+    float loudest = 0.0f;
+
+private:
+    FacadeRig rig;
+    TestBlock block{kFrames};
+    float step;
+    long n = 0;
+    bool placed = false;
+};
+} // namespace
+
+TEST(PitchPhaserPath, SweptPhaserThroughTheFacadeRunsFiniteAndAllocatesNothing)
+{
+    SweepRig rig("KELTO.PhaserPro", 0.0144f);
+    ASSERT_TRUE(rig.placedOk());
+    rig.set(3, 0.7f); // STEP
+    rig.run();
+    rig.allocations = 0;
     for (int i = 0; i < 400; ++i)
     {
-        rig.path->SetFxParameter(0, 0, 0, static_cast<float>(i % 100) / 99.0f);
-        run();
+        rig.set(0, static_cast<float>(i % 100) / 99.0f);
+        rig.run();
     }
-    EXPECT_EQ(allocations, 0u);
-    EXPECT_TRUE(finite);
-    EXPECT_GT(loudest, 0.01f);
+    EXPECT_EQ(rig.allocations, 0u);
+    EXPECT_TRUE(rig.finite);
+    EXPECT_GT(rig.loudest, 0.01f);
+}
+
+// The pedal swept through the facade between blocks, then held: finite output throughout, and
+// nothing allocated once the held pedal's glide has come to rest. While the pedal moves, the
+// pitch-shifter library redesigns its anti-alias filter with new[] at every change of pitch:
+// those allocations are the library's and are not counted here.
+TEST(PitchPhaserPath, SweptWhammyThroughTheFacadeRunsFinite)
+{
+    SweepRig rig("KELTO.DigitechWhammy", 0.0288f);
+    ASSERT_TRUE(rig.placedOk());
+    rig.set(3, 0.0f); // Shifter
+    rig.set(0, 0.1f); // an octave
+    for (int i = 0; i < 400; ++i)
+    {
+        rig.set(2, static_cast<float>(i % 100) / 99.0f);
+        rig.run();
+    }
+    EXPECT_TRUE(rig.finite);
+    EXPECT_GT(rig.loudest, 0.01f);
+    rig.set(2, 0.6f);
+    for (int i = 0; i < 300; ++i)
+        rig.run();
+    rig.allocations = 0;
+    for (int i = 0; i < 100; ++i)
+        rig.run();
+    EXPECT_EQ(rig.allocations, 0u);
+    EXPECT_TRUE(rig.finite);
 }
 } // namespace vexa::test

@@ -30,8 +30,11 @@
 #include "fx/modulation/RackStereoChoruses.h"
 #include "fx/modulation/fxBossCE1Chorus.h"
 #include "fx/modulation/fxEVH117Flanger.h"
+#include "fx/modulation/fxDigitechWhammy.h"
 #include "fx/modulation/fxMoogMF103Phaser.h"
 #include "fx/modulation/fxMutronPhaserII.h"
+#include "fx/modulation/fxPOG2PolyOctaver.h"
+#include "fx/modulation/fxWhammy.h"
 
 void registerModulationFx(DSPLib::FactoryMap& map)
 {
@@ -69,4 +72,7 @@ void registerModulationFx(DSPLib::FactoryMap& map)
     registerFx<FxVibrato>(map, "Vibrato01");
     registerFx<FxLeslie>(map, "Leslie01");
     registerFx<FxMoogRingModulator>(map, "KELTO.MoogRingModulator");
+    registerFx<fxPOG2PolyOctaver>(map, "KELTO.POG2PolyOctaver");
+    registerFx<fxDigitechWhammy>(map, "KELTO.DigitechWhammy");
+    registerFx<fxWhammy>(map, "Whammy");
 }

@@ -1,0 +1,33 @@
+#include "fx/modulation/OctaveDetune.h"
+
+#include "dsp/LibCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+void OctaveDetune::prepare() noexcept
+{
+    line.fill(0.0f);
+    write = 0;
+    centre = 0.0021f * LibCommon::sampleRate;
+}
+
+float OctaveDetune::process(float u, float fs) noexcept
+{
+    constexpr float kHz = 2.0f;
+    depth += (targetDepth - depth) * 0.0005;
+    const int c = counter;
+    counter = static_cast<float>(c + 1) * kHz >= fs ? 0 : c + 1;
+    const float delay =
+        std::cos(static_cast<float>(c) * LibCommon::twoPi * kHz / fs) * static_cast<float>(depth) + centre;
+    float r = static_cast<float>(write) - delay;
+    if (r < 0.0f)
+        r += static_cast<float>(kLength);
+    // A read a rounding below the write index can land on kLength itself.
+    const int i0 = std::min(static_cast<int>(std::floor(r)), kLength - 1);
+    const float f = r - static_cast<float>(i0);
+    const int i1 = i0 + 1 < kLength ? i0 + 1 : 0;
+    line[static_cast<size_t>(write)] = u;
+    write = write + 1 < kLength ? write + 1 : 0;
+    return 0.5f * (f * line[static_cast<size_t>(i1)] + (1.0f - f) * line[static_cast<size_t>(i0)]);
+}

@@ -1,0 +1,232 @@
+#include "fx/modulation/fxPOG2PolyOctaver.h"
+
+#include "dsp/FxFormat.h"
+#include "dsp/pitch/SoundTouchShifter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr FxParameterSpec kParameters[] = {{0.5f}, {0.5f}, {0.5f}, {0.5f}, {0.5f},
+                                           {0.0f}, {0.0f}, {0.0f}, {1.0f}, {0.0f}};
+constexpr int kDry = 0, kMode = 5, kQ = 6, kSwell = 7, kCutoff = 8, kDetune = 9;
+constexpr double kOctaves[fxPOG2PolyOctaver::kVoices] = {-2.0, -1.0, 1.0, 2.0};
+constexpr int kUpper[] = {2, 3}; // the +1 and +2 voices feed the detune line
+
+const float kEnvelopeRise = static_cast<float>(1.0 - std::exp(-1.0 / 441.0));
+const float kEnvelopeFall = static_cast<float>(1.0 - std::exp(-1.0 / 882.0));
+const float kSwellFall = kEnvelopeFall;
+constexpr float kGate = 0.001f;
+
+// Strict thresholds at 0.2, 0.5 and 0.8: 0.5 itself is the third position.
+int fourWay(float v) noexcept
+{
+    return v < 0.2f ? 0 : v < 0.5f ? 1 : v < 0.8f ? 2 : 3;
+}
+
+std::array<std::unique_ptr<PitchShifter>, fxPOG2PolyOctaver::kVoices> soundTouchVoices()
+{
+    return {std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>(),
+            std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>()};
+}
+} // namespace
+
+fxPOG2PolyOctaver::fxPOG2PolyOctaver() : fxPOG2PolyOctaver(soundTouchVoices()) {}
+
+fxPOG2PolyOctaver::fxPOG2PolyOctaver(std::array<std::unique_ptr<PitchShifter>, kVoices> shifters)
+    : voices(std::move(shifters))
+{
+    defineParameters(kParameters);
+    reapplyParameters();
+    onSampleRateChanged();
+}
+
+void fxPOG2PolyOctaver::onSampleRateChanged()
+{
+    for (auto& voice : voices)
+    {
+        voice->setSetting(PitchShifter::kUseAntiAliasFilter, 1);
+        voice->setSetting(PitchShifter::kUseQuickSeek, 1);
+        voice->setSetting(PitchShifter::kSequenceMs, 50);
+        voice->setSetting(PitchShifter::kSeekWindowMs, 25);
+        voice->setSetting(PitchShifter::kOverlapMs, 10);
+        voice->setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
+        voice->setChannels(1);
+        voice->setRate(1.0);
+    }
+    for (int v = 0; v < kVoices; ++v)
+    {
+        voices[static_cast<size_t>(v)]->setPitchOctaves(kOctaves[v]);
+        voices[static_cast<size_t>(v)]->prime(kPiece);
+    }
+    clearPending.fill(false); // priming left the voices cleared
+    detune.prepare();
+    reapplyParameters({kQ, kSwell, kCutoff, kDetune});
+}
+
+void fxPOG2PolyOctaver::applyParameter(int index, float value)
+{
+    if (index == kDry)
+        dryLevel = value;
+    else if (index <= kVoices)
+    {
+        const auto v = static_cast<size_t>(index - 1);
+        // A voice raised from 0 must not replay what its shifter held when it was stopped.
+        if (voiceLevel[v] <= 0.0f && value > 0.0f)
+            clearPending[v] = true;
+        voiceLevel[v] = value;
+    }
+    else if (index == kMode)
+        modeIndex = fourWay(value);
+    else if (index == kQ)
+    {
+        constexpr float kQs[] = {0.7f, 1.0f, 2.0f, 4.0f};
+        q = kQs[fourWay(value)];
+        designLowPasses(param(kCutoff));
+    }
+    else if (index == kSwell)
+        setSwellTime(value);
+    else if (index == kCutoff)
+        designLowPasses(value);
+    else if (index == kDetune)
+    {
+        detune.setDepth(static_cast<double>(LibCommon::sampleRate * 0.002f * value));
+        detuneHeard = value > 0.0f;
+    }
+}
+
+void fxPOG2PolyOctaver::designLowPasses(float cutoffKnob) noexcept
+{
+    const float fc = 1000.0f + 3000.0f * cutoffKnob;
+    dryLowPass.setLP(0.0f, fc, q);
+    for (FiltBiQuad& f : voiceLowPass)
+        f.setLP(0.0f, fc, q);
+}
+
+void fxPOG2PolyOctaver::setSwellTime(float v) noexcept
+{
+    swellOn = v > 0.0f;
+    const double ms = 1.0 + 5999.0 * static_cast<double>(v);
+    const double rate = static_cast<double>(static_cast<int>(LibCommon::sampleRate));
+    swellRise = static_cast<float>(1.0 - std::exp(-1.0 / (rate * ms / 1000.0)));
+}
+
+std::wstring fxPOG2PolyOctaver::getParameterText(int index)
+{
+    if (index == kMode)
+    {
+        constexpr const wchar_t* kNames[] = {L"BYPASS", L"ATTACK", L"ATTACK+LP", L"ATTACK+LP+DETUNE"};
+        return kNames[modeIndex];
+    }
+    if (index == kQ)
+        return wstringWithFormat(L"Q:%1.1f", static_cast<double>(q));
+    return FxCommon::getParameterText(index);
+}
+
+void fxPOG2PolyOctaver::processBlock(const IFxCommon::ProcessParam& p) noexcept
+{
+    if (p.iChannels < 1)
+        return;
+    ModulationBlock::forEachPiece(p.iFrames,
+                                  [&](int from, int n) { piece(p.in[0] + from, p.out[0] + from, n); });
+    guard.finish(p.out[0], std::max(0, p.iFrames));
+    ModulationBlock::finish(p, 1);
+}
+
+void fxPOG2PolyOctaver::reset()
+{
+    if (guard.takePoisoned())
+        clearState();
+}
+
+void fxPOG2PolyOctaver::clearState() noexcept
+{
+    for (auto& voice : voices)
+        voice->clear();
+    clearPending.fill(false);
+    for (FiltBiQuad& f : voiceLowPass)
+        f.clearBuffer();
+    dryLowPass.clearBuffer();
+    for (Buffer& b : voiceOut)
+        b.fill(0.0f);
+    envelope = 0.0f;
+    swellGain = 0.0f;
+    detune.prepare();
+}
+
+void fxPOG2PolyOctaver::swell(int n) noexcept
+{
+    float gains[kPiece];
+    for (int j = 0; j < n; ++j)
+    {
+        const float a = std::fabs(dry[static_cast<size_t>(j)]);
+        if (a > envelope)
+            envelope += (a - envelope) * kEnvelopeRise;
+        else
+            envelope -= (envelope - a) * kEnvelopeFall;
+        if (envelope > kGate)
+            swellGain += (1.0f - swellGain) * swellRise;
+        else
+            swellGain -= kSwellFall * swellGain;
+        gains[j] = swellGain;
+    }
+    for (int j = 0; j < n; ++j)
+        dry[static_cast<size_t>(j)] *= gains[j];
+}
+
+void fxPOG2PolyOctaver::runVoices(int n) noexcept
+{
+    const auto count = static_cast<unsigned>(n);
+    for (size_t v = 0; v < voices.size(); ++v)
+    {
+        Buffer& out = voiceOut[v];
+        if (voiceLevel[v] > 0.0f)
+        {
+            if (clearPending[v])
+            {
+                voices[v]->clear();
+                clearPending[v] = false;
+            }
+            // Positions the voice does not return this time are silent, not its last output.
+            std::fill(out.begin(), out.begin() + n, 0.0f);
+            voices[v]->putSamples(dry.data(), count);
+            voices[v]->receiveSamples(out.data(), count);
+        }
+        const float level = voiceLevel[v];
+        for (int j = 0; j < n; ++j)
+            out[static_cast<size_t>(j)] *= level;
+        voiceLowPass[v].process(out.data(), out.data(), count);
+    }
+}
+
+void fxPOG2PolyOctaver::piece(const float* x, float* y, int n) noexcept
+{
+    const auto count = static_cast<unsigned>(n);
+    std::copy(x, x + n, dry.begin());
+    if (swellOn)
+        swell(n);
+    runVoices(n);
+    if (modeIndex == 0)
+        std::copy(x, x + n, dry.begin());
+    for (int j = 0; j < n; ++j)
+        dry[static_cast<size_t>(j)] *= dryLevel;
+    if (modeIndex >= 2)
+        dryLowPass.process(dry.data(), dry.data(), count);
+    const float fs = LibCommon::sampleRate;
+    const bool dryDetuned = modeIndex == 3;
+    for (int j = 0; j < n; ++j)
+    {
+        const auto k = static_cast<size_t>(j);
+        const float upper = voiceOut[kUpper[0]][k] + voiceOut[kUpper[1]][k];
+        detuned[k] = detune.process(dryDetuned ? dry[k] + upper : upper, fs);
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        const auto k = static_cast<size_t>(j);
+        float sum = dry[k] + voiceOut[0][k] + voiceOut[1][k] + voiceOut[2][k] + voiceOut[3][k];
+        if (detuneHeard)
+            sum += detuned[k];
+        y[j] = sum;
+    }
+}

@@ -1,0 +1,203 @@
+// The polyphonic octaver: its voices' set-up, the strict mode and Q thresholds, voices at level
+// 0, the unheard detune line, the swell in mode 0, and octaves on the real shifters.
+#include "fx/FxFamilyTest.h"
+
+#include "fx/modulation/MonoBlock.h"
+#include "fx/modulation/fxPOG2PolyOctaver.h"
+#include "support/PitchShifterSpy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace vexa::test;
+
+constexpr int kFrames = 64;
+constexpr int kVoices = fxPOG2PolyOctaver::kVoices;
+
+class PolyOctaver : public FxFamilyTest
+{
+protected:
+    std::array<std::shared_ptr<PitchShifterSpy::Log>, kVoices> logs{
+        std::make_shared<PitchShifterSpy::Log>(), std::make_shared<PitchShifterSpy::Log>(),
+        std::make_shared<PitchShifterSpy::Log>(), std::make_shared<PitchShifterSpy::Log>()};
+    std::vector<float> x = SignalGenerator::sine(44100.0, 220.0, kFrames, 0.5f);
+
+    std::unique_ptr<fxPOG2PolyOctaver> spied(bool started = true)
+    {
+        auto fx = std::make_unique<fxPOG2PolyOctaver>(std::array<std::unique_ptr<PitchShifter>, kVoices>{
+            std::make_unique<PitchShifterSpy>(logs[0]), std::make_unique<PitchShifterSpy>(logs[1]),
+            std::make_unique<PitchShifterSpy>(logs[2]), std::make_unique<PitchShifterSpy>(logs[3])});
+        if (started)
+        {
+            fx->powerOn(true);
+            std::vector<float> y(kFrames);
+            for (int i = 0; i < 10; ++i)
+                block(*fx, std::vector<float>(kFrames, 0.0f), y);
+        }
+        return fx;
+    }
+
+    void voicesReturn(unsigned count, float value)
+    {
+        for (auto& log : logs)
+        {
+            log->returned = count;
+            log->value = value;
+        }
+    }
+
+    static void block(IFxCommon& fx, const std::vector<float>& in, std::vector<float>& out)
+    {
+        runMonoBlock(fx, in, out);
+    }
+};
+
+std::vector<std::string> callsBeforePriming(const std::vector<std::string>& calls)
+{
+    return {calls.begin(), std::find(calls.begin(), calls.end(), "putSamples")};
+}
+
+long count(const std::vector<std::string>& calls, const std::string& name)
+{
+    return std::count(calls.begin(), calls.end(), name);
+}
+
+TEST_F(PolyOctaver, VoicesSetUpWithTheirOctaves)
+{
+    auto fx = spied(false);
+    const char* octaves[] = {"-2", "-1", "1", "2"};
+    for (int v = 0; v < kVoices; ++v)
+        EXPECT_EQ(callsBeforePriming(logs[static_cast<size_t>(v)]->calls),
+                  (std::vector<std::string>{"setSetting(0,1)", "setSetting(2,1)", "setSetting(3,50)",
+                                            "setSetting(4,25)", "setSetting(5,10)", "setSampleRate(44100)",
+                                            "setChannels(1)", "setRate(1)",
+                                            std::string("setPitchOctaves(") + octaves[v] + ")"}))
+            << "voice " << v;
+}
+
+TEST_F(PolyOctaver, ModeAndQThresholdsAreStrict)
+{
+    auto fx = spied(false);
+    const struct
+    {
+        float v;
+        int mode;
+        float q;
+        const wchar_t* modeText;
+    } cases[] = {{0.0f, 0, 0.7f, L"BYPASS"},       {0.1999f, 0, 0.7f, L"BYPASS"},
+                 {0.2f, 1, 1.0f, L"ATTACK"},       {0.5f, 2, 2.0f, L"ATTACK+LP"},
+                 {0.7999f, 2, 2.0f, L"ATTACK+LP"}, {0.8f, 3, 4.0f, L"ATTACK+LP+DETUNE"}};
+    for (const auto& c : cases)
+    {
+        fx->setParameter(5, c.v);
+        fx->setParameter(6, c.v);
+        EXPECT_EQ(fx->mode(), c.mode) << c.v;
+        EXPECT_EQ(fx->filterQ(), c.q) << c.v;
+        EXPECT_EQ(fx->getParameterText(5), c.modeText) << c.v;
+    }
+    fx->setParameter(6, 0.5f);
+    EXPECT_EQ(fx->getParameterText(6), L"Q:2.0");
+}
+
+// A voice at level 0 is neither fed nor drained; raised again, it starts from a cleared shifter
+// and silence where nothing returns, not from what it last held.
+TEST_F(PolyOctaver, VoiceAtLevelZeroStopsAndRestartsCleared)
+{
+    auto fx = spied();
+    voicesReturn(kFrames, 0.5f);
+    std::vector<float> y(kFrames);
+    block(*fx, x, y);
+    fx->setParameter(1, 0.0f);
+    for (auto& log : logs)
+        log->calls.clear();
+    block(*fx, x, y);
+    EXPECT_EQ(count(logs[0]->calls, "putSamples") + count(logs[0]->calls, "receiveSamples"), 0);
+    EXPECT_EQ(count(logs[1]->calls, "putSamples"), 1);
+    voicesReturn(0, 0.0f);
+    fx->setParameter(1, 0.5f);
+    block(*fx, x, y);
+    EXPECT_EQ(logs[0]->calls, (std::vector<std::string>{"clear", "putSamples", "receiveSamples"}));
+    EXPECT_EQ(logs[0]->atReceive, std::vector<float>(kFrames, 0.0f));
+}
+
+// With the detune depth at 0 the line still runs on the upper voices, unheard: raised, it is
+// heard at once with what it was filled with.
+TEST_F(PolyOctaver, DetuneLineRunsUnheard)
+{
+    auto fx = spied();
+    for (int i : {0, 1, 2})
+        fx->setParameter(i, 0.0f); // dry and the lower voices off
+    voicesReturn(kFrames, 0.25f);
+    const std::vector<float> quiet(kFrames, 0.0f);
+    std::vector<float> before(kFrames), after(kFrames);
+    for (int i = 0; i < 40; ++i)
+        block(*fx, quiet, before);
+    auto same = spied();
+    for (int i : {0, 1, 2})
+        same->setParameter(i, 0.0f);
+    for (int i = 0; i < 40; ++i)
+        block(*same, quiet, after);
+    ASSERT_EQ(before, after);
+    fx->setParameter(9, 0.5f);
+    block(*fx, quiet, after);
+    block(*same, quiet, before);
+    EXPECT_GT(std::fabs(after[0] - before[0]), 0.05f) << "the line's content is heard from the first sample";
+}
+
+// Mode 0 with a swell: the dry signal is heard at once at full level while the voices are fed
+// the swelling signal.
+TEST_F(PolyOctaver, BypassModeSwellLeavesTheDryAlone)
+{
+    auto fx = spied();
+    fx->setParameter(7, 0.5f); // a 3 s swell
+    voicesReturn(0, 0.0f);
+    std::vector<float> y(kFrames);
+    block(*fx, x, y);
+    for (size_t j = 0; j < x.size(); ++j)
+    {
+        ASSERT_FLOAT_EQ(y[j], 0.5f * x[j]) << "sample " << j;
+        ASSERT_LT(std::fabs(logs[1]->put[j]), 0.01f * std::fabs(x[j]) + 1e-9f);
+    }
+}
+
+// The +1 and -1 octave voices on the real shifters: a 440 Hz sine gives 880 Hz and 220 Hz.
+TEST_F(PolyOctaver, OctavesOnTheRealShifters)
+{
+    constexpr float kRate = 48000.0f;
+    for (auto [voice, hz] : {std::pair{2, 220.0}, {3, 880.0}})
+    {
+        auto fx = started("KELTO.POG2PolyOctaver", kRate, 1);
+        for (int i = 0; i <= 4; ++i)
+            fx->fx().setParameter(i, i == voice ? 1.0f : 0.0f);
+        const Signal out = fx->process(both(SignalGenerator::sine(kRate, 440.0, 24000, 0.5f), 1), 128);
+        ASSERT_TRUE(isCleanAudio(out));
+        const double wanted = amplitudeAt(out[0], kRate, hz, 12000);
+        EXPECT_GT(wanted, 0.1) << hz;
+        EXPECT_GT(wanted, 4.0 * amplitudeAt(out[0], kRate, 440.0, 12000)) << hz;
+    }
+}
+} // namespace
+
+namespace
+{
+// A block of non-finite input, then reset() as the engine does it: the voices sound again
+// instead of staying silent behind the output guard.
+TEST_F(PolyOctaver, VoicesSoundAgainAfterANonFiniteBlockAndReset)
+{
+    auto fx = started("KELTO.POG2PolyOctaver", 48000.0f, 1);
+    fx->fx().setParameter(0, 0.0f); // voices only
+    const Signal sine = both(SignalGenerator::sine(48000.0, 440.0, 24000, 0.5f), 1);
+    fx->process(sine, 128);
+    fx->process(both(std::vector<float>(128, std::numeric_limits<float>::quiet_NaN()), 1), 128);
+    fx->fx().reset();
+    const Signal out = fx->process(sine, 128);
+    ASSERT_TRUE(isCleanAudio(out));
+    EXPECT_GT(peak(slice(out, 12000, 12000)), 0.1f);
+}
+} // namespace
