@@ -111,6 +111,18 @@ const std::set<std::string> kResetNotRepeatable = {
     "Deluxe65",                // reset() keeps filter, sag and cabinet states and the knob glides
     "DrZ",                     // reset() keeps filter, sag and cabinet states and the knob glides
     "Bassman",                 // reset() keeps filter, sag and cabinet states and the knob glides
+    "SVT",                     // reset() keeps filter, sag and cabinet states and the knob glides
+    "RedHead",                 // reset() keeps filter, sag and cabinet states and the knob glides
+    "GK800",                   // reset() keeps filter, sag and cabinet states and the knob glides
+    "GK700RBII",               // reset() keeps filter, sag and cabinet states and the knob glides
+    "PowerAmp",                // reset() keeps filter, sag and cabinet states and the knob glides
+    "Acoustic360",             // reset() keeps filter, sag and cabinet states and the knob glides
+    "SuperBassman",            // reset() keeps filter, sag and cabinet states and the knob glides
+    "OrangeAD200",             // reset() keeps filter, sag and cabinet states and the knob glides
+    "B15",                     // reset() keeps filter, sag and cabinet states and the knob glides
+    "AcousticImg",             // reset() keeps the body convolution history and the filter states
+    "AcousticPro",             // reset() keeps the body convolution history and the filter states
+    "Acoustic",                // reset() keeps the body convolution history and the filter states
     "KELTO.EQ10",              // reset() keeps the sections' histories
     "KELTO.ISPDecimator",      // reset() keeps band gains and filter states
     "Noisegate",               // reset() keeps band gains and filter states

@@ -46,3 +46,13 @@ struct AmpKnob
     AmpRole role;
     const AmpSwitch* settings = nullptr;
 };
+
+// The usual tone-knob laws of the fixed models, in double: 24 v - 12 dB and 30 v - 15 dB.
+constexpr double knobDb24(float v) noexcept
+{
+    return 24.0 * static_cast<double>(v) - 12.0;
+}
+constexpr double knobDb30(float v) noexcept
+{
+    return 30.0 * static_cast<double>(v) - 15.0;
+}

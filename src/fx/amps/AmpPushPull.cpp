@@ -2,11 +2,11 @@
 
 #include "platform/VectorDSP.h"
 
-void AmpPushPull::set(float pre, float bias) noexcept
+void AmpPushPull::set(float preA, float preB, float bias) noexcept
 {
     const float* v = kTube;
-    for (AudioNonLinearCurve* c : {&curveA, &curveB})
-        c->setRationalBias(pre, 1.0f, bias, v[5], v[6], v[0], v[1], v[2], v[3], v[4]);
+    curveA.setRationalBias(preA, 1.0f, bias, v[5], v[6], v[0], v[1], v[2], v[3], v[4]);
+    curveB.setRationalBias(preB, 1.0f, bias, v[5], v[6], v[0], v[1], v[2], v[3], v[4]);
 }
 
 void AmpPushPull::process(float* a, unsigned m) noexcept

@@ -19,7 +19,9 @@ public:
                                        1.3620616f,  -0.60028f,  1.0f};
 
     // Pre gain (linear) and bias of both curves; post gain 1.
-    void set(float pre, float bias) noexcept;
+    void set(float pre, float bias) noexcept { set(pre, pre, bias); }
+    // Curves with pre gains of their own: silence still gives f(bias) - f(bias) = 0.
+    void set(float preA, float preB, float bias) noexcept;
     // In place over work buffer A (`a`, m samples, any length); work buffer B is the stage's own,
     // sized for the longest oversampled piece, so no block length allocates.
     void process(float* a, unsigned m) noexcept;

@@ -1,5 +1,17 @@
 #include "fx/amps/AmpsRegistry.h"
 
+#include "fx/amps/acoustic/ampAcoustic.h"
+#include "fx/amps/acoustic/ampAcousticImg.h"
+#include "fx/amps/acoustic/ampAcousticPro.h"
+#include "fx/amps/bass/ampAD200.h"
+#include "fx/amps/bass/ampAcoustic360.h"
+#include "fx/amps/bass/ampB15.h"
+#include "fx/amps/bass/ampGK700.h"
+#include "fx/amps/bass/ampGK800.h"
+#include "fx/amps/bass/ampPoweramp.h"
+#include "fx/amps/bass/ampRedhead.h"
+#include "fx/amps/bass/ampSVT.h"
+#include "fx/amps/bass/ampSuperBassman.h"
 #include "fx/amps/guitar/ampAC30TB.h"
 #include "fx/amps/guitar/ampAD30.h"
 #include "fx/amps/guitar/ampBassman.h"
@@ -58,4 +70,16 @@ void registerAmpsFx(DSPLib::FactoryMap& map)
     registerFx<ampDeluxe65>(map, "Deluxe65");
     registerFx<ampDrZ>(map, "DrZ");
     registerFx<ampBassman>(map, "Bassman");
+    registerFx<ampSVT>(map, "SVT");
+    registerFx<ampRedhead>(map, "RedHead");
+    registerFx<ampGK800>(map, "GK800");
+    registerFx<ampGK700>(map, "GK700RBII");
+    registerFx<ampPoweramp>(map, "PowerAmp");
+    registerFx<ampAcoustic360>(map, "Acoustic360");
+    registerFx<ampSuperBassman>(map, "SuperBassman");
+    registerFx<ampAD200>(map, "OrangeAD200");
+    registerFx<ampB15>(map, "B15");
+    registerFx<ampAcousticImg>(map, "AcousticImg");
+    registerFx<ampAcousticPro>(map, "AcousticPro");
+    registerFx<ampAcoustic>(map, "Acoustic");
 }

@@ -2,6 +2,7 @@
 // 44.1 kHz in blocks of 128, the 256 samples after 8192 of warm-up (see GoldenFile for the
 // tolerance and VEXA_REGENERATE_GOLDEN).
 #include "fx/amps/AmpTest.h"
+#include "fx/amps/BassAmpTest.h"
 #include "fx/amps/CleanAmpTest.h"
 #include "support/GoldenFile.h"
 
@@ -52,4 +53,6 @@ TEST_P(AmpGolden, OutputAtDefaults)
 INSTANTIATE_TEST_SUITE_P(British, AmpGolden, ::testing::ValuesIn(kBritishAmps));
 INSTANTIATE_TEST_SUITE_P(HighGain, AmpGolden, ::testing::ValuesIn(kHighGainAmps));
 INSTANTIATE_TEST_SUITE_P(Clean, AmpGolden, ::testing::ValuesIn(kCleanAmps));
+INSTANTIATE_TEST_SUITE_P(Bass, AmpGolden, ::testing::ValuesIn(kBassAmps));
+INSTANTIATE_TEST_SUITE_P(AcousticBody, AmpGolden, ::testing::ValuesIn(kAcousticAmps));
 } // namespace
