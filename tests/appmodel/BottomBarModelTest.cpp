@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -144,6 +145,14 @@ TEST_F(BottomBarModelTest, ABarHoldingOnlyTheInputLevelSwitchesTheRestOff)
     EXPECT_FALSE(bar->noisegate()->getBool("isActive"));
     EXPECT_FALSE(bar->roomControl()->getBool("isActive"));
     EXPECT_FLOAT_EQ(rig.engine->output()->level(), 0.0f) << "a missing level is left alone";
+    for (const char* refused : {"[1]", "\"bar\"", "7"})
+    {
+        bar->set("inputLevelLock", __CVValue__(true));
+        bar->deserializeJson(parsed(refused));
+        EXPECT_FLOAT_EQ(rig.engine->input()->level(), 12.0f) << refused;
+        EXPECT_TRUE(bar->getBool("inputLevelLock")) << refused << " is no bar and changes nothing";
+        EXPECT_FALSE(rig.engine->noiseGate()->isActive()) << refused;
+    }
 }
 
 TEST_F(BottomBarModelTest, AGateDocumentOfItsCurrentValuesSetsNoParameter)
@@ -202,6 +211,13 @@ TEST_F(BottomBarModelTest, LoadDefaultReadsTheDocumentsCopyOnly)
     bar->loadDefault();
     EXPECT_FLOAT_EQ(rig.engine->output()->level(), 12.0f);
     EXPECT_TRUE(rig.engine->roomControl()->isActive());
+    std::filesystem::copy_file(resources() + "/HTML/Config/defaultAppModel.json", file,
+                               std::filesystem::copy_options::overwrite_existing);
+    bar->loadDefault();
+    EXPECT_FLOAT_EQ(rig.engine->output()->level(), 0.0f) << "the shipped bar: both levels at 0 dB";
+    EXPECT_TRUE(rig.engine->noiseGate()->isActive());
+    EXPECT_FALSE(rig.engine->roomControl()->isActive());
+    EXPECT_FALSE(rig.engine->humReduction()->isActive());
     putText(file, R"({"other": 1})");
     bar->loadDefault();
     EXPECT_FALSE(bar->getBool("inputLevelLock")) << "no \"bottomBar\": a null bar";
