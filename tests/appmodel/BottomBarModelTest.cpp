@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vexa::test
@@ -100,6 +102,33 @@ TEST_F(BottomBarModelTest, ALevelModelWithoutACoreKeepsAPlainProperty)
     EXPECT_FLOAT_EQ(level.getFloat("level"), 1.0f);
     level.setCore(nullptr);
     EXPECT_FLOAT_EQ(level.getFloat("level"), 0.3f) << "the stored position again";
+}
+
+TEST_F(BottomBarModelTest, ACoreReplacedOnAnotherThreadIsReadWhole)
+{
+    LevelControlModel level;
+    level.init();
+    level.set("level", __CVValue__(0.49f)); // stored only: no core yet
+    FakeLevel first;
+    FakeLevel second;
+    second.dB = 12.0f;
+    std::atomic<bool> done{false};
+    std::thread swapper(
+        [&]
+        {
+            for (int i = 0; !done; ++i)
+                level.setCore(i % 2 == 0 ? &first : &second);
+        });
+    for (int i = 0; i < 20000; ++i)
+    {
+        cv::vexa::ILevelControl* core = level.core();
+        EXPECT_TRUE(core == &first || core == &second || core == nullptr);
+        level.updateVolume();
+        const float position = level.getFloat("level");
+        EXPECT_TRUE(position == 0.49f || position == 1.0f) << position;
+    }
+    done = true;
+    swapper.join();
 }
 
 TEST_F(BottomBarModelTest, TheBarsJsonCarriesItsChildren)
