@@ -104,7 +104,7 @@ bool AppModel::loadDefault(const std::string& path)
     const std::string file =
         ProductHelper::fileExistsAtPath(path)
             ? path
-            : ProductHelper::pathConcat(ProductHelper::bundlePath(), "/HTML/Config/defaultAppModel.json");
+            : ProductHelper::pathConcat(ProductHelper::bundlePath(), "HTML/Config/defaultAppModel.json");
     std::string text;
     Json::Value json;
     if (!ProductHelper::readFileAsData(file, text) || !JsonInput::parseObject(text, json, file.c_str()))
