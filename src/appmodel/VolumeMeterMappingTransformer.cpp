@@ -1,24 +1,9 @@
 #include "appmodel/VolumeMeterMappingTransformer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
-
-namespace
-{
-struct Point
-{
-    float dB;
-    float position;
-};
-
-float between(const Point& lower, const Point& upper, float x, bool byPosition)
-{
-    if (byPosition)
-        return lower.dB + (upper.dB - lower.dB) * (x - lower.position) / (upper.position - lower.position);
-    return lower.position + (upper.position - lower.position) * (x - lower.dB) / (upper.dB - lower.dB);
-}
-} // namespace
 
 VolumeMeterMappingTransformer*
 VolumeMeterMappingTransformer::createWithMappingDictionary(const Mapping& table)
@@ -54,19 +39,7 @@ float VolumeMeterMappingTransformer::scaleForDb(float dB) const
         return 1.0f;
     if (std::isnan(dB) || dB <= minDb)
         return 0.0f;
-    Point lower{minDb, 0.0f};
-    Point upper{maxDb, 1.0f};
-    for (const auto& point : mapping)
-    {
-        if (point[0] < dB)
-            lower = {point[0], point[1]};
-        else
-        {
-            upper = {point[0], point[1]};
-            break;
-        }
-    }
-    return between(lower, upper, dB, false);
+    return interpolate(dB, 0);
 }
 
 float VolumeMeterMappingTransformer::dbForScale(float scale) const
@@ -75,17 +48,24 @@ float VolumeMeterMappingTransformer::dbForScale(float scale) const
         return minDb;
     if (scale >= 1.0f)
         return maxDb;
-    Point lower{minDb, 0.0f};
-    Point upper{maxDb, 1.0f};
+    return interpolate(scale, 1);
+}
+
+float VolumeMeterMappingTransformer::interpolate(float x, size_t from) const
+{
+    const size_t to = 1 - from;
+    std::array<float, 2> lower = {minDb, 0.0f};
+    std::array<float, 2> upper = {maxDb, 1.0f};
     for (const auto& point : mapping)
     {
-        if (point[1] < scale)
-            lower = {point[0], point[1]};
-        else
+        if (point[from] < x)
         {
-            upper = {point[0], point[1]};
-            break;
+            lower = {point[0], point[1]};
+            continue;
         }
+        upper = {point[0], point[1]};
+        break;
     }
-    return between(lower, upper, scale, true);
+    // lower[from] < x <= upper[from]: never a division by zero.
+    return lower[to] + (upper[to] - lower[to]) * (x - lower[from]) / (upper[from] - lower[from]);
 }

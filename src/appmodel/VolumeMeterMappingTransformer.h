@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // A piecewise-linear map between decibels and slider positions (0 to 1). The ends are fixed:
@@ -27,6 +28,10 @@ public:
     float minimumDb() const { return minDb; }
 
 private:
+    // Walks the points comparing x with coordinate `from` (0 dB, 1 position) and interpolates
+    // the other one between the last point below x and the first at or above it.
+    float interpolate(float x, size_t from) const;
+
     float maxDb = 12.0f;
     float minDb = -12.0f;
     Mapping mapping;
