@@ -91,6 +91,33 @@ TEST_F(AnalogDelay, MemoryManShortTimeWithFullDepthReadsInsideTheLine)
     EXPECT_EQ(lowest, fxDelayMemoryMan::kMinimumDelay);
 }
 
+// Settled, the delay read is the time plus depth x cos(2 pi rate n / fs), the counter n starting
+// at 0 after reset() and again after each period.
+TEST_F(AnalogDelay, MemoryManModulatesByACosine)
+{
+    LibCommon::sampleRate = kRate;
+    fxDelayMemoryMan mm;
+    mm.setParameter(3, 1.0f); // 9.99 Hz: a period of 4414 samples
+    mm.setParameter(4, 1.0f);
+    mm.powerOn(true);
+    DirectBlock<256> warm;
+    for (int b = 0; b < 2000; ++b)
+        mm.process(warm.param);
+    mm.reset();
+    const double rate = mm.rateTarget(), depth = mm.depthTarget(), time = mm.targetDelay();
+    const int period = static_cast<int>(std::ceil(kRate / rate));
+    DirectBlock<1> one;
+    double worst = 0.0;
+    for (int k = 0; k < 2 * period; ++k)
+    {
+        mm.process(one.param);
+        const int n = k % period;
+        const double expected = time + depth * std::cos(2.0 * M_PI * rate * n / kRate);
+        worst = std::max(worst, std::fabs(mm.lastModulatedDelay() - expected));
+    }
+    EXPECT_LT(worst, 2e-3);
+}
+
 // The input gain drives only the line: at its lowest the echo is 30 dB below its level at the
 // top, the dry signal unchanged.
 TEST_F(AnalogDelay, MemoryManInputGainScalesOnlyTheEcho)

@@ -63,7 +63,8 @@ TEST_F(TapeEcho, BalanceModeAndShelfTexts)
     };
     const Case cases[] = {{1, 0.25f, "25L"},      {1, 0.995f, "49R"},   {1, 0.505f, "0"},
                           {3, 0.003f, "Mode: 4"}, {4, 0.0f, "-12.0dB"}, {4, 0.5f, "+0.00dB"},
-                          {4, 1.0f, "+12.0dB"},   {4, 0.4f, "-2.40dB"}, {6, 0.0f, "-15.0dB"}};
+                          {4, 1.0f, "+12.0dB"},   {4, 0.4f, "-2.40dB"}, {6, 0.0f, "-15.0dB"},
+                          {3, 1.0f, "Mode: 7"}}; // beyond the seven modes: all three heads
     auto fx = started(kId, kRate);
     for (const Case& c : cases)
     {
@@ -75,6 +76,8 @@ TEST_F(TapeEcho, BalanceModeAndShelfTexts)
     EXPECT_EQ(tape(*fx).rightEchoFactor(), 0.5f);
     fx->fx().setParameter(3, 0.003f);
     EXPECT_EQ(tape(*fx).headMode(), 3); // heads 1 and 3
+    fx->fx().setParameter(3, 1.0f);
+    EXPECT_EQ(tape(*fx).headMode(), 6);
 }
 
 // Heads 1 and 3 mixed: an impulse returns at both times and not at head 2's.
@@ -163,6 +166,7 @@ TEST_F(TapeEcho, MeterReportsTheInputPeakWithinItsRange)
     float level = 0.0f;
     EXPECT_FALSE(fx->fx().getRealtimeData(1, &level, sizeof level));
     EXPECT_FALSE(fx->fx().getRealtimeData(0, nullptr, sizeof level));
+    EXPECT_FALSE(fx->fx().getRealtimeData(0, &level, 2)) << "too small for a float";
     EXPECT_EQ(fx->fx().realtimeDataSize(0), 4);
     EXPECT_EQ(fx->fx().realtimeDataSize(1), 0);
     fx->runSilence(5000, kBlock);

@@ -22,18 +22,42 @@ void WanderingEcho::clearFilters() noexcept
     m_loopLowPass.setSmoothState(0.0f);
 }
 
-void WanderingEcho::runEcho(GlidingDelayLine::Cursor& c, float aim, const float* x, float* e, int n,
-                            float feedback, float level, FiltOnePole* loop) noexcept
+namespace
 {
+// The cursor and the loop filter's state are copied into locals, so that they stay in registers
+// while the loop writes the line.
+template <bool darken>
+void echoLoop(GlidingDelayLine::Cursor& cursor, float aim, const float* x, float* e, int n, float feedback,
+              float level, FiltOnePole* loop) noexcept
+{
+    GlidingDelayLine::Cursor c = cursor;
+    const float b0 = darken ? loop->getB0() : 0.0f, a1 = darken ? loop->getA1() : 0.0f;
+    float y = darken ? loop->getState() : 0.0f;
     for (int k = 0; k < n; ++k)
     {
         const float out = WowOffset::tick(c, aim, x[k] + feedback * c.lastWet);
         e[k] = out * level;
-        if (loop)
-            loop->LPF_Process(&out, &c.lastWet, 1);
+        if constexpr (darken)
+        {
+            y = b0 * out - a1 * y; // FiltOnePole's low-pass, one sample
+            c.lastWet = y;
+        }
         else
             c.lastWet = out;
     }
+    if constexpr (darken)
+        loop->setSmoothState(y);
+    cursor = c;
+}
+} // namespace
+
+void WanderingEcho::runEcho(GlidingDelayLine::Cursor& c, float aim, const float* x, float* e, int n,
+                            float feedback, float level, FiltOnePole* loop) noexcept
+{
+    if (loop)
+        echoLoop<true>(c, aim, x, e, n, feedback, level, loop);
+    else
+        echoLoop<false>(c, aim, x, e, n, feedback, level, nullptr);
 }
 
 void WanderingEcho::processBlock(const IFxCommon::ProcessParam& p) noexcept

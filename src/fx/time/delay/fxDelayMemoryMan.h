@@ -36,6 +36,9 @@ protected:
 
 private:
     void processPiece(const float* in, float* out, int n) noexcept;
+    void modulation(float* mod, int n) noexcept;
+    void steadyModulation(float* mod, int n) noexcept;
+    static int samplesToRestart(int phase, float rate, float fs) noexcept;
 
     float m_fInputGain = 1.0f;
     float m_fRate = 0.0f;  // smoothed, Hz
