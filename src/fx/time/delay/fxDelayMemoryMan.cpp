@@ -18,7 +18,7 @@ constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.5f}, {0.6f}, {0.25f}, {0.5
 // no call and keeps its state in registers.
 constexpr float kTwoPi = 2.0f * 3.1415927f;
 
-float cosOfPhase(float theta) noexcept
+[[gnu::always_inline]] inline float cosOfPhase(float theta) noexcept
 {
     constexpr float kPi = 3.14159265f, kHalfPi = 1.57079633f;
     const float x = std::fabs(theta - kPi); // cos(theta) = -cos(x)
@@ -133,8 +133,11 @@ void fxDelayMemoryMan::steadyModulation(float* mod, int n) noexcept
     for (int k = 0; k < n;)
     {
         const int run = std::min(n - k, samplesToRestart(phase, rate, fs));
+        float* m = mod + k;
         for (int i = 0; i < run; ++i)
-            mod[k + i] = cosOfPhase(w * static_cast<float>(phase + i) / fs) * depth;
+            m[i] = w * static_cast<float>(phase + i) / fs;
+        for (int i = 0; i < run; ++i)
+            m[i] = cosOfPhase(m[i]) * depth;
         k += run;
         phase += run;
         if (static_cast<float>(phase) * rate >= fs)
