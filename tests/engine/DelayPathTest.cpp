@@ -94,4 +94,35 @@ TEST(DelayPath, SyncedPingPongFollowsTheEnginesTempo)
     right = run.impulse(kRate, 1);
     EXPECT_NEAR(loudestFrom(right, 1000), 32000 - 1, 1) << "1/4 at 90 bpm: 2/3 s";
 }
+
+// The three-head tape echo, synced, head 1 alone: its echo (inverted by the tape saturation)
+// comes one sample short of the note plus the wow of 8.82 to 22.05 samples, and moves with the
+// engine's tempo.
+TEST(DelayPath, SyncedTapeEchoFollowsTheEnginesTempo)
+{
+    EngineRun run;
+    cv::vexa::IKeltoSigPath& path = *run.engine->keltoSigPath();
+    path.NewFx(0, 0, "KELTO.DelayEchoTape", "", "", false);
+    for (auto [index, value] : {std::pair{7, 0.0f}, {3, 0.0f}, {11, 0.0f}, {12, 1.0f}, {13, 0.75f}})
+        path.SetFxParameter(0, 0, index, value);
+    run.silence(kRate);
+    for (auto [bpm, note] : {std::pair{120.0, 8000}, {60.0, 16000}}) // "1/8t": 1/6 s, then 1/3 s
+    {
+        SCOPED_TRACE(bpm);
+        if (bpm != 120.0)
+        {
+            EXPECT_TRUE(run.engine->setBpm(bpm));
+            run.silence(kRate);
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            run.silence(kRate);
+            const std::vector<float> out = run.impulse(kRate, c);
+            const int at = loudestFrom(out, 1000);
+            EXPECT_GE(at, note + 8 - 1);
+            EXPECT_LE(at, note + 22);
+            EXPECT_LT(out[static_cast<size_t>(at)], 0.0f);
+        }
+    }
+}
 } // namespace vexa::test

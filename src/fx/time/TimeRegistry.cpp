@@ -1,13 +1,19 @@
 #include "fx/time/TimeRegistry.h"
 
 #include "fx/time/delay/FxDelayBasic.h"
+#include "fx/time/delay/FxDelayDM2.h"
+#include "fx/time/delay/FxDelayDM3.h"
 #include "fx/time/delay/FxDelayEchoFilt.h"
+#include "fx/time/delay/FxDelayEchoTape.h"
 #include "fx/time/delay/FxDelayMono.h"
 #include "fx/time/delay/FxDelayMultiHead.h"
+#include "fx/time/delay/FxDelayRE201.h"
 #include "fx/time/delay/FxDelayReverse.h"
 #include "fx/time/delay/FxDelayTwyl.h"
 #include "fx/time/delay/FxPingPongDelay.h"
 #include "fx/time/delay/FxReverseDelay.h"
+#include "fx/time/delay/fxDelayEchoplex.h"
+#include "fx/time/delay/fxDelayMemoryMan.h"
 #include "fx/time/reverb/FxDigitalReverb.h"
 #include "fx/time/reverb/FxFreeverb.h"
 #include "fx/time/reverb/FxRevbAcoustic.h"
@@ -34,6 +40,12 @@ void registerTimeFx(DSPLib::FactoryMap& map)
     registerFx<FxPingPongDelay>(map, "KELTO.PingPongDelay");
     registerFx<FxReverseDelay>(map, "KELTO.ReverseDelay");
     registerFx<FxDelayReverse>(map, "DelayReverse");
+    registerFx<FxDelayEchoTape>(map, "KELTO.DelayEchoTape");
+    registerFx<fxDelayEchoplex>(map, "KELTO.Echoplex");
+    registerFx<FxDelayRE201>(map, "DelayRe201");
+    registerFx<FxDelayDM3>(map, "KELTO.DelayDM3");
+    registerFx<FxDelayDM2>(map, "VintageDelay");
+    registerFx<fxDelayMemoryMan>(map, "KELTO.MemoryMan");
     registerFx<Fx63Spring>(map, "KELTO.63Spring");
     registerFx<fxRCM2RDualSpring>(map, "KELTO.DualSpring");
     registerFx<FxReverbProRack>(map, "KELTO.ReverbProRack");

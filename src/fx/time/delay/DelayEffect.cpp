@@ -3,6 +3,10 @@
 #include "dsp/FxFormat.h"
 #include "dsp/LibCommon.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 void DelayEffect::reset()
 {
     m_line.clear();
@@ -53,6 +57,11 @@ float DelayEffect::samplesOf(double seconds) noexcept
     return static_cast<float>(static_cast<double>(LibCommon::sampleRate) * seconds);
 }
 
+float DelayEffect::knobGain(float v) noexcept
+{
+    return static_cast<float>(std::pow(10.0, static_cast<double>((30.0f * v - 15.0f) / 20.0f)));
+}
+
 std::wstring DelayEffect::milliseconds(double samples)
 {
     // Times 1000 before the division, so that whole milliseconds come out exact.
@@ -69,4 +78,14 @@ std::wstring DelayEffect::noteOr(float knob, const GlidingDelayLine& line, const
 std::wstring DelayEffect::onOff(bool on)
 {
     return on ? L"ON" : L"OFF";
+}
+
+void DelayEffect::finishStereo(const IFxCommon::ProcessParam& p) noexcept
+{
+    const int n = p.iFrames;
+    for (int ch = 0; ch < std::min(p.iChannels, 2); ++ch)
+        OutputGuard::clean(p.out[ch], n);
+    for (int ch = 2; ch < p.iChannels; ++ch)
+        if (p.out[ch] != p.in[ch])
+            std::memcpy(p.out[ch], p.in[ch], static_cast<size_t>(n) * sizeof(float));
 }

@@ -49,6 +49,8 @@ protected:
     float noteSamples(float knob, double share = 1.0) const noexcept;
     // Samples of `seconds` at the current rate, in double, stored as float.
     static float samplesOf(double seconds) noexcept;
+    // A knob of -15 to +15 dB as a linear gain: 10 raised to a float exponent in double.
+    static float knobGain(float v) noexcept;
     // "%1.0fms" of a delay in samples at the current rate.
     static std::wstring milliseconds(double samples);
     // The note name while synced and `line` runs the whole note, otherwise `free`.
@@ -59,15 +61,12 @@ protected:
     // Filter histories the effect keeps beside the line.
     virtual void clearFilters() noexcept {}
 
-    // Runs piece(in, out, n) over channel 0 in pieces of at most BlockChunks::kFrames, which also
-    // end every `every` frames of the stream; step() runs first in each such stretch (`left`
-    // counts the frames left in the current one). The output is cleaned of subnormal and
-    // non-finite samples afterwards.
+    // Runs piece(offset, count) over n frames in pieces of at most BlockChunks::kFrames, which
+    // also end every `every` frames of the stream; step() runs first in each such stretch (`left`
+    // counts the frames left in the current one).
     template <class Step, class Piece>
-    static void forEachStretch(const IFxCommon::ProcessParam& p, int every, int& left, Step&& step,
-                               Piece&& piece) noexcept
+    static void forEachStretchOf(int n, int every, int& left, Step&& step, Piece&& piece) noexcept
     {
-        const int n = p.iFrames;
         for (int done = 0; done < n;)
         {
             if (left <= 0)
@@ -76,13 +75,26 @@ protected:
                 left = every;
             }
             const int m = std::min({n - done, left, static_cast<int>(BlockChunks::kFrames)});
-            piece(p.in[0] + done, p.out[0] + done, m);
+            piece(done, m);
             left -= m;
             done += m;
         }
+    }
+    // forEachStretchOf() over channel 0 as piece(in, out, n); the output is cleaned of subnormal
+    // and non-finite samples afterwards.
+    template <class Step, class Piece>
+    static void forEachStretch(const IFxCommon::ProcessParam& p, int every, int& left, Step&& step,
+                               Piece&& piece) noexcept
+    {
+        const int n = p.iFrames;
+        forEachStretchOf(n, every, left, step,
+                         [&](int offset, int m) noexcept { piece(p.in[0] + offset, p.out[0] + offset, m); });
         if (n > 0)
             OutputGuard::clean(p.out[0], n);
     }
+    // After a stereo block: channels 0 and 1 cleaned of subnormal and non-finite samples (a tail
+    // decays through the subnormal range), channels beyond two passed unchanged.
+    static void finishStereo(const IFxCommon::ProcessParam& p) noexcept;
     template <class Piece> static void forEachPiece(const IFxCommon::ProcessParam& p, Piece&& piece) noexcept
     {
         int left = BlockChunks::kFrames;

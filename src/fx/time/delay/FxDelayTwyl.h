@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dsp/FiltBiQuad.h"
 #include "fx/time/delay/DelayEffect.h"
+#include "fx/time/delay/TapeEqualiser.h"
+#include "fx/time/delay/WowOffset.h"
 
 #include <cstdint>
-#include <random>
 
 // "DelayTwyl": the signature echo. Parameters: 0 time (audio taper, 0.1 to 0.999 s, or a note
 // while synced), 1 feedback, 2 level, 3 sync (follows the tempo at 0.5 or more), 4 colour (on
@@ -17,7 +17,7 @@ public:
     static constexpr int kWanderFrames = 512;
     static constexpr float kWanderLow = 8.82f;   // samples
     static constexpr float kWanderHigh = 35.28f; // samples
-    static constexpr uint32_t kDefaultSeed = 1;
+    static constexpr uint32_t kDefaultSeed = WowOffset::kDefaultSeed;
 
     FxDelayTwyl();
 
@@ -36,15 +36,10 @@ protected:
 
 private:
     bool colourOn() const noexcept { return m_fColour > 0.5f; }
-    void designFilters() noexcept;
     void processPiece(const float* in, float* out, int n) noexcept;
-    void colour(float* x, int n) noexcept;
-    float drawOffset() noexcept;
 
     float m_fColour = 0.0f;
     float m_fOffset = 0.0f; // samples added to the glide's aim
-    int m_iUntilDraw = 0;   // frames until the next wander draw
-    uint32_t m_seed = kDefaultSeed;
-    std::minstd_rand m_random{kDefaultSeed};
-    FiltBiQuad m_eq[4];
+    WowOffset m_wander;
+    TapeEqualiser m_eq;
 };

@@ -88,13 +88,7 @@ void FxPingPongDelay::processBlock(const IFxCommon::ProcessParam& p) noexcept
         processMono(p.in[0], p.out[0], n);
     else
         processStereo(p.in[0], p.in[1], p.out[0], p.out[1], n);
-    // A tail decays through the subnormal range.
-    for (int ch = 0; ch < std::min(p.iChannels, 2); ++ch)
-        OutputGuard::clean(p.out[ch], n);
-    // Channels beyond two pass unchanged.
-    for (int ch = 2; ch < p.iChannels; ++ch)
-        if (p.out[ch] != p.in[ch])
-            std::memcpy(p.out[ch], p.in[ch], static_cast<size_t>(n) * sizeof(float));
+    finishStereo(p);
 }
 
 void FxPingPongDelay::processMono(const float* in, float* out, int n) noexcept

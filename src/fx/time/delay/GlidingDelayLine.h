@@ -57,10 +57,12 @@ public:
         // delay are taken apart exactly, so that the fraction does not depend on how far along
         // the line the write index is (a float position near it would round the fraction to
         // 1/32 of a sample).
-        float readInterpolated() const noexcept
+        float readInterpolated() const noexcept { return readInterpolatedAt(smoothed); }
+        // The same read at a delay of its own (0 <= delay < length - 1), for a modulated tap.
+        float readInterpolatedAt(float delay) const noexcept
         {
-            const auto whole = static_cast<int>(smoothed); // smoothed >= 0
-            const float part = smoothed - static_cast<float>(whole);
+            const auto whole = static_cast<int>(delay);
+            const float part = delay - static_cast<float>(whole);
             int i = write - whole;
             float f = 0.0f;
             if (part > 0.0f)
