@@ -80,5 +80,16 @@ void FxOctaver::processBlock(const IFxCommon::ProcessParam& p) noexcept
                 y[j] = dry[k] + downVoice[k] + upVoice[k];
             }
         });
+    guard.finish(p.out[0], std::max(0, p.iFrames));
     ModulationBlock::finish(p, 1);
+}
+
+void FxOctaver::reset()
+{
+    if (!guard.takePoisoned())
+        return;
+    down->clear();
+    up->clear();
+    upLowPass.clearBuffer();
+    upShelf.clearBuffer();
 }

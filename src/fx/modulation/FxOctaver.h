@@ -2,6 +2,7 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
+#include "dsp/OutputGuard.h"
 #include "dsp/Taper.h"
 #include "dsp/pitch/PitchShifter.h"
 #include "fx/modulation/ModulationBlock.h"
@@ -21,6 +22,8 @@ public:
 
     // Reconfigures the voices for the new rate (their buffers grown here) without clearing them.
     void onSampleRateChanged() override;
+    // After a non-finite block clears the voices and filters, which would otherwise hold it.
+    void reset() override;
 
 protected:
     void applyParameter(int index, float value) override;
@@ -35,4 +38,5 @@ private:
     Taper dryLevel, downLevel, upLevel;
     FiltBiQuad upLowPass, upShelf;
     std::array<float, kPiece> dry{}, downVoice{}, upVoice{};
+    OutputGuard guard;
 };

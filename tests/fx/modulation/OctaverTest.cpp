@@ -6,6 +6,7 @@
 #include "support/PitchShifterSpy.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,5 +88,24 @@ TEST_F(Octaver, OctaveDownOnTheRealShifter)
     const double below = amplitudeAt(out[0], 44100.0, 220.0, 22050);
     EXPECT_GT(below, 0.1);
     EXPECT_GT(below, 4.0 * amplitudeAt(out[0], 44100.0, 440.0, 22050));
+}
+} // namespace
+
+namespace
+{
+// A block of non-finite input, then reset() as the engine does it: the voices sound again
+// instead of holding the non-finite values behind the output guard for good.
+TEST_F(Octaver, VoicesSoundAgainAfterANonFiniteBlockAndReset)
+{
+    FxHarness fx("KELTO.Octaver", 48000.0f, 1);
+    fx.fx().setParameter(0, 0.0f); // voices only
+    fx.powerOn(true, kBlock);
+    const Signal sine = both(SignalGenerator::sine(48000.0, 440.0, 24000, 0.5f), 1);
+    fx.process(sine, 128);
+    fx.process(both(std::vector<float>(128, std::numeric_limits<float>::quiet_NaN()), 1), 128);
+    fx.fx().reset();
+    const Signal out = fx.process(sine, 128);
+    ASSERT_TRUE(isCleanAudio(out));
+    EXPECT_GT(peak(slice(out, 12000, 12000)), 0.1f);
 }
 } // namespace
