@@ -43,11 +43,20 @@ void AsyncJob::run()
     for (;;)
     {
         signal.acquire();
-        if (wakePending.exchange(false, std::memory_order_acq_rel) && wakeHandler)
-            runGuarded(wakeHandler);
+        runWakeHandlerIfWoken();
         if (!runListedJobs())
+        {
+            // A wake that came before the stop job still counts.
+            runWakeHandlerIfWoken();
             return;
+        }
     }
+}
+
+void AsyncJob::runWakeHandlerIfWoken() noexcept
+{
+    if (wakePending.exchange(false, std::memory_order_acq_rel) && wakeHandler)
+        runGuarded(wakeHandler);
 }
 
 // False when the stop job was reached (it stays listed).

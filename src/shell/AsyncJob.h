@@ -19,7 +19,8 @@ class AsyncJob
 public:
     using Job = std::function<void()>;
 
-    // onWake runs on the worker after every Wake (several Wakes may be joined into one run).
+    // onWake runs on the worker after every Wake (several Wakes may be joined into one run),
+    // also for a Wake made before the stop job.
     explicit AsyncJob(Job onWake = {});
     // Inserts the stop job and joins the thread; jobs still listed are destroyed unrun.
     ~AsyncJob();
@@ -37,6 +38,7 @@ public:
 private:
     void run();
     bool runListedJobs();
+    void runWakeHandlerIfWoken() noexcept;
     static void runGuarded(const Job& job) noexcept;
 
     std::list<Job> jobs;
