@@ -3,6 +3,7 @@
 // alone on the same blocks; then one block of the encrypted log (encrypt and append).
 #include "BenchSupport.h"
 #include "engine/facade/DataLayoutCheck.h"
+#include "engine/facade/IKeltoSigPath.h"
 #include "engine/module/IBlock.h"
 #include "shell/CVAudioProcessor.h"
 #include "shell/EncryptedFileLogger.h"
@@ -46,6 +47,9 @@ std::unique_ptr<CVAudioProcessor> benchProcessor()
     auto processor = std::make_unique<CVAudioProcessor>();
     processor->setPlayConfigDetails(2, 2, kShellRate, kShellFrames);
     processor->prepareToPlay(kShellRate, kShellFrames);
+    cv::vexa::IKeltoSigPath& path = *processor->engineForTests().keltoSigPath();
+    for (int i = 0; i < 64 && path.serializeToToggleFxJson().size() > 0; ++i)
+        path.Remove(0, 0);
     processor->engineForTests().noiseGate()->deactivate();
     return processor;
 }

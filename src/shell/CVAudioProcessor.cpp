@@ -5,6 +5,7 @@
 #include "model/CVLogWithSrcLocation.h"
 #include "model/PlatformPaths.h"
 #include "model/ProductHelper.h"
+#include "shell/AppProcessorModels.h"
 #include "shell/CVBuildInfo.h"
 #include "shell/PluginState.h"
 
@@ -23,7 +24,7 @@ CVAudioProcessor::EditorFactory& editorFactory()
 
 CVAudioProcessor::ModelsFactory& modelsFactory()
 {
-    static CVAudioProcessor::ModelsFactory factory;
+    static CVAudioProcessor::ModelsFactory factory = [] { return std::make_unique<AppProcessorModels>(); };
     return factory;
 }
 
@@ -105,7 +106,6 @@ CVAudioProcessor::CVAudioProcessor() : worker([this] { onWorkerWake(); })
         models = modelsFactory()();
     if (models)
         models->bindEngine(*engine);
-    CVLogWithSrcLocation(__FILE__, __LINE__, "create data model & setup core");
     openLog(folder);
     id = ProductHelper::getUUID();
     CVLogWithSrcLocation(__FILE__, __LINE__, "initial inout / output level");
@@ -181,8 +181,8 @@ const juce::String CVAudioProcessor::getParameterText(int slot)
 
 void CVAudioProcessor::processFxAutomation(int slot, float value)
 {
-    if (editor)
-        editor->processAutomationAndNotify(slot, value);
+    if (IProcessorEditor* kept = liveEditor.load(std::memory_order_acquire))
+        kept->processAutomationAndNotify(slot, value);
     else if (models)
         models->processAutomationIfNeed(slot, value);
 }
@@ -234,7 +234,9 @@ void CVAudioProcessor::prepareToPlay(double sampleRate, int maxBlockSize)
     lastInputs = getTotalNumInputChannels();
     lastOutputs = getTotalNumOutputChannels();
     currentSampleRate = static_cast<float>(rate);
-    router.prepare(maxBlockSize);
+    // A host that names no block size still gets processed, in pieces of this length.
+    constexpr int unnamedBlockSize = 512;
+    router.prepare(maxBlockSize > 0 ? maxBlockSize : unnamedBlockSize);
     pushChannelsToEngine(rate);
 }
 
@@ -312,8 +314,9 @@ void CVAudioProcessor::onWorkerWake()
     }
     if (const std::uint32_t dropped = midiQueue.takeDropped(); dropped > 0)
         CVLogWithSrcLocation(__FILE__, __LINE__, "MIDI queue full: %u events dropped", dropped);
-    if (hostTempoChanged.exchange(false, std::memory_order_acq_rel) && editor)
-        editor->notifyBpmChanged(reportedHostTempo.load(std::memory_order_relaxed));
+    IProcessorEditor* kept = liveEditor.load(std::memory_order_acquire);
+    if (hostTempoChanged.exchange(false, std::memory_order_acq_rel) && kept != nullptr)
+        kept->notifyBpmChanged(reportedHostTempo.load(std::memory_order_relaxed));
 }
 
 juce::AudioProcessorEditor* CVAudioProcessor::createEditor()
@@ -323,6 +326,7 @@ juce::AudioProcessorEditor* CVAudioProcessor::createEditor()
         if (!editorFactory())
             return nullptr;
         editor = editorFactory()(*this);
+        liveEditor.store(editor.get(), std::memory_order_release);
         CVLogWithSrcLocation(__FILE__, __LINE__, "Create new editor, %p", static_cast<void*>(this));
     }
     else
@@ -331,4 +335,9 @@ juce::AudioProcessorEditor* CVAudioProcessor::createEditor()
         CVLogWithSrcLocation(__FILE__, __LINE__, "Skip create editor, %p", static_cast<void*>(this));
     }
     return editor ? editor->createWrapper() : nullptr;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new CVAudioProcessor();
 }

@@ -34,7 +34,8 @@ public:
     // The rate given to the engine: a supported rate (truncated), else 44100.
     static int supportedSampleRate(double sampleRate) noexcept;
 
-    // Installed by the application before the first processor is made.
+    // Installed by the application before the first processor is made. The models default to
+    // AppProcessorModels.
     static void setEditorFactory(EditorFactory factory);
     static void setModelsFactory(ModelsFactory factory);
 
@@ -82,6 +83,7 @@ public:
 
     std::string processorId() const { return id; }
     cv::vexa::IAudioProcessorManager& engineForTests() noexcept { return *engine; }
+    IProcessorModels* modelsForTests() noexcept { return models.get(); }
 
 private:
     void openLog(const juce::File& folder);
@@ -99,6 +101,8 @@ private:
     int lastInputs = 0;
     int lastOutputs = 0;
     std::unique_ptr<IProcessorEditor> editor;
+    // The kept editor as the worker sees it; it goes only after the worker has stopped.
+    std::atomic<IProcessorEditor*> liveEditor{nullptr};
     std::mutex midiHandlerMutex; // message thread against the worker
     MidiHandler midiHandler;
     MidiBlockQueue midiQueue;

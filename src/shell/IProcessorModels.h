@@ -7,10 +7,9 @@ namespace cv::vexa
 class IAudioProcessorManager;
 }
 
-// The application model tree and the custom-amp preset manager as the processor uses them.
-// The processor makes them through the factory the application installs
-// (CVAudioProcessor::setModelsFactory); without one it runs the engine alone and its state has
-// an empty "appModel".
+// The application model tree and the custom-amp preset manager as the processor uses them
+// (AppProcessorModels; CVAudioProcessor::setModelsFactory replaces it). A factory that gives
+// none leaves the processor running the engine alone, its state with an empty "appModel".
 class IProcessorModels
 {
 public:

@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "ModelTestEnvironment.h"
 #include "engine/facade/DataLayoutCheck.h"
+#include "engine/facade/IKeltoSigPath.h"
 #include "engine/module/IBlock.h"
 #include "model/ProductHelper.h"
 #include "support/AllocationCounter.h"
@@ -27,23 +28,33 @@ class CVAudioProcessorTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The factory default preset and the gear configuration.
+        fs::remove_all(testRoot() + "/resources");
+        fs::copy(VEXA_SOURCE_RESOURCES, testRoot() + "/resources", fs::copy_options::recursive);
         // The engine keeps the documents folder only when its layout marker is current.
         const fs::path presets = fs::path(ProductHelper::docPath()) / "Presets";
         fs::create_directories(presets);
         std::ofstream(presets / "version.id") << DataLayoutCheck::kLayoutId << "\n";
     }
 
-    // Stereo in and out at 48000 Hz, the bottom-bar blocks off.
+    // Stereo in and out at 48000 Hz, its path emptied and the bottom-bar blocks off.
     static std::unique_ptr<CVAudioProcessor> makeProcessor()
     {
         auto processor = std::make_unique<CVAudioProcessor>();
         processor->setPlayConfigDetails(2, 2, kRate, kBlock);
         processor->prepareToPlay(kRate, kBlock);
         auto& engine = processor->engineForTests();
+        for (int i = 0; i < 64 && pathLength(*processor) > 0; ++i)
+            engine.keltoSigPath()->Remove(0, 0);
         for (cv::vexa::IBlock* block : {engine.noiseGate(), engine.roomControl(), engine.humReduction()})
             if (block != nullptr)
                 block->deactivate();
         return processor;
+    }
+
+    static Json::ArrayIndex pathLength(CVAudioProcessor& processor)
+    {
+        return processor.engineForTests().keltoSigPath()->serializeToToggleFxJson().size();
     }
 
     // A 440 Hz sine of amplitude 0.5 on both channels, continuing from the last block.
@@ -104,6 +115,9 @@ TEST_F(CVAudioProcessorTest, FixedAnswers)
     EXPECT_EQ(processor->processorId().size(), 36u);
     EXPECT_EQ(CVAudioProcessor::currentSampleRate, 48000.0f);
     EXPECT_EQ(processor->createEditor(), nullptr) << "no editor factory installed";
+    EXPECT_EQ(CVAudioProcessor::currentWrapperType, 0);
+    std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
+    EXPECT_NE(dynamic_cast<CVAudioProcessor*>(made.get()), nullptr);
 }
 
 TEST_F(CVAudioProcessorTest, ASineComesBackTwelveDecibelsDown)
@@ -129,21 +143,28 @@ TEST_F(CVAudioProcessorTest, ASineComesBackTwelveDecibelsDown)
 TEST_F(CVAudioProcessorTest, StateMovesToASecondProcessor)
 {
     juce::MemoryBlock state;
+    Json::ArrayIndex length = 0;
     {
-        const auto first = makeProcessor();
-        first->engineForTests().setEnableMonoStereoStatus(2);
-        first->engineForTests().tunerSetA4Freq(432.0f);
-        first->getStateInformation(state);
+        CVAudioProcessor first;
+        ASSERT_GT(pathLength(first), 1u) << "a new processor starts with the factory default preset";
+        first.engineForTests().keltoSigPath()->Remove(0, 0);
+        length = pathLength(first);
+        first.engineForTests().setEnableMonoStereoStatus(2);
+        first.engineForTests().tunerSetA4Freq(432.0f);
+        first.getStateInformation(state);
     }
     ASSERT_GT(state.getSize(), 1u);
     EXPECT_EQ(static_cast<const char*>(state.getData())[state.getSize() - 1], '\0');
-    const auto second = makeProcessor();
-    second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    EXPECT_EQ(second->engineForTests().getEnableMonoStereoStatus(), 2);
-    EXPECT_FLOAT_EQ(second->engineForTests().tunerGetA4Freq(), 432.0f);
+    CVAudioProcessor second;
+    ASSERT_NE(pathLength(second), length);
+    second.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(pathLength(second), length);
+    EXPECT_EQ(second.engineForTests().getEnableMonoStereoStatus(), 2);
+    EXPECT_FLOAT_EQ(second.engineForTests().tunerGetA4Freq(), 432.0f);
     const std::string notJson = "not a state";
-    second->setStateInformation(notJson.data(), static_cast<int>(notJson.size()));
-    EXPECT_EQ(second->engineForTests().getEnableMonoStereoStatus(), 2);
+    second.setStateInformation(notJson.data(), static_cast<int>(notJson.size()));
+    EXPECT_EQ(second.engineForTests().getEnableMonoStereoStatus(), 2);
+    EXPECT_EQ(pathLength(second), length);
 }
 
 TEST_F(CVAudioProcessorTest, DestructionRemovesTheInstanceFiles)
@@ -207,4 +228,54 @@ TEST_F(CVAudioProcessorTest, ABlockWithMidiAllocatesNothingWhileTheWorkerIsBusy)
     processor.reset(); // MIDI queued before the worker stops is still handled
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(handled.load(), 2);
+}
+
+namespace
+{
+struct EditorCalls
+{
+    int made = 0, wrappers = 0, attached = 0, automation = 0;
+    double bpm = 0.0;
+};
+
+class RecordingEditor : public IProcessorEditor
+{
+public:
+    explicit RecordingEditor(EditorCalls& c) : calls(c) { ++calls.made; }
+    void processAutomationAndNotify(int, float) override { ++calls.automation; }
+    void notifyBpmChanged(double bpm) override { calls.bpm = bpm; }
+    void notifyChannelChanged(int) override {}
+    void notifyBottomBarChanged() override {}
+    void setWindowAttached(bool attached) override { calls.attached += attached ? 1 : 0; }
+    juce::AudioProcessorEditor* createWrapper() override
+    {
+        ++calls.wrappers;
+        return nullptr;
+    }
+
+private:
+    EditorCalls& calls;
+};
+} // namespace
+
+TEST_F(CVAudioProcessorTest, OneKeptEditorTakesAutomationAndNotifications)
+{
+    EditorCalls calls;
+    CVAudioProcessor::setEditorFactory([&](CVAudioProcessor&)
+                                       { return std::make_unique<RecordingEditor>(calls); });
+    {
+        const auto processor = makeProcessor();
+        processor->createEditor();
+        processor->createEditor();
+        EXPECT_EQ(calls.made, 1);
+        EXPECT_EQ(calls.wrappers, 2);
+        EXPECT_EQ(calls.attached, 1);
+        processor->doSetParameter(2, 0.5f);
+        processor->setParameter(2, 0.25f); // on the worker, which runs it before it stops
+        const std::string state = R"({"bpm": 97.5})";
+        processor->setStateInformation(state.data(), static_cast<int>(state.size()));
+        EXPECT_EQ(calls.bpm, 97.5);
+    }
+    CVAudioProcessor::setEditorFactory(nullptr);
+    EXPECT_EQ(calls.automation, 2);
 }
