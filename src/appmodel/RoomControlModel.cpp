@@ -1,0 +1,8 @@
+#include "appmodel/RoomControlModel.h"
+
+RoomControlModel::~RoomControlModel() = default;
+
+std::string RoomControlModel::description()
+{
+    return "RoomControlModel";
+}
