@@ -30,7 +30,7 @@ sanitized_stage() # <preset> <suites...>
     echo "$preset: $(grep -E 'tests passed' "$log") in $((SECONDS - start)) s"
 }
 SANITIZED_SUITES=(vexa_platform_tests vexa_dsp_tests vexa_model_tests vexa_engine_tests vexa_state_tests vexa_custom_tests
-                  vexa_shell_tests vexa_bridge_tests)
+                  vexa_appmodel_tests vexa_shell_tests vexa_bridge_tests)
 # The delays' tests too: their lines are the longest buffers an effect indexes.
 sanitized_stage asan "${SANITIZED_SUITES[@]}" vexa_fx_time_tests
 # Every report is an error: a race stops the test at once instead of only setting the exit code.

@@ -123,7 +123,7 @@ TEST_F(AppModelTest, AnAmplifierThatDoesNotLoadLeavesTheProjectAmplifierAsItWas)
     const std::string newer = resources() + "/HTML/FactoryDefaultAmps/" + kCrunch + "/meta.json";
     putText(newer,
             std::string(R"({"id": ")") + kCrunch + R"(", "displayName": "Vexa Crunch", "version": "9.0"})");
-    for (const char* id : {kCrunch, "NO-SUCH-AMP"})
+    for (const char* id : {kCrunch, "NO-SUCH-AMP", "..", "../FactoryDefaultAmps"})
     {
         rig.app.deserializeJson(parsed(browsePathNaming(id, "")));
         EXPECT_EQ(amp->getStr("ampId"), kClean) << id;
@@ -141,6 +141,10 @@ TEST_F(AppModelTest, LoadDefaultReadsTheTreeAndLoadsTheFirstItemsAmplifier)
     EXPECT_EQ(amp->getStr("ampId"), kClean);
     EXPECT_EQ(rig.app.browsePath()->length(), 1);
     EXPECT_TRUE(rig.app.bottomBar()->getBool("inputLevelLock"));
+    // The copy the documents folder is given at start-up reads the same.
+    rig.app.project()->amp()->loadWithId(kCrunch);
+    EXPECT_TRUE(rig.app.loadDefault(resources() + "/HTML/defaultAppModel.json"));
+    EXPECT_EQ(amp->getStr("ampId"), kClean);
 
     const std::string own = docs() + "/own.json";
     putText(own, std::string("// comments are allowed\n") + browsePathNaming(kCrunch, ""));

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vexa::test
@@ -101,6 +104,33 @@ TEST_F(BottomBarModelTest, ALevelModelWithoutACoreKeepsAPlainProperty)
     EXPECT_FLOAT_EQ(level.getFloat("level"), 0.3f) << "the stored position again";
 }
 
+TEST_F(BottomBarModelTest, ACoreReplacedOnAnotherThreadIsReadWhole)
+{
+    LevelControlModel level;
+    level.init();
+    level.set("level", __CVValue__(0.49f)); // stored only: no core yet
+    FakeLevel first;
+    FakeLevel second;
+    second.dB = 12.0f;
+    std::atomic<bool> done{false};
+    std::thread swapper(
+        [&]
+        {
+            for (int i = 0; !done; ++i)
+                level.setCore(i % 2 == 0 ? &first : &second);
+        });
+    for (int i = 0; i < 20000; ++i)
+    {
+        cv::vexa::ILevelControl* core = level.core();
+        EXPECT_TRUE(core == &first || core == &second || core == nullptr);
+        level.updateVolume();
+        const float position = level.getFloat("level");
+        EXPECT_TRUE(position == 0.49f || position == 1.0f) << position;
+    }
+    done = true;
+    swapper.join();
+}
+
 TEST_F(BottomBarModelTest, TheBarsJsonCarriesItsChildren)
 {
     EngineApp rig;
@@ -144,6 +174,14 @@ TEST_F(BottomBarModelTest, ABarHoldingOnlyTheInputLevelSwitchesTheRestOff)
     EXPECT_FALSE(bar->noisegate()->getBool("isActive"));
     EXPECT_FALSE(bar->roomControl()->getBool("isActive"));
     EXPECT_FLOAT_EQ(rig.engine->output()->level(), 0.0f) << "a missing level is left alone";
+    for (const char* refused : {"[1]", "\"bar\"", "7"})
+    {
+        bar->set("inputLevelLock", __CVValue__(true));
+        bar->deserializeJson(parsed(refused));
+        EXPECT_FLOAT_EQ(rig.engine->input()->level(), 12.0f) << refused;
+        EXPECT_TRUE(bar->getBool("inputLevelLock")) << refused << " is no bar and changes nothing";
+        EXPECT_FALSE(rig.engine->noiseGate()->isActive()) << refused;
+    }
 }
 
 TEST_F(BottomBarModelTest, AGateDocumentOfItsCurrentValuesSetsNoParameter)
@@ -202,6 +240,13 @@ TEST_F(BottomBarModelTest, LoadDefaultReadsTheDocumentsCopyOnly)
     bar->loadDefault();
     EXPECT_FLOAT_EQ(rig.engine->output()->level(), 12.0f);
     EXPECT_TRUE(rig.engine->roomControl()->isActive());
+    std::filesystem::copy_file(resources() + "/HTML/Config/defaultAppModel.json", file,
+                               std::filesystem::copy_options::overwrite_existing);
+    bar->loadDefault();
+    EXPECT_FLOAT_EQ(rig.engine->output()->level(), 0.0f) << "the shipped bar: both levels at 0 dB";
+    EXPECT_TRUE(rig.engine->noiseGate()->isActive());
+    EXPECT_FALSE(rig.engine->roomControl()->isActive());
+    EXPECT_FALSE(rig.engine->humReduction()->isActive());
     putText(file, R"({"other": 1})");
     bar->loadDefault();
     EXPECT_FALSE(bar->getBool("inputLevelLock")) << "no \"bottomBar\": a null bar";
