@@ -46,7 +46,9 @@ void AppProcessorModels::bindBottomBar(cv::vexa::IAudioProcessorManager& engine)
 
 void AppProcessorModels::loadDefaultAmp(const std::string& processorId)
 {
-    id = processorId;
+    presets.setAppModel(&model);
+    presets.setProcessorId(processorId);
+    presets.loadDefaultAmp();
 }
 
 Json::Value AppProcessorModels::serializeToJson()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "appmodel/AppModel.h"
+#include "appmodel/PresetManager.h"
 #include "shell/IProcessorModels.h"
 
-// The processor's models over the application model tree. The custom-amp preset manager is not
-// built yet: loadDefaultAmp only records the processor id until it is.
+// The processor's models: the custom-amp preset manager and the application model tree.
 class AppProcessorModels : public IProcessorModels
 {
 public:
@@ -22,11 +22,12 @@ public:
     void processAutomationIfNeed(int slot, float value) override;
 
     AppModel& appModel() noexcept { return model; }
+    PresetManager& presetManager() noexcept { return presets; }
 
 private:
     void bindBottomBar(cv::vexa::IAudioProcessorManager& engine);
 
+    PresetManager presets;
     AppModel model;
-    std::string id;
     bool bound = false;
 };

@@ -1,5 +1,7 @@
 #include "shell/CVAudioProcessor.h"
 
+#include "appmodel/PresetManagerServices.h"
+#include "custom/AmpModelExceptionType.h"
 #include "custom/CustomFolderRegistration.h"
 #include "engine/main/ILevelControl.h"
 #include "model/CVLogWithSrcLocation.h"
@@ -28,11 +30,17 @@ CVAudioProcessor::ModelsFactory& modelsFactory()
     return factory;
 }
 
-// The folders are appended to process-wide lists: registered once however many processors run.
-void registerProductFoldersOnce()
+// The folders are appended to process-wide lists and the engine's services are process-wide:
+// both are set up once however many processors run, before the first engine is made.
+void startUpOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { CustomFolderRegistration::registerProductFolders(); });
+    std::call_once(once,
+                   []
+                   {
+                       CustomFolderRegistration::registerProductFolders();
+                       PresetManagerServices::install();
+                   });
 }
 
 juce::File logFolder()
@@ -94,7 +102,7 @@ void CVAudioProcessor::setModelsFactory(ModelsFactory factory)
 
 CVAudioProcessor::CVAudioProcessor() : worker([this] { onWorkerWake(); })
 {
-    registerProductFoldersOnce();
+    startUpOnce();
     currentWrapperType = wrapperCode(wrapperType);
     engine.reset(cv::vexa::IAudioProcessorManager::create(currentSampleRate));
     CVLogWithSrcLocation(__FILE__, __LINE__, "get log dir");
@@ -115,6 +123,11 @@ CVAudioProcessor::CVAudioProcessor() : worker([this] { onWorkerWake(); })
     {
         if (models)
             models->loadDefaultAmp(id);
+    }
+    catch (AmpModelExceptionType error)
+    {
+        CVLogWithSrcLocation(__FILE__, __LINE__, "default amp not loaded: load error %d",
+                             static_cast<int>(error));
     }
     catch (const std::exception& e)
     {

@@ -17,7 +17,8 @@ public:
 
     // Binds every model to the engine and loads the default preset.
     virtual void bindEngine(cv::vexa::IAudioProcessorManager& engine) = 0;
-    // Hands the processor id to the preset manager and loads the default amplifier.
+    // Hands the processor id to the preset manager and loads the default amplifier; may throw
+    // the amplifier's typed load errors.
     virtual void loadDefaultAmp(const std::string& processorId) = 0;
 
     virtual Json::Value serializeToJson() = 0;

@@ -1,5 +1,8 @@
 #include "shell/CVAudioProcessor.h"
 
+#include "custom/AmpModelExceptionType.h"
+#include "shell/AppProcessorModels.h"
+
 #include "LogCapture.h"
 #include "ModelTestEnvironment.h"
 #include "engine/facade/DataLayoutCheck.h"
@@ -278,4 +281,39 @@ TEST_F(CVAudioProcessorTest, OneKeptEditorTakesAutomationAndNotifications)
     }
     CVAudioProcessor::setEditorFactory(nullptr);
     EXPECT_EQ(calls.automation, 2);
+}
+
+namespace
+{
+// Engine-less models whose default amplifier is newer than this program.
+class NewerAmpModels : public IProcessorModels
+{
+public:
+    void bindEngine(cv::vexa::IAudioProcessorManager&) override {}
+    void loadDefaultAmp(const std::string&) override { throw AmpModelExceptionTypeNewerVersion; }
+    Json::Value serializeToJson() override { return Json::Value(Json::objectValue); }
+    void deserializeJson(const Json::Value&) override {}
+    float getFirstAutomationValue(int) override { return 0.0f; }
+    void processAutomationIfNeed(int, float) override {}
+};
+
+bool loggedLine(const std::string& fragment)
+{
+    bool found = false;
+    for (const std::string& line : LogCapture::instance().take())
+        found = found || line.find(fragment) != std::string::npos;
+    return found;
+}
+} // namespace
+
+TEST_F(CVAudioProcessorTest, ATypedLoadErrorOfTheDefaultAmpIsLogged)
+{
+    CVAudioProcessor::setModelsFactory([] { return std::make_unique<NewerAmpModels>(); });
+    LogCapture::instance().take();
+    {
+        CVAudioProcessor processor;
+        EXPECT_EQ(processor.processorId().size(), 36u);
+    }
+    CVAudioProcessor::setModelsFactory([] { return std::make_unique<AppProcessorModels>(); });
+    EXPECT_TRUE(loggedLine("default amp not loaded: load error 0"));
 }
