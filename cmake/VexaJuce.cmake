@@ -10,7 +10,9 @@ set(VEXA_JUCE_MODULES
     juce_data_structures
     juce_graphics
     juce_gui_basics
-    juce_gui_extra)
+    juce_gui_extra
+    juce_audio_basics
+    juce_audio_processors)
 
 set(VEXA_JUCE_DEFINITIONS
     JUCE_STANDALONE_APPLICATION=1

@@ -30,7 +30,7 @@ sanitized_stage() # <preset> <suites...>
     echo "$preset: $(grep -E 'tests passed' "$log") in $((SECONDS - start)) s"
 }
 SANITIZED_SUITES=(vexa_platform_tests vexa_dsp_tests vexa_model_tests vexa_engine_tests vexa_state_tests vexa_custom_tests
-                  vexa_appmodel_tests vexa_bridge_tests)
+                  vexa_appmodel_tests vexa_shell_tests vexa_bridge_tests)
 # The delays' tests too: their lines are the longest buffers an effect indexes; and the
 # modulation tests, whose stress table drives every modulated line with automated rates.
 sanitized_stage asan "${SANITIZED_SUITES[@]}" vexa_fx_time_tests vexa_fx_modulation_tests

@@ -1,6 +1,8 @@
 #include "custom/CustomModelServices.h"
 
 #include "custom/BlockModel.h"
+#include "custom/VEXADistortion.h"
+#include "custom/VexaAmp.h"
 #include "custom/VexaAmpHelper.h"
 #include "custom/VexaDistortionHelper.h"
 #include "engine/services/EngineServices.h"
@@ -21,16 +23,14 @@ Json::Value CustomModelServices::getAllVexaDist()
     return VexaDistortionHelper::getAllVexaDist();
 }
 
-// The custom blocks join here once they are built; until then no descriptor makes one.
-
-CFx* CustomModelServices::createVexaAmp(const IFxDescriptor*)
+CFx* CustomModelServices::createVexaAmp(const IFxDescriptor* descriptor)
 {
-    return nullptr;
+    return descriptor != nullptr ? VexaAmp::createVexaAmp(*descriptor) : nullptr;
 }
 
-CFx* CustomModelServices::createVexaDist(const IFxDescriptor*)
+CFx* CustomModelServices::createVexaDist(const IFxDescriptor* descriptor)
 {
-    return nullptr;
+    return descriptor != nullptr ? VEXADistortion::createVexaDist(*descriptor) : nullptr;
 }
 
 bool CustomModelServices::isVexaAmpWithId(const std::string& id, const std::string& fileName)

@@ -49,6 +49,13 @@ public:
         return folders;
     }
 
+    // The registered entries in order, each with its flag (true: a full path, false: the name of
+    // a documents folder).
+    static std::vector<std::pair<std::string, bool>> productFolders()
+    {
+        return Helper::folderList().entriesWithFlags();
+    }
+
     // True when `id` resolves to a folder that holds `fileName`.
     static bool isVexaAmpWithId(const std::string& id, const std::string& fileName)
     {

@@ -50,3 +50,12 @@ std::vector<std::string> ProductFolderList::names()
             named.push_back(entries[i]);
     return named;
 }
+
+std::vector<std::pair<std::string, bool>> ProductFolderList::entriesWithFlags()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::pair<std::string, bool>> all;
+    for (size_t i = 0; i < entries.size() && i < fullPath.size(); ++i)
+        all.emplace_back(entries[i], fullPath[i]);
+    return all;
+}

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A helper's registered product folders and save folder name, kept in the helper's own static
@@ -22,6 +23,8 @@ public:
     std::vector<std::string> expanded();
     // The entries that are names, in order.
     std::vector<std::string> names();
+    // Every entry with its flag (true: a full path), in order.
+    std::vector<std::pair<std::string, bool>> entriesWithFlags();
 
 private:
     std::mutex mutex;

@@ -4,6 +4,7 @@
 #include "model/CVLogWithSrcLocation.h"
 #include "model/JuceText.h"
 #include "model/PlatformPaths.h"
+#include "model/PrivateTempFolder.h"
 #include "model/Utf8Conversion.h"
 
 #include <juce_core/juce_core.h>
@@ -80,7 +81,7 @@ std::string ProductHelper::bundlePath()
 
 std::string ProductHelper::systemTempPath()
 {
-    return getSystemTemp();
+    return PrivateTempFolder::of(getSystemTemp());
 }
 
 std::string ProductHelper::folderOfFactoryDefaultAmpsInBundle()

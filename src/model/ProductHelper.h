@@ -13,6 +13,8 @@ public:
     static std::string docPath();
     static std::string docBackupPath();
     static std::string bundlePath();
+    // The user's private folder in the system temporary folder (see PrivateTempFolder), with
+    // a trailing "/".
     static std::string systemTempPath();
     static std::string folderOfFactoryDefaultAmpsInBundle();
     static std::string folderOfFactoryDefaultDistortionsInBundle();

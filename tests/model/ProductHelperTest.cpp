@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using PH = ProductHelper;
@@ -76,7 +77,7 @@ TEST(ProductHelperPaths, LocationsFollowTheRedirectedRoots)
     const std::string docs = testRoot() + "/Documents", res = testRoot() + "/resources";
     EXPECT_EQ(PH::docPath(), docs + "/VEXA_FX");
     EXPECT_EQ(PH::bundlePath(), res);
-    EXPECT_EQ(PH::systemTempPath(), testRoot() + "/tmp/");
+    EXPECT_EQ(PH::systemTempPath(), testRoot() + "/tmp/vexa-" + std::to_string(geteuid()) + "/");
     EXPECT_EQ(PH::folderOfFactoryDefaultAmpsInBundle(), res + "/HTML/FactoryDefaultAmps");
     EXPECT_EQ(PH::folderOfFactoryDefaultDistortionsInBundle(), res + "/HTML/FactoryDefaultDistortions");
     EXPECT_EQ(PH::folderOfFactoryDefaultLocalPresetsInBundle(), res + "/HTML/FactoryDefaultLocalPresets");
@@ -100,7 +101,7 @@ TEST(ProductHelperPaths, DefaultResourceFolderIsBesideTheExecutable)
     const std::string path = getBundlePath();
     setenv("VEXA_RESOURCES_DIR", saved.c_str(), 1);
     EXPECT_EQ(path, (fs::canonical("/proc/self/exe").parent_path() / "resources").string());
-    EXPECT_EQ(getBundleVersion(), "1.0.0");
+    EXPECT_EQ(getBundleVersion(), "1.0.2");
 }
 
 TEST(ProductHelperPaths, SafeNames)

@@ -144,13 +144,13 @@ TEST_F(PresetStoreTest, FactoryBanksAreCompletedInReverseResourceOrder)
     {
         auto store = start();
         ASSERT_EQ(presetNames(*store, 0),
-                  (std::vector<std::string>{"Plexi Crunch", "JCM800 Lead", "Dual Stack"}));
+                  (std::vector<std::string>{"Plexi Crunch", "JCM800 Lead", "Dual Stack", "Custom Clean"}));
         ASSERT_TRUE(store->deletePreset(0, 2));
         ASSERT_TRUE(store->deletePreset(0, 1));
     }
     auto store = start();
     EXPECT_EQ(presetNames(*store, 0),
-              (std::vector<std::string>{"Plexi Crunch", "Dual Stack", "JCM800 Lead"}));
+              (std::vector<std::string>{"Plexi Crunch", "Custom Clean", "Dual Stack", "JCM800 Lead"}));
     EXPECT_TRUE(exists(presetsPath("factory/JCM800 Lead.Preset")));
     EXPECT_EQ(listItems("factory/preset.json", "KeltoPresets")[2]["display_order"].asInt(), 2);
 }
@@ -195,7 +195,7 @@ TEST_F(PresetStoreTest, TheEarlierLayoutIsMigrated)
     auto store = start();
     EXPECT_EQ(bankSummary(*store), kFactoryBanks);
     EXPECT_EQ(presetNames(*store, 0),
-              (std::vector<std::string>{"Plexi Crunch", "JCM800 Lead", "Dual Stack"}));
+              (std::vector<std::string>{"Plexi Crunch", "JCM800 Lead", "Dual Stack", "Custom Clean"}));
     EXPECT_FALSE(exists(presetsPath("factory/" + movedName + ".Preset")));
     EXPECT_EQ(readText(presetsPath("factory1/" + movedName + ".Preset")), "<players-version/>");
     const int c = 0;

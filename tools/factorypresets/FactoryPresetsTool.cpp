@@ -4,13 +4,16 @@
 //
 //   build/release/tools/factorypresets/vexa_factory_presets resources/HTML/KeltoDefaultPresets
 //
-// Every preset holds an amplifier (the preset reader refuses one without). Identifiers are
-// fixed here, so a rerun gives the same catalogue (the blocks' unique ids aside). The preset
-// with the identifier 6F3A430A-... is the default preset; "Factory Default.Preset" at the top
-// of the folder is its fallback.
+// Every preset holds an amplifier (the preset reader refuses one without); "Custom Clean" holds
+// a factory custom amplifier of the resources, written with its model, panel and metadata.
+// Identifiers are fixed here, so a rerun gives the same catalogue (the blocks' unique ids
+// aside). The preset with the identifier 6F3A430A-... is the default preset; "Factory
+// Default.Preset" at the top of the folder is its fallback.
+#include "appmodel/PresetManagerServices.h"
+#include "custom/CustomFolderRegistration.h"
+#include "custom/CustomModelServices.h"
 #include "engine/facade/DataLayoutCheck.h"
 #include "engine/facade/KeltoSigPathImpl.h"
-#include "engine/services/EngineServices.h"
 #include "fx/FxFamilies.h"
 #include "model/ProductHelper.h"
 
@@ -22,15 +25,9 @@
 
 namespace
 {
-// The amplifiers of the shipped presets, which a dual path splits on (the resources carry no
-// gear configuration for the tool to read).
-class ToolPresetServices final : public IPresetServices
-{
-public:
-    std::vector<std::string> getFxAmp() override { return {"Plexi", "JCM800"}; }
-    Json::Value getAmpData(const std::string&) override { return Json::Value(Json::objectValue); }
-    Json::Value getDistData(const std::string&) override { return Json::Value(Json::objectValue); }
-};
+// A root entry naming a factory custom amplifier: the prefix, then the amplifier's identifier.
+constexpr const char* kCustomAmp = "VexaAmp:";
+constexpr const char* kCleanCustomAmp = "VexaAmp:8F2C6A10-3B4D-4E5F-9A01-0000000000A1";
 
 struct Preset
 {
@@ -55,7 +52,11 @@ const std::vector<Bank>& catalogue()
          "Factory Rock",
          {{"Plexi Crunch", "6F3A430A-0CDD-44A1-941A-1BBAD5C4D770", {"Noisegate", "Plexi", "KELTO.EQ6"}, {}},
           {"JCM800 Lead", "0B6F1C2E-5A3D-4E7B-9C10-2D4F6A8B1C01", {"Noisegate", "JCM800"}, {}},
-          {"Dual Stack", "0B6F1C2E-5A3D-4E7B-9C10-2D4F6A8B1C02", {"JCM800"}, {"Plexi"}}}},
+          {"Dual Stack", "0B6F1C2E-5A3D-4E7B-9C10-2D4F6A8B1C02", {"JCM800"}, {"Plexi"}},
+          {"Custom Clean",
+           "0B6F1C2E-5A3D-4E7B-9C10-2D4F6A8B1C03",
+           {"Noisegate", kCleanCustomAmp, "KELTO.EQ6"},
+           {}}}},
         {"factory1",
          "Factory Low Gain",
          {{"Clean EQ", "0B6F1C2E-5A3D-4E7B-9C10-2D4F6A8B1C11", {"Plexi", "KELTO.EQ6"}, {}},
@@ -71,8 +72,15 @@ const std::vector<Bank>& catalogue()
 bool writePreset(const Preset& preset, const std::string& path)
 {
     KeltoSigPathImpl facade;
+    const std::string custom = kCustomAmp;
     for (size_t i = 0; i < preset.root.size(); ++i)
-        facade.NewFx(0, static_cast<int>(i), preset.root[i], "", "", false);
+    {
+        const std::string id = preset.root[i];
+        if (id.rfind(custom, 0) == 0)
+            facade.NewFx(0, static_cast<int>(i), "VexaAmp", id.substr(custom.size()), "", false);
+        else
+            facade.NewFx(0, static_cast<int>(i), id, "", "", false);
+    }
     if (!preset.pathB.empty())
     {
         facade.ToggleDualPath();
@@ -133,7 +141,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <resources/HTML/KeltoDefaultPresets>\n", argv[0]);
         return 2;
     }
-    const std::string out = std::filesystem::absolute(argv[1]).string();
+    std::filesystem::path target = std::filesystem::absolute(argv[1]).lexically_normal();
+    if (target.filename().empty())
+        target = target.parent_path();
+    const std::string out = target.string();
     // The facade checks and fills a documents folder: give it a scratch one.
     const std::string scratch = (std::filesystem::temp_directory_path() / "vexa_factory_presets").string();
     std::filesystem::remove_all(scratch);
@@ -142,9 +153,13 @@ int main(int argc, char** argv)
     ProductHelper::writeDataToFile(std::string(DataLayoutCheck::kLayoutId) + "\n",
                                    scratch + "/VEXA_FX/Presets/version.id");
     setenv("VEXA_DOCUMENTS_DIR", scratch.c_str(), 1);
-    static ToolPresetServices services;
-    EngineServices::setPresetServices(&services);
+    // The resources the catalogue belongs to: their gear configuration and factory amplifiers.
+    const std::string resources = std::filesystem::path(out).parent_path().parent_path().string();
+    setenv("VEXA_RESOURCES_DIR", resources.c_str(), 1);
     vexa::installEffectFamilies();
+    CustomFolderRegistration::registerProductFolders();
+    CustomModelServices::install();
+    PresetManagerServices::install();
     std::filesystem::create_directories(out);
     const bool ok = writeCatalogue(out);
     std::filesystem::remove_all(scratch);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "CustomModelFixture.h"
+#include "appmodel/PresetManager.h"
+#include "custom/AmpModel.h"
+#include "custom/CustomFolderRegistration.h"
+#include "model/CVValue.h"
+
+#include <filesystem>
+#include <string>
+
+// The two levels of the application model tree the preset manager walks: a root whose
+// "project" holds the amplifier being edited ("amp").
+class FixtureProject : public CVModel
+{
+public:
+    CVPropertyMap defaults() override { return {{"amp", __CVValue__<AmpModel>()}}; }
+    std::string description() override { return "Project"; }
+};
+
+class FixtureAppModel : public CVModel
+{
+public:
+    CVPropertyMap defaults() override
+    {
+        return {{"project", __CVValue__<FixtureProject>()}, {"previewing", __CVValue__(false)}};
+    }
+    std::string description() override { return "Vexa Desktop"; }
+    Json::Value serializeToJson() const override { return serializeJsonProperties({"previewing"}); }
+};
+
+// A preset manager over a temporary documents folder and the shipped resources (factory
+// amplifiers and pedals, module presets, gear configurations), the product folders registered
+// as at start-up and the project amplifier loaded with the first factory amplifier.
+class PresetManagerFixture : public CustomModelFixture
+{
+protected:
+    static constexpr const char* kClean = "8F2C6A10-3B4D-4E5F-9A01-0000000000A1";
+    static constexpr const char* kLead = "8F2C6A10-3B4D-4E5F-9A01-0000000000A3";
+
+    void SetUp() override
+    {
+        CustomModelFixture::SetUp();
+        namespace fs = std::filesystem;
+        installFactoryFolders();
+        for (const char* name : {"FactoryDefaultLocalPresets", "Config"})
+            fs::copy(std::string(VEXA_SOURCE_RESOURCES) + "/HTML/" + name, html() + "/" + name,
+                     fs::copy_options::recursive);
+        fs::create_directories(docs() + "/VEXA_FX");
+        VexaAmpHelper::setupFactoryDefaultAmps(false);
+        CustomFolderRegistration::registerProductFolders();
+        app.init();
+        manager.setAppModel(&app);
+        manager.setProcessorId("7C1E0F52-2D3B-4A5C-8E6F-112233445566");
+    }
+
+    AmpModel& amp() { return *dynamic_cast<AmpModel*>(static_cast<CVModel*>(*app.get("project/amp"))); }
+    static std::string modulePresets() { return docs() + "/Vexa/ModulePresets"; }
+
+    FixtureAppModel app;
+    PresetManager manager;
+};
