@@ -1,5 +1,6 @@
 // Custom amplifier blocks on the real engine, over the shipped factory amplifiers.
 #include "CustomBlockFixture.h"
+#include "LogCapture.h"
 
 #include "custom/PanelModel.h"
 #include "custom/SigPathModel.h"
@@ -203,6 +204,7 @@ TEST_F(VexaAmpTest, AFailedLoadThrowsAndLeavesNothingBehind)
     copyCleanAmp("NEWER-AMP", "9.0");
     makeAmp(kClean); // warm the process-wide caches
     EXPECT_THROW(makeAmp("NEWER-AMP"), AmpModelExceptionType);
+    LogCapture::instance().take(); // the log lines it keeps are let go inside the count
     size_t balance = 0;
     {
         AllocationCounter counter;
@@ -213,9 +215,15 @@ TEST_F(VexaAmpTest, AFailedLoadThrowsAndLeavesNothingBehind)
         catch (AmpModelExceptionType)
         {
         }
+        LogCapture::instance().take();
         balance = counter.allocations() - counter.deallocations();
     }
     EXPECT_EQ(balance, 0u) << "everything the failed construction made is released";
+
+    auto engine = makeEngine(48000, 128);
+    KeltoSigPathImpl& facade = facadeOf(*engine);
+    EXPECT_NO_THROW(facade.NewFx(0, 0, "VexaAmp", "NEWER-AMP", "", false));
+    EXPECT_EQ(facade.getFxFromSigPath(0, 0), nullptr) << "the path makes no block of it";
 }
 // The custom amplifier block at the first row of the root chain holding one, or null.
 CFx* firstCustomAmp(KeltoSigPathImpl& facade, int& row)
