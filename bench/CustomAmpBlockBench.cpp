@@ -133,6 +133,7 @@ void ampMake(benchmark::State& state)
     const VexaAmpDescriptor& d = cleanAmp();
     LibCommon::sampleRate = 48000.0f;
     BlockModel::setInitSampleRate(48000.0f);
+    std::unique_ptr<CFx>(d.createFx()).reset(); // the first block fills the process-wide tables
     for (auto _ : state)
     {
         std::unique_ptr<CFx> block(d.createFx());

@@ -1,5 +1,9 @@
 #include "appmodel/PresetManager.h"
 
+#include "appmodel/AppModel.h"
+#include "appmodel/BottomBarModel.h"
+#include "appmodel/ProjectModel.h"
+
 #include "custom/AmpModel.h"
 #include "custom/BlockModel.h"
 #include "custom/PanelModel.h"
@@ -64,13 +68,6 @@ std::string withCabinetValue(std::string text, const Json::Value& block)
     return text;
 }
 
-CVModel* modelAt(const CVModel* root, const char* path)
-{
-    if (root == nullptr)
-        return nullptr;
-    const std::shared_ptr<CVVariant> value = root->get(path);
-    return value ? static_cast<CVModel*>(*value) : nullptr;
-}
 } // namespace
 
 PresetManager::PresetManager() : ampListStamp(startOfStamps()), pedalListStamp(startOfStamps()) {}
@@ -79,7 +76,7 @@ PresetManager::~PresetManager() = default;
 
 AmpModel* PresetManager::amp() const
 {
-    return dynamic_cast<AmpModel*>(modelAt(applicationModel, "project/amp"));
+    return applicationModel != nullptr ? applicationModel->project()->amp() : nullptr;
 }
 
 // ---- application status
@@ -121,12 +118,8 @@ void PresetManager::loadDefaultAmp()
                                  static_cast<int>(reason));
         }
     }
-    loadBottomBarDefaults();
-}
-
-void PresetManager::loadBottomBarDefaults()
-{
-    // The bottom bar's own defaults join with the bottom-bar model.
+    if (applicationModel != nullptr)
+        applicationModel->bottomBar()->loadDefault();
 }
 
 AmpModel* PresetManager::loadAmpWithId(const std::string& id)

@@ -7,8 +7,8 @@
 #include <vector>
 
 class AmpModel;
+class AppModel;
 class BlockModel;
-class CVModel;
 
 // The processor's older preset manager, beside the preset store: the application status file
 // (a snapshot of the application model named after the processor identifier), loading and
@@ -100,20 +100,19 @@ public:
     // The processor's identifier, which names the status file.
     void setProcessorId(const std::string& id) { processorIdentifier = id; }
     const std::string& processorId() const { return processorIdentifier; }
-    // The processor's application model (not owned): its "project" holds the amplifier being
-    // edited ("amp"), its "bottomBar" the bottom-bar models.
-    void setAppModel(CVModel* model) { applicationModel = model; }
-    CVModel* appModel() const { return applicationModel; }
+    // The processor's application model (not owned): its project holds the amplifier being
+    // edited, its bottom bar the bottom-bar models.
+    void setAppModel(AppModel* model) { applicationModel = model; }
+    AppModel* appModel() const { return applicationModel; }
 
 private:
     AmpModel* amp() const;
     // The block of that full id in the amplifier's chain; null (logged with `what`) when there
     // is none.
     BlockModel* blockOf(const std::string& blockId, const char* what) const;
-    void loadBottomBarDefaults();
 
     std::string processorIdentifier;
-    CVModel* applicationModel = nullptr;
+    AppModel* applicationModel = nullptr;
     juce::Time ampListStamp;
     juce::Time pedalListStamp;
 };

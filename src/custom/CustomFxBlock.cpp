@@ -70,6 +70,8 @@ template <class Model, class Interface> int CustomFxBlock<Model, Interface>::cha
 
 template <class Model, class Interface> void CustomFxBlock<Model, Interface>::setChannels(int n)
 {
+    if (n < 1 || n > cv::audioprocessor::AudioProcessorGroup::kMaxChannels)
+        return;
     SystemParam sp = chain.systemParam;
     sp.channels = n;
     setSystemParam(sp);

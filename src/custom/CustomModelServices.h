@@ -2,7 +2,8 @@
 
 #include "engine/services/ICustomFxServices.h"
 
-// What the engine reaches of the custom amplifiers and pedals. Installed once at start-up,
+// What the engine reaches of the custom amplifiers and pedals. A model that does not load makes
+// no block (logged) rather than an exception. Installed once at start-up,
 // before the engine is made, with install().
 class CustomModelServices final : public ICustomFxServices
 {
@@ -16,4 +17,7 @@ public:
     bool isVexaAmpWithId(const std::string& id, const std::string& fileName) override;
     bool isVexaDistWithId(const std::string& id, const std::string& fileName) override;
     void setInitSampleRate(float sampleRate) override;
+
+private:
+    static void logRefusal(const char* kind, const IFxDescriptor* descriptor, int reason);
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CustomModelFixture.h"
+#include "appmodel/AppModel.h"
 #include "appmodel/PresetManager.h"
+#include "appmodel/ProjectModel.h"
 #include "custom/AmpModel.h"
 #include "custom/CustomFolderRegistration.h"
 #include "model/CVValue.h"
@@ -9,29 +11,9 @@
 #include <filesystem>
 #include <string>
 
-// The two levels of the application model tree the preset manager walks: a root whose
-// "project" holds the amplifier being edited ("amp").
-class FixtureProject : public CVModel
-{
-public:
-    CVPropertyMap defaults() override { return {{"amp", __CVValue__<AmpModel>()}}; }
-    std::string description() override { return "Project"; }
-};
-
-class FixtureAppModel : public CVModel
-{
-public:
-    CVPropertyMap defaults() override
-    {
-        return {{"project", __CVValue__<FixtureProject>()}, {"previewing", __CVValue__(false)}};
-    }
-    std::string description() override { return "Vexa Desktop"; }
-    Json::Value serializeToJson() const override { return serializeJsonProperties({"previewing"}); }
-};
-
 // A preset manager over a temporary documents folder and the shipped resources (factory
 // amplifiers and pedals, module presets, gear configurations), the product folders registered
-// as at start-up and the project amplifier loaded with the first factory amplifier.
+// as at start-up, over an application model tree of its own.
 class PresetManagerFixture : public CustomModelFixture
 {
 protected:
@@ -54,9 +36,9 @@ protected:
         manager.setProcessorId("7C1E0F52-2D3B-4A5C-8E6F-112233445566");
     }
 
-    AmpModel& amp() { return *dynamic_cast<AmpModel*>(static_cast<CVModel*>(*app.get("project/amp"))); }
+    AmpModel& amp() { return *app.project()->amp(); }
     static std::string modulePresets() { return docs() + "/Vexa/ModulePresets"; }
 
-    FixtureAppModel app;
+    AppModel app;
     PresetManager manager;
 };

@@ -1,6 +1,7 @@
 #include "PresetManagerFixture.h"
 
 #include "LogCapture.h"
+#include "appmodel/BottomBarModel.h"
 #include "custom/BlockModel.h"
 #include "custom/SigPathModel.h"
 #include "custom/VexaDistortionHelper.h"
@@ -44,26 +45,65 @@ std::vector<std::string> filesBelow(const std::string& folder)
 TEST_F(PresetManagerTest, TheStatusFileIsWrittenWholeAndReadBack)
 {
     const std::string path = docs() + "/VEXA_FX/appModel_" + manager.processorId() + ".json";
-    app.set("previewing", __CVValue__(true));
+    const std::vector<std::string> before = filesBelow(docs() + "/VEXA_FX");
+    CVModel& bar = *app.bottomBar();
+    bar.set("inputLevelLock", __CVValue__(false));
     ASSERT_TRUE(manager.saveStatus());
-    EXPECT_EQ(jsonFile(path)["previewing"], true);
-    EXPECT_EQ(filesBelow(docs() + "/VEXA_FX"), std::vector<std::string>{fs::path(path).filename().string()})
-        << "no temporary file is left";
+    const Json::Value saved = jsonFile(path);
+    EXPECT_EQ(saved.getMemberNames(), (std::vector<std::string>{"bottomBar", "project"}));
+    EXPECT_EQ(saved["bottomBar"]["inputLevelLock"], false);
+    std::vector<std::string> after = before;
+    after.push_back(fs::path(path).filename().string());
+    EXPECT_EQ(filesBelow(docs() + "/VEXA_FX"), sorted(after)) << "no temporary file is left";
 
-    app.set("previewing", __CVValue__(false));
+    bar.set("inputLevelLock", __CVValue__(true));
     manager.restoreStatus();
-    EXPECT_TRUE(app.getBool("previewing"));
+    EXPECT_FALSE(bar.getBool("inputLevelLock"));
 
     putFile(path, "{ broken");
-    app.set("previewing", __CVValue__(false));
+    bar.set("inputLevelLock", __CVValue__(true));
     manager.restoreStatus();
-    EXPECT_FALSE(app.getBool("previewing")) << "a broken file changes nothing";
+    EXPECT_TRUE(bar.getBool("inputLevelLock")) << "a broken file changes nothing";
 
     PresetManager unnamed;
     unnamed.setAppModel(&app);
     unnamed.setProcessorId("../escape");
     EXPECT_FALSE(unnamed.saveStatus());
     EXPECT_FALSE(fs::exists(docs() + "/escape.json"));
+}
+
+TEST_F(PresetManagerTest, TheDefaultAmpLoadsAndABrokenOrNewerOneNeverAbortsStartUp)
+{
+    putFile(docs() + "/VEXA_FX/Resources/HTML/Config/defaultAppModel.json",
+            "{\"bottomBar\": {\"inputLevelLock\": false}}");
+    manager.loadDefaultAmp();
+    EXPECT_EQ(amp().getStr("ampId"), kClean);
+    EXPECT_GT(amp().sigPath()->blockCount(), 0);
+    EXPECT_FALSE(app.bottomBar()->getBool("inputLevelLock")) << "then the bottom bar's defaults";
+
+    const std::string data = factoryAmps() + "/" + kClean + "/data.json";
+    const std::string meta = factoryAmps() + "/" + kClean + "/meta.json";
+    const std::string metaText = fileText(meta);
+    for (int broken = 0; broken < 2; ++broken)
+    {
+        PresetManager fresh;
+        AppModel tree;
+        tree.init();
+        fresh.setAppModel(&tree);
+        if (broken == 0)
+            putFile(data, "{ not json");
+        else
+            putFile(meta, "{\"id\": \"" + std::string(kClean) + "\", \"version\": \"9.0\"}");
+        LogCapture::instance().take();
+        EXPECT_NO_THROW(fresh.loadDefaultAmp()) << broken;
+        EXPECT_EQ(tree.project()->amp()->sigPath()->blockCount(), 0) << "the amplifier stays empty";
+        const std::vector<std::string> lines = LogCapture::instance().take();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [](const std::string& line)
+                                { return line.find("[ERROR] loadDefaultAmp") != std::string::npos; }))
+            << broken;
+        putFile(meta, metaText);
+    }
 }
 
 TEST_F(PresetManagerTest, PairedEqualiserSlotsShareOneFolderWithoutHiddenFinderFiles)

@@ -1,9 +1,11 @@
 // Custom amplifier blocks on the real engine, over the shipped factory amplifiers.
 #include "CustomBlockFixture.h"
+#include "LogCapture.h"
 
 #include "custom/PanelModel.h"
 #include "custom/SigPathModel.h"
 #include "custom/VexaAmp.h"
+#include "engine/block/FxPool.h"
 #include "engine/block/VexaAmpDescriptor.h"
 #include "engine/services/CustomModelBlocks.h"
 #include "model/CVCollection.h"
@@ -11,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -109,6 +114,12 @@ TEST_F(VexaAmpTest, ChannelAndRateChangesReachEveryCoreAndALaterBlockStartsAtThe
         EXPECT_EQ(sp.channels, 1);
         EXPECT_EQ(sp.sampleRate, 48000);
     }
+    amp->setChannels(0);
+    amp->setChannels(9);
+    amp->setSampleRate(std::nan(""));
+    amp->setSampleRate(0.0);
+    EXPECT_EQ(amp->channels(), 1) << "counts the chain cannot run are refused";
+    EXPECT_EQ(coreSettings(amp->moduleChain()).front().sampleRate, 48000) << "so are rates that are none";
 
     auto engine = makeEngine(48000, 128);
     KeltoSigPathImpl& facade = facadeOf(*engine);
@@ -125,6 +136,37 @@ TEST_F(VexaAmpTest, ChannelAndRateChangesReachEveryCoreAndALaterBlockStartsAtThe
             EXPECT_EQ(sp.bufferSize, 256) << "row " << row;
         }
     }
+}
+
+TEST_F(VexaAmpTest, BlocksComeAndGoWhileTheAudioThreadRuns)
+{
+    auto engine = makeEngine(48000, 128);
+    KeltoSigPathImpl& facade = facadeOf(*engine);
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            TestBlock block(128);
+            block.fillInput(0.1f);
+            while (running)
+            {
+                engine->Process(block.param());
+                ++blocks;
+            }
+        });
+    for (int round = 0; round < 6; ++round)
+    {
+        facade.NewFx(0, 0, "VexaAmp", round % 2 == 0 ? kClean : kCrunch, "", false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        facade.Remove(0, 0);
+        for (int i = 0; i < 11; ++i) // the pool lets the removed block go
+            FxPool::sharedInstance().CheckAndClean();
+    }
+    running = false;
+    audio.join();
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_EQ(facade.getFxFromSigPath(0, 0), nullptr);
 }
 
 TEST_F(VexaAmpTest, ParametersAreThePanelControls)
@@ -162,6 +204,7 @@ TEST_F(VexaAmpTest, AFailedLoadThrowsAndLeavesNothingBehind)
     copyCleanAmp("NEWER-AMP", "9.0");
     makeAmp(kClean); // warm the process-wide caches
     EXPECT_THROW(makeAmp("NEWER-AMP"), AmpModelExceptionType);
+    LogCapture::instance().take(); // the log lines it keeps are let go inside the count
     size_t balance = 0;
     {
         AllocationCounter counter;
@@ -172,9 +215,15 @@ TEST_F(VexaAmpTest, AFailedLoadThrowsAndLeavesNothingBehind)
         catch (AmpModelExceptionType)
         {
         }
+        LogCapture::instance().take();
         balance = counter.allocations() - counter.deallocations();
     }
     EXPECT_EQ(balance, 0u) << "everything the failed construction made is released";
+
+    auto engine = makeEngine(48000, 128);
+    KeltoSigPathImpl& facade = facadeOf(*engine);
+    EXPECT_NO_THROW(facade.NewFx(0, 0, "VexaAmp", "NEWER-AMP", "", false));
+    EXPECT_EQ(facade.getFxFromSigPath(0, 0), nullptr) << "the path makes no block of it";
 }
 // The custom amplifier block at the first row of the root chain holding one, or null.
 CFx* firstCustomAmp(KeltoSigPathImpl& facade, int& row)
