@@ -25,6 +25,7 @@
 #include "fx/dynamics/hum/FxNoiseFilterBasic.h"
 #include "fx/dynamics/hum/fxHumReduct.h"
 #include "fx/dynamics/hum/fxHumReduction.h"
+#include "fx/dynamics/mastering/fxDithering.h"
 #include "fx/dynamics/mastering/fxMultiComp.h"
 #include "fx/dynamics/mastering/fxStereoImaging.h"
 #include "fx/dynamics/shelf/FxHpfPro.h"
@@ -83,4 +84,5 @@ void registerDynamicsFx(DSPLib::FactoryMap& map)
     registerFx<fxClassicEnhancer>(map, "KELTO.ClassicEnhancer");
     registerFx<fxMultiComp>(map, "mastering.multiComp");
     registerFx<fxStereoImaging>(map, "mastering.stereoImaging");
+    registerFx<fxDithering>(map, "mastering.Dithering");
 }
