@@ -26,6 +26,7 @@
 #include "fx/dynamics/hum/fxHumReduct.h"
 #include "fx/dynamics/hum/fxHumReduction.h"
 #include "fx/dynamics/mastering/fxDithering.h"
+#include "fx/dynamics/mastering/fxLinearPhaseEQ.h"
 #include "fx/dynamics/mastering/fxMultiComp.h"
 #include "fx/dynamics/mastering/fxStereoImaging.h"
 #include "fx/dynamics/shelf/FxHpfPro.h"
@@ -84,5 +85,6 @@ void registerDynamicsFx(DSPLib::FactoryMap& map)
     registerFx<fxClassicEnhancer>(map, "KELTO.ClassicEnhancer");
     registerFx<fxMultiComp>(map, "mastering.multiComp");
     registerFx<fxStereoImaging>(map, "mastering.stereoImaging");
+    registerFx<fxLinearPhaseEQ>(map, "mastering.linearPhaseEQ");
     registerFx<fxDithering>(map, "mastering.Dithering");
 }
