@@ -141,6 +141,8 @@ const std::set<std::string> kResetNotRepeatable = {
     "KELTO.LA2A",              // reset() keeps envelopes, glides and filter states
     "KELTO.RedComp",           // reset() keeps envelopes, glides and filter states
     "KELTO.ThreeBandComp",     // reset() keeps envelopes, glides and filter states
+    "mastering.multiComp",     // reset() keeps envelopes, glides and filter states
+    "mastering.stereoImaging", // reset() keeps the crossover states
     "VD.EQ",                   // reset() keeps the filter states
     "VD.PreDist",              // reset() keeps filter, glide and FIR states
     "VD.PostDist",             // reset() keeps filter, glide and FIR states

@@ -25,6 +25,10 @@
 #include "fx/dynamics/hum/FxNoiseFilterBasic.h"
 #include "fx/dynamics/hum/fxHumReduct.h"
 #include "fx/dynamics/hum/fxHumReduction.h"
+#include "fx/dynamics/mastering/fxDithering.h"
+#include "fx/dynamics/mastering/fxLinearPhaseEQ.h"
+#include "fx/dynamics/mastering/fxMultiComp.h"
+#include "fx/dynamics/mastering/fxStereoImaging.h"
 #include "fx/dynamics/shelf/FxHpfPro.h"
 #include "fx/dynamics/shelf/FxPostEQ.h"
 #include "fx/dynamics/shelf/FxPreEQ.h"
@@ -79,4 +83,8 @@ void registerDynamicsFx(DSPLib::FactoryMap& map)
     registerFx<FxCryWahKelto>(map, "KELTO.CryWah");
     registerFx<FxAutoWah>(map, "AutoWah01");
     registerFx<fxClassicEnhancer>(map, "KELTO.ClassicEnhancer");
+    registerFx<fxMultiComp>(map, "mastering.multiComp");
+    registerFx<fxStereoImaging>(map, "mastering.stereoImaging");
+    registerFx<fxLinearPhaseEQ>(map, "mastering.linearPhaseEQ");
+    registerFx<fxDithering>(map, "mastering.Dithering");
 }

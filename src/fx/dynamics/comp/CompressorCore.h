@@ -39,6 +39,12 @@ public:
     float smoothedMakeUpGain() const noexcept { return smoothedMakeUp; }
     float ratioValue() const noexcept { return ratio; }
     float thresholdDb() const noexcept { return thresholdInDb; }
+    float thresholdLinearValue() const noexcept { return thresholdLinear; }
+    float attackSeconds() const noexcept { return attackTime; }
+    float attackCoefficient() const noexcept { return attackCoeff; }
+    float releaseSeconds() const noexcept { return releaseTime; }
+    float releaseCoefficient() const noexcept { return releaseCoeff; }
+    float makeUpGainValue() const noexcept { return makeUpGain; }
 
 private:
     float coeffFor(float seconds) const noexcept;
