@@ -1,0 +1,7 @@
+#include "bridge/EngineCommands.h"
+
+#include "bridge/BuiltinCommandTable.h"
+
+void EngineCommands::addTo(BuiltinCommandTable&)
+{
+}
