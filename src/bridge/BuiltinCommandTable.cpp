@@ -1,0 +1,19 @@
+#include "bridge/BuiltinCommandTable.h"
+
+#include "bridge/EngineCommands.h"
+
+BuiltinCommandTable::BuiltinCommandTable()
+{
+    EngineCommands::addTo(*this);
+}
+
+void BuiltinCommandTable::add(const std::string& name, Command command)
+{
+    commands.emplace(name, std::move(command));
+}
+
+const BuiltinCommandTable::Command* BuiltinCommandTable::find(const std::string& name) const
+{
+    const auto found = commands.find(name);
+    return found != commands.end() && found->second ? &found->second : nullptr;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "bridge/INativeEditor.h"
+#include "bridge/IWebview.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexa::test
+{
+// A web view that keeps the scripts evaluated in it.
+class ScriptRecorder : public IWebview
+{
+public:
+    void create(juce::Component*, const std::string&, bool) override {}
+    void resize(int, int) override {}
+    std::string evaluateScript(const std::string& script) override
+    {
+        const std::lock_guard<std::mutex> hold(mutex);
+        scripts.push_back(script);
+        return {};
+    }
+    void setDelegte(IWebviewDelegate*) override {}
+    void reload() override {}
+    void repaint() override {}
+    IWebviewDelegate* delegate() override { return nullptr; }
+
+    std::vector<std::string> take()
+    {
+        const std::lock_guard<std::mutex> hold(mutex);
+        return std::exchange(scripts, {});
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> scripts;
+};
+
+// The editor as the dispatcher sees it.
+class FakeEditor : public INativeEditor
+{
+public:
+    juce::Component* editorComponent() override { return nullptr; }
+    IWebview* webview() override { return &view; }
+    void unblockMessage() override { ++unblocks; }
+
+    ScriptRecorder view;
+    int unblocks = 0;
+};
+
+// Runs `calls` on a thread of its own while this thread runs the message loop, until it is done;
+// the message manager is gone afterwards.
+void withMessageLoop(const std::function<void()>& calls);
+
+// The log lines written since the last call that contain `text`.
+int logLinesWith(const std::string& text);
+} // namespace vexa::test
