@@ -70,3 +70,8 @@ void AppProcessorModels::processAutomationIfNeed(int slot, float value)
 {
     model.project()->keltoSigPath()->processAutomationIfNeed(slot, value, [](auto&&...) {});
 }
+
+KeltoSigPathModel* AppProcessorModels::keltoSigPath()
+{
+    return model.project() != nullptr ? model.project()->keltoSigPath() : nullptr;
+}

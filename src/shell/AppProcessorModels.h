@@ -18,6 +18,7 @@ public:
     Json::Value serializeToJson() override;
     void deserializeJson(const Json::Value& json) override;
 
+    KeltoSigPathModel* keltoSigPath() override;
     float getFirstAutomationValue(int slot) override;
     void processAutomationIfNeed(int slot, float value) override;
 

@@ -8,8 +8,20 @@
 #include "model/PlatformPaths.h"
 #include "model/ProductHelper.h"
 #include "shell/AppProcessorModels.h"
+#include "shell/BankNextBehavior.h"
+#include "shell/BankPrevBehavior.h"
 #include "shell/CVBuildInfo.h"
 #include "shell/PluginState.h"
+#include "shell/PresetGotoBehavior.h"
+#include "shell/PresetNextBehavior.h"
+#include "shell/PresetPrevBehavior.h"
+#include "shell/SwitchCh12Behavior.h"
+#include "shell/SwitchCh1Behavior.h"
+#include "shell/SwitchCh2Behavior.h"
+#include "shell/ToggleAmp1Behavior.h"
+#include "shell/ToggleAmp2Behavior.h"
+#include "shell/ToggleFxByNameBehavior.h"
+#include "shell/ToggleTunerBehavior.h"
 
 #include <array>
 #include <exception>
@@ -133,6 +145,7 @@ CVAudioProcessor::CVAudioProcessor() : worker([this] { onWorkerWake(); })
     {
         CVLogWithSrcLocation(__FILE__, __LINE__, "default amp not loaded: %s", e.what());
     }
+    initMidiProcessor();
 }
 
 void CVAudioProcessor::openLog(const juce::File& folder)
@@ -145,6 +158,7 @@ void CVAudioProcessor::openLog(const juce::File& folder)
 CVAudioProcessor::~CVAudioProcessor()
 {
     worker.Stop();
+    midiTargets.cvAudioEditor_.store(nullptr, std::memory_order_release);
     editor.reset();
     removeInstanceFiles();
     models.reset();
@@ -166,10 +180,34 @@ void CVAudioProcessor::removeInstanceFiles() const
         juce::File(juce::String::fromUTF8(snaps.c_str())).deleteRecursively();
 }
 
-void CVAudioProcessor::setMidiHandler(MidiHandler handler)
+KeltoSigPathModel* CVAudioProcessor::keltoSigPathModel() noexcept
 {
-    std::lock_guard<std::mutex> lock(midiHandlerMutex);
-    midiHandler = std::move(handler);
+    return models ? models->keltoSigPath() : nullptr;
+}
+
+// The creators capture this processor's targets: its behaviours never reach another's editor.
+void CVAudioProcessor::initMidiProcessor()
+{
+    const std::string path = ProductHelper::pathConcat(ProductHelper::docPath(), "midi.json");
+    midiTargets.cvAudioEditor_.store(nullptr, std::memory_order_release);
+    midiTargets.cvAudioProcessor_ = this;
+    using Make = IBehavior* (*)(MidiBehaviorTargets&, void*);
+    const std::pair<const char*, Make> creators[] = {{"preset.preset+", &PresetNextBehavior::GetInstance},
+                                                     {"preset.preset-", &PresetPrevBehavior::GetInstance},
+                                                     {"preset.bank+", &BankNextBehavior::GetInstance},
+                                                     {"preset.bank-", &BankPrevBehavior::GetInstance},
+                                                     {"switch.amp1", &ToggleAmp1Behavior::GetInstance},
+                                                     {"switch.amp2", &ToggleAmp2Behavior::GetInstance},
+                                                     {"switch.ch1", &SwitchCh1Behavior::GetInstance},
+                                                     {"switch.ch2", &SwitchCh2Behavior::GetInstance},
+                                                     {"switch.ch12", &SwitchCh12Behavior::GetInstance},
+                                                     {"utility.tuner", &ToggleTunerBehavior::GetInstance},
+                                                     {"switch.fx", &ToggleFxByNameBehavior::GetInstance},
+                                                     {"preset.goto", &PresetGotoBehavior::GetInstance}};
+    for (const auto& [name, make] : creators)
+        midiControl.RegisterCreateFunction(name, [this, make](void* argument)
+                                           { return make(midiTargets, argument); });
+    midiControl.LoadSetting(path);
 }
 
 float CVAudioProcessor::getParameter(int slot)
@@ -316,15 +354,7 @@ void CVAudioProcessor::recordHostTempo() noexcept
 
 void CVAudioProcessor::onWorkerWake()
 {
-    {
-        std::lock_guard<std::mutex> lock(midiHandlerMutex);
-        midiQueue.drain(
-            [this](const juce::MidiBuffer& midi)
-            {
-                if (midiHandler)
-                    midiHandler(midi);
-            });
-    }
+    midiQueue.drain([this](const juce::MidiBuffer& block) { midiControl.ProcessMidi(block); });
     if (const std::uint32_t dropped = midiQueue.takeDropped(); dropped > 0)
         CVLogWithSrcLocation(__FILE__, __LINE__, "MIDI queue full: %u events dropped", dropped);
     IProcessorEditor* kept = liveEditor.load(std::memory_order_acquire);
@@ -340,6 +370,7 @@ juce::AudioProcessorEditor* CVAudioProcessor::createEditor()
             return nullptr;
         editor = editorFactory()(*this);
         liveEditor.store(editor.get(), std::memory_order_release);
+        midiTargets.cvAudioEditor_.store(editor.get(), std::memory_order_release);
         CVLogWithSrcLocation(__FILE__, __LINE__, "Create new editor, %p", static_cast<void*>(this));
     }
     else

@@ -6,14 +6,15 @@
 #include "shell/EncryptedFileLogger.h"
 #include "shell/IProcessorEditor.h"
 #include "shell/IProcessorModels.h"
+#include "shell/MidiBehaviorTargets.h"
 #include "shell/MidiBlockQueue.h"
+#include "shell/MidiProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 // The plug-in processor: owns the engine, the models, the log writer and the worker, and is the
@@ -25,7 +26,6 @@ class CVAudioProcessor : public juce::AudioProcessor
 public:
     using EditorFactory = std::function<std::unique_ptr<IProcessorEditor>(CVAudioProcessor&)>;
     using ModelsFactory = std::function<std::unique_ptr<IProcessorModels>()>;
-    using MidiHandler = std::function<void(const juce::MidiBuffer&)>;
 
     // Wrapper codes: 0 undefined, 1 VST, 2 Audio Unit, 3 RTAS, 4 AAX, 5 standalone.
     static int currentWrapperType;
@@ -42,9 +42,12 @@ public:
     CVAudioProcessor();
     ~CVAudioProcessor() override;
 
-    // The worker's MIDI entry (the MIDI processor's ProcessMidi), run once per block that
-    // carried MIDI, in block order. Any thread.
-    void setMidiHandler(MidiHandler handler);
+    // Runs every block that carried MIDI on the worker, in block order. The editor sets its
+    // callbacks; the "MIDIControl" commands edit it on the message thread.
+    MidiProcessor& midiProcessor() noexcept { return midiControl; }
+    // The project's signal-path model; null when the models factory gave none.
+    KeltoSigPathModel* keltoSigPathModel() noexcept;
+    cv::vexa::IAudioProcessorManager& audioEngine() noexcept { return *engine; }
 
     const juce::String getName() const override { return "VEXA FX"; }
     bool hasEditor() const override { return true; }
@@ -87,6 +90,7 @@ public:
 
 private:
     void openLog(const juce::File& folder);
+    void initMidiProcessor();
     void recordHostTempo() noexcept;
     void onWorkerWake();
     void processFxAutomation(int slot, float value);
@@ -103,8 +107,8 @@ private:
     std::unique_ptr<IProcessorEditor> editor;
     // The kept editor as the worker sees it; it goes only after the worker has stopped.
     std::atomic<IProcessorEditor*> liveEditor{nullptr};
-    std::mutex midiHandlerMutex; // message thread against the worker
-    MidiHandler midiHandler;
+    MidiBehaviorTargets midiTargets;
+    MidiProcessor midiControl;
     MidiBlockQueue midiQueue;
     // A tempo from the host that changed the engine's, for the worker to report.
     std::atomic<double> reportedHostTempo{0.0};

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class CVMessage;
+
 namespace juce
 {
 class AudioProcessorEditor;
@@ -20,6 +24,9 @@ public:
     virtual void notifyChannelChanged(int outputs) = 0;
     virtual void notifyBottomBarChanged() = 0;
     virtual void setWindowAttached(bool attached) = 0;
+    // Queues a MIDI behaviour's report for the page (worker thread); a type-1 message first
+    // empties the reports still waiting. Without a page there is nothing to report to.
+    virtual void insertMessage(std::shared_ptr<CVMessage> message) { (void)message; }
     // A new plug-in window (860 by 650) around this editor; the caller owns it.
     virtual juce::AudioProcessorEditor* createWrapper() = 0;
 };

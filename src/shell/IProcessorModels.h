@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+class KeltoSigPathModel;
+
 namespace cv::vexa
 {
 class IAudioProcessorManager;
@@ -23,6 +25,9 @@ public:
 
     virtual Json::Value serializeToJson() = 0;
     virtual void deserializeJson(const Json::Value& json) = 0;
+
+    // The project's signal-path model, which the MIDI behaviours act on; none by default.
+    virtual KeltoSigPathModel* keltoSigPath() { return nullptr; }
 
     virtual float getFirstAutomationValue(int slot) = 0;
     // Applies a host-automation value without a report.

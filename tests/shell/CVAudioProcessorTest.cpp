@@ -5,7 +5,7 @@
 
 #include "LogCapture.h"
 #include "ModelTestEnvironment.h"
-#include "engine/facade/DataLayoutCheck.h"
+#include "ShellTestFolders.h"
 #include "engine/facade/IKeltoSigPath.h"
 #include "engine/module/IBlock.h"
 #include "model/ProductHelper.h"
@@ -29,16 +29,7 @@ constexpr int kBlock = 128;
 class CVAudioProcessorTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The factory default preset and the gear configuration.
-        fs::remove_all(testRoot() + "/resources");
-        fs::copy(VEXA_SOURCE_RESOURCES, testRoot() + "/resources", fs::copy_options::recursive);
-        // The engine keeps the documents folder only when its layout marker is current.
-        const fs::path presets = fs::path(ProductHelper::docPath()) / "Presets";
-        fs::create_directories(presets);
-        std::ofstream(presets / "version.id") << DataLayoutCheck::kLayoutId << "\n";
-    }
+    static void SetUpTestSuite() { vexa::test::prepareProcessorFolders(); }
 
     // Stereo in and out at 48000 Hz, its path emptied and the bottom-bar blocks off.
     static std::unique_ptr<CVAudioProcessor> makeProcessor()
@@ -205,10 +196,10 @@ TEST_F(CVAudioProcessorTest, ABlockWithMidiAllocatesNothingWhileTheWorkerIsBusy)
     std::latch entered(1);
     std::latch release(1);
     auto processor = makeProcessor();
-    processor->setMidiHandler(
-        [&](const juce::MidiBuffer& midi)
+    processor->midiProcessor().setControllerCallback(
+        [&](int, int)
         {
-            if (handled.fetch_add(midi.getNumEvents()) == 0)
+            if (handled.fetch_add(1) == 0)
             {
                 entered.count_down();
                 release.wait();

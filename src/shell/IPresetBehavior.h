@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/ICVAudioEditorBehavior.h"
+
+class IPresetBehavior : public ICVAudioEditorBehavior
+{
+public:
+    using ICVAudioEditorBehavior::ICVAudioEditorBehavior;
+    void Do(void* argument) override;
+
+protected:
+    virtual bool Do1(void* argument) = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/IPresetBehavior.h"
+
+// The next preset of the current bank, wrapping to the first.
+class PresetNextBehavior : public IPresetBehavior
+{
+public:
+    using IPresetBehavior::IPresetBehavior;
+    static IBehavior* GetInstance(MidiBehaviorTargets& targets, void* argument);
+
+    std::string name() const override { return "preset.preset+"; }
+    Json::Value getJsonIdentity() override { return name(); }
+
+protected:
+    bool Do1(void* argument) override;
+};

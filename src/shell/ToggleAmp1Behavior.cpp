@@ -1,0 +1,16 @@
+#include "shell/ToggleAmp1Behavior.h"
+
+#include "state/KeltoSigPathModel.h"
+
+IBehavior* ToggleAmp1Behavior::GetInstance(MidiBehaviorTargets& targets, void*)
+{
+    return new ToggleAmp1Behavior(targets);
+}
+
+Json::Value ToggleAmp1Behavior::Do1(void*)
+{
+    Json::Value switched(Json::arrayValue);
+    if (KeltoSigPathModel* path = model())
+        path->ToggleAmpOrFxAmp1(switched);
+    return switched;
+}

@@ -1,0 +1,20 @@
+#include "shell/ToggleTunerBehavior.h"
+
+#include "engine/main/IAudioProcessorManager.h"
+
+IBehavior* ToggleTunerBehavior::GetInstance(MidiBehaviorTargets& targets, void*)
+{
+    return new ToggleTunerBehavior(targets);
+}
+
+bool ToggleTunerBehavior::Do1(void*)
+{
+    cv::vexa::IAudioProcessorManager* tuner = engine();
+    if (!hasEditor() || tuner == nullptr)
+        return false;
+    if (tuner->isTunerOn())
+        tuner->tunerOff();
+    else
+        tuner->tunerOn();
+    return true;
+}
