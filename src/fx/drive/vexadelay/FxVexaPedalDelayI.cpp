@@ -373,6 +373,14 @@ void FxVexaPedalDelayI::runSingleLine(Channels& c, bool analog) noexcept
     const float fs = LibCommon::sampleRate;
     const bool stereo = c.count > 1;
     const float gainL = stereo ? m_mix[0] * m_panLeft : m_mix[0], gainR = m_mix[0] * m_panRight;
+    // The feedback low-passes inline: y = b0 x - a1 y[n-1], as FiltOnePole::process runs them.
+    float b0[2], a1[2], lowPassed[2];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        b0[ch] = m_feedbackLowPass[ch].getB0();
+        a1[ch] = m_feedbackLowPass[ch].getA1();
+        lowPassed[ch] = m_feedbackLowPass[ch].getState();
+    }
     for (int i = 0; i < c.n; ++i)
     {
         smooth(m_smoothed[0], m_delay[0], 0.01, 0.0001);
@@ -391,8 +399,11 @@ void FxVexaPedalDelayI::runSingleLine(Channels& c, bool analog) noexcept
         }
         if (analog)
             for (int ch = 0; ch < c.count; ++ch)
-                m_feedbackLowPass[ch].process(&m_wet[ch], &m_wet[ch], 1);
+                m_wet[ch] = lowPassed[ch] = b0[ch] * m_wet[ch] - a1[ch] * lowPassed[ch];
     }
+    if (analog)
+        for (int ch = 0; ch < c.count; ++ch)
+            m_feedbackLowPass[ch].setSmoothState(lowPassed[ch]);
 }
 
 float FxVexaPedalDelayI::reverseRead(const std::vector<float>& line) const noexcept
@@ -539,14 +550,26 @@ void FxVexaPedalDelayI::runTape(Channels& c, bool multiTap) noexcept
 void FxVexaPedalDelayI::runFilters(Channels& c) noexcept
 {
     const unsigned n = static_cast<unsigned>(c.n);
+    if (c.count > 1 && (m_character == kDigital || m_character == kAnalog))
+    {
+        // Both channels in one pass: the two recursions overlap.
+        float* l = c.out[0];
+        float* r = c.out[1];
+        if (m_character == kDigital)
+            FiltBiQuad::vDSP_processPair(m_shelf[0], l, l, m_shelf[1], r, r, n);
+        else
+            for (int k = 0; k < 4; ++k)
+                FiltBiQuad::vDSP_processPair(m_analog[0][k], l, l, m_analog[1][k], r, r, n);
+        return;
+    }
     for (int ch = 0; ch < c.count; ++ch)
     {
         float* out = c.out[ch];
         if (m_character == kDigital)
-            m_shelf[ch].process(out, out, n);
+            m_shelf[ch].vDSP_process(out, out, n);
         else if (m_character == kAnalog)
             for (FiltBiQuad& stage : m_analog[ch])
-                stage.process(out, out, n);
+                stage.vDSP_process(out, out, n);
         else if (m_character == kReverse)
             m_feedbackLowPass[ch].process(out, out, n);
     }

@@ -28,6 +28,13 @@ float lowPassHz(float v) noexcept
 }
 
 using VexaDist::dbToGain;
+
+// The Veltkamp split of y by c = 2^B + 1.
+float split(float y, float c) noexcept
+{
+    const float t = c * y;
+    return t - (t - y);
+}
 } // namespace
 
 const float FxVexaPedalDelayII::GainE[kLines] = {0.490153998f, 0.488680005f, 0.47646001f,
@@ -63,9 +70,7 @@ float FxVexaPedalDelayII::ratioFor(float value) noexcept
 float FxVexaPedalDelayII::reduceBits(float y, int bits) noexcept
 {
     // Veltkamp split: t - (t - y) is y rounded to its leading 24 - bits bits.
-    const float c = std::ldexp(1.0f, bits) + 1.0f;
-    const float t = c * y;
-    return t - (t - y);
+    return split(y, std::ldexp(1.0f, bits) + 1.0f);
 }
 
 // Lines long enough for the longest scaled delay, so that every line gives its nominal delay;
@@ -122,6 +127,8 @@ void FxVexaPedalDelayII::applyParameter(int index, float value)
         break;
     case 5:
         m_threshold = 50.0f * value - 50.0f;
+        // Just under the threshold, so that the exact comparison in dB decides at the edge.
+        m_thresholdGain = 0.999f * dbToGain(m_threshold);
         break;
     case 6:
         m_ratio = ratioFor(value);
@@ -195,7 +202,10 @@ float FxVexaPedalDelayII::compress(float y, float x) noexcept
     const float magnitude = std::fabs(x);
     if (magnitude > m_envelope)
         m_envelope += m_attack * (magnitude - m_envelope);
-    const float envelopeDb = m_envelope < 1e-5f ? -100.0f : 20.0f * std::log10(m_envelope);
+    // Below the threshold nothing is reduced: no logarithm or power to evaluate.
+    if (m_envelope < 1e-5f || m_envelope < m_thresholdGain || m_ratio == 1.0f)
+        return y * m_smoothedGain;
+    const float envelopeDb = 20.0f * std::log10(m_envelope);
     float reductionDb = 0.0f;
     if (!(m_threshold > envelopeDb))
         reductionDb = (envelopeDb - m_smoothedThreshold) * (1.0f / m_ratio - 1.0f);
@@ -210,6 +220,7 @@ void FxVexaPedalDelayII::processBlock(const IFxCommon::ProcessParam& p) noexcept
     float* out = p.out[0];
     const double inputGain = m_inputGain;
     const double echoScale = static_cast<double>(m_echoLevel) / 5.0;
+    const float splitter = std::ldexp(1.0f, m_bits) + 1.0f;
     for (int i = 0; i < n; ++i)
     {
         // A non-finite input would stay in the lines for good.
@@ -217,7 +228,7 @@ void FxVexaPedalDelayII::processBlock(const IFxCommon::ProcessParam& p) noexcept
         const double a = static_cast<double>(x) * inputGain;
         const double s = echo(a);
         float y = static_cast<float>(a + s * echoScale);
-        y = compress(reduceBits(y, m_bits), x);
+        y = compress(split(y, splitter), x);
         const float u = m_mixMode ? y * m_mix + x : y * (1.0f - m_mix) + m_mix * x;
         out[i] = u * m_outputGain;
     }

@@ -61,6 +61,7 @@ private:
     float m_echoLevel = 0.0f;
     int m_bits = 11;
     float m_threshold = -50.0f;
+    float m_thresholdGain = 0.0f; // a little below the threshold, linear
     float m_ratio = 1.0f;
     float m_mix = 0.0f;
     bool m_mixMode = false; // "Mix"; else "Dry/Wet"
