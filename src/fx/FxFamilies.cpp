@@ -4,6 +4,7 @@
 #include "dsp/FxRegistry.h"
 #include "fx/amps/AmpsRegistry.h"
 #include "fx/drive/DriveRegistry.h"
+#include "fx/drive/vexadelay/VexaDelayRegistry.h"
 #include "fx/drive/vexadist/VexaDistRegistry.h"
 #include "fx/dynamics/DynamicsRegistry.h"
 #include "fx/modulation/ModulationRegistry.h"
@@ -18,6 +19,7 @@ void installEffectFamilies()
     DSPLib::addFamilyRegistrar(registerAmpsFx);
     DSPLib::addFamilyRegistrar(registerDriveFx);
     DSPLib::addFamilyRegistrar(registerVexaDistFx);
+    DSPLib::addFamilyRegistrar(registerVexaDelayFx);
     DSPLib::addFamilyRegistrar(registerModulationFx);
     DSPLib::addFamilyRegistrar(registerTimeFx);
     DSPLib::addFamilyRegistrar(registerDynamicsFx);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "dsp/FiltOnePole.h"
+#include "dsp/FxCommon.h"
+
+#include <array>
+#include <string>
+
+// "VPDelay.DelayII": six double-precision echo lines feeding each other (weighted by GainE),
+// a bit reducer, a compressor (40.1 ms attack, 575 ms release), a dry/wet or mix stage and an
+// output low-pass then high-pass. One instance per channel. Parameters: 0 high-pass, 1 low-pass,
+// 2 bit depth, 3 input gain, 4 echo level, 5 threshold, 6 ratio, 7 mix, 8 mode, 9 output gain.
+class FxVexaPedalDelayII : public FxCommon
+{
+public:
+    static constexpr int kLines = 6;
+    static constexpr int kNominalLength = 2048; // the line length at rates up to 44.1 kHz
+    static constexpr int kMaxLength = 4096;     // room for the longest line up to 174 kHz
+    static const float GainE[kLines];
+
+    FxVexaPedalDelayII();
+
+    int getNumParameters() override { return 10; }
+    std::wstring getParameterText(int index) override;
+    void reset() override;
+    void onSampleRateChanged() override;
+
+    // int(k x fs / 44100) of the 44.1 kHz length k, k x fs in single precision.
+    static int scaledLength(int line, float rate) noexcept;
+    static float ratioFor(float value) noexcept;
+    // 24 - B significant bits remain.
+    static float reduceBits(float y, int bits) noexcept;
+
+    int delayLength(int line) const noexcept { return m_length[static_cast<size_t>(line)]; }
+    int lineLength() const noexcept { return m_lineLength; }
+    int bitDepth() const noexcept { return m_bits; }
+    float ratio() const noexcept { return m_ratio; }
+    float attackCoefficient() const noexcept { return m_attack; }
+    float releaseCoefficient() const noexcept { return m_release; }
+
+protected:
+    void applyParameter(int index, float value) override;
+    void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+
+private:
+    struct Line
+    {
+        std::array<double, kMaxLength> samples{};
+        int write = 0;
+        int read = 0;
+    };
+
+    void computeRateTerms() noexcept;
+    double echo(double a) noexcept;
+    float compress(float y, float x) noexcept;
+
+    std::array<Line, kLines> m_lines{};
+    std::array<int, kLines> m_length{};
+    int m_lineLength = kNominalLength;
+    float m_inputGain = 1.0f;
+    float m_echoLevel = 0.0f;
+    int m_bits = 11;
+    float m_threshold = -50.0f;
+    float m_thresholdGain = 0.0f; // a little below the threshold, linear
+    float m_ratio = 1.0f;
+    float m_mix = 0.0f;
+    bool m_mixMode = false; // "Mix"; else "Dry/Wet"
+    float m_outputGain = 1.0f;
+    float m_attack = 0.0f;
+    float m_release = 0.0f;
+    // Compressor state (audio thread).
+    float m_smoothedGain = 0.0f;
+    float m_smoothedThreshold = 0.0f;
+    float m_envelope = 0.0f;
+    FiltOnePole m_lowPass;
+    FiltOnePole m_highPass;
+};
