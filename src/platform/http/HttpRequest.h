@@ -17,7 +17,8 @@ enum class Method
 using Progress = std::function<bool(double total, double now)>;
 
 // One request. Credentials (basic authentication, secret headers) go over HTTPS only: such a
-// request to any other scheme is refused before a connection opens.
+// request to any other scheme is refused before a connection opens, its redirects stay on
+// HTTPS, and one with secret headers follows none.
 struct Request
 {
     Method method = Method::Get;

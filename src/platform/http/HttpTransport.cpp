@@ -97,7 +97,8 @@ void setLimits(CURL* curl, const Request& request)
 void setTransfer(CURL* curl, const Request& request, Sink& sink)
 {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    // libcurl keeps custom headers across a redirect to another host, so keys stay put.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.secretHeaders.empty() ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);

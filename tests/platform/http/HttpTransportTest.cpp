@@ -127,6 +127,17 @@ TEST(HttpTransport, HttpsTrustsTheConfiguredCaOnly)
     EXPECT_EQ(untrusted.status, 0);
 }
 
+TEST(HttpTransport, KeysAreNotCarriedThroughARedirect)
+{
+    Served https(true);
+    auto request = get(https.server.url("/moved"));
+    request.secretHeaders = {"X-Key: secret"};
+    const auto response = http::perform(request);
+    EXPECT_FALSE(response.ok);
+    EXPECT_EQ(response.status, 302);
+    EXPECT_EQ(https.server.requests(), 1);
+}
+
 TEST(HttpTransport, SendsTextBodiesWithTheirHeaders)
 {
     Served http(false);
