@@ -12,7 +12,9 @@ set(VEXA_JUCE_MODULES
     juce_gui_basics
     juce_gui_extra
     juce_audio_basics
-    juce_audio_processors)
+    juce_audio_devices
+    juce_audio_processors
+    juce_audio_utils)
 
 set(VEXA_JUCE_DEFINITIONS
     JUCE_STANDALONE_APPLICATION=1
@@ -20,6 +22,8 @@ set(VEXA_JUCE_DEFINITIONS
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_WEB_BROWSER=1
+    JUCE_JACK=1
+    JUCE_ALSA=1
     JUCE_DISPLAY_SPLASH_SCREEN=0)
 
 list(TRANSFORM VEXA_JUCE_MODULES PREPEND juce:: OUTPUT_VARIABLE _vexa_juce_targets)

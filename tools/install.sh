@@ -15,6 +15,7 @@ PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libgtk-3-dev libwebkit2gtk-4.0-dev libglu1-mesa-dev
     xvfb xauth sox media-types chromium
+    imagemagick  # screenshots of the application window in its end-to-end test
 )
 # The browser tests' driver, kept in the build tree rather than installed globally.
 # A release that still runs on Debian 12's Node 18 (1.66 needs Node 20).
