@@ -1,7 +1,6 @@
 #include "shell/ChannelSelectMessage.h"
 
-ChannelSelectMessage::ChannelSelectMessage(std::string name)
-    : CVMessage(3, "{}"), behavior(std::move(name))
+ChannelSelectMessage::ChannelSelectMessage(std::string name) : CVMessage(3, "{}"), behavior(std::move(name))
 {
 }
 
