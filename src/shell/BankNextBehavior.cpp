@@ -2,9 +2,9 @@
 
 #include "state/KeltoSigPathModel.h"
 
-IBehavior* BankNextBehavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* BankNextBehavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new BankNextBehavior(targets);
+    return new BankNextBehavior(owner);
 }
 
 bool BankNextBehavior::Do1(void*)

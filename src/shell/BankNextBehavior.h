@@ -7,7 +7,7 @@ class BankNextBehavior : public IPresetBehavior
 {
 public:
     using IPresetBehavior::IPresetBehavior;
-    static IBehavior* GetInstance(MidiBehaviorTargets& targets, void* argument);
+    static IBehavior* GetInstance(MidiBehaviorTargets& owner, void* argument);
 
     std::string name() const override { return "preset.bank+"; }
     Json::Value getJsonIdentity() override { return name(); }

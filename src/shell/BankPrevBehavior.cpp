@@ -2,9 +2,9 @@
 
 #include "state/KeltoSigPathModel.h"
 
-IBehavior* BankPrevBehavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* BankPrevBehavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new BankPrevBehavior(targets);
+    return new BankPrevBehavior(owner);
 }
 
 bool BankPrevBehavior::Do1(void*)

@@ -204,8 +204,8 @@ void CVAudioProcessor::initMidiProcessor()
                                                      {"utility.tuner", &ToggleTunerBehavior::GetInstance},
                                                      {"switch.fx", &ToggleFxByNameBehavior::GetInstance},
                                                      {"preset.goto", &PresetGotoBehavior::GetInstance}};
-    for (const auto& [name, make] : creators)
-        midiControl.RegisterCreateFunction(name, [this, make](void* argument)
+    for (const auto& creator : creators)
+        midiControl.RegisterCreateFunction(creator.first, [this, make = creator.second](void* argument)
                                            { return make(midiTargets, argument); });
     midiControl.LoadSetting(path);
 }

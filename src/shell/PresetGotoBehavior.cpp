@@ -7,12 +7,12 @@ PresetGotoBehavior::PresetGotoBehavior(MidiBehaviorTargets& given, int bank, int
 {
 }
 
-IBehavior* PresetGotoBehavior::GetInstance(MidiBehaviorTargets& targets, void* argument)
+IBehavior* PresetGotoBehavior::GetInstance(MidiBehaviorTargets& owner, void* argument)
 {
     if (argument == nullptr)
         return nullptr;
     const int* ids = static_cast<const int*>(argument);
-    return new PresetGotoBehavior(targets, ids[0], ids[1]);
+    return new PresetGotoBehavior(owner, ids[0], ids[1]);
 }
 
 Json::Value PresetGotoBehavior::getJsonIdentity()

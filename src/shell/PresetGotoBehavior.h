@@ -8,7 +8,7 @@ class PresetGotoBehavior : public IPresetBehavior
 public:
     PresetGotoBehavior(MidiBehaviorTargets& targets, int bankId, int presetId);
     // argument: two ints, the bank id and the preset id.
-    static IBehavior* GetInstance(MidiBehaviorTargets& targets, void* argument);
+    static IBehavior* GetInstance(MidiBehaviorTargets& owner, void* argument);
 
     std::string name() const override { return "preset.goto"; }
     Json::Value getJsonIdentity() override;

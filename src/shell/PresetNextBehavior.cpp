@@ -2,9 +2,9 @@
 
 #include "state/KeltoSigPathModel.h"
 
-IBehavior* PresetNextBehavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* PresetNextBehavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new PresetNextBehavior(targets);
+    return new PresetNextBehavior(owner);
 }
 
 bool PresetNextBehavior::Do1(void*)

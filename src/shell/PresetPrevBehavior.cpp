@@ -2,9 +2,9 @@
 
 #include "state/KeltoSigPathModel.h"
 
-IBehavior* PresetPrevBehavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* PresetPrevBehavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new PresetPrevBehavior(targets);
+    return new PresetPrevBehavior(owner);
 }
 
 bool PresetPrevBehavior::Do1(void*)

@@ -1,8 +1,8 @@
 #include "shell/SwitchCh12Behavior.h"
 
-IBehavior* SwitchCh12Behavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* SwitchCh12Behavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new SwitchCh12Behavior(targets);
+    return new SwitchCh12Behavior(owner);
 }
 
 bool SwitchCh12Behavior::Do1(void*)

@@ -1,8 +1,8 @@
 #include "shell/SwitchCh1Behavior.h"
 
-IBehavior* SwitchCh1Behavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* SwitchCh1Behavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new SwitchCh1Behavior(targets);
+    return new SwitchCh1Behavior(owner);
 }
 
 bool SwitchCh1Behavior::Do1(void*)

@@ -7,7 +7,7 @@ class SwitchCh1Behavior : public IMidiNotifyBehavior
 {
 public:
     using IMidiNotifyBehavior::IMidiNotifyBehavior;
-    static IBehavior* GetInstance(MidiBehaviorTargets& targets, void* argument);
+    static IBehavior* GetInstance(MidiBehaviorTargets& owner, void* argument);
 
     std::string name() const override { return "switch.ch1"; }
     Json::Value getJsonIdentity() override { return name(); }

@@ -1,8 +1,8 @@
 #include "shell/SwitchCh2Behavior.h"
 
-IBehavior* SwitchCh2Behavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* SwitchCh2Behavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new SwitchCh2Behavior(targets);
+    return new SwitchCh2Behavior(owner);
 }
 
 bool SwitchCh2Behavior::Do1(void*)

@@ -2,9 +2,9 @@
 
 #include "state/KeltoSigPathModel.h"
 
-IBehavior* ToggleAmp1Behavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* ToggleAmp1Behavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new ToggleAmp1Behavior(targets);
+    return new ToggleAmp1Behavior(owner);
 }
 
 Json::Value ToggleAmp1Behavior::Do1(void*)

@@ -7,7 +7,7 @@ class ToggleAmp1Behavior : public IToggleFxBehavior
 {
 public:
     using IToggleFxBehavior::IToggleFxBehavior;
-    static IBehavior* GetInstance(MidiBehaviorTargets& targets, void* argument);
+    static IBehavior* GetInstance(MidiBehaviorTargets& owner, void* argument);
 
     std::string name() const override { return "switch.amp1"; }
     Json::Value getJsonIdentity() override { return name(); }

@@ -2,9 +2,9 @@
 
 #include "state/KeltoSigPathModel.h"
 
-IBehavior* ToggleAmp2Behavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* ToggleAmp2Behavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new ToggleAmp2Behavior(targets);
+    return new ToggleAmp2Behavior(owner);
 }
 
 Json::Value ToggleAmp2Behavior::Do1(void*)

@@ -7,11 +7,11 @@ ToggleFxByNameBehavior::ToggleFxByNameBehavior(MidiBehaviorTargets& given, std::
 {
 }
 
-IBehavior* ToggleFxByNameBehavior::GetInstance(MidiBehaviorTargets& targets, void* argument)
+IBehavior* ToggleFxByNameBehavior::GetInstance(MidiBehaviorTargets& owner, void* argument)
 {
     if (argument == nullptr)
         return nullptr;
-    return new ToggleFxByNameBehavior(targets, *static_cast<const std::string*>(argument));
+    return new ToggleFxByNameBehavior(owner, *static_cast<const std::string*>(argument));
 }
 
 Json::Value ToggleFxByNameBehavior::Do1(void*)

@@ -8,7 +8,7 @@ class ToggleFxByNameBehavior : public IToggleFxBehavior
 public:
     ToggleFxByNameBehavior(MidiBehaviorTargets& targets, std::string effect);
     // argument: the effect's name (a std::string), copied.
-    static IBehavior* GetInstance(MidiBehaviorTargets& targets, void* argument);
+    static IBehavior* GetInstance(MidiBehaviorTargets& owner, void* argument);
 
     std::string name() const override { return "switch." + effect; }
     Json::Value getJsonIdentity() override { return name(); }

@@ -2,9 +2,9 @@
 
 #include "engine/main/IAudioProcessorManager.h"
 
-IBehavior* ToggleTunerBehavior::GetInstance(MidiBehaviorTargets& targets, void*)
+IBehavior* ToggleTunerBehavior::GetInstance(MidiBehaviorTargets& owner, void*)
 {
-    return new ToggleTunerBehavior(targets);
+    return new ToggleTunerBehavior(owner);
 }
 
 bool ToggleTunerBehavior::Do1(void*)
