@@ -1,6 +1,10 @@
 #pragma once
 
+#include <json/json.h>
+
 class IWebview;
+class BlockModel;
+class CVAudioProcessor;
 
 namespace juce
 {
@@ -16,8 +20,19 @@ public:
 
     // The editor as the parent of dialogs.
     virtual juce::Component* editorComponent() = 0;
-    // Null until the editor's first timer tick has made the web view.
+    // Null until the editor's first timer tick has made the web view. Any thread.
     virtual IWebview* webview() = 0;
     // Wakes the notification thread out of its pause; nothing before the thread exists.
     virtual void unblockMessage() = 0;
+    // The processor that owns the editor; null for an editor without one (tests).
+    virtual CVAudioProcessor* processor() = 0;
+    // True while a plug-in window shows the editor.
+    virtual bool windowAttached() const = 0;
+    // The custom amplifier chain's block whose id is the text of params["id"], or null.
+    virtual BlockModel* getBlock(const Json::Value& params) = 0;
+    // The settings menu: the template with the user's values merged (null without a template).
+    virtual Json::Value loadSettings() = 0;
+    virtual void saveSettings(const Json::Value& menu) = 0;
+    virtual void notifyBpmChanged(double bpm) = 0;
+    virtual void notifyBottomBarChanged() = 0;
 };

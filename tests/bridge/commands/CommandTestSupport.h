@@ -46,9 +46,22 @@ public:
     juce::Component* editorComponent() override { return nullptr; }
     IWebview* webview() override { return &view; }
     void unblockMessage() override { ++unblocks; }
+    CVAudioProcessor* processor() override { return owner; }
+    bool windowAttached() const override { return attached; }
+    BlockModel* getBlock(const Json::Value&) override { return block; }
+    Json::Value loadSettings() override { return settings; }
+    void saveSettings(const Json::Value& menu) override { settings = menu; }
+    void notifyBpmChanged(double bpm) override { lastBpm = bpm; }
+    void notifyBottomBarChanged() override { ++bottomBarChanges; }
 
     ScriptRecorder view;
+    CVAudioProcessor* owner = nullptr;
+    BlockModel* block = nullptr;
+    Json::Value settings;
+    bool attached = true;
+    double lastBpm = 0.0;
     int unblocks = 0;
+    int bottomBarChanges = 0;
 };
 
 // Runs `calls` on a thread of its own while this thread runs the message loop, until it is done;
