@@ -16,8 +16,8 @@ public:
     // Arrays of identifier strings, in folder order; empty arrays when there are none.
     virtual Json::Value getAllVexaAmps() = 0;
     virtual Json::Value getAllVexaDist() = 0;
-    // A new block for the model named by the descriptor's name(), owned by the caller; may throw
-    // the subsystem's load errors.
+    // A new block for the model named by the descriptor's name(), owned by the caller; null when
+    // that model's folder does not load (the reason is logged).
     virtual CFx* createVexaAmp(const IFxDescriptor* descriptor) = 0;
     virtual CFx* createVexaDist(const IFxDescriptor* descriptor) = 0;
     // Whether the folder of the amplifier (pedal) `id` holds `fileName`. Callers pass only
