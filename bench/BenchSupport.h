@@ -7,9 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <numeric>
+#include <string>
 #include <vector>
+
+// The benchmarks' ten-block signal path: gate, drive, amplifier, equalisers, volume, cabinet,
+// hum reducer and panner.
+inline const char* const kTenBlocks[] = {"KELTO.NoiseGate", "KELTO.TS9",         "Plexi",     "KELTO.EQ4",
+                                         "KELTO.EQ10",      "KELTO.Volume",      "KELTO.EQ6", "vexa.cab",
+                                         "KELTO.HumReduct", "KELTO.StereoPanner"};
 
 // Reports the real-time factor as counter "rtf": seconds of audio processed per CPU second.
 inline void setRealTimeFactor(benchmark::State& state, double audioSecondsPerIteration)
@@ -106,3 +114,39 @@ inline void measureBlockTimes(benchmark::State& state, vexa::fxrun::FxRunner& ru
     state.counters["max_over_mean"] = seconds.back() / mean;
     state.counters["rtf"] = static_cast<double>(frames) / kRate / mean;
 }
+
+// Points the documents and resource folders at the given ones while it lives and puts the
+// previous ones back afterwards, so that each benchmark keeps its own.
+class ScopedFolders
+{
+public:
+    ScopedFolders(const std::string& documents, const std::string& resources)
+        : savedDocuments(saved("VEXA_DOCUMENTS_DIR")), savedResources(saved("VEXA_RESOURCES_DIR"))
+    {
+        setenv("VEXA_DOCUMENTS_DIR", documents.c_str(), 1);
+        setenv("VEXA_RESOURCES_DIR", resources.c_str(), 1);
+    }
+    ~ScopedFolders()
+    {
+        restore("VEXA_DOCUMENTS_DIR", savedDocuments);
+        restore("VEXA_RESOURCES_DIR", savedResources);
+    }
+    ScopedFolders(const ScopedFolders&) = delete;
+    ScopedFolders& operator=(const ScopedFolders&) = delete;
+
+private:
+    static std::string saved(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr ? value : "";
+    }
+    static void restore(const char* name, const std::string& value)
+    {
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
+    }
+
+    std::string savedDocuments, savedResources;
+};

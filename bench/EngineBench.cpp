@@ -138,9 +138,6 @@ public:
     Json::Value getDistData(const std::string&) override { return Json::Value(Json::objectValue); }
 };
 
-const char* const kTenBlocks[] = {"KELTO.NoiseGate", "KELTO.TS9",         "Plexi",     "KELTO.EQ4",
-                                  "KELTO.EQ10",      "KELTO.Volume",      "KELTO.EQ6", "vexa.cab",
-                                  "KELTO.HumReduct", "KELTO.StereoPanner"};
 const char* const kTypicalPath[] = {"KELTO.NoiseGate", "KELTO.TS9", "Plexi", "KELTO.EQ4", "KELTO.Volume"};
 
 std::string scratchFolder()

@@ -2,6 +2,7 @@
 // "save as" (the entry and the rewrite of its bank's list; the caller writes the preset). Then
 // the signal-path model over the same catalogue with the real facade: a step to the next
 // preset of ten blocks (time and allocations, counter "allocs") and the plug-in state of it.
+#include "BenchSupport.h"
 #include "engine/facade/KeltoSigPathImpl.h"
 #include "state/KeltoPresetManager.h"
 #include "state/KeltoSigPathModel.h"
@@ -22,38 +23,16 @@ namespace fs = std::filesystem;
 constexpr int kBanks = 20;
 constexpr int kPresets = 50;
 
-// Points the documents and resource folders at a scratch catalogue for one benchmark and
-// puts the previous folders back afterwards (other benchmarks keep their own).
+// The documents and resource folders of the scratch catalogue, for one benchmark.
 class ScratchCatalogue
 {
 public:
-    ScratchCatalogue() : documents(saved("VEXA_DOCUMENTS_DIR")), resources(saved("VEXA_RESOURCES_DIR"))
-    {
-        setenv("VEXA_DOCUMENTS_DIR", (root() + "/Documents").c_str(), 1);
-        setenv("VEXA_RESOURCES_DIR", (root() + "/resources").c_str(), 1);
-    }
-    ~ScratchCatalogue()
-    {
-        restore("VEXA_DOCUMENTS_DIR", documents);
-        restore("VEXA_RESOURCES_DIR", resources);
-    }
+    ScratchCatalogue() : folders(root() + "/Documents", root() + "/resources") {}
 
 private:
-    static std::string saved(const char* name)
-    {
-        const char* value = std::getenv(name);
-        return value != nullptr ? value : "";
-    }
-    static void restore(const char* name, const std::string& value)
-    {
-        if (value.empty())
-            unsetenv(name);
-        else
-            setenv(name, value.c_str(), 1);
-    }
     static const std::string& root();
 
-    std::string documents, resources;
+    ScopedFolders folders;
 };
 
 void build()
@@ -136,10 +115,6 @@ void BM_PresetStoreSaveAs(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PresetStoreSaveAs)->Unit(benchmark::kMicrosecond);
-
-const char* const kTenBlocks[] = {"KELTO.NoiseGate", "KELTO.TS9",         "Plexi",     "KELTO.EQ4",
-                                  "KELTO.EQ10",      "KELTO.Volume",      "KELTO.EQ6", "vexa.cab",
-                                  "KELTO.HumReduct", "KELTO.StereoPanner"};
 
 // The model with two ten-block presets "Ten A" and "Ten B" at the end of the last bank, "Ten A"
 // current; they are taken out again when the benchmark ends.
