@@ -53,12 +53,16 @@ protected:
     std::unique_ptr<ExtendedCommandTable> table;
 };
 
-// A JACK server of this process's own, with the dummy driver; gone with the suite.
+// A JACK server of this process's own, with the dummy driver; gone with the suite. Servers
+// started side by side disturb each other, so only the serial CTest entry app.devices (which sets
+// VEXA_JACK_TESTS) starts one.
 class JackServer
 {
 public:
     JackServer()
     {
+        if (std::getenv("VEXA_JACK_TESTS") == nullptr)
+            return;
         const std::string name = "vexa-devices-" + std::to_string(getpid());
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
@@ -112,14 +116,23 @@ protected:
     void SetUp() override
     {
         if (!jack->running)
-            GTEST_SKIP() << "no JACK server";
+            GTEST_SKIP() << "no JACK server (run by app.devices)";
         ExtendedCommandTableTest::SetUp();
         manager = std::make_unique<juce::AudioDeviceManager>();
         juce::XmlElement setup("DEVICESETUP");
         setup.setAttribute("deviceType", "JACK");
         setup.setAttribute("audioOutputDeviceName", "system");
         setup.setAttribute("audioInputDeviceName", "system");
-        ASSERT_EQ(manager->initialise(2, 2, &setup, false), "");
+        // A server that has only just started may refuse its first clients.
+        juce::String error;
+        for (int attempt = 1; attempt <= 5; ++attempt)
+        {
+            error = manager->initialise(2, 2, &setup, false);
+            if (error.isEmpty())
+                break;
+            juce::Thread::sleep(200 * attempt);
+        }
+        ASSERT_EQ(error, "");
         ASSERT_EQ(manager->getCurrentAudioDeviceType(), "JACK");
         g_device_manager = manager.get();
     }
@@ -233,6 +246,10 @@ TEST_F(JackDeviceTest, UnknownTypesAndMidiInputsAreReported)
     const Json::Value midi =
         run("Standalone.SetInputMidiDevice", R"({"DeviceName": "No such input", "Enable": true})");
     EXPECT_NE(midi["error"].asString().find("No such input"), std::string::npos);
+    // A known type answers whether a device of it opened (there may be none here).
+    const Json::Value alsa = run("Standalone.SetDeviceType", R"({"type": "ALSA"})");
+    EXPECT_EQ(manager->getCurrentAudioDeviceType(), "ALSA");
+    EXPECT_EQ(alsa["error"].asString().empty(), manager->getCurrentAudioDevice() != nullptr) << alsa["error"];
 }
 
 TEST_F(JackDeviceTest, DeviceChangesFromAnotherThreadRunOnTheMessageThread)

@@ -1,5 +1,6 @@
 // The built-ins that need a display: the message box, key forwarding and the clipboard. CTest
 // runs these under xvfb-run (bridge.desktop); without a display they are skipped.
+#include "bridge/FileDialogs.h"
 #include "bridge/ModalLoop.h"
 #include "bridge/NativeCommandDispatcher.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -26,24 +28,28 @@ public:
     std::vector<int> keys;
 };
 
-// Closes the first message box it sees, as the user would, counting its buttons.
-class BoxCloser : private juce::Timer
+// Closes the first modal window of type Box it sees, as the user would, with `answer`.
+template <typename Box> class BoxCloser : private juce::Timer
 {
 public:
-    BoxCloser() { startTimer(20); }
+    explicit BoxCloser(int answer_) : answer(answer_) { startTimer(20); }
     ~BoxCloser() override { stopTimer(); }
+    Box* seen = nullptr;
     int buttons = 0;
 
 private:
     void timerCallback() override
     {
-        auto* box = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+        auto* box = dynamic_cast<Box*>(juce::Component::getCurrentlyModalComponent());
         if (box == nullptr)
             return;
         stopTimer();
-        buttons = box->getNumButtons();
-        box->exitModalState(1);
+        seen = box;
+        if constexpr (std::is_same_v<Box, juce::AlertWindow>)
+            buttons = box->getNumButtons();
+        box->exitModalState(answer);
     }
+    int answer;
 };
 
 class DesktopCommandsTest : public ::testing::Test
@@ -103,7 +109,18 @@ TEST_F(DesktopCommandsTest, TheSpaceCodeReachesTheMainWindowAndOthersNothing)
 
 TEST_F(DesktopCommandsTest, AlertWaitsUntilTheBoxIsClosed)
 {
-    BoxCloser closer;
+    BoxCloser<juce::AlertWindow> closer(1);
     EXPECT_EQ(run("Native.Alert", R"({"message": "Saved."})"), "null\n");
     EXPECT_EQ(closer.buttons, 1);
+}
+
+TEST_F(DesktopCommandsTest, ThePlatformDialogIsWaitedForAndCancelled)
+{
+    BoxCloser<juce::FileChooserDialogBox> closer(0);
+    FileDialogs::Request request;
+    request.title = "Choose file to open";
+    request.start = juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName().toStdString();
+    request.filter = "*.json,*.txt";
+    EXPECT_EQ(FileDialogs::native(request), std::nullopt);
+    EXPECT_NE(closer.seen, nullptr);
 }
