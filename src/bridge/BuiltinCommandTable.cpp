@@ -1,10 +1,18 @@
 #include "bridge/BuiltinCommandTable.h"
 
+#include "bridge/AppInfoCommands.h"
+#include "bridge/DesktopCommands.h"
 #include "bridge/EngineCommands.h"
+#include "bridge/SettingsCommands.h"
+#include "bridge/UpdateCommands.h"
 
 BuiltinCommandTable::BuiltinCommandTable()
 {
     EngineCommands::addTo(*this);
+    AppInfoCommands::addTo(*this);
+    SettingsCommands::addTo(*this);
+    DesktopCommands::addTo(*this);
+    UpdateCommands::addTo(*this);
 }
 
 void BuiltinCommandTable::add(const std::string& name, Command command)

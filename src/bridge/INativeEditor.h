@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+class AppModel;
 class IWebview;
 class BlockModel;
 class CVAudioProcessor;
@@ -35,4 +36,10 @@ public:
     virtual void saveSettings(const Json::Value& menu) = 0;
     virtual void notifyBpmChanged(double bpm) = 0;
     virtual void notifyBottomBarChanged() = 0;
+    // The processor's application model tree; null for an editor without one (tests).
+    virtual AppModel* appModel() = 0;
+    // Restarts the editor's timer: its next tick, after `milliseconds`, repaints the web view once.
+    virtual void repaintAfter(int milliseconds) = 0;
+    // True when the application was started with the single argument "config".
+    virtual bool configMode() const = 0;
 };

@@ -53,6 +53,9 @@ public:
     void saveSettings(const Json::Value& menu) override { settings = menu; }
     void notifyBpmChanged(double bpm) override { lastBpm = bpm; }
     void notifyBottomBarChanged() override { ++bottomBarChanges; }
+    AppModel* appModel() override { return model; }
+    void repaintAfter(int milliseconds) override { repaintDelays.push_back(milliseconds); }
+    bool configMode() const override { return config; }
 
     ScriptRecorder view;
     CVAudioProcessor* owner = nullptr;
@@ -62,6 +65,9 @@ public:
     double lastBpm = 0.0;
     int unblocks = 0;
     int bottomBarChanges = 0;
+    AppModel* model = nullptr;
+    std::vector<int> repaintDelays;
+    bool config = false;
 };
 
 // Runs `calls` on a thread of its own while this thread runs the message loop, until it is done;
