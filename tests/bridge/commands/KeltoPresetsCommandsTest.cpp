@@ -11,6 +11,7 @@
 #include "custom/VexaAmpHelper.h"
 #include "custom/VexaDistortionHelper.h"
 #include "engine/facade/DataLayoutCheck.h"
+#include "engine/facade/IKeltoSigPath.h"
 #include "engine/xml/TiXmlNode.h"
 #include "model/ProductHelper.h"
 #include "shell/AppProcessorModels.h"
@@ -644,9 +645,17 @@ TEST_F(KeltoPresetsCloudTest, AnUploadSendsEachPictureOnceAndSavesItsAddress)
     model->NewFx(0, 0, "VexaAmp", kFactoryAmp, "", false);
     model->ToggleDualPath();
     ASSERT_EQ(model->serializeKeltoSigPathToJson()["TambrelPreset"]["Fxs"].size(), 2u);
+    // Two pedals with one picture of their own, one in each path.
+    const std::string pedal = "5D1E7B20-6C3A-4F2B-8E11-0000000000D1";
+    const std::string pedalFolder = VexaDistortionHelper::folderOfVexaAmp(pedal);
+    ASSERT_FALSE(pedalFolder.empty());
+    std::ofstream(pedalFolder + "/background.png", std::ios::binary) << pngBytes();
+    model->NewFx(1, 0, "VexaDistortion", "", pedal, false);
+    model->NewFx(2, 0, "VexaDistortion", "", pedal, false);
+    ASSERT_EQ(model->m_keltoSigPath->getAllDistPedalBackgroundImgPathOnSigPath().size(), 2u);
 
     const Json::Value answer = cmd("GetUploadPreset", R"({"username":"player","password":"pw-S3cret"})");
-    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads.size(), 2u);
     const std::string tail = "&image_name=background&unique_name=1";
     EXPECT_EQ(uploads[0].rfind("image_data=", 0), 0u);
     EXPECT_EQ(uploads[0].substr(uploads[0].size() - tail.size()), tail);
@@ -660,6 +669,6 @@ TEST_F(KeltoPresetsCloudTest, AnUploadSendsEachPictureOnceAndSavesItsAddress)
     // Credentials never travel in the clear.
     setenv("VEXA_PRESET_SERVICE_URL", ("http://" + server.url("").substr(8)).c_str(), 1);
     cmd("GetUploadPreset", R"({"username":"player","password":"pw-S3cret"})");
-    EXPECT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads.size(), 2u);
 }
 } // namespace
