@@ -125,6 +125,35 @@ bool ModelFolderWriter::commitNew()
     return !error;
 }
 
+bool ModelFolderWriter::commitReplacing()
+{
+    std::error_code error;
+    const bool done = creates && (fs::exists(target, error) ? swapIn() : commitNew());
+    if (!done)
+        CVLogWithSrcLocation(__FILE__, __LINE__, "[ERROR] model folder %s not replaced", target.c_str());
+    return done;
+}
+
+bool ModelFolderWriter::swapIn()
+{
+    std::error_code error;
+    if ((!fs::is_directory(stage, error) && !fs::create_directories(stage, error)) || !writeAll(stage))
+        return false;
+    const fs::path old = AtomicFile::temporaryFor(stage + ".old");
+    fs::rename(target, old, error);
+    if (error)
+        return false;
+    fs::rename(stage, target, error);
+    if (error)
+    {
+        std::error_code back;
+        fs::rename(old, target, back);
+        return false;
+    }
+    removeQuietly(old);
+    return true;
+}
+
 bool ModelFolderWriter::commitInPlace()
 {
     std::error_code error;

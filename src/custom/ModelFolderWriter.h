@@ -28,6 +28,9 @@ public:
 
     // False, logged, with nothing changed at `folder`, when any file cannot be written.
     bool commit();
+    // For a new folder's save: a folder already at `folder` is swapped for the new one, which
+    // is written whole first, so the old one stays when anything fails.
+    bool commitReplacing();
 
     // Removes what saves that did not finish left in a designer's documents folder (down to the
     // files of a pedal group's models): temporary files and half-made model folders of
@@ -37,6 +40,7 @@ public:
 private:
     bool writeAll(const std::string& into);
     bool commitNew();
+    bool swapIn();
     bool commitInPlace();
     void removeStage();
 

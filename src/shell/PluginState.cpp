@@ -50,7 +50,7 @@ std::optional<int> readMono(const Json::Value& on, const Json::Value& channel)
 }
 } // namespace
 
-std::string PluginState::write(const Values& values)
+Json::Value PluginState::document(const Values& values)
 {
     Json::Value json(Json::objectValue);
     json["appModel"] = values.appModel;
@@ -61,7 +61,12 @@ std::string PluginState::write(const Values& values)
     json["MonoStereo"] = mono;
     if (mono)
         json["MonoChannel"] = values.monoStereoStatus;
-    std::string text = Json::StyledWriter().write(json);
+    return json;
+}
+
+std::string PluginState::write(const Values& values)
+{
+    std::string text = Json::StyledWriter().write(document(values));
     text.push_back('\0');
     return text;
 }

@@ -28,6 +28,8 @@ public:
         std::optional<Json::Value> appModel;
     };
 
+    // The document itself, as written without its NUL (the editor's quick snaps keep it so).
+    static Json::Value document(const Values& values);
     static std::string write(const Values& values);
     // nullopt when the bytes (up to a NUL) are not a JSON object: nothing is to change.
     static std::optional<Changes> read(const void* data, std::size_t size);

@@ -98,6 +98,11 @@ public:
     bool deleteBank(int bank);
     bool resetFactoryBank();
 
+    // A preset heard without losing the path: the path is kept in a backup file in the private
+    // temporary folder until stopPreview loads it back. The current location never moves.
+    void startPreview(const std::string& path);
+    void stopPreview();
+
     // Passed to the store unchanged.
     Json::Value getFavoritesList();
     Json::Value getBanksList();
