@@ -1,10 +1,12 @@
 #include "bridge/BuiltinCommandTable.h"
 
 #include "bridge/EngineCommands.h"
+#include "bridge/FxCommands.h"
 
 BuiltinCommandTable::BuiltinCommandTable()
 {
     EngineCommands::addTo(*this);
+    FxCommands::addTo(*this);
 }
 
 void BuiltinCommandTable::add(const std::string& name, Command command)
