@@ -237,23 +237,12 @@ TEST_F(KeltoSigPathCommandsTest, TheMixerAndTheChannelChoiceSetWhatEachPathAddsT
     EXPECT_GT(peakOf(0), 0.01f) << "an id past the link changes nothing";
 }
 
-// A factory custom amplifier on the path; the custom-model services made for this test only.
+// A factory custom amplifier on the path, made through the services the processor installs.
 class CustomAmpOnPathTest : public KeltoSigPathCommandsTest
 {
 protected:
     static constexpr const char* kClean = "8F2C6A10-3B4D-4E5F-9A01-0000000000A1";
     static constexpr const char* kIrAmp = "8F2C6A10-3B4D-4E5F-9A01-0000000000A2";
-
-    void SetUp() override
-    {
-        CustomModelServices::install();
-        KeltoSigPathCommandsTest::SetUp();
-    }
-    void TearDown() override
-    {
-        KeltoSigPathCommandsTest::TearDown();
-        EngineServices::setCustomFxServices(nullptr);
-    }
 
     void insertAmp(const std::string& id)
     {
