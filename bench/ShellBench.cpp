@@ -1,62 +1,20 @@
 // The plug-in shell: one 128-frame stereo block through the processor's processBlock with an
 // empty path (denormal flush, routing, MIDI check and the engine) against the engine's Process
 // alone on the same blocks; then one block of the encrypted log (encrypt and append).
+#include "BenchProcessor.h"
 #include "BenchSupport.h"
-#include "engine/facade/DataLayoutCheck.h"
-#include "engine/facade/IKeltoSigPath.h"
-#include "engine/module/IBlock.h"
-#include "shell/CVAudioProcessor.h"
 #include "shell/EncryptedFileLogger.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
 constexpr int kShellFrames = 128;
 constexpr double kShellRate = 48000.0;
 
-// The processor's documents, resources and temporary files in a folder of its own.
-const std::string& shellScratch()
-{
-    static const std::string folder = []
-    {
-        std::string root = (std::filesystem::temp_directory_path() / "vexa_shell_bench.XXXXXX").string();
-        if (mkdtemp(root.data()) == nullptr)
-            std::abort();
-        const std::string presets = root + "/Documents/VEXA_FX/Presets";
-        std::filesystem::create_directories(presets);
-        std::filesystem::create_directories(root + "/resources");
-        std::filesystem::create_directories(root + "/tmp");
-        std::ofstream(presets + "/version.id") << DataLayoutCheck::kLayoutId;
-        setenv("VEXA_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
-        setenv("VEXA_RESOURCES_DIR", (root + "/resources").c_str(), 1);
-        setenv("VEXA_TEMP_DIR", (root + "/tmp").c_str(), 1);
-        std::atexit([] { std::filesystem::remove_all(shellScratch()); });
-        return root;
-    }();
-    return folder;
-}
-
-std::unique_ptr<CVAudioProcessor> benchProcessor()
-{
-    shellScratch();
-    auto processor = std::make_unique<CVAudioProcessor>();
-    processor->setPlayConfigDetails(2, 2, kShellRate, kShellFrames);
-    processor->prepareToPlay(kShellRate, kShellFrames);
-    cv::vexa::IKeltoSigPath& path = *processor->engineForTests().keltoSigPath();
-    for (int i = 0; i < 64 && path.serializeToToggleFxJson().size() > 0; ++i)
-        path.Remove(0, 0);
-    processor->engineForTests().noiseGate()->deactivate();
-    return processor;
-}
-
 void processorBlock(benchmark::State& state)
 {
-    const auto processor = benchProcessor();
+    const auto processor = benchProcessor(kShellRate, kShellFrames);
     PluckedStrings strings(kShellFrames);
     juce::AudioBuffer<float> buffer(2, kShellFrames);
     juce::MidiBuffer midi;
@@ -73,7 +31,7 @@ void processorBlock(benchmark::State& state)
 
 void engineProcessAlone(benchmark::State& state)
 {
-    const auto processor = benchProcessor();
+    const auto processor = benchProcessor(kShellRate, kShellFrames);
     cv::vexa::IAudioProcessorManager& engine = processor->engineForTests();
     PluckedStrings strings(kShellFrames);
     AutoBuffer in[2], out[2];
@@ -103,7 +61,7 @@ void engineProcessAlone(benchmark::State& state)
 // One 117-byte message: one RSA block, opened, appended and closed.
 void logBlock(benchmark::State& state)
 {
-    const juce::File file(juce::String(shellScratch() + "/tmp/bench_enc.log"));
+    const juce::File file(juce::String(benchScratch() + "/tmp/bench_enc.log"));
     EncryptedFileLogger logger(file, "", 0);
     const juce::String message = juce::String::repeatedString("x", 117);
     for (auto _ : state)

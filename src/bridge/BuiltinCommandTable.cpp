@@ -3,12 +3,14 @@
 #include "bridge/AppInfoCommands.h"
 #include "bridge/DesktopCommands.h"
 #include "bridge/EngineCommands.h"
+#include "bridge/FxCommands.h"
 #include "bridge/SettingsCommands.h"
 #include "bridge/UpdateCommands.h"
 
 BuiltinCommandTable::BuiltinCommandTable()
 {
     EngineCommands::addTo(*this);
+    FxCommands::addTo(*this);
     AppInfoCommands::addTo(*this);
     SettingsCommands::addTo(*this);
     DesktopCommands::addTo(*this);

@@ -5,6 +5,7 @@
 class AppModel;
 class IWebview;
 class BlockModel;
+class SigPathModel;
 class CVAudioProcessor;
 
 namespace juce
@@ -31,6 +32,9 @@ public:
     virtual bool windowAttached() const = 0;
     // The custom amplifier chain's block whose id is the text of params["id"], or null.
     virtual BlockModel* getBlock(const Json::Value& params) = 0;
+    // The custom amplifier chain itself (the project amplifier's, kept across amplifier loads),
+    // or null without models.
+    virtual SigPathModel* ampSigPath() = 0;
     // The settings menu: the template with the user's values merged (null without a template).
     virtual Json::Value loadSettings() = 0;
     virtual void saveSettings(const Json::Value& menu) = 0;

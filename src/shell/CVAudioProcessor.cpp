@@ -3,6 +3,7 @@
 #include "appmodel/PresetManagerServices.h"
 #include "custom/AmpModelExceptionType.h"
 #include "custom/CustomFolderRegistration.h"
+#include "custom/CustomModelServices.h"
 #include "engine/main/ILevelControl.h"
 #include "model/CVLogWithSrcLocation.h"
 #include "model/PlatformPaths.h"
@@ -51,6 +52,8 @@ void startUpOnce()
                    []
                    {
                        CustomFolderRegistration::registerProductFolders();
+                       // Without them the path can neither list nor make custom amps and pedals.
+                       CustomModelServices::install();
                        PresetManagerServices::install();
                    });
 }

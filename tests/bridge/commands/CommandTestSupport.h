@@ -1,7 +1,10 @@
 #pragma once
 
+#include "bridge/CommandParams.h"
 #include "bridge/INativeEditor.h"
 #include "bridge/IWebview.h"
+#include "custom/SigPathModel.h"
+#include "model/JsonInput.h"
 
 #include <functional>
 #include <mutex>
@@ -48,7 +51,14 @@ public:
     void unblockMessage() override { ++unblocks; }
     CVAudioProcessor* processor() override { return owner; }
     bool windowAttached() const override { return attached; }
-    BlockModel* getBlock(const Json::Value&) override { return block; }
+    // `block` when set, else the block of `chain` that params["id"] names.
+    BlockModel* getBlock(const Json::Value& params) override
+    {
+        if (block != nullptr || chain == nullptr)
+            return block;
+        return chain->block(CommandParams::asString(JsonInput::member(params, "id")));
+    }
+    SigPathModel* ampSigPath() override { return chain; }
     Json::Value loadSettings() override { return settings; }
     void saveSettings(const Json::Value& menu) override { settings = menu; }
     void notifyBpmChanged(double bpm) override { lastBpm = bpm; }
@@ -60,6 +70,7 @@ public:
     ScriptRecorder view;
     CVAudioProcessor* owner = nullptr;
     BlockModel* block = nullptr;
+    SigPathModel* chain = nullptr;
     Json::Value settings;
     bool attached = true;
     double lastBpm = 0.0;

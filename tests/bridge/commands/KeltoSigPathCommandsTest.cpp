@@ -5,7 +5,9 @@
 #include "ModelTestEnvironment.h"
 #include "appmodel/ProjectModel.h"
 #include "commands/ProcessorFixture.h"
+#include "custom/CustomModelServices.h"
 #include "engine/facade/IKeltoSigPath.h"
+#include "engine/services/EngineServices.h"
 #include "model/ProductHelper.h"
 #include "shell/AppProcessorModels.h"
 #include "state/KeltoSigPathModel.h"
@@ -206,5 +208,85 @@ TEST_F(KeltoSigPathCommandsTest, UnknownCommandsAndTheNotificationWakeUp)
     sig("NotifySigPathUpdate");
     EXPECT_EQ(editor.unblocks, 1);
     EXPECT_EQ(handler->commands().size(), 40u);
+}
+
+TEST_F(KeltoSigPathCommandsTest, TheMixerAndTheChannelChoiceSetWhatEachPathAddsToTheOutput)
+{
+    insert(0, 0, "Plexi");
+    sig("ToggleDualPath");
+    auto peakOf = [this](int channel)
+    {
+        sig("SelectChannel", "{\"channel\":" + std::to_string(channel) + "}");
+        // Long enough for the amplifier and the mixer's gains to settle.
+        return processSine(441.0, 100);
+    };
+    const float both = peakOf(0);
+    ASSERT_GT(both, 0.01f);
+    // Level 0 is the mixer's floor, about -100 dB.
+    sig("SetMixerParams", R"({"id":"3","value":0})");
+    EXPECT_LT(peakOf(2), 0.001f) << "path B alone at the floor";
+    const float pathA = peakOf(1);
+    EXPECT_GT(pathA, 0.01f);
+    EXPECT_GT(both, 1.3f * pathA) << "path B adds at its default level";
+    EXPECT_NEAR(peakOf(0), pathA, 0.05f * pathA) << "both paths: only A adds";
+    sig("SetMixerParams", R"({"id":"0","value":0})");
+    sig("SetMixerParams", R"({"id":"3","value":0.76})");
+    EXPECT_LT(peakOf(1), 0.001f) << "path A alone at the floor";
+    EXPECT_GT(peakOf(2), 0.01f);
+    sig("SetMixerParams", R"({"id":"7","value":0})");
+    EXPECT_GT(peakOf(0), 0.01f) << "an id past the link changes nothing";
+}
+
+// A factory custom amplifier on the path, made through the services the processor installs.
+class CustomAmpOnPathTest : public KeltoSigPathCommandsTest
+{
+protected:
+    static constexpr const char* kClean = "8F2C6A10-3B4D-4E5F-9A01-0000000000A1";
+    static constexpr const char* kIrAmp = "8F2C6A10-3B4D-4E5F-9A01-0000000000A2";
+
+    void insertAmp(const std::string& id)
+    {
+        sig("InsertFx",
+            R"({"index":{"section":0,"row":0},"info":{"descriptor":"VexaAmp","ampId":")" + id + "\"}}");
+        ASSERT_EQ(runJson("KeltoSigPath.GetFxs")["TambrelPreset"]["Fxs"].size(), 1u);
+    }
+
+    static std::string folderOf(const std::string& id)
+    {
+        return ProductHelper::pathConcat(ProductHelper::bundlePath(), "HTML/FactoryDefaultAmps/" + id);
+    }
+};
+
+TEST_F(CustomAmpOnPathTest, TheBackgroundUrlNamesTheAmplifiersOwnImageFile)
+{
+    insertAmp(kClean);
+    const std::string at = R"({"index":{"section":0,"row":0}})";
+    const std::string image = folderOf(kClean) + "/background.png";
+    std::filesystem::remove(image);
+    EXPECT_EQ(runJson("KeltoSigPath.BackgroundImgUrlOfAmp", at), "") << "no image in the folder";
+    std::filesystem::copy_file(folderOf(kClean) + "/icon.png", image);
+    const Json::Value url = runJson("KeltoSigPath.BackgroundImgUrlOfAmp", at);
+    std::filesystem::remove(image);
+    ASSERT_EQ(image.front(), '/');
+    EXPECT_EQ(url, "file://" + image);
+    EXPECT_EQ(runJson("KeltoSigPath.BackgroundImgUrlOfAmp", R"({"index":{"section":0,"row":3}})"), "")
+        << "no amplifier at the address";
+}
+
+TEST_F(CustomAmpOnPathTest, TheLoaderParameterTextIsReadWithAnIntegerId)
+{
+    insertAmp(kIrAmp);
+    const Json::Value text =
+        runJson("KeltoSigPath.GetAmpCabParameterText", R"({"index":{"section":0,"row":0},"id":0})");
+    ASSERT_TRUE(text.isString());
+    EXPECT_FALSE(text.asString().empty());
+    LogCapture::instance().take();
+    EXPECT_EQ(sig("GetAmpCabParameterText", R"({"index":{"section":0,"row":0},"id":"0"})"), "null\n")
+        << "a text id is a type error";
+    EXPECT_EQ(vexa::test::logLinesWith("KeltoSigPath.GetAmpCabParameterText"), 1);
+    sig("RemoveFx", R"({"index":{"section":0,"row":0}})");
+    insertAmp(kClean);
+    EXPECT_EQ(runJson("KeltoSigPath.GetAmpCabParameterText", R"({"index":{"section":0,"row":0},"id":0})"), "")
+        << "an amplifier without a loader";
 }
 } // namespace

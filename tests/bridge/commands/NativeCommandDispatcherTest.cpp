@@ -62,7 +62,7 @@ protected:
         dispatcher.registerHandler("a", std::move(made));
         dispatcher.registerHandler("Window", std::make_unique<WindowNativeCommandHandler>());
         dispatcher.builtins().add("a.Builtin", [this](BuiltinContext&) { ++builtins; });
-        dispatcher.builtins().add("Fx.Name",
+        dispatcher.builtins().add("Fx.Probe",
                                   [this](BuiltinContext& ctx) { ++builtins, ctx.result = ctx.params; });
         dispatcher.setExtendedCommands([this](const std::string& cmd, const Json::Value&, Json::Value& result)
                                        { extended.push_back(cmd), result = "ex"; });
@@ -90,8 +90,8 @@ TEST_F(NativeCommandDispatcherTest, RoutesByTheTextBeforeTheFirstDot)
     EXPECT_EQ(run("a.Builtin"), "null\n");
     EXPECT_EQ(builtins, 0);
     EXPECT_TRUE(extended.empty());
-    // No handler under "Fx": the built-ins answer.
-    EXPECT_EQ(run("Fx.Name", "\"x\""), "\"x\"\n");
+    // No handler under "Fx": the built-ins answer (the real "Fx." group holds the names first).
+    EXPECT_EQ(run("Fx.Probe", "\"x\""), "\"x\"\n");
     EXPECT_EQ(builtins, 1);
     // "Window" without a dot is no handler command; the second table is asked last.
     EXPECT_EQ(run("Window"), "\"ex\"\n");
