@@ -61,6 +61,8 @@ ServiceSettings ServiceSettings::load()
     settings.usageAppId = value(file, "VEXA_USAGE_APP_ID", "usageAppId");
     settings.usageRestKey = value(file, "VEXA_USAGE_REST_KEY", "usageRestKey");
     settings.presetServiceUrl = value(file, "VEXA_PRESET_SERVICE_URL", "presetServiceUrl");
+    settings.loginDialogHost = value(file, "VEXA_LOGIN_DIALOG_HOST", "loginDialogHost");
+    settings.loginRedirectHost = value(file, "VEXA_LOGIN_REDIRECT_HOST", "loginRedirectHost");
     settings.loginHosts = hosts(file);
     settings.caFile = value(file, "VEXA_CA_FILE", "caFile");
     return settings;

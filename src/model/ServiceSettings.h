@@ -13,6 +13,8 @@
 //   usage identity      VEXA_USAGE_APP_ID          "usageAppId"
 //   usage key           VEXA_USAGE_REST_KEY        "usageRestKey"
 //   preset service      VEXA_PRESET_SERVICE_URL    "presetServiceUrl" (base, no trailing "/")
+//   login dialog host   VEXA_LOGIN_DIALOG_HOST     "loginDialogHost" ("https://host[:port]")
+//   login redirect host VEXA_LOGIN_REDIRECT_HOST   "loginRedirectHost" ("https://host[:port]")
 //   login hosts         VEXA_LOGIN_HOSTS           "loginHosts" (comma-separated, or an array)
 //   extra CA file       VEXA_CA_FILE               "caFile"
 struct ServiceSettings
@@ -23,6 +25,8 @@ struct ServiceSettings
     std::string usageAppId;
     std::string usageRestKey;
     std::string presetServiceUrl;
+    std::string loginDialogHost;
+    std::string loginRedirectHost;
     std::vector<std::string> loginHosts;
     std::string caFile;
 

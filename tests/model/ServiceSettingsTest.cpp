@@ -10,9 +10,10 @@
 
 namespace
 {
-const char* const kVariables[] = {"VEXA_UPDATE_FEED_URL", "VEXA_INSTALLER_SHA256", "VEXA_USAGE_ENDPOINT",
-                                  "VEXA_USAGE_APP_ID",    "VEXA_USAGE_REST_KEY",   "VEXA_PRESET_SERVICE_URL",
-                                  "VEXA_LOGIN_HOSTS",     "VEXA_CA_FILE"};
+const char* const kVariables[] = {
+    "VEXA_UPDATE_FEED_URL",   "VEXA_INSTALLER_SHA256",   "VEXA_USAGE_ENDPOINT", "VEXA_USAGE_APP_ID",
+    "VEXA_USAGE_REST_KEY",    "VEXA_PRESET_SERVICE_URL", "VEXA_LOGIN_HOSTS",    "VEXA_CA_FILE",
+    "VEXA_LOGIN_DIALOG_HOST", "VEXA_LOGIN_REDIRECT_HOST"};
 
 class ServiceSettingsTest : public ::testing::Test
 {
@@ -39,18 +40,24 @@ TEST_F(ServiceSettingsTest, AreEmptyAsShipped)
     EXPECT_TRUE(settings.usageRestKey.empty());
     EXPECT_TRUE(settings.presetServiceUrl.empty());
     EXPECT_TRUE(settings.loginHosts.empty());
+    EXPECT_TRUE(settings.loginDialogHost.empty());
+    EXPECT_TRUE(settings.loginRedirectHost.empty());
     EXPECT_TRUE(settings.caFile.empty());
 }
 
 TEST_F(ServiceSettingsTest, TheEnvironmentOverridesTheFile)
 {
     writeFile(R"({"updateFeedUrl": "https://file/feed", "usageAppId": "fileId",
-                  "loginHosts": ["a.example", "", "b.example"], "caFile": "/ca.pem"})");
+                  "loginHosts": ["a.example", "", "b.example"], "caFile": "/ca.pem",
+                  "loginDialogHost": "https://file.example", "loginRedirectHost": "https://back.example"})");
     setenv("VEXA_UPDATE_FEED_URL", "https://env/feed", 1);
+    setenv("VEXA_LOGIN_DIALOG_HOST", "https://env.example", 1);
     const auto settings = ServiceSettings::load();
     EXPECT_EQ(settings.updateFeedUrl, "https://env/feed");
     EXPECT_EQ(settings.usageAppId, "fileId");
     EXPECT_EQ(settings.caFile, "/ca.pem");
+    EXPECT_EQ(settings.loginDialogHost, "https://env.example");
+    EXPECT_EQ(settings.loginRedirectHost, "https://back.example");
     EXPECT_EQ(settings.loginHosts, (std::vector<std::string>{"a.example", "b.example"}));
 
     setenv("VEXA_LOGIN_HOSTS", "c.example,,d.example", 1);
