@@ -1,7 +1,7 @@
 // The SoundTouch pitch shifter: loading the library leaves the process's float mode alone,
 // prime() leaves the shifter empty with its buffers grown, so blocks allocate nothing, also when
 // the pitch changes every block; a sine comes out at the pitch set, and a tone shifted past the
-// band is filtered rather than folded back. Its anti-alias low-pass on its own.
+// band is filtered rather than folded back. Its anti-alias low-pass on its own, whole and stepped.
 #include "dsp/pitch/AntiAliasFir.h"
 #include "dsp/pitch/SoundTouchShifter.h"
 #include "support/AllocationCounter.h"
@@ -164,5 +164,24 @@ TEST(AntiAliasFir, FullBandIsAPureDelayAndALowCutoffStopsTheBandAbove)
         EXPECT_GE(gain, lowest) << cycles;
         EXPECT_LE(gain, highest) << cycles;
     }
+}
+
+// Filtering every fourth sample from sample 1, across several of its internal chunks: those
+// samples equal the full filter's, the others carry the input with the same delay.
+TEST(AntiAliasFir, ASteppedRunFiltersItsSamplesAsTheFullRunAndDelaysTheRest)
+{
+    const std::vector<float> x = SignalGenerator::sine(1.0, 0.03, 1000, 1.0f);
+    AntiAliasFir full, stepped;
+    full.setCutoff(0.125);
+    stepped.setCutoff(0.125);
+    std::vector<float> a = x, b = x;
+    full.process(a.data(), static_cast<int>(a.size()));
+    stepped.process(b.data(), 300);
+    stepped.process(b.data() + 300, 700, 4, 1);
+    for (size_t j = 300; j < x.size(); ++j)
+        if (j % 4 == 1)
+            EXPECT_NEAR(b[j], a[j], 1e-6f) << j;
+        else
+            EXPECT_EQ(b[j], x[j - AntiAliasFir::kDelay]) << j;
 }
 } // namespace

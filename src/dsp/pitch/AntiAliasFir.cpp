@@ -45,35 +45,66 @@ void AntiAliasFir::design(double cutoff) noexcept
     }
     for (int i = 0; i < kTaps; ++i)
         taps[static_cast<size_t>(i)] = static_cast<float>(h[static_cast<size_t>(i)] / sum);
+    std::reverse_copy(taps.begin(), taps.end(), reversed.begin());
 }
 
-void AntiAliasFir::process(float* samples, int n) noexcept
+void AntiAliasFir::process(float* samples, int n, int step, int phase) noexcept
 {
     for (int from = 0; from < n; from += kChunk)
-        filterChunk(samples + from, std::min(kChunk, n - from));
+    {
+        const int count = std::min(kChunk, n - from);
+        filterChunk(samples + from, count, step, phase);
+        phase = ((phase - count) % step + step) % step;
+    }
 }
 
-// y[j] = sum of taps[i] x[j - i], tap by tap across the chunk so that the inner loop is a plain
-// multiply-add over contiguous samples.
-void AntiAliasFir::filterChunk(float* samples, int n) noexcept
+void AntiAliasFir::filterChunk(float* samples, int n, int step, int phase) noexcept
 {
     constexpr int kHistory = kTaps - 1;
     float* x = line.data() + kHistory;
     std::copy(samples, samples + n, x);
-    if (delayOnly)
+    if (delayOnly || step > 1)
         std::copy(x - kDelay, x - kDelay + n, samples);
-    else
+    if (!delayOnly && step > 1)
+        for (int j = phase; j < n; j += step)
+            samples[j] = filterOne(x + j);
+    else if (!delayOnly)
+        filterAll(x, samples, n);
+    std::copy(x + n - kHistory, x + n, line.data());
+}
+
+// y[j] = sum of taps[i] x[j - i], eight outputs at a time held in registers across the taps.
+void AntiAliasFir::filterAll(const float* x, float* y, int n) const noexcept
+{
+    int j = 0;
+    for (; j + kLanes <= n; j += kLanes)
     {
-        std::fill(samples, samples + n, 0.0f);
+        std::array<float, kLanes> sum{};
         for (int i = 0; i < kTaps; ++i)
         {
             const float t = taps[static_cast<size_t>(i)];
-            const float* xi = x - i;
-            for (int j = 0; j < n; ++j)
-                samples[j] += t * xi[j];
+            const float* xi = x + j - i;
+            for (int k = 0; k < kLanes; ++k)
+                sum[static_cast<size_t>(k)] += t * xi[k];
         }
+        std::copy(sum.begin(), sum.end(), y + j);
     }
-    std::copy(x + n - kHistory, x + n, line.data());
+    for (; j < n; ++j)
+        y[j] = filterOne(x + j);
+}
+
+// One output, its taps in eight running sums.
+float AntiAliasFir::filterOne(const float* newest) const noexcept
+{
+    const float* oldest = newest - (kTaps - 1);
+    std::array<float, kLanes> sum{};
+    for (int i = 0; i < kTaps; i += kLanes)
+        for (int k = 0; k < kLanes; ++k)
+            sum[static_cast<size_t>(k)] += reversed[static_cast<size_t>(i + k)] * oldest[i + k];
+    float total = 0.0f;
+    for (float partial : sum)
+        total += partial;
+    return total;
 }
 
 void AntiAliasFir::clear() noexcept

@@ -16,17 +16,23 @@ public:
 
     // cutoff as a fraction of the sample rate; 0.5 and above passes the band unfiltered.
     void setCutoff(double cutoff) noexcept;
-    void process(float* samples, int n) noexcept;
+    // With step above 1 only samples phase, phase + step, ... are filtered, for a reader that
+    // takes no others; the rest carry the input delayed alike, unfiltered.
+    void process(float* samples, int n, int step = 1, int phase = 0) noexcept;
     void clear() noexcept;
 
 private:
     static constexpr int kChunk = 256;
+    static constexpr int kLanes = 8;
 
     void design(double cutoff) noexcept;
-    void filterChunk(float* samples, int n) noexcept;
+    void filterChunk(float* samples, int n, int step, int phase) noexcept;
+    void filterAll(const float* x, float* y, int n) const noexcept;
+    float filterOne(const float* newest) const noexcept;
 
     std::array<double, kTaps> window{};
     std::array<float, kTaps> taps{};
+    std::array<float, kTaps> reversed{}; // taps[kTaps - 1 - i], oldest sample first
     // The last kTaps - 1 inputs, then the chunk being filtered.
     std::array<float, kTaps - 1 + kChunk> line{};
     double designed = -1.0;

@@ -43,10 +43,18 @@ void PitchResampler::compact() noexcept
     index -= consumed;
 }
 
+// At a whole ratio the reads land on whole samples (the fraction stays 0 and the cubic weighs
+// one sample), so only every ratio-th sample from the read position needs the low-pass.
 void PitchResampler::commit(int n) noexcept
 {
     if (filtered)
-        antiAlias.process(space(), n);
+    {
+        const auto step = static_cast<int>(ratio);
+        if (step >= 2 && ratio == step && fraction == 0.0)
+            antiAlias.process(space(), n, step, ((index - count) % step + step) % step);
+        else
+            antiAlias.process(space(), n);
+    }
     count += n;
 }
 
@@ -58,18 +66,43 @@ int PitchResampler::wanted(int outputs) const noexcept
     return std::max(0, static_cast<int>(std::ceil(last)) + 3 - count);
 }
 
+// How many of n outputs the source held covers: output k reads four samples from index - 1 +
+// floor(fraction + k * ratio).
+int PitchResampler::readable(int n) const noexcept
+{
+    const int last = count - 3 - index; // the furthest offset whose four samples are all held
+    if (last < 0 || n <= 0)
+        return 0;
+    const auto offset = [&](int k) { return static_cast<int>(fraction + k * ratio); };
+    int m = std::min(n, static_cast<int>((last + 1 - fraction) / ratio) + 1);
+    while (m > 0 && offset(m - 1) > last)
+        --m;
+    while (m < n && offset(m) <= last)
+        ++m;
+    return m;
+}
+
+// Each position is computed from the start rather than stepped from the last, so the outputs do
+// not wait on one another.
 int PitchResampler::read(float* out, int n) noexcept
 {
-    int produced = 0;
-    while (produced < n && index + 2 < count)
-    {
-        out[produced++] = catmullRom(source.data() + index - 1, static_cast<float>(fraction));
-        fraction += ratio;
-        const double whole = std::floor(fraction);
-        fraction -= whole;
-        index += static_cast<int>(whole);
-    }
-    return produced;
+    const int m = readable(n);
+    const float* s = source.data() + index - 1;
+    if (const auto step = static_cast<int>(ratio); step >= 1 && ratio == step && fraction == 0.0)
+        for (int k = 0; k < m; ++k)
+            out[k] = s[1 + k * step]; // what the cubic gives at fraction 0
+    else
+        for (int k = 0; k < m; ++k)
+        {
+            const double p = fraction + k * ratio;
+            const int whole = static_cast<int>(p);
+            out[k] = catmullRom(s + whole, static_cast<float>(p - whole));
+        }
+    const double end = fraction + m * ratio;
+    const int whole = static_cast<int>(end);
+    index += whole;
+    fraction = end - whole;
+    return m;
 }
 
 void PitchResampler::clear() noexcept

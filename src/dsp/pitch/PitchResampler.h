@@ -31,6 +31,7 @@ public:
 
 private:
     void applyCutoff() noexcept;
+    int readable(int n) const noexcept;
 
     AntiAliasFir antiAlias;
     std::array<float, kCapacity> source{};

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -63,7 +62,7 @@ void SoundTouchShifter::setRate(double newRate)
 
 void SoundTouchShifter::setPitchOctaves(double octaves)
 {
-    pitch = std::exp(std::numbers::ln2 * octaves);
+    pitch = std::exp2(octaves); // exact at whole octaves, whose reads then land on whole samples
     applyPitch();
 }
 
