@@ -7,10 +7,10 @@ namespace
 {
 float catmullRom(const float* s, float t) noexcept
 {
-    const float t2 = t * t;
-    const float t3 = t2 * t;
-    return (-0.5f * t3 + t2 - 0.5f * t) * s[0] + (1.5f * t3 - 2.5f * t2 + 1.0f) * s[1] +
-           (-1.5f * t3 + 2.0f * t2 + 0.5f * t) * s[2] + (0.5f * t3 - 0.5f * t2) * s[3];
+    const float a = 0.5f * (s[3] - s[0]) + 1.5f * (s[1] - s[2]);
+    const float b = s[0] - 2.5f * s[1] + 2.0f * s[2] - 0.5f * s[3];
+    const float c = 0.5f * (s[2] - s[0]);
+    return ((a * t + b) * t + c) * t + s[1];
 }
 } // namespace
 
