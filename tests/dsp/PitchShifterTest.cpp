@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -183,5 +184,19 @@ TEST(AntiAliasFir, ASteppedRunFiltersItsSamplesAsTheFullRunAndDelaysTheRest)
             EXPECT_NEAR(b[j], a[j], 1e-6f) << j;
         else
             EXPECT_EQ(b[j], x[j - AntiAliasFir::kDelay]) << j;
+}
+
+// A pitch that is no number, or far beyond the range, still leaves finite output.
+TEST(PitchShifter, NonFiniteAndOutOfRangePitchesLeaveFiniteOutput)
+{
+    SoundTouchShifter shifter;
+    setUpAsThePedals(shifter);
+    const std::vector<float> x = SignalGenerator::sine(kRate, 220.0, static_cast<int>(kBlock) * 40, 0.5f);
+    for (double octaves : {std::nan(""), 1e9, -1e9, std::numeric_limits<double>::infinity(), 1.0})
+    {
+        shifter.setPitchOctaves(octaves);
+        for (float v : shifted(shifter, x))
+            ASSERT_TRUE(std::isfinite(v)) << octaves;
+    }
 }
 } // namespace

@@ -14,11 +14,15 @@ float catmullRom(const float* s, float t) noexcept
 }
 } // namespace
 
+double PitchResampler::limited(double sourcePerOutput) noexcept
+{
+    constexpr double kWidest = 16.0;
+    return sourcePerOutput > 0.0 ? std::clamp(sourcePerOutput, 1.0 / kWidest, kWidest) : 1.0;
+}
+
 void PitchResampler::setRatio(double sourcePerOutput) noexcept
 {
-    // Four octaves either way and more than any shift asks; a value that is no ratio reads 1:1.
-    constexpr double kWidest = 16.0;
-    ratio = sourcePerOutput > 0.0 ? std::clamp(sourcePerOutput, 1.0 / kWidest, kWidest) : 1.0;
+    ratio = limited(sourcePerOutput);
     applyCutoff();
 }
 

@@ -13,6 +13,9 @@ class PitchResampler
 public:
     static constexpr int kCapacity = 4096;
 
+    // Four octaves either way, more than any shift asks; a value that is no ratio reads 1:1.
+    static double limited(double sourcePerOutput) noexcept;
+
     void setRatio(double sourcePerOutput) noexcept;
     void setAntiAlias(bool on) noexcept;
 

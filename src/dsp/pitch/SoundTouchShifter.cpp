@@ -71,11 +71,15 @@ void SoundTouchShifter::setPitchSemiTones(double semitones)
     setPitchOctaves(semitones / 12.0);
 }
 
-// The library's tempo setter only recomputes its window steps: no allocation.
+// The library's tempo setter only recomputes its window steps: no allocation. A pitch out of
+// range, or no number (a non-finite pedal), is held to the resampler's range for both halves,
+// so that the stretch and the rate change still agree and the library's window steps stay
+// numbers.
 void SoundTouchShifter::applyPitch() noexcept
 {
-    touch->setTempo(1.0 / pitch);
-    resampler.setRatio(pitch * speed);
+    const double held = PitchResampler::limited(pitch);
+    touch->setTempo(1.0 / held);
+    resampler.setRatio(held * speed);
 }
 
 void SoundTouchShifter::putSamples(const float* samples, unsigned n) noexcept
