@@ -192,10 +192,6 @@ const std::set<std::string> kResetNotRepeatable = {
 };
 // Blocks of a new size still allocate (effects maintained elsewhere; to be mended there):
 const std::set<std::string> kBlockSizeChangeAllocates = {};
-// The pitch-shifter library redesigns its anti-alias filter with new[] at every change of
-// pitch, and these effects' default pedal glides for the first blocks (a held pedal allocates
-// nothing; see tests/fx/modulation/WhammyTest.cpp):
-const std::set<std::string> kPitchGlideAllocates = {"Whammy"};
 // Output after a rate change differs from that of an instance made at the new rate:
 const std::set<std::string> kRateChangeDiffers = {};
 // The sound follows the block boundaries by design: a curve set from each block's level.
@@ -461,8 +457,6 @@ TEST_P(Conformance, RecoversAfterNaNBlock)
 // stays the same.
 TEST_P(Conformance, ProcessingAllocatesNothing)
 {
-    if (kPitchGlideAllocates.contains(id()))
-        GTEST_SKIP() << "exempt: see kPitchGlideAllocates";
     for (int block : {64, 77, 512})
     {
         auto fx = make(kBlockRate);
@@ -488,8 +482,8 @@ TEST_P(Conformance, ProcessingAllocatesNothing)
 // output stays clean: no buffer may grow with the block.
 TEST_P(Conformance, ChangingBlockSizesAllocateNothing)
 {
-    if (kBlockSizeChangeAllocates.contains(id()) || kPitchGlideAllocates.contains(id()))
-        GTEST_SKIP() << "exempt: see kBlockSizeChangeAllocates and kPitchGlideAllocates";
+    if (kBlockSizeChangeAllocates.contains(id()))
+        GTEST_SKIP() << "exempt: see kBlockSizeChangeAllocates";
     auto fx = make(kBlockRate);
     fx->powerOn(true, kBlock);
     const Signal in = testInput(kBlockRate, inputs());

@@ -83,21 +83,22 @@ TEST(PitchPhaserPath, SweptPhaserThroughTheFacadeRunsFiniteAndAllocatesNothing)
     EXPECT_GT(rig.loudest, 0.01f);
 }
 
-// The pedal swept through the facade between blocks, then held: finite output throughout, and
-// nothing allocated once the held pedal's glide has come to rest. While the pedal moves, the
-// pitch-shifter library redesigns its anti-alias filter with new[] at every change of pitch:
-// those allocations are the library's and are not counted here.
-TEST(PitchPhaserPath, SweptWhammyThroughTheFacadeRunsFinite)
+// The pedal swept through the facade between blocks, then held: finite output and nothing
+// allocated throughout, the moving pedal's new pitch every block included.
+TEST(PitchPhaserPath, SweptWhammyThroughTheFacadeRunsFiniteAndAllocatesNothing)
 {
     SweepRig rig("KELTO.DigitechWhammy", 0.0288f);
     ASSERT_TRUE(rig.placedOk());
     rig.set(3, 0.0f); // Shifter
     rig.set(0, 0.1f); // an octave
+    rig.run();
+    rig.allocations = 0;
     for (int i = 0; i < 400; ++i)
     {
         rig.set(2, static_cast<float>(i % 100) / 99.0f);
         rig.run();
     }
+    EXPECT_EQ(rig.allocations, 0u);
     EXPECT_TRUE(rig.finite);
     EXPECT_GT(rig.loudest, 0.01f);
     rig.set(2, 0.6f);

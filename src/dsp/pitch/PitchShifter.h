@@ -2,9 +2,9 @@
 
 // The calls the effects make of a pitch shifter (one SoundTouch object): its settings, format,
 // pitch, and the block exchange. The effects own one through this interface so that tests can
-// put a spy in its place. Set-up calls belong to construction and rate changes (they may
-// allocate); putSamples, receiveSamples and clear run on the audio thread once prime() has
-// grown the buffers.
+// put a spy in its place. Settings, rate and format belong to construction and rate changes
+// (they may allocate); the pitch setters, putSamples, receiveSamples and clear run on the audio
+// thread once prime() has grown the buffers.
 class PitchShifter
 {
 public:

@@ -2,6 +2,9 @@
 
 #include <soundtouch/SoundTouch.h>
 
+#include <algorithm>
+#include <cmath>
+
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -26,13 +29,19 @@ struct IeeeFloatMode
 const IeeeFloatMode ieeeFloatMode;
 } // namespace
 
-SoundTouchShifter::SoundTouchShifter() : touch(std::make_unique<soundtouch::SoundTouch>()) {}
+SoundTouchShifter::SoundTouchShifter() : touch(std::make_unique<soundtouch::SoundTouch>())
+{
+    touch->setSetting(kUseAntiAliasFilter, 0);
+}
 
 SoundTouchShifter::~SoundTouchShifter() = default;
 
 void SoundTouchShifter::setSetting(int setting, int value)
 {
-    touch->setSetting(setting, value);
+    if (setting == kUseAntiAliasFilter)
+        resampler.setAntiAlias(value != 0);
+    else
+        touch->setSetting(setting, value);
 }
 
 void SoundTouchShifter::setSampleRate(unsigned rate)
@@ -45,19 +54,32 @@ void SoundTouchShifter::setChannels(unsigned channels)
     touch->setChannels(channels);
 }
 
-void SoundTouchShifter::setRate(double rate)
+void SoundTouchShifter::setRate(double newRate)
 {
-    touch->setRate(rate);
+    speed = newRate;
+    applyPitch();
 }
 
 void SoundTouchShifter::setPitchOctaves(double octaves)
 {
-    touch->setPitchOctaves(octaves);
+    pitch = std::exp2(octaves); // exact at whole octaves, whose reads then land on whole samples
+    applyPitch();
 }
 
 void SoundTouchShifter::setPitchSemiTones(double semitones)
 {
-    touch->setPitchSemiTones(semitones);
+    setPitchOctaves(semitones / 12.0);
+}
+
+// The library's tempo setter only recomputes its window steps: no allocation. A pitch out of
+// range, or no number (a non-finite pedal), is held to the resampler's range for both halves,
+// so that the stretch and the rate change still agree and the library's window steps stay
+// numbers.
+void SoundTouchShifter::applyPitch() noexcept
+{
+    const double held = PitchResampler::limited(pitch);
+    touch->setTempo(1.0 / held);
+    resampler.setRatio(held * speed);
 }
 
 void SoundTouchShifter::putSamples(const float* samples, unsigned n) noexcept
@@ -65,12 +87,29 @@ void SoundTouchShifter::putSamples(const float* samples, unsigned n) noexcept
     touch->putSamples(samples, n);
 }
 
+// Takes from the library only what this output needs; the rest waits in its FIFO, so the
+// stretch's bursts are resampled block by block.
 unsigned SoundTouchShifter::receiveSamples(float* out, unsigned n) noexcept
 {
-    return touch->receiveSamples(out, n);
+    const int wantedOut = static_cast<int>(std::min(n, 1u << 30));
+    int done = resampler.read(out, wantedOut);
+    while (done < wantedOut)
+    {
+        resampler.compact();
+        const int want = std::min(resampler.wanted(wantedOut - done), resampler.room());
+        const auto got =
+            want > 0 ? static_cast<int>(touch->receiveSamples(resampler.space(), static_cast<unsigned>(want)))
+                     : 0;
+        if (got == 0)
+            break;
+        resampler.commit(got);
+        done += resampler.read(out + done, wantedOut - done);
+    }
+    return static_cast<unsigned>(done);
 }
 
 void SoundTouchShifter::clear() noexcept
 {
     touch->clear();
+    resampler.clear();
 }

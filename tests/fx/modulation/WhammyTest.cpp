@@ -288,16 +288,30 @@ TEST_F(Whammy, PedalSweepsAnOctaveUpOnTheRealShifter)
     EXPECT_GT(loudest, 0.1);
 }
 
-// A held pedal costs no allocation once its glide has come to rest. (The shifter library
-// redesigns its anti-alias filter with new[] whenever the pitch changes, so a moving pedal
-// allocates inside it.)
-TEST_F(Whammy, HeldPedalAllocatesNothing)
+// Neither a held nor a moving pedal costs an allocation: the default pedal's glide, then the
+// pedal rocked between heel and toe block by block in both modes.
+TEST_F(Whammy, HeldAndMovingPedalsAllocateNothing)
 {
     auto fx = started("Whammy", 48000.0f, 2);
     const Signal in = both(SignalGenerator::sine(48000.0, 220.0, 128 * 400, 0.5f), 2);
     fx->run(in, 128); // the default pedal glides to 0.5 and comes to rest
     fx->run(in, 128);
     EXPECT_EQ(fx->lastAllocations(), 0u);
+
+    constexpr int kWhammyMode = 2, kWhammyPedal = 3;
+    const Signal piece = slice(in, 0, 128);
+    for (float mode : {0.0f, 1.0f})
+    {
+        fx->fx().setParameter(kWhammyMode, mode);
+        std::size_t allocations = 0;
+        for (int i = 0; i < 200; ++i)
+        {
+            fx->fx().setParameter(kWhammyPedal, static_cast<float>(i % 20) / 19.0f);
+            ASSERT_TRUE(isCleanAudio(fx->run(piece, 128)));
+            allocations += fx->lastAllocations();
+        }
+        EXPECT_EQ(allocations, 0u) << "mode " << mode;
+    }
 }
 } // namespace
 

@@ -1,0 +1,118 @@
+#include "dsp/pitch/PitchResampler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float catmullRom(const float* s, float t) noexcept
+{
+    const float a = 0.5f * (s[3] - s[0]) + 1.5f * (s[1] - s[2]);
+    const float b = s[0] - 2.5f * s[1] + 2.0f * s[2] - 0.5f * s[3];
+    const float c = 0.5f * (s[2] - s[0]);
+    return ((a * t + b) * t + c) * t + s[1];
+}
+} // namespace
+
+double PitchResampler::limited(double sourcePerOutput) noexcept
+{
+    constexpr double kWidest = 16.0;
+    return sourcePerOutput > 0.0 ? std::clamp(sourcePerOutput, 1.0 / kWidest, kWidest) : 1.0;
+}
+
+void PitchResampler::setRatio(double sourcePerOutput) noexcept
+{
+    ratio = limited(sourcePerOutput);
+    applyCutoff();
+}
+
+void PitchResampler::setAntiAlias(bool on) noexcept
+{
+    filtered = on;
+    applyCutoff();
+}
+
+void PitchResampler::applyCutoff() noexcept
+{
+    antiAlias.setCutoff(ratio > 1.0 ? 0.5 / ratio : 0.5);
+}
+
+void PitchResampler::compact() noexcept
+{
+    const int consumed = std::min(index - 1, count);
+    if (consumed <= 0)
+        return;
+    std::copy(source.begin() + consumed, source.begin() + count, source.begin());
+    count -= consumed;
+    index -= consumed;
+}
+
+// At a whole ratio the reads land on whole samples (the fraction stays 0 and the cubic weighs
+// one sample), so only every ratio-th sample from the read position needs the low-pass.
+void PitchResampler::commit(int n) noexcept
+{
+    if (filtered)
+    {
+        const auto step = static_cast<int>(ratio);
+        if (step >= 2 && ratio == step && fraction == 0.0)
+            antiAlias.process(space(), n, step, ((index - count) % step + step) % step);
+        else
+            antiAlias.process(space(), n);
+    }
+    count += n;
+}
+
+int PitchResampler::wanted(int outputs) const noexcept
+{
+    if (outputs <= 0)
+        return 0;
+    const double last = index + fraction + (outputs - 1) * ratio;
+    return std::max(0, static_cast<int>(std::ceil(last)) + 3 - count);
+}
+
+// How many of n outputs the source held covers: output k reads four samples from index - 1 +
+// floor(fraction + k * ratio).
+int PitchResampler::readable(int n) const noexcept
+{
+    const int last = count - 3 - index; // the furthest offset whose four samples are all held
+    if (last < 0 || n <= 0)
+        return 0;
+    const auto offset = [&](int k) { return static_cast<int>(fraction + k * ratio); };
+    int m = std::min(n, static_cast<int>((last + 1 - fraction) / ratio) + 1);
+    while (m > 0 && offset(m - 1) > last)
+        --m;
+    while (m < n && offset(m) <= last)
+        ++m;
+    return m;
+}
+
+// Each position is computed from the start rather than stepped from the last, so the outputs do
+// not wait on one another.
+int PitchResampler::read(float* out, int n) noexcept
+{
+    const int m = readable(n);
+    const float* s = source.data() + index - 1;
+    if (const auto step = static_cast<int>(ratio); step >= 1 && ratio == step && fraction == 0.0)
+        for (int k = 0; k < m; ++k)
+            out[k] = s[1 + k * step]; // what the cubic gives at fraction 0
+    else
+        for (int k = 0; k < m; ++k)
+        {
+            const double p = fraction + k * ratio;
+            const int whole = static_cast<int>(p);
+            out[k] = catmullRom(s + whole, static_cast<float>(p - whole));
+        }
+    const double end = fraction + m * ratio;
+    const int whole = static_cast<int>(end);
+    index += whole;
+    fraction = end - whole;
+    return m;
+}
+
+void PitchResampler::clear() noexcept
+{
+    antiAlias.clear();
+    count = 0;
+    index = 1;
+    fraction = 0.0;
+}

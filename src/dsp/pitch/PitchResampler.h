@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dsp/pitch/AntiAliasFir.h"
+
+#include <array>
+
+// The rate change of a pitch shift, after the time stretch: a stream read at `ratio` source
+// samples per output sample by cubic (Catmull-Rom) interpolation, low-passed first at 0.5 /
+// ratio when it is read faster than it was written. Source samples go into a fixed buffer and
+// are consumed as the output asks for them, so a block's work follows its output length.
+class PitchResampler
+{
+public:
+    static constexpr int kCapacity = 4096;
+
+    // Four octaves either way, more than any shift asks; a value that is no ratio reads 1:1.
+    static double limited(double sourcePerOutput) noexcept;
+
+    void setRatio(double sourcePerOutput) noexcept;
+    void setAntiAlias(bool on) noexcept;
+
+    // Where the next source samples go, room() of them at most; commit(n) takes n written there.
+    // compact() first makes the room the consumed samples held.
+    void compact() noexcept;
+    float* space() noexcept { return source.data() + count; }
+    int room() const noexcept { return kCapacity - count; }
+    void commit(int n) noexcept;
+    // Source samples still missing for `outputs` more output samples.
+    int wanted(int outputs) const noexcept;
+
+    // Writes up to n output samples from the source held; returns how many.
+    int read(float* out, int n) noexcept;
+    void clear() noexcept;
+
+private:
+    void applyCutoff() noexcept;
+    int readable(int n) const noexcept;
+
+    AntiAliasFir antiAlias;
+    std::array<float, kCapacity> source{};
+    int count = 0;
+    int index = 1; // the second of the four samples the next output is interpolated from
+    double fraction = 0.0;
+    double ratio = 1.0;
+    bool filtered = true;
+};
