@@ -16,6 +16,8 @@
 #include "fx/FxFamilies.h"
 #include "shell/CVAudioProcessor.h"
 
+#include "browser/HostLines.h"
+
 #include <json/json.h>
 #include <juce_events/juce_events.h>
 
@@ -28,32 +30,15 @@
 
 namespace
 {
-std::mutex outputMutex;
-const auto started = std::chrono::steady_clock::now();
+using vexa::test::compact;
+using vexa::test::parseText;
+using vexa::test::say;
 
-void say(const std::string& line)
-{
-    std::lock_guard<std::mutex> lock(outputMutex);
-    std::cout << line << std::endl;
-}
+const auto started = std::chrono::steady_clock::now();
 
 std::string quoted(const std::string& text)
 {
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Json::writeString(writer, Json::Value(text));
-}
-
-bool parseText(const std::string& json, std::string& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    std::istringstream in(json);
-    if (!Json::parseFromStream(reader, in, &value, &errors) || !value.isString())
-        return false;
-    text = value.asString();
-    return true;
+    return compact(Json::Value(text));
 }
 
 // Serves the page instead of showing it, and tells what it sends.
