@@ -1,48 +1,87 @@
 #pragma once
 
+#include "bridge/INativeEditor.h"
 #include "bridge/IWebview.h"
 #include "bridge/IWebviewDelegate.h"
+#include "bridge/MessageNotifyThread.h"
+#include "engine/path/SPIndex.h"
 #include "shell/IProcessorEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
+class AnalyticLogThread;
+class AppModel;
 class CVAudioProcessor;
+class KeltoSigPathModel;
+class MessageNotifyData;
+class MidiProcessor;
+class NativeCommandDispatcher;
+class SigPathModel;
 
-// The plug-in editor: hosts the page. Made once by the processor and kept; every plug-in window
-// shows it through a CVAudioEditorWrapper.
+// Tests give the editor a web view of their own and shorter notification pauses.
+struct CVAudioEditorOptions
+{
+    std::function<std::unique_ptr<IWebview>()> webview;
+    MessageNotifyPauses pauses;
+};
+
+// The plug-in editor: hosts the page and runs its commands. Made once by the processor and
+// kept; every plug-in window shows it through a CVAudioEditorWrapper.
 class CVAudioEditor : public juce::AudioProcessorEditor,
                       private juce::Timer,
                       public IWebviewDelegate,
-                      public IProcessorEditor
+                      public IProcessorEditor,
+                      public INativeEditor
 {
 public:
-    explicit CVAudioEditor(CVAudioProcessor& audioProcessor);
+    using Options = CVAudioEditorOptions;
+
+    explicit CVAudioEditor(CVAudioProcessor& audioProcessor, Options options = {});
     ~CVAudioEditor() override;
 
     CVAudioProcessor& getProcessor() const noexcept { return owner; }
+    NativeCommandDispatcher& commands() noexcept { return *dispatcher; }
     void windowShow();
-    bool windowAttached() const noexcept { return attached.load(); }
-    // The web view, or null before the first timer tick. Any thread.
-    IWebview* webview() const noexcept { return webviewPtr.load(std::memory_order_acquire); }
 
+    // The first tick makes the web view; later ones, started by commands, repaint it.
+    void timerCallback() override;
     void paint(juce::Graphics& g) override;
     void resized() override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
 
+    // IWebviewDelegate
     void onPageLoaded(const IWebview& view, const std::string& url) override;
+    std::string executeNativeCommand(const std::string& command, const std::string& param) override;
 
-    // IProcessorEditor
+    // INativeEditor
+    juce::Component* editorComponent() override { return this; }
+    // Null before the first timer tick. Any thread.
+    IWebview* webview() override { return webviewPtr.load(std::memory_order_acquire); }
+    void unblockMessage() override;
+    CVAudioProcessor* processor() override { return &owner; }
+    bool windowAttached() const override { return attached.load(); }
+    BlockModel* getBlock(const Json::Value& params) override;
+    Json::Value loadSettings() override;
+    void saveSettings(const Json::Value& menu) override;
+
+    // IProcessorEditor (the processor's worker and audio thread)
     void processAutomationAndNotify(int slot, float value) override;
     void notifyBpmChanged(double bpm) override;
     void notifyChannelChanged(int outputs) override;
     void notifyBottomBarChanged() override;
     void setWindowAttached(bool value) override { attached.store(value); }
+    void insertMessage(std::shared_ptr<CVMessage> message) override;
     juce::AudioProcessorEditor* createWrapper() override;
+
+    // The MIDI processor's callbacks (worker thread).
+    void handleMidiLearn(const juce::MidiMessage& message);
+    void processMidiAndNotify(int controller, int value);
 
     // The script of an event of the page; sent only once the web view exists.
     void sendEvent(const std::string& script);
@@ -51,12 +90,33 @@ public:
     static std::string bpmScript(double bpm);
 
 private:
-    void timerCallback() override;
+    void registerHandlers();
+    void observeModels();
+    void restorePresetStatus();
+    void initMidiProcessor();
+    void startUsageThread();
+    // Worker thread only: the mailbox and the thread once the web view exists.
+    void initMessageNotifyThread();
+    void stopMessageNotifyThread();
+    // updateParam of the mailbox, or nothing before it exists.
+    std::function<void(const SPIndex&, int, float)> reporter() const;
     void createWebview();
 
+    AppModel* appModel() const;
+    SigPathModel* chainModel() const;
+    KeltoSigPathModel* pathModel() const;
+
     CVAudioProcessor& owner;
+    Options setup;
+    std::unique_ptr<NativeCommandDispatcher> dispatcher;
     std::unique_ptr<IWebview> webviewOwner;
     // The worker reads the web view while the message thread makes it on the first tick.
     std::atomic<IWebview*> webviewPtr{nullptr};
     std::atomic<bool> attached{true};
+    std::unique_ptr<AnalyticLogThread> usageThread;
+    std::unique_ptr<MessageNotifyData> notifyData;
+    std::unique_ptr<MessageNotifyThread> notifyThreadOwner;
+    // Made by the worker, woken by the message thread's commands.
+    std::atomic<MessageNotifyThread*> notifyThread{nullptr};
+    MidiProcessor* midi;
 };

@@ -233,6 +233,12 @@ const juce::String CVAudioProcessor::getParameterText(int slot)
     return juce::String(getParameter(slot), 6);
 }
 
+void CVAudioProcessor::tellHostParameter(int slot, float value)
+{
+    if (juce::isPositiveAndBelow(slot, getNumParameters()))
+        sendParamChangeMessageToListeners(slot, value);
+}
+
 void CVAudioProcessor::processFxAutomation(int slot, float value)
 {
     if (IProcessorEditor* kept = liveEditor.load(std::memory_order_acquire))

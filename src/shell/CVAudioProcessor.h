@@ -74,6 +74,9 @@ public:
     void doSetParameter(int slot, float value);
     const juce::String getParameterName(int slot) override { return juce::String(slot); }
     const juce::String getParameterText(int slot) override;
+    // Tells a listening host a slot's current value. JUCE reports only slots below the count,
+    // and takes any other for a fault, so those are left out here.
+    void tellHostParameter(int slot, float value);
 
     void getStateInformation(juce::MemoryBlock& block) override;
     void setStateInformation(const void* data, int size) override;
@@ -87,6 +90,8 @@ public:
     std::string processorId() const { return id; }
     cv::vexa::IAudioProcessorManager& engineForTests() noexcept { return *engine; }
     IProcessorModels* modelsForTests() noexcept { return models.get(); }
+    // The models the editor observes and restores; null when the models factory gave none.
+    IProcessorModels* processorModels() noexcept { return models.get(); }
 
 private:
     void openLog(const juce::File& folder);

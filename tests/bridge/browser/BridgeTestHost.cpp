@@ -12,6 +12,8 @@
 #include "bridge/IWebviewDelegate.h"
 #include "bridge/WebComponentWebview.h"
 
+#include "HostLines.h"
+
 #include <json/json.h>
 #include <juce_events/juce_events.h>
 
@@ -26,33 +28,9 @@
 
 namespace
 {
-std::mutex outputMutex;
-
-void say(const std::string& line)
-{
-    std::lock_guard<std::mutex> lock(outputMutex);
-    std::cout << line << std::endl;
-}
-
-std::string compact(const Json::Value& value)
-{
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    writer["emitUTF8"] = true;
-    return Json::writeString(writer, value);
-}
-
-bool parseText(const std::string& json, std::string& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    std::istringstream in(json);
-    if (!Json::parseFromStream(reader, in, &value, &errors) || !value.isString())
-        return false;
-    text = value.asString();
-    return true;
-}
+using vexa::test::compact;
+using vexa::test::parseText;
+using vexa::test::say;
 
 class RecordingDelegate : public IWebviewDelegate
 {
