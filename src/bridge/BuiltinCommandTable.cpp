@@ -1,10 +1,12 @@
 #include "bridge/BuiltinCommandTable.h"
 
+#include "bridge/AmpCommands.h"
 #include "bridge/EngineCommands.h"
 
 BuiltinCommandTable::BuiltinCommandTable()
 {
     EngineCommands::addTo(*this);
+    AmpCommands::addTo(*this);
 }
 
 void BuiltinCommandTable::add(const std::string& name, Command command)

@@ -2,8 +2,10 @@
 
 #include <json/json.h>
 
-class IWebview;
+class AppModel;
 class BlockModel;
+class IWebview;
+class PresetManager;
 class CVAudioProcessor;
 
 namespace juce
@@ -35,4 +37,8 @@ public:
     virtual void saveSettings(const Json::Value& menu) = 0;
     virtual void notifyBpmChanged(double bpm) = 0;
     virtual void notifyBottomBarChanged() = 0;
+    // The processor's application model and custom-amp preset manager; null when the processor
+    // has none.
+    virtual AppModel* appModel() = 0;
+    virtual PresetManager* presetManager() = 0;
 };

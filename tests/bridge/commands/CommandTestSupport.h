@@ -24,7 +24,7 @@ public:
         return {};
     }
     void setDelegte(IWebviewDelegate*) override {}
-    void reload() override {}
+    void reload() override { ++reloads; }
     void repaint() override {}
     IWebviewDelegate* delegate() override { return nullptr; }
 
@@ -33,6 +33,8 @@ public:
         const std::lock_guard<std::mutex> hold(mutex);
         return std::exchange(scripts, {});
     }
+
+    int reloads = 0;
 
 private:
     std::mutex mutex;
@@ -53,10 +55,14 @@ public:
     void saveSettings(const Json::Value& menu) override { settings = menu; }
     void notifyBpmChanged(double bpm) override { lastBpm = bpm; }
     void notifyBottomBarChanged() override { ++bottomBarChanges; }
+    AppModel* appModel() override { return app; }
+    PresetManager* presetManager() override { return presets; }
 
     ScriptRecorder view;
     CVAudioProcessor* owner = nullptr;
     BlockModel* block = nullptr;
+    AppModel* app = nullptr;
+    PresetManager* presets = nullptr;
     Json::Value settings;
     bool attached = true;
     double lastBpm = 0.0;
