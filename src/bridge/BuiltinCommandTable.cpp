@@ -1,5 +1,6 @@
 #include "bridge/BuiltinCommandTable.h"
 
+#include "bridge/AmpCommands.h"
 #include "bridge/AppInfoCommands.h"
 #include "bridge/DesktopCommands.h"
 #include "bridge/EngineCommands.h"
@@ -15,6 +16,7 @@ BuiltinCommandTable::BuiltinCommandTable()
     SettingsCommands::addTo(*this);
     DesktopCommands::addTo(*this);
     UpdateCommands::addTo(*this);
+    AmpCommands::addTo(*this);
 }
 
 void BuiltinCommandTable::add(const std::string& name, Command command)

@@ -3,8 +3,9 @@
 #include <json/json.h>
 
 class AppModel;
-class IWebview;
 class BlockModel;
+class IWebview;
+class PresetManager;
 class SigPathModel;
 class CVAudioProcessor;
 
@@ -46,4 +47,6 @@ public:
     virtual void repaintAfter(int milliseconds) = 0;
     // True when the application was started with the single argument "config".
     virtual bool configMode() const = 0;
+    // The processor's custom-amp preset manager; null when the processor has none.
+    virtual PresetManager* presetManager() = 0;
 };

@@ -27,7 +27,7 @@ public:
         return {};
     }
     void setDelegte(IWebviewDelegate*) override {}
-    void reload() override {}
+    void reload() override { ++reloads; }
     void repaint() override {}
     IWebviewDelegate* delegate() override { return nullptr; }
 
@@ -36,6 +36,8 @@ public:
         const std::lock_guard<std::mutex> hold(mutex);
         return std::exchange(scripts, {});
     }
+
+    int reloads = 0;
 
 private:
     std::mutex mutex;
@@ -63,7 +65,8 @@ public:
     void saveSettings(const Json::Value& menu) override { settings = menu; }
     void notifyBpmChanged(double bpm) override { lastBpm = bpm; }
     void notifyBottomBarChanged() override { ++bottomBarChanges; }
-    AppModel* appModel() override { return model; }
+    AppModel* appModel() override { return app; }
+    PresetManager* presetManager() override { return presets; }
     void repaintAfter(int milliseconds) override { repaintDelays.push_back(milliseconds); }
     bool configMode() const override { return config; }
 
@@ -71,12 +74,13 @@ public:
     CVAudioProcessor* owner = nullptr;
     BlockModel* block = nullptr;
     SigPathModel* chain = nullptr;
+    AppModel* app = nullptr;
+    PresetManager* presets = nullptr;
     Json::Value settings;
     bool attached = true;
     double lastBpm = 0.0;
     int unblocks = 0;
     int bottomBarChanges = 0;
-    AppModel* model = nullptr;
     std::vector<int> repaintDelays;
     bool config = false;
 };

@@ -30,7 +30,7 @@ protected:
         ProcessorFixture::SetUp();
         auto* models = dynamic_cast<AppProcessorModels*>(processor->modelsForTests());
         ASSERT_NE(models, nullptr);
-        editor.model = &models->appModel();
+        editor.app = &models->appModel();
     }
 };
 
@@ -138,7 +138,7 @@ TEST_F(SystemCommandsTest, SettingsMenuApplicationModelAndBottomBar)
     EXPECT_EQ(runJson("AudioProcessorManager.GetBottomBar")["inputLevelLock"], lock);
 
     // An editor without a model answers null.
-    editor.model = nullptr;
+    editor.app = nullptr;
     for (const char* cmd : {"AppModel.serializeToJson", "AudioProcessorManager.GetBottomBar"})
         EXPECT_EQ(run(cmd), "null\n") << cmd;
 }
