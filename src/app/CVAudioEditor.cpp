@@ -1,16 +1,23 @@
 #include "app/CVAudioEditor.h"
 
+#include "app/AppGlobals.h"
 #include "app/CVAudioEditorWrapper.h"
+#include "app/ExtendedCommandTable.h"
 #include "app/PageAddress.h"
 #include "app/SettingsMenu.h"
 #include "app/WindowActivation.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectModel.h"
 #include "appmodel/SettingsModel.h"
+#include "bridge/CVIPCServer.h"
+#include "bridge/FacebookNativeCommandHandler.h"
+#include "bridge/IPCNativeCommandHandler.h"
+#include "bridge/KeltoPresetsNativeCommandHandler.h"
 #include "bridge/KeltoSigPathNativeCommandHandler.h"
 #include "bridge/MessageNotifyData.h"
 #include "bridge/MidiNativeCommandHandler.h"
 #include "bridge/NativeCommandDispatcher.h"
+#include "bridge/SigPathNativeCommandHandler.h"
 #include "bridge/WindowNativeCommandHandler.h"
 #include "custom/AmpModel.h"
 #include "custom/SigPathModel.h"
@@ -23,6 +30,7 @@
 #include "shell/CVMessage.h"
 #include "state/KeltoSigPathModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +48,8 @@ CVAudioEditor::CVAudioEditor(CVAudioProcessor& audioProcessor, Options options)
 {
     CVLogWithSrcLocation(__FILE__, __LINE__, "CVAudioEditor constructor");
     dispatcher = std::make_unique<NativeCommandDispatcher>(&owner, &owner.audioEngine(), *this);
+    extendedCommands = std::make_unique<ExtendedCommandTable>(*dispatcher);
+    dispatcher->setExtendedCommands(extendedCommands->asExtendedCommands());
     registerHandlers();
     setSize(860, 650);
     observeModels();
@@ -47,13 +57,15 @@ CVAudioEditor::CVAudioEditor(CVAudioProcessor& audioProcessor, Options options)
     initMidiProcessor();
     startTimer(50);
     startUsageThread();
+    pipeServer = std::make_unique<CVIPCServer>(*dispatcher);
 }
 
-// One line per prefix, in this order; "SigPath" goes first, "Facebook" after "Window", and
-// "KeltoPresets" and "IPC" after "KeltoSigPath".
+// One line per prefix, in this order.
 void CVAudioEditor::registerHandlers()
 {
+    dispatcher->registerHandler("SigPath", std::make_unique<SigPathNativeCommandHandler>(chainModel()));
     dispatcher->registerHandler("Window", std::make_unique<WindowNativeCommandHandler>());
+    dispatcher->registerHandler("Facebook", std::make_unique<FacebookNativeCommandHandler>(*this));
     if (KeltoSigPathModel* model = pathModel())
     {
         auto path = std::make_unique<KeltoSigPathNativeCommandHandler>();
@@ -63,6 +75,9 @@ void CVAudioEditor::registerHandlers()
         path->hostEcho = [target = &owner](int slot, float value) { target->tellHostParameter(slot, value); };
         dispatcher->registerHandler("KeltoSigPath", std::move(path));
     }
+    dispatcher->registerHandler("KeltoPresets", std::make_unique<KeltoPresetsNativeCommandHandler>(
+                                                    pathModel(), &owner, appModel(), this));
+    dispatcher->registerHandler("IPC", std::make_unique<IPCNativeCommandHandler>(pathModel()));
     dispatcher->registerHandler("MIDIControl",
                                 std::make_unique<MidiNativeCommandHandler>(midi, pathModel(), &owner));
 }
@@ -116,7 +131,9 @@ CVAudioEditor::~CVAudioEditor()
     usageThread.reset();
     webviewPtr.store(nullptr, std::memory_order_release);
     webviewOwner.reset();
+    pipeServer.reset();
     dispatcher.reset();
+    extendedCommands.reset();
 }
 
 void CVAudioEditor::stopMessageNotifyThread()
@@ -128,16 +145,48 @@ void CVAudioEditor::stopMessageNotifyThread()
     notifyData.reset();
 }
 
-AppModel* CVAudioEditor::appModel() const
+AppProcessorModels* CVAudioEditor::models() const
 {
-    auto* models = dynamic_cast<AppProcessorModels*>(owner.processorModels());
-    return models != nullptr ? &models->appModel() : nullptr;
+    return dynamic_cast<AppProcessorModels*>(owner.processorModels());
+}
+
+AppModel* CVAudioEditor::appModel()
+{
+    AppProcessorModels* all = models();
+    return all != nullptr ? &all->appModel() : nullptr;
+}
+
+PresetManager* CVAudioEditor::presetManager()
+{
+    AppProcessorModels* all = models();
+    return all != nullptr ? &all->presetManager() : nullptr;
+}
+
+SigPathModel* CVAudioEditor::ampSigPath()
+{
+    return chainModel();
+}
+
+bool CVAudioEditor::configMode() const
+{
+    return g_config_mode;
+}
+
+void CVAudioEditor::repaintAfter(int milliseconds)
+{
+    startTimer(std::max(milliseconds, 1));
+}
+
+void CVAudioEditor::executeNativeCommandEx(const std::string& cmd, const Json::Value& params,
+                                           Json::Value& result)
+{
+    extendedCommands->execute(cmd, params, result);
 }
 
 SigPathModel* CVAudioEditor::chainModel() const
 {
-    AppModel* app = appModel();
-    ProjectModel* project = app != nullptr ? app->project() : nullptr;
+    AppProcessorModels* all = models();
+    ProjectModel* project = all != nullptr ? all->appModel().project() : nullptr;
     AmpModel* amp = project != nullptr ? project->amp() : nullptr;
     return amp != nullptr ? amp->sigPath() : nullptr;
 }

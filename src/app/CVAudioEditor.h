@@ -16,11 +16,15 @@
 
 class AnalyticLogThread;
 class AppModel;
+class AppProcessorModels;
+class CVIPCServer;
+class ExtendedCommandTable;
 class CVAudioProcessor;
 class KeltoSigPathModel;
 class MessageNotifyData;
 class MidiProcessor;
 class NativeCommandDispatcher;
+class PresetManager;
 class SigPathModel;
 
 // Tests give the editor a web view of their own and shorter notification pauses.
@@ -69,6 +73,14 @@ public:
     BlockModel* getBlock(const Json::Value& params) override;
     Json::Value loadSettings() override;
     void saveSettings(const Json::Value& menu) override;
+    SigPathModel* ampSigPath() override;
+    AppModel* appModel() override;
+    PresetManager* presetManager() override;
+    void repaintAfter(int milliseconds) override;
+    bool configMode() const override;
+
+    // The second command table, asked for names that are no handler's and no built-in.
+    void executeNativeCommandEx(const std::string& cmd, const Json::Value& params, Json::Value& result);
 
     // IProcessorEditor (the processor's worker and audio thread)
     void processAutomationAndNotify(int slot, float value) override;
@@ -102,12 +114,13 @@ private:
     std::function<void(const SPIndex&, int, float)> reporter() const;
     void createWebview();
 
-    AppModel* appModel() const;
+    AppProcessorModels* models() const;
     SigPathModel* chainModel() const;
     KeltoSigPathModel* pathModel() const;
 
     CVAudioProcessor& owner;
     Options setup;
+    std::unique_ptr<ExtendedCommandTable> extendedCommands;
     std::unique_ptr<NativeCommandDispatcher> dispatcher;
     std::unique_ptr<IWebview> webviewOwner;
     // The worker reads the web view while the message thread makes it on the first tick.
@@ -118,5 +131,6 @@ private:
     std::unique_ptr<MessageNotifyThread> notifyThreadOwner;
     // Made by the worker, woken by the message thread's commands.
     std::atomic<MessageNotifyThread*> notifyThread{nullptr};
+    std::unique_ptr<CVIPCServer> pipeServer;
     MidiProcessor* midi;
 };

@@ -26,7 +26,9 @@ void NativeCommandHandler::performPromiseAction(IWebview* webview, const std::st
     const ScopeLogger trace("performPromiseAction", __FILE__, __LINE__);
     const std::string script = "Native.promiseAction(" + std::to_string(promiseId) + ",'" + action + "'," +
                                value.toStyledString() + ")";
-    CVLogWithSrcLocation(__FILE__, __LINE__, "execute script: %s", script.c_str());
+    // The value can carry a login code or a token: the log names the promise only.
+    CVLogWithSrcLocation(__FILE__, __LINE__, "execute script: Native.promiseAction(%d,'%s',...)", promiseId,
+                         action.c_str());
     if (webview != nullptr)
         webview->evaluateScript(script);
 }

@@ -169,8 +169,12 @@ TEST_F(CVAudioEditorTest, NoWebviewBeforeTheFirstTickThenOnlyRepaints)
 TEST_F(CVAudioEditorTest, ThePagesCommandsReachTheRunningEngine)
 {
     CVAudioEditor& editor = shown();
-    for (const char* prefix : {"Window", "KeltoSigPath", "MIDIControl"})
+    for (const char* prefix :
+         {"SigPath", "Window", "Facebook", "KeltoSigPath", "KeltoPresets", "IPC", "MIDIControl"})
         EXPECT_NE(editor.commands().handler(prefix), nullptr) << prefix;
+    // The second table answers what no handler and no built-in knows.
+    EXPECT_NE(editor.executeNativeCommand("FileSystem.userDocumentsDirectory", ""), "null\n");
+    EXPECT_EQ(editor.executeNativeCommand("KeltoPresets.GetSupportPresetVersion", ""), "\"1.3\"\n");
     EXPECT_EQ(editor.executeNativeCommand("InputStage.SetLevel", "-6"), "null\n");
     EXPECT_EQ(editor.executeNativeCommand("InputStage.GetLevel", ""), "-6.0\n");
     EXPECT_EQ(editor.executeNativeCommand("KeltoSigPath.Nope", ""), "null\n");

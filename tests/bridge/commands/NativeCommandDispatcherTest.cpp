@@ -211,7 +211,8 @@ TEST(NativeCommandHandlerPromises, KeepAndSettleThroughTheWebView)
     const auto lines = LogCapture::instance().take();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("-->\tperformPromiseAction"), std::string::npos);
-    EXPECT_NE(lines[1].find("execute script: Native.promiseAction(7,'resolve',{"), std::string::npos);
+    EXPECT_NE(lines[1].find("execute script: Native.promiseAction(7,'resolve',...)"), std::string::npos);
+    EXPECT_EQ(lines[1].find("token"), std::string::npos) << "the settled value stays out of the log";
     EXPECT_NE(lines[2].find("<--\tperformPromiseAction"), std::string::npos);
     // No web view yet: nothing is evaluated.
     handler.keepPromise(nullptr, 8);
