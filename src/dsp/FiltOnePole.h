@@ -35,6 +35,9 @@ public:
                             unsigned n) noexcept;
     // High-pass: y = c (x - x[n-1] + y[n-1]).
     void HPF_Process(const float* in, float* out, unsigned n) noexcept;
+    // low.process() then high.HPF_Process() over x in place, in one pass: the two recursions
+    // overlap, each gives what its own call gives.
+    static void lowThenHighPass(FiltOnePole& low, FiltOnePole& high, float* x, unsigned n) noexcept;
     // DC blocker: y = R y[n-1] + x - x[n-1].
     void DCBlockProcess(const float* in, float* out, unsigned n) noexcept;
 
