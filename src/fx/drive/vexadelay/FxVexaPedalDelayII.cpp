@@ -175,43 +175,95 @@ std::wstring FxVexaPedalDelayII::getParameterText(int index)
     }
 }
 
+// The write index runs down the line and the read index `length` slots above it, both wrapping
+// (the read starts on the write slot after a reset, so its first frame goes alone). Between
+// wraps, a run of at most `length` frames reads nothing it writes, so its reads are taken
+// first and the run's writes and sums follow as plain loops.
 void FxVexaPedalDelayII::runLine(int k, const double* a, double* s, int n) noexcept
 {
     Line& line = m_lines[static_cast<size_t>(k)];
     double* x = line.samples.data();
     const int size = m_lineLength, length = m_length[static_cast<size_t>(k)];
     const auto gain = static_cast<double>(GainE[k]);
-    int write = line.write, read = line.read;
-    for (int i = 0; i < n; ++i)
+    const auto down = [size](int i) noexcept { return i == 0 ? size - 1 : i - 1; };
+    int write = line.write, read = line.read, i = 0;
+    if (n > 0 && read != (write + length) % size)
     {
         const double e = x[read];
-        x[write] = a[i] + 0.5 * s[i];
-        s[i] += gain * e;
-        write = write == 0 ? size - 1 : write - 1;
-        read = write + length;
-        if (read >= size)
-            read -= size;
+        x[write] = a[0] + 0.5 * s[0];
+        s[0] += gain * e;
+        write = down(write);
+        read = (write + length) % size;
+        i = 1;
+    }
+    std::array<double, kPiece> e;
+    while (i < n)
+    {
+        const int run = std::min({n - i, write + 1, read + 1, std::max(1, length)});
+        const double* from = x + read;
+        for (int j = 0; j < run; ++j)
+            e[static_cast<size_t>(j)] = from[-j];
+        double* to = x + write;
+        const double* ai = a + i;
+        double* si = s + i;
+        for (int j = 0; j < run; ++j)
+        {
+            to[-j] = ai[j] + 0.5 * si[j];
+            si[j] += gain * e[static_cast<size_t>(j)];
+        }
+        write = write - run < 0 ? size - 1 : write - run;
+        read = read - run < 0 ? size - 1 : read - run;
+        i += run;
     }
     line.write = write;
     line.read = read;
 }
 
-inline float FxVexaPedalDelayII::Compressor::apply(float y, float x) noexcept
+// With `glides` false the smoothed gain and threshold are taken to stand still (see steady()).
+template <bool glides> inline float FxVexaPedalDelayII::Compressor::apply(float y, float x) noexcept
 {
-    smoothedGain += 0.01f * (1.0f - smoothedGain);
-    smoothedThreshold += 0.01f * (threshold - smoothedThreshold);
+    if constexpr (glides)
+    {
+        smoothedGain += 0.01f * (1.0f - smoothedGain);
+        smoothedThreshold += 0.01f * (threshold - smoothedThreshold);
+    }
     envelope -= release * envelope;
     const float magnitude = std::fabs(x);
     if (magnitude > envelope)
         envelope += attack * (magnitude - envelope);
     // Below the threshold nothing is reduced: no logarithm or power to evaluate.
-    if (envelope < 1e-5f || envelope < thresholdGain || ratio == 1.0f)
+    if (ratio == 1.0f || envelope < 1e-5f || envelope < thresholdGain)
         return y * smoothedGain;
     const float envelopeDb = 20.0f * std::log10(envelope);
     float reductionDb = 0.0f;
     if (!(threshold > envelopeDb))
         reductionDb = (envelopeDb - smoothedThreshold) * (1.0f / ratio - 1.0f);
     return y * smoothedGain * dbToGain(reductionDb);
+}
+
+// The glides have reached the values their steps leave unchanged, so they keep them.
+bool FxVexaPedalDelayII::Compressor::steady() const noexcept
+{
+    return smoothedGain + 0.01f * (1.0f - smoothedGain) == smoothedGain &&
+           smoothedThreshold + 0.01f * (threshold - smoothedThreshold) == smoothedThreshold;
+}
+
+template <bool glides>
+void FxVexaPedalDelayII::finishPiece(const float* x, const double* a, const double* s, float* out,
+                                     int n) noexcept
+{
+    const double echoScale = static_cast<double>(m_echoLevel) / 5.0;
+    const float splitter = std::ldexp(1.0f, m_bits) + 1.0f;
+    const float mix = m_mix, outputGain = m_outputGain;
+    const bool mixMode = m_mixMode;
+    Compressor c = m_compressor;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+    {
+        const float y = c.apply<glides>(split(static_cast<float>(a[i] + s[i] * echoScale), splitter), x[i]);
+        const float u = mixMode ? y * mix + x[i] : y * (1.0f - mix) + mix * x[i];
+        out[i] = u * outputGain;
+    }
+    m_compressor = c;
 }
 
 // The lines are fed forward, line k by lines 0 to k - 1 of the same frame, so each runs over
@@ -231,18 +283,10 @@ void FxVexaPedalDelayII::processPiece(const float* in, float* out, int n) noexce
     }
     for (int k = 0; k < kLines; ++k)
         runLine(k, a.data(), s.data(), n);
-    const double echoScale = static_cast<double>(m_echoLevel) / 5.0;
-    const float splitter = std::ldexp(1.0f, m_bits) + 1.0f;
-    const float mix = m_mix, outputGain = m_outputGain;
-    const bool mixMode = m_mixMode;
-    Compressor c = m_compressor;
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
-    {
-        const float y = c.apply(split(static_cast<float>(a[i] + s[i] * echoScale), splitter), x[i]);
-        const float u = mixMode ? y * mix + x[i] : y * (1.0f - mix) + mix * x[i];
-        out[i] = u * outputGain;
-    }
-    m_compressor = c;
+    if (m_compressor.steady())
+        finishPiece<false>(x.data(), a.data(), s.data(), out, n);
+    else
+        finishPiece<true>(x.data(), a.data(), s.data(), out, n);
     FiltOnePole::lowThenHighPass(m_lowPass, m_highPass, out, static_cast<unsigned>(n));
 }
 

@@ -63,7 +63,8 @@ private:
         float envelope = 0.0f;
 
         // y reduced by the envelope of x.
-        float apply(float y, float x) noexcept;
+        template <bool glides> float apply(float y, float x) noexcept;
+        bool steady() const noexcept;
     };
 
     // Frames a block is worked in, for the per-frame buffers.
@@ -71,6 +72,9 @@ private:
 
     void computeRateTerms() noexcept;
     void processPiece(const float* in, float* out, int n) noexcept;
+    // The per-frame stages after the lines, up to the output filters.
+    template <bool glides>
+    void finishPiece(const float* x, const double* a, const double* s, float* out, int n) noexcept;
     // Line k over n frames: each frame's read, then a + s / 2 written; s gains GainE[k] x read.
     void runLine(int k, const double* a, double* s, int n) noexcept;
 
