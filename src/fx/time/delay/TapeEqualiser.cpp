@@ -1,7 +1,5 @@
 #include "fx/time/delay/TapeEqualiser.h"
 
-#include "dsp/BiquadCascade.h"
-
 void TapeEqualiser::design(Voicing voicing) noexcept
 {
     const bool tape = voicing == Voicing::Tape;
@@ -25,7 +23,7 @@ void TapeEqualiser::clear() noexcept
 
 void TapeEqualiser::process(float* x, int n) noexcept
 {
-    BiquadCascade::Sections s = BiquadCascade::stepsOf(m_sections);
+    BiquadCascade::Sections s = steps();
     BiquadCascade::run(s, x, n);
-    BiquadCascade::keep(m_sections, s);
+    keep(s);
 }
