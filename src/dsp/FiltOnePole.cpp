@@ -93,22 +93,6 @@ void FiltOnePole::HPF_Process(const float* in, float* out, unsigned n) noexcept
     state = y;
 }
 
-void FiltOnePole::lowThenHighPass(FiltOnePole& low, FiltOnePole& high, float* x, unsigned n) noexcept
-{
-    const float lowB0 = low.b0, lowA1 = low.a1, highC = high.c;
-    float yLow = low.state, x1 = high.prevInput, yHigh = high.state;
-    for (unsigned i = 0; i < n; ++i)
-    {
-        yLow = lowB0 * x[i] - lowA1 * yLow;
-        yHigh = highC * (yLow - x1 + yHigh);
-        x1 = yLow;
-        x[i] = yHigh;
-    }
-    low.state = yLow;
-    high.prevInput = x1;
-    high.state = yHigh;
-}
-
 void FiltOnePole::DCBlockProcess(const float* in, float* out, unsigned n) noexcept
 {
     float x1 = prevInput;

@@ -257,18 +257,20 @@ void FxVexaPedalDelayII::finishPiece(const float* x, const double* a, const doub
     const float mix = m_mix, outputGain = m_outputGain;
     const bool mixMode = m_mixMode;
     Compressor c = m_compressor;
+    FiltOnePole::LowThenHigh filters = FiltOnePole::lowThenHigh(m_lowPass, m_highPass);
     for (size_t i = 0; i < static_cast<size_t>(n); ++i)
     {
         const float y = c.apply<glides>(split(static_cast<float>(a[i] + s[i] * echoScale), splitter), x[i]);
         const float u = mixMode ? y * mix + x[i] : y * (1.0f - mix) + mix * x[i];
-        out[i] = u * outputGain;
+        out[i] = filters.tick(u * outputGain);
     }
+    FiltOnePole::keep(m_lowPass, m_highPass, filters);
     m_compressor = c;
 }
 
 // The lines are fed forward, line k by lines 0 to k - 1 of the same frame, so each runs over
-// the whole piece in turn; the per-frame stages follow in one loop with the compressor's state
-// in registers. out may alias in.
+// the whole piece in turn; the per-frame stages follow in one loop with the compressor's and
+// the output filters' states in registers. out may alias in.
 void FxVexaPedalDelayII::processPiece(const float* in, float* out, int n) noexcept
 {
     std::array<float, kPiece> x;
@@ -287,7 +289,6 @@ void FxVexaPedalDelayII::processPiece(const float* in, float* out, int n) noexce
         finishPiece<false>(x.data(), a.data(), s.data(), out, n);
     else
         finishPiece<true>(x.data(), a.data(), s.data(), out, n);
-    FiltOnePole::lowThenHighPass(m_lowPass, m_highPass, out, static_cast<unsigned>(n));
 }
 
 void FxVexaPedalDelayII::processBlock(const IFxCommon::ProcessParam& p) noexcept

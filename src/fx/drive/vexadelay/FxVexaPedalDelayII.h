@@ -72,7 +72,7 @@ private:
 
     void computeRateTerms() noexcept;
     void processPiece(const float* in, float* out, int n) noexcept;
-    // The per-frame stages after the lines, up to the output filters.
+    // The per-frame stages after the lines, the output filters included.
     template <bool glides>
     void finishPiece(const float* x, const double* a, const double* s, float* out, int n) noexcept;
     // Line k over n frames: each frame's read, then a + s / 2 written; s gains GainE[k] x read.
