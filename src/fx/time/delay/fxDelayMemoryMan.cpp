@@ -173,9 +173,11 @@ void fxDelayMemoryMan::processPiece(const float* in, float* out, int n) noexcept
     if (c.settled() && next.smoothed == c.smoothed)
         settledLine(c, in, mod, e, n);
     else
+    {
         glidingLine(c, in, mod, e, n);
+        m_eq.process(e, n);
+    }
     m_line.keep(c);
-    m_eq.process(e, n);
     vDSP_vadd(e, 1, in, 1, out, 1, static_cast<vDSP_Length>(n));
 }
 
@@ -213,11 +215,28 @@ void fxDelayMemoryMan::settledLine(GlidingDelayLine::Cursor& c, const float* in,
     }
     m_fLastDelay = delay;
     const float gain = m_fInputGain, feedback = m_fFeedback, level = m_fLevel;
-    for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+    const auto echo = [&](size_t k) noexcept
     {
         c.store(in[k] * gain + feedback * c.lastWet);
         c.advance();
         c.lastWet = c.read(at[k]);
-        e[k] = c.lastWet * level;
+        return c.lastWet * level;
+    };
+    // The equaliser in the same loop, its recursions beside the line's.
+    constexpr int latency = BiquadCascade::Stream::kLatency;
+    BiquadCascade::Sections sections = m_eq.steps();
+    BiquadCascade::Stream voicing(sections);
+    int k = 0;
+    for (const int head = std::min(latency, n); k < head; ++k)
+        voicing.edgeStep(echo(static_cast<size_t>(k)), k, n);
+    for (; k < n; ++k)
+        e[k - latency] = voicing.step(echo(static_cast<size_t>(k)));
+    for (; k < n + latency; ++k)
+    {
+        const float last = voicing.edgeStep(0.0f, k, n);
+        if (k >= latency)
+            e[k - latency] = last;
     }
+    voicing.keep(sections);
+    m_eq.keep(sections);
 }
