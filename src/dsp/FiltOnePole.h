@@ -35,6 +35,31 @@ public:
                             unsigned n) noexcept;
     // High-pass: y = c (x - x[n-1] + y[n-1]).
     void HPF_Process(const float* in, float* out, unsigned n) noexcept;
+    // low.process() then high.HPF_Process() one sample at a time, for a loop that makes its
+    // input as it goes: the two recursions overlap, each gives what its own call gives. The
+    // states are copied out, then kept again.
+    struct LowThenHigh
+    {
+        float lowB0, lowA1, highC, yLow, x1, yHigh;
+
+        float tick(float x) noexcept
+        {
+            yLow = lowB0 * x - lowA1 * yLow;
+            yHigh = highC * (yLow - x1 + yHigh);
+            x1 = yLow;
+            return yHigh;
+        }
+    };
+    static LowThenHigh lowThenHigh(const FiltOnePole& low, const FiltOnePole& high) noexcept
+    {
+        return {low.b0, low.a1, high.c, low.state, high.prevInput, high.state};
+    }
+    static void keep(FiltOnePole& low, FiltOnePole& high, const LowThenHigh& s) noexcept
+    {
+        low.state = s.yLow;
+        high.prevInput = s.x1;
+        high.state = s.yHigh;
+    }
     // DC blocker: y = R y[n-1] + x - x[n-1].
     void DCBlockProcess(const float* in, float* out, unsigned n) noexcept;
 

@@ -1,3 +1,4 @@
+#include "dsp/BiquadCascade.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FiltOnePole.h"
 #include "support/FxTestSupport.h"
@@ -264,6 +265,35 @@ TEST_F(Filters, BlockPathIsSeamlessAcrossBlocks)
             done += n;
         }
         EXPECT_EQ(a, b) << blocks.size() << " blocks";
+    }
+}
+
+// Four sections run as one cascade give the bits of their block paths run one after the other,
+// for blocks shorter and longer than the cascade's pipeline, history carried between them.
+TEST_F(Filters, CascadeMatchesSectionsRunInTurn)
+{
+    const auto x = noise(710);
+    const auto design = [](FiltBiQuad(&f)[4])
+    {
+        f[0].setHP(0.0f, 100.0f, 1.0f);
+        f[1].setPK(-4.05f, 251.0f, 1.0f);
+        f[2].setPK(1.92f, 774.0f, 0.38f);
+        f[3].setLP(0.0f, 4000.0f, 1.0f);
+    };
+    FiltBiQuad inTurn[4], cascade[4];
+    design(inTurn);
+    design(cascade);
+    std::vector<float> a = x, b = x;
+    size_t done = 0;
+    for (int n : {0, 1, 2, 3, 5, 6, 7, 13, 128, 300, 245})
+    {
+        for (FiltBiQuad& f : inTurn)
+            f.vDSP_process(a.data() + done, a.data() + done, static_cast<unsigned>(n));
+        BiquadCascade::Sections s = BiquadCascade::stepsOf(cascade);
+        BiquadCascade::run(s, b.data() + done, n);
+        BiquadCascade::keep(cascade, s);
+        done += static_cast<size_t>(n);
+        ASSERT_EQ(a, b) << "after a block of " << n;
     }
 }
 

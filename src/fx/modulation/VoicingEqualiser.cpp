@@ -1,5 +1,7 @@
 #include "fx/modulation/VoicingEqualiser.h"
 
+#include "dsp/BiquadCascade.h"
+
 void VoicingEqualiser::design() noexcept
 {
     for (auto& f : filters)
@@ -11,35 +13,12 @@ void VoicingEqualiser::design() noexcept
     }
 }
 
-namespace
-{
-using Stages = std::array<BiquadStep, 4>;
-
-Stages stepsOf(const std::array<FiltBiQuad, 4>& filters) noexcept
-{
-    return {filters[0].blockStep(), filters[1].blockStep(), filters[2].blockStep(), filters[3].blockStep()};
-}
-
-void keep(std::array<FiltBiQuad, 4>& filters, const Stages& steps) noexcept
-{
-    for (size_t k = 0; k < 4; ++k)
-        filters[k].keepBlockHistory(steps[k]);
-}
-
-// The stages of a sample one after the other; successive samples overlap in the pipeline.
-float tick(Stages& s, float x) noexcept
-{
-    return s[3].tick(s[2].tick(s[1].tick(s[0].tick(x))));
-}
-} // namespace
-
 void VoicingEqualiser::process(int channel, float* x, int n) noexcept
 {
     auto& f = filters[static_cast<size_t>(channel)];
-    Stages s = stepsOf(f);
-    for (int i = 0; i < n; ++i)
-        x[i] = tick(s, x[i]);
-    keep(f, s);
+    BiquadCascade::Sections s = BiquadCascade::stepsOf(f);
+    BiquadCascade::run(s, x, n);
+    BiquadCascade::keep(f, s);
 }
 
 // The two channels' filters have the same coefficients: each stage runs both channels in the

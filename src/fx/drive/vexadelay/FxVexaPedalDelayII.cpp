@@ -85,8 +85,8 @@ void FxVexaPedalDelayII::computeRateTerms() noexcept
         longest = std::max(longest, m_length[static_cast<size_t>(k)]);
     }
     m_lineLength = std::max(kNominalLength, longest + 1);
-    m_attack = fxVexaDistPower::coefficientFor(kAttackSeconds);
-    m_release = fxVexaDistPower::coefficientFor(kReleaseSeconds);
+    m_compressor.attack = fxVexaDistPower::coefficientFor(kAttackSeconds);
+    m_compressor.release = fxVexaDistPower::coefficientFor(kReleaseSeconds);
     reset();
 }
 
@@ -126,12 +126,12 @@ void FxVexaPedalDelayII::applyParameter(int index, float value)
         m_echoLevel = 10.0f * value;
         break;
     case 5:
-        m_threshold = 50.0f * value - 50.0f;
+        m_compressor.threshold = 50.0f * value - 50.0f;
         // Just under the threshold, so that the exact comparison in dB decides at the edge.
-        m_thresholdGain = 0.999f * dbToGain(m_threshold);
+        m_compressor.thresholdGain = 0.999f * dbToGain(m_compressor.threshold);
         break;
     case 6:
-        m_ratio = ratioFor(value);
+        m_compressor.ratio = ratioFor(value);
         break;
     case 7:
         m_mix = value;
@@ -162,7 +162,7 @@ std::wstring FxVexaPedalDelayII::getParameterText(int index)
     case 4:
         return wstringWithFormat(L"%1.2f", static_cast<double>(m_echoLevel));
     case 5:
-        return wstringWithFormat(L"%1.2fdB", static_cast<double>(m_threshold));
+        return wstringWithFormat(L"%1.2fdB", static_cast<double>(m_compressor.threshold));
     case 6:
     case 7:
         return wstringWithFormat(L"%1.2f", static_cast<double>(v));
@@ -175,41 +175,120 @@ std::wstring FxVexaPedalDelayII::getParameterText(int index)
     }
 }
 
-// One sample through the six lines; returns the weighted echo sum.
-double FxVexaPedalDelayII::echo(double a) noexcept
+// The write index runs down the line and the read index `length` slots above it, both wrapping
+// (the read starts on the write slot after a reset, so its first frame goes alone). Between
+// wraps, a run of at most `length` frames reads nothing it writes, so its reads are taken
+// first and the run's writes and sums follow as plain loops.
+void FxVexaPedalDelayII::runLine(int k, const double* a, double* s, int n) noexcept
 {
-    const int n = m_lineLength;
-    double s = 0.0;
-    for (int k = 0; k < kLines; ++k)
+    Line& line = m_lines[static_cast<size_t>(k)];
+    double* x = line.samples.data();
+    const int size = m_lineLength, length = m_length[static_cast<size_t>(k)];
+    const auto gain = static_cast<double>(GainE[k]);
+    const auto down = [size](int i) noexcept { return i == 0 ? size - 1 : i - 1; };
+    int write = line.write, read = line.read, i = 0;
+    if (n > 0 && read != (write + length) % size)
     {
-        Line& line = m_lines[static_cast<size_t>(k)];
-        const double e = line.samples[static_cast<size_t>(line.read)];
-        line.samples[static_cast<size_t>(line.write)] = a + 0.5 * s;
-        s += static_cast<double>(GainE[k]) * e;
-        line.write = line.write == 0 ? n - 1 : line.write - 1;
-        line.read = line.write + m_length[static_cast<size_t>(k)];
-        if (line.read >= n)
-            line.read -= n;
+        const double e = x[read];
+        x[write] = a[0] + 0.5 * s[0];
+        s[0] += gain * e;
+        write = down(write);
+        read = (write + length) % size;
+        i = 1;
     }
-    return s;
+    std::array<double, kPiece> e;
+    while (i < n)
+    {
+        const int run = std::min({n - i, write + 1, read + 1, std::max(1, length)});
+        const double* from = x + read;
+        for (int j = 0; j < run; ++j)
+            e[static_cast<size_t>(j)] = from[-j];
+        double* to = x + write;
+        const double* ai = a + i;
+        double* si = s + i;
+        for (int j = 0; j < run; ++j)
+        {
+            to[-j] = ai[j] + 0.5 * si[j];
+            si[j] += gain * e[static_cast<size_t>(j)];
+        }
+        write = write - run < 0 ? size - 1 : write - run;
+        read = read - run < 0 ? size - 1 : read - run;
+        i += run;
+    }
+    line.write = write;
+    line.read = read;
 }
 
-float FxVexaPedalDelayII::compress(float y, float x) noexcept
+// With `glides` false the smoothed gain and threshold are taken to stand still (see steady()).
+template <bool glides> inline float FxVexaPedalDelayII::Compressor::apply(float y, float x) noexcept
 {
-    m_smoothedGain += 0.01f * (1.0f - m_smoothedGain);
-    m_smoothedThreshold += 0.01f * (m_threshold - m_smoothedThreshold);
-    m_envelope -= m_release * m_envelope;
+    if constexpr (glides)
+    {
+        smoothedGain += 0.01f * (1.0f - smoothedGain);
+        smoothedThreshold += 0.01f * (threshold - smoothedThreshold);
+    }
+    envelope -= release * envelope;
     const float magnitude = std::fabs(x);
-    if (magnitude > m_envelope)
-        m_envelope += m_attack * (magnitude - m_envelope);
+    if (magnitude > envelope)
+        envelope += attack * (magnitude - envelope);
     // Below the threshold nothing is reduced: no logarithm or power to evaluate.
-    if (m_envelope < 1e-5f || m_envelope < m_thresholdGain || m_ratio == 1.0f)
-        return y * m_smoothedGain;
-    const float envelopeDb = 20.0f * std::log10(m_envelope);
+    if (ratio == 1.0f || envelope < 1e-5f || envelope < thresholdGain)
+        return y * smoothedGain;
+    const float envelopeDb = 20.0f * std::log10(envelope);
     float reductionDb = 0.0f;
-    if (!(m_threshold > envelopeDb))
-        reductionDb = (envelopeDb - m_smoothedThreshold) * (1.0f / m_ratio - 1.0f);
-    return y * m_smoothedGain * dbToGain(reductionDb);
+    if (!(threshold > envelopeDb))
+        reductionDb = (envelopeDb - smoothedThreshold) * (1.0f / ratio - 1.0f);
+    return y * smoothedGain * dbToGain(reductionDb);
+}
+
+// The glides have reached the values their steps leave unchanged, so they keep them.
+bool FxVexaPedalDelayII::Compressor::steady() const noexcept
+{
+    return smoothedGain + 0.01f * (1.0f - smoothedGain) == smoothedGain &&
+           smoothedThreshold + 0.01f * (threshold - smoothedThreshold) == smoothedThreshold;
+}
+
+template <bool glides>
+void FxVexaPedalDelayII::finishPiece(const float* x, const double* a, const double* s, float* out,
+                                     int n) noexcept
+{
+    const double echoScale = static_cast<double>(m_echoLevel) / 5.0;
+    const float splitter = std::ldexp(1.0f, m_bits) + 1.0f;
+    const float mix = m_mix, outputGain = m_outputGain;
+    const bool mixMode = m_mixMode;
+    Compressor c = m_compressor;
+    FiltOnePole::LowThenHigh filters = FiltOnePole::lowThenHigh(m_lowPass, m_highPass);
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+    {
+        const float y = c.apply<glides>(split(static_cast<float>(a[i] + s[i] * echoScale), splitter), x[i]);
+        const float u = mixMode ? y * mix + x[i] : y * (1.0f - mix) + mix * x[i];
+        out[i] = filters.tick(u * outputGain);
+    }
+    FiltOnePole::keep(m_lowPass, m_highPass, filters);
+    m_compressor = c;
+}
+
+// The lines are fed forward, line k by lines 0 to k - 1 of the same frame, so each runs over
+// the whole piece in turn; the per-frame stages follow in one loop with the compressor's and
+// the output filters' states in registers. out may alias in.
+void FxVexaPedalDelayII::processPiece(const float* in, float* out, int n) noexcept
+{
+    std::array<float, kPiece> x;
+    std::array<double, kPiece> a, s;
+    const double inputGain = m_inputGain;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+    {
+        // A non-finite input would stay in the lines for good.
+        x[i] = std::isfinite(in[i]) ? in[i] : 0.0f;
+        a[i] = static_cast<double>(x[i]) * inputGain;
+        s[i] = 0.0;
+    }
+    for (int k = 0; k < kLines; ++k)
+        runLine(k, a.data(), s.data(), n);
+    if (m_compressor.steady())
+        finishPiece<false>(x.data(), a.data(), s.data(), out, n);
+    else
+        finishPiece<true>(x.data(), a.data(), s.data(), out, n);
 }
 
 void FxVexaPedalDelayII::processBlock(const IFxCommon::ProcessParam& p) noexcept
@@ -217,25 +296,9 @@ void FxVexaPedalDelayII::processBlock(const IFxCommon::ProcessParam& p) noexcept
     const int n = p.iFrames;
     if (n <= 0)
         return;
-    float* out = p.out[0];
-    const double inputGain = m_inputGain;
-    const double echoScale = static_cast<double>(m_echoLevel) / 5.0;
-    const float splitter = std::ldexp(1.0f, m_bits) + 1.0f;
-    for (int i = 0; i < n; ++i)
-    {
-        // A non-finite input would stay in the lines for good.
-        const float x = std::isfinite(p.in[0][i]) ? p.in[0][i] : 0.0f;
-        const double a = static_cast<double>(x) * inputGain;
-        const double s = echo(a);
-        float y = static_cast<float>(a + s * echoScale);
-        y = compress(split(y, splitter), x);
-        const float u = m_mixMode ? y * m_mix + x : y * (1.0f - m_mix) + m_mix * x;
-        out[i] = u * m_outputGain;
-    }
-    const unsigned count = static_cast<unsigned>(n);
-    m_lowPass.process(out, out, count);
-    m_highPass.HPF_Process(out, out, count);
-    if (m_envelope < 1e-30f)
-        m_envelope = 0.0f;
-    OutputGuard::clean(out, n);
+    for (int from = 0; from < n; from += kPiece)
+        processPiece(p.in[0] + from, p.out[0] + from, std::min(kPiece, n - from));
+    if (m_compressor.envelope < 1e-30f)
+        m_compressor.envelope = 0.0f;
+    OutputGuard::clean(p.out[0], n);
 }

@@ -34,9 +34,9 @@ public:
     int delayLength(int line) const noexcept { return m_length[static_cast<size_t>(line)]; }
     int lineLength() const noexcept { return m_lineLength; }
     int bitDepth() const noexcept { return m_bits; }
-    float ratio() const noexcept { return m_ratio; }
-    float attackCoefficient() const noexcept { return m_attack; }
-    float releaseCoefficient() const noexcept { return m_release; }
+    float ratio() const noexcept { return m_compressor.ratio; }
+    float attackCoefficient() const noexcept { return m_compressor.attack; }
+    float releaseCoefficient() const noexcept { return m_compressor.release; }
 
 protected:
     void applyParameter(int index, float value) override;
@@ -50,9 +50,33 @@ private:
         int read = 0;
     };
 
+    // The settings and state of the compressor, copied into a local for a block's loop.
+    struct Compressor
+    {
+        float threshold = -50.0f;
+        float thresholdGain = 0.0f; // a little below the threshold, linear
+        float ratio = 1.0f;
+        float attack = 0.0f;
+        float release = 0.0f;
+        float smoothedGain = 0.0f;
+        float smoothedThreshold = 0.0f;
+        float envelope = 0.0f;
+
+        // y reduced by the envelope of x.
+        template <bool glides> float apply(float y, float x) noexcept;
+        bool steady() const noexcept;
+    };
+
+    // Frames a block is worked in, for the per-frame buffers.
+    static constexpr int kPiece = 256;
+
     void computeRateTerms() noexcept;
-    double echo(double a) noexcept;
-    float compress(float y, float x) noexcept;
+    void processPiece(const float* in, float* out, int n) noexcept;
+    // The per-frame stages after the lines, the output filters included.
+    template <bool glides>
+    void finishPiece(const float* x, const double* a, const double* s, float* out, int n) noexcept;
+    // Line k over n frames: each frame's read, then a + s / 2 written; s gains GainE[k] x read.
+    void runLine(int k, const double* a, double* s, int n) noexcept;
 
     std::array<Line, kLines> m_lines{};
     std::array<int, kLines> m_length{};
@@ -60,18 +84,10 @@ private:
     float m_inputGain = 1.0f;
     float m_echoLevel = 0.0f;
     int m_bits = 11;
-    float m_threshold = -50.0f;
-    float m_thresholdGain = 0.0f; // a little below the threshold, linear
-    float m_ratio = 1.0f;
     float m_mix = 0.0f;
     bool m_mixMode = false; // "Mix"; else "Dry/Wet"
     float m_outputGain = 1.0f;
-    float m_attack = 0.0f;
-    float m_release = 0.0f;
-    // Compressor state (audio thread).
-    float m_smoothedGain = 0.0f;
-    float m_smoothedThreshold = 0.0f;
-    float m_envelope = 0.0f;
+    Compressor m_compressor;
     FiltOnePole m_lowPass;
     FiltOnePole m_highPass;
 };

@@ -59,11 +59,19 @@ public:
         // 1/32 of a sample).
         float readInterpolated() const noexcept { return readInterpolatedAt(smoothed); }
         // The same read at a delay of its own (0 <= delay < length - 1), for a modulated tap.
-        float readInterpolatedAt(float delay) const noexcept
+        float readInterpolatedAt(float delay) const noexcept { return read(readingAt(delay, write)); }
+        // Where a read `delay` samples behind slot `from` lies: slot i and the next slot j,
+        // which weighs f; for loops that find their reads ahead of the writes.
+        struct Reading
+        {
+            int i, j;
+            float f;
+        };
+        Reading readingAt(float delay, int from) const noexcept
         {
             const auto whole = static_cast<int>(delay);
             const float part = delay - static_cast<float>(whole);
-            int i = write - whole;
+            int i = from - whole;
             float f = 0.0f;
             if (part > 0.0f)
             {
@@ -72,10 +80,13 @@ public:
             }
             if (i < 0)
                 i += length;
-            const int j = i + 1 >= length ? 0 : i + 1;
-            const float near = f * line[j];
+            return {i, i + 1 >= length ? 0 : i + 1, f};
+        }
+        float read(const Reading& r) const noexcept
+        {
+            const float near = r.f * line[r.j];
             return static_cast<float>(static_cast<double>(near) +
-                                      static_cast<double>(line[i]) * static_cast<double>(1.0f - f));
+                                      static_cast<double>(line[r.i]) * static_cast<double>(1.0f - r.f));
         }
         // The slot the smoothed delay rounded up lies behind the write index: before advance()
         // a delay of D whole samples comes D samples late, a fractional one the next whole

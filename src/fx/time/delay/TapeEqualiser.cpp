@@ -21,24 +21,9 @@ void TapeEqualiser::clear() noexcept
         f.clearBuffer();
 }
 
-// Skewed: section s works on sample k - s, so that the four recursions run side by side instead
-// of one waiting for the other.
 void TapeEqualiser::process(float* x, int n) noexcept
 {
-    BiquadStep eq[4] = {m_sections[0].blockStep(), m_sections[1].blockStep(), m_sections[2].blockStep(),
-                        m_sections[3].blockStep()};
-    float o0 = 0.0f, o1 = 0.0f, o2 = 0.0f; // outputs of sections 0 to 2 waiting for the next
-    for (int k = 0; k < n + 3; ++k)
-    {
-        if (k >= 3)
-            x[k - 3] = eq[3].tick(o2);
-        if (k >= 2 && k - 2 < n)
-            o2 = eq[2].tick(o1);
-        if (k >= 1 && k - 1 < n)
-            o1 = eq[1].tick(o0);
-        if (k < n)
-            o0 = eq[0].tick(x[k]);
-    }
-    for (int i = 0; i < 4; ++i)
-        m_sections[i].keepBlockHistory(eq[i]);
+    BiquadCascade::Sections s = steps();
+    BiquadCascade::run(s, x, n);
+    keep(s);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BiquadCascade.h"
 #include "dsp/FiltBiQuad.h"
 
 // The fixed four-section voicing after the echo of the tape and bucket-brigade delays: a
@@ -19,6 +20,10 @@ public:
     void clear() noexcept;
     // In place over n frames.
     void process(float* x, int n) noexcept;
+    // The sections' block recursions, for a loop that runs them itself, and the history it leaves
+    // taken back.
+    BiquadCascade::Sections steps() const noexcept { return BiquadCascade::stepsOf(m_sections); }
+    void keep(const BiquadCascade::Sections& s) noexcept { BiquadCascade::keep(m_sections, s); }
 
     const FiltBiQuad& section(int i) const noexcept { return m_sections[i]; }
 

@@ -3,6 +3,8 @@
 #include "dsp/BlockChunks.h"
 #include "platform/VectorDSP.h"
 
+#include <algorithm>
+
 void WanderingEcho::reset()
 {
     DelayEffect::reset();
@@ -24,19 +26,19 @@ void WanderingEcho::clearFilters() noexcept
 
 namespace
 {
-// The cursor and the loop filter's state are copied into locals, so that they stay in registers
-// while the loop writes the line.
-template <bool darken>
+// The cursor, the loop filter's state and the voicing are copied into locals, so that they stay
+// in registers while the loop writes the line. The voicing runs in the same loop, its
+// recursions beside the line's.
+template <bool darken, bool voiced>
 void echoLoop(GlidingDelayLine::Cursor& cursor, float aim, const float* x, float* e, int n, float feedback,
-              float level, FiltOnePole* loop) noexcept
+              float level, FiltOnePole* loop, BiquadCascade::Stream* voicing) noexcept
 {
     GlidingDelayLine::Cursor c = cursor;
     const float b0 = darken ? loop->getB0() : 0.0f, a1 = darken ? loop->getA1() : 0.0f;
     float y = darken ? loop->getState() : 0.0f;
-    for (int k = 0; k < n; ++k)
+    const auto echo = [&](int k) noexcept
     {
         const float out = WowOffset::tick(c, aim, x[k] + feedback * c.lastWet);
-        e[k] = out * level;
         if constexpr (darken)
         {
             y = b0 * out - a1 * y; // FiltOnePole's low-pass, one sample
@@ -44,7 +46,28 @@ void echoLoop(GlidingDelayLine::Cursor& cursor, float aim, const float* x, float
         }
         else
             c.lastWet = out;
+        return out * level;
+    };
+    if constexpr (voiced)
+    {
+        constexpr int latency = BiquadCascade::Stream::kLatency;
+        BiquadCascade::Stream v = *voicing;
+        int k = 0;
+        for (const int head = std::min(latency, n); k < head; ++k)
+            v.edgeStep(echo(k), k, n);
+        for (; k < n; ++k)
+            e[k - latency] = v.step(echo(k));
+        for (; k < n + latency; ++k)
+        {
+            const float last = v.edgeStep(0.0f, k, n);
+            if (k >= latency)
+                e[k - latency] = last;
+        }
+        *voicing = v;
     }
+    else
+        for (int k = 0; k < n; ++k)
+            e[k] = echo(k);
     if constexpr (darken)
         loop->setSmoothState(y);
     cursor = c;
@@ -52,12 +75,20 @@ void echoLoop(GlidingDelayLine::Cursor& cursor, float aim, const float* x, float
 } // namespace
 
 void WanderingEcho::runEcho(GlidingDelayLine::Cursor& c, float aim, const float* x, float* e, int n,
-                            float feedback, float level, FiltOnePole* loop) noexcept
+                            float feedback, float level, FiltOnePole* loop,
+                            BiquadCascade::Stream* voicing) noexcept
 {
-    if (loop)
-        echoLoop<true>(c, aim, x, e, n, feedback, level, loop);
+    if (voicing)
+    {
+        if (loop)
+            echoLoop<true, true>(c, aim, x, e, n, feedback, level, loop, voicing);
+        else
+            echoLoop<false, true>(c, aim, x, e, n, feedback, level, nullptr, voicing);
+    }
+    else if (loop)
+        echoLoop<true, false>(c, aim, x, e, n, feedback, level, loop, nullptr);
     else
-        echoLoop<false>(c, aim, x, e, n, feedback, level, nullptr);
+        echoLoop<false, false>(c, aim, x, e, n, feedback, level, nullptr, nullptr);
 }
 
 void WanderingEcho::processBlock(const IFxCommon::ProcessParam& p) noexcept
@@ -72,10 +103,13 @@ void WanderingEcho::processPiece(const float* in, float* out, int n) noexcept
 {
     float e[BlockChunks::kFrames];
     GlidingDelayLine::Cursor c = m_line.cursor();
+    BiquadCascade::Sections sections = m_eq.steps();
+    BiquadCascade::Stream voicing(sections);
     runEcho(c, m_line.limited(c.target + m_fWowOffset), in, e, n, m_fFeedback, m_fLevel,
-            m_bDarkenRepeats ? &m_loopLowPass : nullptr);
+            m_bDarkenRepeats ? &m_loopLowPass : nullptr, &voicing);
     m_line.keep(c);
-    m_eq.process(e, n);
+    voicing.keep(sections);
+    m_eq.keep(sections);
     shapeEcho(e, n);
     vDSP_vadd(e, 1, in, 1, out, 1, static_cast<vDSP_Length>(n));
 }

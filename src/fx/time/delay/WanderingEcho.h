@@ -21,9 +21,11 @@ public:
     void seedWow(uint32_t seed) noexcept { m_wow.seed(seed); }
 
     // n frames of x through the wandering line `c` towards `aim` into e: each read times
-    // `level`; the read, through `loop` when one is given, is what feeds back.
+    // `level`, through `voicing` when one is given (e must not alias x then); the read, through
+    // `loop` when one is given, is what feeds back.
     static void runEcho(GlidingDelayLine::Cursor& c, float aim, const float* x, float* e, int n,
-                        float feedback, float level, FiltOnePole* loop) noexcept;
+                        float feedback, float level, FiltOnePole* loop,
+                        BiquadCascade::Stream* voicing = nullptr) noexcept;
 
 protected:
     WanderingEcho(Roles roles, SyncSense sense, TapeEqualiser::Voicing voicing, bool darkenRepeats) noexcept

@@ -7,6 +7,7 @@
 #include "platform/VectorDSP.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -166,6 +167,23 @@ void fxDelayMemoryMan::processPiece(const float* in, float* out, int n) noexcept
     float mod[BlockChunks::kFrames], e[BlockChunks::kFrames];
     modulation(mod, n);
     GlidingDelayLine::Cursor c = m_line.cursor();
+    GlidingDelayLine::Cursor next = c;
+    next.glide(0.01, 1.0e-4f);
+    // A delay at its time that one glide leaves there stays there.
+    if (c.settled() && next.smoothed == c.smoothed)
+        settledLine(c, in, mod, e, n);
+    else
+    {
+        glidingLine(c, in, mod, e, n);
+        m_eq.process(e, n);
+    }
+    m_line.keep(c);
+    vDSP_vadd(e, 1, in, 1, out, 1, static_cast<vDSP_Length>(n));
+}
+
+void fxDelayMemoryMan::glidingLine(GlidingDelayLine::Cursor& c, const float* in, const float* mod, float* e,
+                                   int n) noexcept
+{
     const float gain = m_fInputGain, feedback = m_fFeedback, level = m_fLevel, longest = m_line.maxDelay();
     float delay = m_fLastDelay;
     for (int k = 0; k < n; ++k)
@@ -177,8 +195,48 @@ void fxDelayMemoryMan::processPiece(const float* in, float* out, int n) noexcept
         c.lastWet = c.readInterpolatedAt(delay);
         e[k] = c.lastWet * level;
     }
-    m_line.keep(c);
     m_fLastDelay = delay;
-    m_eq.process(e, n);
-    vDSP_vadd(e, 1, in, 1, out, 1, static_cast<vDSP_Length>(n));
+}
+
+// The delay stands still: every frame's read follows from the modulation alone, so the reads
+// are placed ahead of the loop that writes and reads the line.
+void fxDelayMemoryMan::settledLine(GlidingDelayLine::Cursor& c, const float* in, const float* mod, float* e,
+                                   int n) noexcept
+{
+    std::array<GlidingDelayLine::Cursor::Reading, BlockChunks::kFrames> at;
+    const float longest = m_line.maxDelay(), smoothed = c.smoothed;
+    float delay = m_fLastDelay;
+    int slot = c.write;
+    for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+    {
+        slot = slot + 1 >= c.length ? 0 : slot + 1; // the write index after the frame's advance()
+        delay = std::clamp(mod[k] + smoothed, kMinimumDelay, longest);
+        at[k] = c.readingAt(delay, slot);
+    }
+    m_fLastDelay = delay;
+    const float gain = m_fInputGain, feedback = m_fFeedback, level = m_fLevel;
+    const auto echo = [&](size_t k) noexcept
+    {
+        c.store(in[k] * gain + feedback * c.lastWet);
+        c.advance();
+        c.lastWet = c.read(at[k]);
+        return c.lastWet * level;
+    };
+    // The equaliser in the same loop, its recursions beside the line's.
+    constexpr int latency = BiquadCascade::Stream::kLatency;
+    BiquadCascade::Sections sections = m_eq.steps();
+    BiquadCascade::Stream voicing(sections);
+    int k = 0;
+    for (const int head = std::min(latency, n); k < head; ++k)
+        voicing.edgeStep(echo(static_cast<size_t>(k)), k, n);
+    for (; k < n; ++k)
+        e[k - latency] = voicing.step(echo(static_cast<size_t>(k)));
+    for (; k < n + latency; ++k)
+    {
+        const float last = voicing.edgeStep(0.0f, k, n);
+        if (k >= latency)
+            e[k - latency] = last;
+    }
+    voicing.keep(sections);
+    m_eq.keep(sections);
 }

@@ -36,6 +36,12 @@ protected:
 
 private:
     void processPiece(const float* in, float* out, int n) noexcept;
+    // The line over n frames of in, its reads times the level into e, with the delay gliding or
+    // standing at its time.
+    void glidingLine(GlidingDelayLine::Cursor& c, const float* in, const float* mod, float* e,
+                     int n) noexcept;
+    void settledLine(GlidingDelayLine::Cursor& c, const float* in, const float* mod, float* e,
+                     int n) noexcept;
     void modulation(float* mod, int n) noexcept;
     void steadyModulation(float* mod, int n) noexcept;
     static int samplesToRestart(int phase, float rate, float fs) noexcept;
