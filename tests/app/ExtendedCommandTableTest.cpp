@@ -12,9 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -66,8 +72,7 @@ public:
         const std::string name = "vexa-devices-" + std::to_string(getpid());
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        if (!server.start(
-                juce::StringArray{"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "128"}, 0))
+        if (!spawn())
             return;
         for (int i = 0; i < 100 && !running; ++i)
         {
@@ -78,10 +83,41 @@ public:
                 juce::Thread::sleep(100);
         }
     }
-    ~JackServer() { server.kill(); }
+    // A server that is killed outright leaves its shared memory registered, and JACK refuses
+    // new servers once a few such entries pile up: it gets the chance to clean up first.
+    ~JackServer()
+    {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 50; ++i, juce::Thread::sleep(100))
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return;
+        ::kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
 
-    juce::ChildProcess server;
     bool running = false;
+
+private:
+    bool spawn()
+    {
+        const char* const argv[] = {"jackd", "--no-realtime", "-d",   "dummy", "-r", "48000",
+                                    "-p",    "128",           nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int failed =
+            posix_spawnp(&pid, "jackd", &quiet, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (failed != 0)
+            pid = -1;
+        return failed == 0;
+    }
+
+    pid_t pid = -1;
 };
 
 // Records on which thread the device was last started.
