@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <type_traits>
 
 // Per-sample stages of the drive chains, run fused over a block by run(), so that the
 // recursions of a chain overlap instead of running one pass each. Every stage repeats the
@@ -129,6 +130,52 @@ template <class... S> void run(const float* in, float* out, unsigned n, S&... st
         },
         local);
     std::tie(stages...) = local;
+}
+
+// run() with the stages held in a tuple of references.
+template <class... S> void runChain(const float* in, float* out, unsigned n, std::tuple<S&...> chain) noexcept
+{
+    std::apply([in, out, n](S&... s) noexcept { run(in, out, n, s...); }, chain);
+}
+
+// Two channels' chains, each with its own stages and buffers: where both chains have the same
+// stages, in one loop (sample i of the first, then of the second), so that the two independent
+// recursions overlap; else one after the other. Each channel's output is what run() gives it;
+// neither output may alias the other channel's buffers.
+template <class... S, class... T>
+void runTwin(const float* inA, float* outA, std::tuple<S&...> a, const float* inB, float* outB,
+             std::tuple<T&...> b, unsigned n) noexcept
+{
+    if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
+    {
+        std::tuple<S...> localA(a);
+        std::tuple<S...> localB(b);
+        std::apply(
+            [&](S&... sa) noexcept
+            {
+                std::apply(
+                    [&](S&... sb) noexcept
+                    {
+                        for (unsigned i = 0; i < n; ++i)
+                        {
+                            float va = inA[i];
+                            float vb = inB[i];
+                            ((va = sa.tick(va), vb = sb.tick(vb)), ...);
+                            outA[i] = va;
+                            outB[i] = vb;
+                        }
+                    },
+                    localB);
+            },
+            localA);
+        a = localA;
+        b = localB;
+    }
+    else
+    {
+        runChain(inA, outA, n, a);
+        runChain(inB, outB, n, b);
+    }
 }
 
 } // namespace DriveStages
