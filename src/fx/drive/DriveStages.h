@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 // Per-sample stages of the drive chains, run fused over a block by run(), so that the
 // recursions of a chain overlap instead of running one pass each. Every stage repeats the
@@ -138,6 +139,28 @@ template <class... S> void runChain(const float* in, float* out, unsigned n, std
     std::apply([in, out, n](S&... s) noexcept { run(in, out, n, s...); }, chain);
 }
 
+namespace detail
+{
+// The loop of runTwin on local copies of both chains, so that their states stay in registers.
+template <class... S, std::size_t... I>
+void twinLoop(const float* inA, float* outA, std::tuple<S...>& a, const float* inB, float* outB,
+              std::tuple<S...>& b, unsigned n, std::index_sequence<I...>) noexcept
+{
+    std::tuple<S...> la(a);
+    std::tuple<S...> lb(b);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        float va = inA[i];
+        float vb = inB[i];
+        ((va = std::get<I>(la).tick(va), vb = std::get<I>(lb).tick(vb)), ...);
+        outA[i] = va;
+        outB[i] = vb;
+    }
+    a = la;
+    b = lb;
+}
+} // namespace detail
+
 // Two channels' chains, each with its own stages and buffers: where both chains have the same
 // stages, in one loop (sample i of the first, then of the second), so that the two independent
 // recursions overlap; else one after the other. Each channel's output is what run() gives it;
@@ -150,24 +173,7 @@ void runTwin(const float* inA, float* outA, std::tuple<S&...> a, const float* in
     {
         std::tuple<S...> localA(a);
         std::tuple<S...> localB(b);
-        std::apply(
-            [&](S&... sa) noexcept
-            {
-                std::apply(
-                    [&](S&... sb) noexcept
-                    {
-                        for (unsigned i = 0; i < n; ++i)
-                        {
-                            float va = inA[i];
-                            float vb = inB[i];
-                            ((va = sa.tick(va), vb = sb.tick(vb)), ...);
-                            outA[i] = va;
-                            outB[i] = vb;
-                        }
-                    },
-                    localB);
-            },
-            localA);
+        detail::twinLoop(inA, outA, localA, inB, outB, localB, n, std::index_sequence_for<S...>{});
         a = localA;
         b = localB;
     }
