@@ -1,12 +1,17 @@
 // CPU time of each block of "KELTO.FuzzFactory", whose pitch shifter does its work in bursts:
 // 48 kHz stereo through MultiChannelFx, 10,000 blocks of a plucked string. Counters mean_us,
 // p99_us, max_us, the worst block over the mean (max_over_mean) and rtf from the mean.
+// drive/one_at_a_time/<id>/<block>: the real-time factor of a drive model with a twin path
+// run the other way, one mono wrapper per channel, one after the other (compare fx/<id>/<block>).
+#include "dsp/LibCommon.h"
 #include "fxrun/FxRunner.h"
 #include "fxrun/ScopedFloatMode.h"
 
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace
 {
@@ -19,6 +24,40 @@ void octaveFuzzBlockTimes(benchmark::State& state)
     runner.powerOn(true, frames);
     measureBlockTimes(state, runner, frames);
 }
+
+void oneChannelAtATime(benchmark::State& state, const std::string& id)
+{
+    const auto block = static_cast<int>(state.range(0));
+    vexa::fxrun::ScopedFloatMode flushDenormals(true);
+    LibCommon::sampleRate = PluckedStrings::kRate;
+    vexa::fxrun::FxRunner left(id, PluckedStrings::kRate, 1);
+    vexa::fxrun::FxRunner right(id, PluckedStrings::kRate, 1);
+    for (vexa::fxrun::FxRunner* runner : {&left, &right})
+    {
+        runner->setInPlace(true);
+        runner->powerOn(true, block);
+    }
+    PluckedStrings strings(block);
+    for (auto _ : state)
+    {
+        const float* const* in = strings.next();
+        benchmark::DoNotOptimize(left.processBlock(in, 1, block)[0][block - 1]);
+        benchmark::DoNotOptimize(right.processBlock(in + 1, 1, block)[0][block - 1]);
+    }
+    setRealTimeFactor(state, static_cast<float>(block) / PluckedStrings::kRate);
+}
+
+[[maybe_unused]] const int kRegistered = []
+{
+    for (const char* id :
+         {"VD.PreDist", "VD.PostDist", "KELTO.TS9", "DistortionTS9", "KELTO.OverdrivePro", "ProCoRat"})
+        benchmark::RegisterBenchmark((std::string("drive/one_at_a_time/") + id).c_str(),
+                                     [id](benchmark::State& state) { oneChannelAtATime(state, id); })
+            ->Arg(64)
+            ->Arg(128)
+            ->Arg(512);
+    return 0;
+}();
 } // namespace
 
 BENCHMARK(octaveFuzzBlockTimes)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 FxCommon::FxCommon()
 {
@@ -89,6 +90,44 @@ void FxCommon::process(const IFxCommon::ProcessParam& p) noexcept
 }
 
 void FxCommon::processBlock(const IFxCommon::ProcessParam&) noexcept {}
+
+bool FxCommon::processWithTwin(IFxCommon& twin, const IFxCommon::ProcessParam& p) noexcept
+{
+    if (!hasTwinPath() || p.iChannels != 2 || typeid(twin) != typeid(*this))
+        return false;
+    auto& other = static_cast<FxCommon&>(twin);
+    const IFxCommon::ProcessParam mine = p.channel(0);
+    const IFxCommon::ProcessParam theirs = p.channel(1);
+    const bool runMine = enterBlock(mine.in, mine.out, mine.iFrames, 1);
+    const bool runTheirs = other.enterBlock(theirs.in, theirs.out, theirs.iFrames, 1);
+    if (runMine && runTheirs)
+        processBlockTwin(other, mine, theirs);
+    else if (runMine)
+        processBlock(mine);
+    else if (runTheirs)
+        other.processBlock(theirs);
+    fadeOutThenInIfNeed(mine.out, mine.out, mine.iFrames, 1);
+    other.fadeOutThenInIfNeed(theirs.out, theirs.out, theirs.iFrames, 1);
+    return true;
+}
+
+void FxCommon::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                const IFxCommon::ProcessParam& theirs) noexcept
+{
+    processBlock(mine);
+    twin.processBlock(theirs);
+}
+
+bool FxCommon::enterBlock(float** in, float** out, int frames, int channels) noexcept
+{
+    if (m_bBypassed)
+    {
+        copyThrough(in, out, frames, channels);
+        return false;
+    }
+    fadeInIfNeed(in, in, frames, channels);
+    return true;
+}
 
 void FxCommon::setSampleRate(float rate)
 {

@@ -33,6 +33,9 @@ public:
     void reset() override {}
     void fxOnSampleRateChanged() override;
     void process(const IFxCommon::ProcessParam& p) noexcept override;
+    // For an effect with hasTwinPath() and a twin of the same class: each instance's fades and
+    // bypass as in process(), the blocks through processBlockTwin() when both run.
+    bool processWithTwin(IFxCommon& twin, const IFxCommon::ProcessParam& p) noexcept override;
     void setSampleRate(float rate) override;
     void powerOn(bool on) override;
     float bpm() override { return m_fBpm; }
@@ -50,13 +53,8 @@ public:
     template <class Block>
     void processWithFade(float** in, float** out, int frames, int channels, Block&& block)
     {
-        if (m_bBypassed)
-            copyThrough(in, out, frames, channels);
-        else
-        {
-            fadeInIfNeed(in, in, frames, channels);
+        if (enterBlock(in, out, frames, channels))
             block();
-        }
         fadeOutThenInIfNeed(out, out, frames, channels);
     }
 
@@ -94,10 +92,18 @@ protected:
 
     // The effect's own processing of one block (audio thread). Default: leaves the output alone.
     virtual void processBlock(const IFxCommon::ProcessParam& p) noexcept;
+    // Opt-in twin path: true where processBlockTwin() runs the two instances' blocks together.
+    virtual bool hasTwinPath() const noexcept { return false; }
+    // Both one-channel blocks, `mine` of this instance and `theirs` of `twin` (same class).
+    // Default: one after the other.
+    virtual void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                  const IFxCommon::ProcessParam& theirs) noexcept;
 
     static float fadeLengthFor(float rate) noexcept;
     void buildFadeRamp();
     static void copyThrough(float** in, float** out, int frames, int channels) noexcept;
+    // Before a block: the bypass copy (returns false) or the input fade (returns true).
+    bool enterBlock(float** in, float** out, int frames, int channels) noexcept;
     static void copyRange(float** src, float** dst, int from, int frames, int channels) noexcept;
     void finishFadeOut(float** dst, int from, int frames, int channels) noexcept;
 

@@ -22,6 +22,12 @@ public:
         float** in = nullptr;
         float** out = nullptr;       // may alias in
         float** sideChain = nullptr; // input of the enclosing serial group; read only
+
+        // Channel c alone, as a one-channel block.
+        ProcessParam channel(int c) const noexcept
+        {
+            return {1, iFrames, in + c, out + c, sideChain != nullptr ? sideChain + c : nullptr};
+        }
     };
 
     virtual ~IFxCommon() = default;
@@ -45,4 +51,15 @@ public:
     virtual bool getBinaryData(int dataId, void* buffer, int bufferSize) = 0;
     virtual int getBinaryDataSize(int dataId) = 0;
     virtual bool setBinaryData(int dataId, void* buffer, int bufferSize) = 0;
+    // Audio thread. p holds two channels: channel 0 for this instance, channel 1 for `twin`, a
+    // second instance of the same effect. An effect that can run both in one pass (so that the
+    // two channels' recursions overlap) does so and returns true; each channel's output is then
+    // what that instance's process() gives. No channel buffer may alias another channel's.
+    // Default: false, nothing touched.
+    virtual bool processWithTwin(IFxCommon& twin, const ProcessParam& p) noexcept
+    {
+        (void)twin;
+        (void)p;
+        return false;
+    }
 };

@@ -137,16 +137,15 @@ void MultiChannelFx::process(const ProcessParam& p) noexcept
     }
     if (m_capability != Mono)
         return;
+    if (p.iChannels == 2 && channelsApart(p) && m_fxs[0]->processWithTwin(*m_fxs[1], p))
+        return;
     for (int c = 0; c < p.iChannels; ++c)
-    {
-        ProcessParam one;
-        one.iChannels = 1;
-        one.iFrames = p.iFrames;
-        one.in = p.in + c;
-        one.out = p.out + c;
-        one.sideChain = p.sideChain != nullptr ? p.sideChain + c : nullptr;
-        m_fxs[c]->process(one);
-    }
+        m_fxs[c]->process(p.channel(c));
+}
+
+bool MultiChannelFx::channelsApart(const ProcessParam& p) noexcept
+{
+    return p.in[0] != p.in[1] && p.out[0] != p.out[1] && p.out[0] != p.in[1] && p.out[1] != p.in[0];
 }
 
 void MultiChannelFx::powerOn(bool on)

@@ -7,7 +7,8 @@
 namespace DSPLib
 {
 // Drives one registry effect over the engine's channels as a single IFxCommon: one instance
-// per channel (at most two) for a Mono effect, one instance for an AllChannels effect.
+// per channel (at most two) for a Mono effect, one instance for an AllChannels effect. Two
+// instances of an effect with a twin path run in one pass (IFxCommon::processWithTwin).
 // Calls must not overlap; the owning block serialises them.
 class MultiChannelFx : public IFxCommon
 {
@@ -62,6 +63,8 @@ public:
 
 private:
     IFxCommon* channelFx(int channel) const noexcept;
+    // The two channels' buffers are distinct, as the twin path needs.
+    static bool channelsApart(const ProcessParam& p) noexcept;
     bool addInstance();
 
     FxCapability m_capability = Mono;

@@ -4,6 +4,8 @@
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/OversampledShaper.h"
 
+#include <tuple>
+
 // The core of the rational-curve drives on one channel: fixed input high-pass, twofold-
 // oversampled drive curve, DC blocker (pole 0.997), fixed low-pass. The model's own stages run
 // fused with it: those before the high-pass in front(), those after the low-pass in back().
@@ -31,14 +33,37 @@ public:
     // In place: the oversampled curve, the DC blocker, the low-pass, then the stages given.
     template <class... S> void back(float* x, unsigned n, S&... stages) noexcept
     {
-        oversampler.process(x, n, [this](float* data, unsigned count) { shape.process(data, count); });
+        shapeOversampled(x, n);
         DriveStages::run(x, x, n, dcBlock, lowPass, stages...);
+    }
+    // front() of this chain and of `twin` (another channel's), their recursions in one loop.
+    template <class... S, class... T>
+    void frontTwin(DriveChain& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                   unsigned n, std::tuple<S&...> stages, std::tuple<T&...> twinStages) noexcept
+    {
+        DriveStages::runTwin(in, out, std::tuple_cat(stages, std::tie(highPass)), twinIn, twinOut,
+                             std::tuple_cat(twinStages, std::tie(twin.highPass)), n);
+    }
+    // back() of this chain on x and of `twin` on y, their recursions in one loop.
+    template <class... S, class... T>
+    void backTwin(DriveChain& twin, float* x, float* y, unsigned n, std::tuple<S&...> stages,
+                  std::tuple<T&...> twinStages) noexcept
+    {
+        shapeOversampled(x, n);
+        twin.shapeOversampled(y, n);
+        DriveStages::runTwin(x, x, std::tuple_cat(std::tie(dcBlock, lowPass), stages), y, y,
+                             std::tuple_cat(std::tie(twin.dcBlock, twin.lowPass), twinStages), n);
     }
 
     const OversampledShaper& shaper() const noexcept { return oversampler; }
     const DriveCurve& curve() const noexcept { return shape; }
 
 private:
+    void shapeOversampled(float* x, unsigned n) noexcept
+    {
+        oversampler.process(x, n, [this](float* data, unsigned count) { shape.process(data, count); });
+    }
+
     float highPassHz;
     float lowPassHz;
     DriveStages::HighPass highPass;

@@ -26,3 +26,21 @@ void DriveFx::processBlock(const IFxCommon::ProcessParam& p) noexcept
     render(p.in[0], p.out[0], static_cast<unsigned>(p.iFrames));
     OutputGuard::clean(p.out[0], p.iFrames);
 }
+
+void DriveFx::renderTwin(DriveFx& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                         unsigned n) noexcept
+{
+    render(in, out, n);
+    twin.render(twinIn, twinOut, n);
+}
+
+void DriveFx::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                               const IFxCommon::ProcessParam& theirs) noexcept
+{
+    if (mine.iFrames <= 0)
+        return;
+    renderTwin(static_cast<DriveFx&>(twin), mine.in[0], mine.out[0], theirs.in[0], theirs.out[0],
+               static_cast<unsigned>(mine.iFrames));
+    OutputGuard::clean(mine.out[0], mine.iFrames);
+    OutputGuard::clean(theirs.out[0], theirs.iFrames);
+}

@@ -31,5 +31,13 @@ protected:
     // One block of channel 0; out may equal in.
     virtual void render(const float* in, float* out, unsigned n) noexcept = 0;
 
+    // Channel 0 of this instance and of `twin` (same class), out may equal in for each; a
+    // model with a two-chain form runs both in one pass and reports hasTwinPath(). Default:
+    // render() of each.
+    virtual void renderTwin(DriveFx& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                            unsigned n) noexcept;
+
     void processBlock(const IFxCommon::ProcessParam& p) noexcept final;
+    void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                          const IFxCommon::ProcessParam& theirs) noexcept final;
 };

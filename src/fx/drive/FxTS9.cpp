@@ -44,3 +44,14 @@ void FxTS9::render(const float* in, float* out, unsigned n) noexcept
     m_chain.front(in, out, n, admit, m_drive);
     m_chain.back(out, n, m_tone.beginBlock(), m_level);
 }
+
+void FxTS9::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
+                       unsigned n) noexcept
+{
+    auto& twin = static_cast<FxTS9&>(twinFx);
+    DriveStages::Admit admit;
+    m_chain.frontTwin(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
+                      std::tie(admit, twin.m_drive));
+    m_chain.backTwin(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock(), m_level),
+                     std::tie(twin.m_tone.beginBlock(), twin.m_level));
+}

@@ -27,6 +27,9 @@ protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
     void render(const float* in, float* out, unsigned n) noexcept override;
+    bool hasTwinPath() const noexcept override { return true; }
+    void renderTwin(DriveFx& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                    unsigned n) noexcept override;
 
 private:
     DriveStages::Scale m_drive;

@@ -7,11 +7,13 @@
 #include "fx/drive/PedalStages.h"
 #include "fx/drive/ToneKnob.h"
 
+#include <tuple>
+
 // The skeleton of the oversampled drive and distortion pedals: smoothed drive taper, the model's
 // input voicing, twofold-oversampled rational curve (anti-alias FIR after it, or before and
 // after), DC blocker, the model's output voicing, optional three-band tone knob, smoothed level
 // taper (type 3). The Model row holds the numbers; each pedal adds its own filters and says in
-// render() in which order they run.
+// its voice() (see VoicedDrive) in which order they run.
 class OversampledPedal : public DriveFx
 {
 public:
@@ -67,23 +69,22 @@ protected:
     void prepareRate() final;
     void applyParameter(int index, float value) final;
 
-    // in -> out: input guard, drive taper, then the stages given.
-    template <class... S> void front(const float* in, float* out, unsigned n, S&... stages) noexcept
-    {
-        DriveStages::Admit admit;
-        DriveStages::run(in, out, n, admit, m_drive, stages...);
-    }
     // In place: the oversampled curve.
     void shape(float* x, unsigned n) noexcept
     {
         m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
     }
-    // In place: the DC blocker, the stages given, the level taper.
-    template <class... S> void back(float* x, unsigned n, S&... stages) noexcept
-    {
-        DriveStages::run(x, x, n, m_dcBlock, stages..., m_level);
-    }
     void setCurveGain(float gain) noexcept { m_curve.setInputGain(gain); }
+
+    // go(stages before the curve, stages after it) for VoicedDrive: the input guard, the drive
+    // taper, then `fronts`; the DC blocker, `backs`, the level taper.
+    template <class Go, class... F, class... B>
+    void skeleton(Go&& go, std::tuple<F&...> fronts, std::tuple<B&...> backs) noexcept
+    {
+        DriveStages::Admit admit;
+        go(std::tuple_cat(std::tie(admit, m_drive), fronts),
+           std::tuple_cat(std::tie(m_dcBlock), backs, std::tie(m_level)));
+    }
 
     DriveStages::HighPass m_highPass;
     DriveStages::LowPass m_lowPass;

@@ -38,7 +38,7 @@ constexpr Model kMetalZone{6, {{0.6f}, {0.6f}, {0.25f}, {0.25f}, {0.6f}, {0.6f}}
 
 // ---- KELTO.OverdrivePro ----
 
-fxOverdrivePro::fxOverdrivePro() : OversampledPedal(kOverdrivePro)
+fxOverdrivePro::fxOverdrivePro() : VoicedDrive(kOverdrivePro)
 {
     start();
 }
@@ -62,19 +62,9 @@ void fxOverdrivePro::applyKnob(int index, float value)
                             [value](FiltBiQuad& f) { f.setPK(18.0f * value - 3.0f, 750.0f, 0.7f); });
 }
 
-void fxOverdrivePro::render(const float* in, float* out, unsigned n) noexcept
-{
-    if (boosting())
-        front(in, out, n, m_midBoost, m_highPass);
-    else
-        front(in, out, n, m_highPass);
-    shape(out, n);
-    back(out, n, m_lowPass, m_midCut, m_tone.beginBlock());
-}
-
 // ---- KELTO.DsOne ----
 
-FxDsOne::FxDsOne() : OversampledPedal(kDsOne)
+FxDsOne::FxDsOne() : VoicedDrive(kDsOne)
 {
     start();
 }
@@ -86,16 +76,9 @@ void FxDsOne::prepareFilters()
     PedalStages::design(m_shelfUp, [](FiltBiQuad& f) { f.setLS(6.0f, 250.0f, 4.0f); });
 }
 
-void FxDsOne::render(const float* in, float* out, unsigned n) noexcept
-{
-    front(in, out, n, m_highPassBiquad, m_shelfDown);
-    shape(out, n);
-    back(out, n, m_lowPass, m_shelfUp, m_tone.beginBlock());
-}
-
 // ---- KELTO.Distortion ----
 
-fxDistortionBasic::fxDistortionBasic() : OversampledPedal(kDistortion)
+fxDistortionBasic::fxDistortionBasic() : VoicedDrive(kDistortion)
 {
     start();
 }
@@ -146,16 +129,9 @@ void fxDistortionBasic::applyKnob(int index, float value)
     }
 }
 
-void fxDistortionBasic::render(const float* in, float* out, unsigned n) noexcept
-{
-    front(in, out, n, m_highPass);
-    shape(out, n);
-    back(out, n, m_lowPass, m_bass, m_middle, m_treble);
-}
-
 // ---- Overdrive ----
 
-fxOverdrive::fxOverdrive() : OversampledPedal(kOverdrive)
+fxOverdrive::fxOverdrive() : VoicedDrive(kOverdrive)
 {
     start();
 }
@@ -165,16 +141,9 @@ void fxOverdrive::prepareFilters()
     PedalStages::design(m_midCut, [](FiltBiQuad& f) { f.setPK(-10.0f, 550.0f, 0.65f); });
 }
 
-void fxOverdrive::render(const float* in, float* out, unsigned n) noexcept
-{
-    front(in, out, n, m_highPass);
-    shape(out, n);
-    back(out, n, m_midCut, m_tone.beginBlock());
-}
-
 // ---- SABdriver ----
 
-fxDistortionOCD::fxDistortionOCD() : OversampledPedal(kSABdriver)
+fxDistortionOCD::fxDistortionOCD() : VoicedDrive(kSABdriver)
 {
     start();
 }
@@ -201,16 +170,9 @@ void fxDistortionOCD::applyKnob(int index, float value)
     m_lowPass.design(high ? 1350.0f : 1000.0f);
 }
 
-void fxDistortionOCD::render(const float* in, float* out, unsigned n) noexcept
-{
-    front(in, out, n, m_highPass);
-    shape(out, n);
-    back(out, n, m_lowPass, m_peak, m_shelf, m_tone.beginBlock());
-}
-
 // ---- ProCoRat ----
 
-FxProCoRat::FxProCoRat() : OversampledPedal(kProCoRat)
+FxProCoRat::FxProCoRat() : VoicedDrive(kProCoRat)
 {
     start();
 }
@@ -221,16 +183,9 @@ void FxProCoRat::applyKnob(int index, float value)
         m_lowPass.design(4500.0f * value + 500.0f);
 }
 
-void FxProCoRat::render(const float* in, float* out, unsigned n) noexcept
-{
-    front(in, out, n, m_highPass);
-    shape(out, n);
-    back(out, n, m_lowPass);
-}
-
 // ---- MetalZoneMT2 ----
 
-FxMetalZoneMT2::FxMetalZoneMT2() : OversampledPedal(kMetalZone)
+FxMetalZoneMT2::FxMetalZoneMT2() : VoicedDrive(kMetalZone)
 {
     start();
 }
@@ -273,11 +228,4 @@ void FxMetalZoneMT2::applyKnob(int index, float value)
         PedalStages::design(m_high, [db](FiltBiQuad& f) { f.setPK(db, 4500.0f, 1.0f); });
         break;
     }
-}
-
-void FxMetalZoneMT2::render(const float* in, float* out, unsigned n) noexcept
-{
-    front(in, out, n, m_highPass);
-    shape(out, n);
-    back(out, n, m_lowPass, m_low, m_middle, m_high);
 }

@@ -58,10 +58,41 @@ void TS9TemplateDrive::renderPiece(const float* in, float* out, unsigned n) noex
         return;
     }
     // The dry term is the unprocessed input, also when the host processes in place.
-    const float* dry = in == out ? std::copy(in, in + n, m_dry.data()) - n : in;
+    const float* dry = dryOf(in, out, n);
     m_chain.front(in, out, n, admit, m_drive);
     m_chain.back(out, n, m_tone.beginBlock());
     mix(dry, out, n);
+}
+
+void TS9TemplateDrive::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
+                                  float* twinOut, unsigned n) noexcept
+{
+    auto& twin = static_cast<TS9TemplateDrive&>(twinFx);
+    for (unsigned done = 0; done < n; done += kDryCapacity)
+        renderPieceTwin(twin, in + done, out + done, twinIn + done, twinOut + done,
+                        std::min(kDryCapacity, n - done));
+}
+
+void TS9TemplateDrive::renderPieceTwin(TS9TemplateDrive& twin, const float* in, float* out,
+                                       const float* twinIn, float* twinOut, unsigned n) noexcept
+{
+    DriveStages::Admit admit;
+    if (!m_bMixes)
+    {
+        m_chain.frontTwin(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
+                          std::tie(admit, twin.m_drive));
+        m_chain.backTwin(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock(), m_level),
+                         std::tie(twin.m_tone.beginBlock(), twin.m_level));
+        return;
+    }
+    const float* dry = dryOf(in, out, n);
+    const float* twinDry = twin.dryOf(twinIn, twinOut, n);
+    m_chain.frontTwin(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
+                      std::tie(admit, twin.m_drive));
+    m_chain.backTwin(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock()),
+                     std::tie(twin.m_tone.beginBlock()));
+    mix(dry, out, n);
+    twin.mix(twinDry, twinOut, n);
 }
 
 void TS9TemplateDrive::mix(const float* dry, float* out, unsigned n) const noexcept

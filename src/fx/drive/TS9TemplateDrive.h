@@ -5,6 +5,7 @@
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/ToneKnob.h"
 
+#include <algorithm>
 #include <vector>
 
 // The older form of the TS9 chain: smoothed drive taper (type 1), input high-pass, curve (input
@@ -42,12 +43,22 @@ protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
     void render(const float* in, float* out, unsigned n) noexcept override;
+    bool hasTwinPath() const noexcept override { return true; }
+    void renderTwin(DriveFx& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                    unsigned n) noexcept override;
 
 private:
     // In-place blocks keep their dry input here; longer ones run in pieces of this length.
     static constexpr unsigned kDryCapacity = 8192;
 
     void renderPiece(const float* in, float* out, unsigned n) noexcept;
+    void renderPieceTwin(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
+                         float* twinOut, unsigned n) noexcept;
+    // The dry input of a piece: `in`, or its copy when the host processes in place.
+    const float* dryOf(const float* in, const float* out, unsigned n) noexcept
+    {
+        return in == out ? std::copy(in, in + n, m_dry.data()) - n : in;
+    }
     void mix(const float* dry, float* out, unsigned n) const noexcept;
 
     Model m_model;

@@ -5,7 +5,7 @@ namespace
 constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.5f}, {0.5f}, {0.6f}};
 } // namespace
 
-fxBKTubeDriver::fxBKTubeDriver() : DriveFx(kParameters, RepeatedValues::Apply)
+fxBKTubeDriver::fxBKTubeDriver() : VoicedDrive(kParameters, RepeatedValues::Apply)
 {
     start({3, 1, 2, 0});
 }
@@ -35,13 +35,4 @@ void fxBKTubeDriver::applyParameter(int index, float value)
         m_drive.setKnob(1, value);
         break;
     }
-}
-
-void fxBKTubeDriver::render(const float* in, float* out, unsigned n) noexcept
-{
-    DriveStages::Admit admit;
-    DriveStages::run(in, out, n, admit, m_drive, m_highPass);
-    m_shaper.process(out, n, [this](float* x, unsigned count) { m_curve.process(x, count); });
-    DriveStages::Scale trim{kTrim};
-    DriveStages::run(out, out, n, m_dcBlock, m_treble.stage(), m_bass.stage(), m_mid.stage(), m_level, trim);
 }

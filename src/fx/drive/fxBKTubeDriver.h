@@ -5,12 +5,13 @@
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/OversampledShaper.h"
+#include "fx/drive/VoicedDrive.h"
 
 // "KELTO.BKTubeDriver": drive taper (type 1), 100 Hz high-pass, the drive curve between
 // anti-alias FIRs at twice the rate, DC blocker (pole 0.997), treble shelf at 3500 Hz and bass
 // shelf at 150 Hz (-10 .. +10 dB), a fixed -6 dB peak at 500 Hz, level taper (type 3), trim 0.5.
 // Parameters: level, treble, bass, drive.
-class fxBKTubeDriver final : public DriveFx
+class fxBKTubeDriver final : public VoicedDrive<fxBKTubeDriver>
 {
 public:
     static constexpr float kTrim = 0.5f;
@@ -25,9 +26,21 @@ public:
 protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
-    void render(const float* in, float* out, unsigned n) noexcept override;
 
 private:
+    friend class VoicedDrive<fxBKTubeDriver>;
+    template <class Go> static void voice(fxBKTubeDriver& p, Go&& go) noexcept
+    {
+        DriveStages::Admit admit;
+        DriveStages::Scale trim{kTrim};
+        go(std::tie(admit, p.m_drive, p.m_highPass),
+           std::tie(p.m_dcBlock, p.m_treble.stage(), p.m_bass.stage(), p.m_mid.stage(), p.m_level, trim));
+    }
+    void shape(float* x, unsigned n) noexcept
+    {
+        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+    }
+
     DriveStages::Glide m_drive;
     DriveStages::HighPass m_highPass;
     OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};

@@ -7,7 +7,7 @@ namespace
 constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.6f}, {0.6f}};
 } // namespace
 
-fxKlonCentaur::fxKlonCentaur() : DriveFx(kParameters, RepeatedValues::Apply)
+fxKlonCentaur::fxKlonCentaur() : VoicedDrive(kParameters, RepeatedValues::Apply)
 {
     start();
 }
@@ -31,12 +31,4 @@ void fxKlonCentaur::applyParameter(int index, float value)
         m_treble.design(BiquadStage::Kind::HighShelf, 16.0f * value - 8.0f, 1000.0f, 4.0f);
     else
         m_output.setKnob(3, value);
-}
-
-void fxKlonCentaur::render(const float* in, float* out, unsigned n) noexcept
-{
-    DriveStages::Admit admit;
-    DriveStages::run(in, out, n, admit, m_gain, m_highPass.stage(), m_lowShelf.stage());
-    m_shaper.process(out, n, [this](float* x, unsigned count) { m_curve.process(x, count); });
-    DriveStages::run(out, out, n, m_dcBlock, m_lowPass, m_treble.stage(), m_output);
 }

@@ -5,12 +5,13 @@
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/OversampledShaper.h"
+#include "fx/drive/VoicedDrive.h"
 
 // "KELTO.KlonCentaur": gain taper (type 3), 150 Hz high-pass, -8 dB low shelf at 1000 Hz, the
 // drive curve (input gain 2, output 0.5) between anti-alias FIRs at twice the rate, 20 Hz DC
 // blocker, 1200 Hz low-pass, treble shelf at 1000 Hz (-8 .. +8 dB), output taper (type 3).
 // Parameters: gain, treble, output.
-class fxKlonCentaur final : public DriveFx
+class fxKlonCentaur final : public VoicedDrive<fxKlonCentaur>
 {
 public:
     fxKlonCentaur();
@@ -21,9 +22,20 @@ public:
 protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
-    void render(const float* in, float* out, unsigned n) noexcept override;
 
 private:
+    friend class VoicedDrive<fxKlonCentaur>;
+    template <class Go> static void voice(fxKlonCentaur& p, Go&& go) noexcept
+    {
+        DriveStages::Admit admit;
+        go(std::tie(admit, p.m_gain, p.m_highPass.stage(), p.m_lowShelf.stage()),
+           std::tie(p.m_dcBlock, p.m_lowPass, p.m_treble.stage(), p.m_output));
+    }
+    void shape(float* x, unsigned n) noexcept
+    {
+        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+    }
+
     DriveStages::Glide m_gain;
     BiquadStage m_highPass;
     BiquadStage m_lowShelf;

@@ -9,6 +9,7 @@
 #include "fx/drive/vexadist/VexaDistFilterPair.h"
 
 #include <span>
+#include <tuple>
 
 // What the two clipping stages of a custom pedal share: switchable input filters, the DC
 // blockers (30 Hz) around the twofold-oversampled clipper, its colour filter, and the gain and
@@ -41,17 +42,26 @@ protected:
     // In place: the oversampled clipper, DC blocker 2, the colour filter, then `after`.
     template <class... S> void clipAndColour(float* x, unsigned n, S&... after) noexcept
     {
-        m_shaper.processPairs(x, n,
-                              [this](float* first, float* second, unsigned m) noexcept
-                              { m_clipper.shapePair(first, second, m); });
-        if (FiltBiQuad* colour = m_clipper.colour())
-        {
-            BiquadStep step = colour->blockStep();
-            DriveStages::run(x, x, n, m_dc2, step, after...);
-            colour->keepBlockHistory(step);
-        }
-        else
-            DriveStages::run(x, x, n, m_dc2, after...);
+        shape(x, n);
+        withColourStages([&](auto tail) noexcept
+                         { DriveStages::runChain(x, x, n, std::tuple_cat(tail, std::tie(after...))); });
+    }
+    // clipAndColour() of this stage on x and of `twin` on y, their recursions in one loop.
+    template <class... S, class... T>
+    void clipAndColourTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n, std::tuple<S&...> after,
+                           std::tuple<T&...> twinAfter) noexcept
+    {
+        shape(x, n);
+        twin.shape(y, n);
+        withColourStages(
+            [&](auto tail) noexcept
+            {
+                twin.withColourStages(
+                    [&](auto twinTail) noexcept {
+                        DriveStages::runTwin(x, x, std::tuple_cat(tail, after), y, y,
+                                             std::tuple_cat(twinTail, twinAfter), n);
+                    });
+            });
     }
 
     VexaDistFilterPair m_input;
@@ -59,6 +69,25 @@ protected:
 
 private:
     void updateGains() noexcept;
+    void shape(float* x, unsigned n) noexcept
+    {
+        m_shaper.processPairs(x, n,
+                              [this](float* first, float* second, unsigned m) noexcept
+                              { m_clipper.shapePair(first, second, m); });
+    }
+    // f(stages) with the stages after the clipper: DC blocker 2, then the colour filter if the
+    // clipper has one (its history kept afterwards).
+    template <class F> void withColourStages(F&& f) noexcept
+    {
+        if (FiltBiQuad* colour = m_clipper.colour())
+        {
+            BiquadStep step = colour->blockStep();
+            f(std::tie(m_dc2, step));
+            colour->keepBlockHistory(step);
+        }
+        else
+            f(std::tie(m_dc2));
+    }
 
     OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
     VexaDistClipper m_clipper;

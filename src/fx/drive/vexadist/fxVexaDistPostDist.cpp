@@ -92,30 +92,69 @@ std::wstring fxVexaDistPostDist::getParameterText(int index)
     return FxCommon::getParameterText(index);
 }
 
+fxVexaDistPostDist::Tone fxVexaDistPostDist::beginTone() noexcept
+{
+    if (m_resonate)
+        return {&m_tone.beginBlock(), m_tilt + 2, 3};
+    return {nullptr, m_tilt, 5};
+}
+
+void fxVexaDistPostDist::finish(const Tone& tone, const float* dry, float* wet, unsigned m) noexcept
+{
+    const float mix = m_mix, level = m_level;
+    VexaDistBandSeries::run(tone.series, tone.count, wet, wet, m,
+                            [dry, mix, level](unsigned i, float, float y) noexcept
+                            { return ((1.0f - mix) * dry[i] + mix * y) * level; });
+}
+
 void fxVexaDistPostDist::render(const float* in, float* out, unsigned n) noexcept
 {
     beginBlock();
-    DriveStages::Bands* resonate = m_resonate ? &m_tone.beginBlock() : nullptr;
-    FiltBiQuad* const tilt[] = {&m_tiltLow, &m_tiltHigh, &m_bands[0], &m_bands[1], &m_bands[2]};
-    FiltBiQuad* const* series = resonate != nullptr ? tilt + 2 : tilt;
-    const int count = resonate != nullptr ? 3 : 5;
+    const Tone tone = beginTone();
     for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
     {
         const unsigned m = std::min(OversampledShaper::kPiece, n - done);
         float dry[OversampledShaper::kPiece];
         std::copy(in + done, in + done + m, dry);
         float* wet = out + done;
-        DriveStages::Admit admit;
-        DriveStages::Scale inputGain{kInputGain};
-        m_input.withEnabled([&](auto&... filters) noexcept
-                            { DriveStages::run(dry, wet, m, admit, inputGain, filters..., m_dc1); });
-        if (resonate != nullptr)
-            clipAndColour(wet, m, *resonate);
-        else
-            clipAndColour(wet, m);
-        const float mix = m_mix, level = m_level;
-        VexaDistBandSeries::run(series, count, wet, wet, m,
-                                [&dry, mix, level](unsigned i, float, float y) noexcept
-                                { return ((1.0f - mix) * dry[i] + mix * y) * level; });
+        withInputStages([&](auto stages) noexcept { DriveStages::runChain(dry, wet, m, stages); });
+        withToneStage(tone, [&](auto after) noexcept
+                      { std::apply([&](auto&... s) noexcept { clipAndColour(wet, m, s...); }, after); });
+        finish(tone, dry, wet, m);
+    }
+}
+
+void fxVexaDistPostDist::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
+                                    float* twinOut, unsigned n) noexcept
+{
+    auto& twin = static_cast<fxVexaDistPostDist&>(twinFx);
+    beginBlock();
+    const Tone tone = beginTone();
+    twin.beginBlock();
+    const Tone twinTone = twin.beginTone();
+    for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
+    {
+        const unsigned m = std::min(OversampledShaper::kPiece, n - done);
+        float dry[OversampledShaper::kPiece];
+        float twinDry[OversampledShaper::kPiece];
+        std::copy(in + done, in + done + m, dry);
+        std::copy(twinIn + done, twinIn + done + m, twinDry);
+        float* wet = out + done;
+        float* twinWet = twinOut + done;
+        withInputStages(
+            [&](auto stages) noexcept
+            {
+                twin.withInputStages(
+                    [&](auto twinStages) noexcept
+                    { DriveStages::runTwin(dry, wet, stages, twinDry, twinWet, twinStages, m); });
+            });
+        withToneStage(tone,
+                      [&](auto after) noexcept
+                      {
+                          withToneStage(twinTone, [&](auto twinAfter) noexcept
+                                        { clipAndColourTwin(twin, wet, twinWet, m, after, twinAfter); });
+                      });
+        finish(tone, dry, wet, m);
+        twin.finish(twinTone, twinDry, twinWet, m);
     }
 }

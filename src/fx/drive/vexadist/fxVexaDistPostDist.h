@@ -31,8 +31,45 @@ protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
     void render(const float* in, float* out, unsigned n) noexcept override;
+    bool hasTwinPath() const noexcept override { return true; }
+    void renderTwin(DriveFx& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                    unsigned n) noexcept override;
 
 private:
+    // What a block's tone section runs: the three-band knob ("Resonate") or none, then the
+    // equaliser series.
+    struct Tone
+    {
+        DriveStages::Bands* resonate;
+        FiltBiQuad* const* series;
+        int count;
+    };
+    // Once per block: the tone knob glides.
+    Tone beginTone() noexcept;
+    // f(stages) with the stages before the clipper: the input guard, the input gain, the input
+    // filters that are on, DC blocker 1.
+    template <class F> void withInputStages(F&& f) noexcept
+    {
+        m_input.withEnabled(
+            [&](auto&... filters) noexcept
+            {
+                DriveStages::Admit admit;
+                DriveStages::Scale inputGain{kInputGain};
+                f(std::tie(admit, inputGain, filters..., m_dc1));
+            });
+    }
+    // f(stages) with the tone stage after the colour filter, if any.
+    template <class F> static void withToneStage(const Tone& tone, F&& f) noexcept
+    {
+        if (tone.resonate != nullptr)
+            f(std::tie(*tone.resonate));
+        else
+            f(std::tuple<>());
+    }
+    // The equaliser series on wet, then level and mix against dry.
+    void finish(const Tone& tone, const float* dry, float* wet, unsigned m) noexcept;
+
+    FiltBiQuad* m_tilt[5] = {&m_tiltLow, &m_tiltHigh, &m_bands[0], &m_bands[1], &m_bands[2]};
     ToneKnob m_tone;
     FiltBiQuad m_tiltLow;
     FiltBiQuad m_tiltHigh;

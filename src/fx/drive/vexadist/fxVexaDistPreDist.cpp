@@ -92,14 +92,28 @@ std::wstring fxVexaDistPreDist::getParameterText(int index)
 void fxVexaDistPreDist::render(const float* in, float* out, unsigned n) noexcept
 {
     beginBlock();
-    DriveStages::Admit admit;
-    m_input.withEnabled(
+    withDriveStages([&](auto stages) noexcept { DriveStages::runChain(in, out, n, stages); });
+    m_output.withEnabled([&](auto&... filters) noexcept { clipAndColour(out, n, filters...); });
+}
+
+void fxVexaDistPreDist::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
+                                   float* twinOut, unsigned n) noexcept
+{
+    auto& twin = static_cast<fxVexaDistPreDist&>(twinFx);
+    beginBlock();
+    twin.beginBlock();
+    withDriveStages(
+        [&](auto stages) noexcept
+        {
+            twin.withDriveStages([&](auto twinStages) noexcept
+                                 { DriveStages::runTwin(in, out, stages, twinIn, twinOut, twinStages, n); });
+        });
+    m_output.withEnabled(
         [&](auto&... filters) noexcept
         {
-            if (m_vintage)
-                DriveStages::run(in, out, n, admit, filters..., m_knob.beginBlock(), m_dc1);
-            else
-                DriveStages::run(in, out, n, admit, filters..., m_taper, m_dc1);
+            twin.m_output.withEnabled(
+                [&](auto&... twinFilters) noexcept {
+                    clipAndColourTwin(twin, out, twinOut, n, std::tie(filters...), std::tie(twinFilters...));
+                });
         });
-    m_output.withEnabled([&](auto&... filters) noexcept { clipAndColour(out, n, filters...); });
 }

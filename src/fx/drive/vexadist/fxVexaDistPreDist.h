@@ -29,8 +29,26 @@ protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
     void render(const float* in, float* out, unsigned n) noexcept override;
+    bool hasTwinPath() const noexcept override { return true; }
+    void renderTwin(DriveFx& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                    unsigned n) noexcept override;
 
 private:
+    // f(stages) with the stages before the clipper: the input guard, the input filters that
+    // are on, the drive of the character in force, DC blocker 1.
+    template <class F> void withDriveStages(F&& f) noexcept
+    {
+        m_input.withEnabled(
+            [&](auto&... filters) noexcept
+            {
+                DriveStages::Admit admit;
+                if (m_vintage)
+                    f(std::tie(admit, filters..., m_knob.beginBlock(), m_dc1));
+                else
+                    f(std::tie(admit, filters..., m_taper, m_dc1));
+            });
+    }
+
     DriveStages::Glide m_taper;
     ToneKnob m_knob;
     bool m_vintage = true;

@@ -1,0 +1,177 @@
+// The twin path: a stereo wrapper of a drive model with a two-chain form runs both channel
+// instances in one pass; each channel must come out exactly as its own instance alone gives it,
+// whatever the settings of either channel, the block lengths, the buffers and the power state.
+#include "DriveTestIds.h"
+#include "fx/FxFamilyTest.h"
+
+#include "dsp/MultiChannelFx.h"
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace vexa::test;
+using DSPLib::MultiChannelFx;
+
+const char* const kTwinIds[] = {
+    "VD.PreDist",    "VD.PostDist",      "KELTO.TS9",         "DistortionTS9",
+    "OverdriveVorn", "DistortionDrask",  "VisionOctavia",     "KELTO.OverdrivePro",
+    "KELTO.DsOne",   "KELTO.Distortion", "Overdrive",         "SABdriver",
+    "ProCoRat",      "MetalZoneMT2",     "KELTO.KlonCentaur", "KELTO.BKTubeDriver",
+};
+
+constexpr int kBlocks[] = {1, 7, 64, 127, 257, 33, 511, 128, 3};
+constexpr int kFrames = 12000;
+
+enum class Setting
+{
+    Defaults,
+    AllZero,
+    AllOne,
+    Random,
+    EachChannelItsOwn, // random, different per channel
+};
+
+struct Case
+{
+    Setting setting;
+    bool inPlace;
+};
+
+const Case kCases[] = {
+    {Setting::Defaults, false},         {Setting::Defaults, true},
+    {Setting::AllZero, false},          {Setting::AllOne, true},
+    {Setting::Random, false},           {Setting::EachChannelItsOwn, false},
+    {Setting::EachChannelItsOwn, true},
+};
+
+// A parameter's value for `channel` under a setting (Defaults keeps `current`).
+float valueFor(Setting s, int channel, float current, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    switch (s)
+    {
+    case Setting::Defaults:
+        return current;
+    case Setting::AllZero:
+        return 0.0f;
+    case Setting::AllOne:
+        return 1.0f;
+    case Setting::Random:
+        return unit(rng);
+    case Setting::EachChannelItsOwn:
+        return channel == 0 ? unit(rng) : 1.0f - unit(rng) * 0.999f;
+    }
+    return current;
+}
+
+std::vector<float> noise(unsigned seed, float amplitude)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-amplitude, amplitude);
+    std::vector<float> x(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        x[static_cast<size_t>(i)] = u(rng) * (i % 3000 < 400 ? 8.0f : 1.0f); // loud bursts
+    return x;
+}
+
+// One block of `fx` on the given channel buffers, from `from`.
+void processBlock(MultiChannelFx& fx, std::vector<std::vector<float>>& in,
+                  std::vector<std::vector<float>>& out, int from, int n, bool inPlace)
+{
+    float* ins[2];
+    float* outs[2];
+    const int channels = static_cast<int>(in.size());
+    for (int c = 0; c < channels; ++c)
+    {
+        ins[c] = in[static_cast<size_t>(c)].data() + from;
+        outs[c] = inPlace ? ins[c] : out[static_cast<size_t>(c)].data() + from;
+    }
+    fx.process({channels, n, ins, outs, ins});
+}
+
+class DriveTwin : public FxFamilyTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override { LibCommon::sampleRate = 48000.0f; }
+
+    static std::unique_ptr<MultiChannelFx> make(int channels)
+    {
+        auto fx = std::make_unique<MultiChannelFx>(GetParam());
+        fx->setChannels(channels);
+        fx->setSampleRate(48000.0f);
+        return fx;
+    }
+
+    // Channel c's settings to the twin wrapper's channel c and to the lone instance `alone[c]`.
+    static void apply(Setting s, MultiChannelFx& twin, MultiChannelFx* const alone[2], unsigned seed)
+    {
+        std::mt19937 rng(seed);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < twin.getNumParameters(); ++i)
+            {
+                const float v = valueFor(s, c, twin.getParameter(i, c), rng);
+                twin.setParameter(i, v, c);
+                alone[c]->setParameter(i, v);
+            }
+    }
+};
+
+TEST_P(DriveTwin, TakesTheTwinPath)
+{
+    auto fx = make(2);
+    std::vector<float> left(64, 0.1f), right(64, -0.1f);
+    float* ins[] = {left.data(), right.data()};
+    EXPECT_TRUE(fx->instance(0)->processWithTwin(*fx->instance(1), {2, 64, ins, ins, ins}));
+}
+
+TEST_P(DriveTwin, EachChannelAsItsOwnInstanceGivesIt)
+{
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "setting " << static_cast<int>(k.setting) << (k.inPlace ? " in place" : ""));
+        auto twin = make(2);
+        std::unique_ptr<MultiChannelFx> lone[] = {make(1), make(1)};
+        MultiChannelFx* const alone[] = {lone[0].get(), lone[1].get()};
+        apply(k.setting, *twin, alone, 7);
+        twin->powerOn(true);
+        alone[0]->powerOn(true);
+        alone[1]->powerOn(true);
+
+        std::vector<std::vector<float>> twinIn = {noise(1, 0.4f), noise(2, 0.1f)};
+        std::vector<std::vector<float>> loneIn[] = {{twinIn[0]}, {twinIn[1]}};
+        std::vector<std::vector<float>> twinOut(2, std::vector<float>(kFrames, 0.0f));
+        std::vector<std::vector<float>> loneOut[] = {{std::vector<float>(kFrames, 0.0f)},
+                                                     {std::vector<float>(kFrames, 0.0f)}};
+        size_t block = 0;
+        for (int from = 0; from < kFrames; ++block)
+        {
+            if (block == 20) // the settings move while running
+                apply(Setting::EachChannelItsOwn, *twin, alone, 11);
+            if (block == 30 || block == 45) // one channel's power switch
+            {
+                twin->instance(1)->powerOn(block == 45);
+                alone[1]->powerOn(block == 45);
+            }
+            const int n = std::min(kBlocks[block % std::size(kBlocks)], kFrames - from);
+            processBlock(*twin, twinIn, twinOut, from, n, k.inPlace);
+            for (int c = 0; c < 2; ++c)
+                processBlock(*alone[c], loneIn[c], loneOut[c], from, n, k.inPlace);
+            from += n;
+        }
+        const auto& twinResult = k.inPlace ? twinIn : twinOut;
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto& loneResult = k.inPlace ? loneIn[c] : loneOut[c];
+            EXPECT_TRUE(sameSamples({twinResult[static_cast<size_t>(c)]}, loneResult)) << "channel " << c;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, DriveTwin, ::testing::ValuesIn(kTwinIds), idTestName);
+} // namespace
