@@ -95,6 +95,46 @@ TEST_F(Revmodel, ImpulseArrivesAfterTheShortestComb)
     EXPECT_EQ(firstNonZero(out.left), 1116);
 }
 
+// The block path runs the eight combs of a side together in pieces that end where any line
+// wraps; whatever the host's block lengths, it gives the per-sample path's bits.
+TEST_F(Revmodel, BlockPathEqualsPerSamplePath)
+{
+    constexpr int kTotal = 6000; // every line wraps a few times
+    std::vector<float> noise(kTotal);
+    unsigned seed = 12345u;
+    for (float& v : noise)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+    }
+    for (bool exchange : {false, true})
+    {
+        for (int block : {1, 3, 61, 128, 1117, 4096})
+        {
+            revmodel blocks, samples;
+            for (revmodel* r : {&blocks, &samples})
+            {
+                r->setSampleRate(48000);
+                r->setExchangeFiltCoef(exchange);
+                r->setroomsize(0.9f);
+                r->setdamp(0.3f);
+            }
+            Stereo in(kTotal), a(kTotal), b(kTotal);
+            in.left = noise;
+            float* src[1];
+            float* dst[1];
+            for (int done = 0; done < kTotal; done += block)
+            {
+                src[0] = in.left.data() + done;
+                dst[0] = a.left.data() + done;
+                blocks.vDSP_process(src, dst, 1, std::min(block, kTotal - done));
+            }
+            samples.process(in.get(), b.get(), kTotal);
+            EXPECT_EQ(a.left, b.left) << "block " << block << " exchanged " << exchange;
+        }
+    }
+}
+
 // The engine attaches its 44.1 kHz lines at construction, so a block before any rate is set
 // stays inside them.
 TEST_F(Revmodel, ProcessesBeforeAnyRateIsSet)
