@@ -1,9 +1,11 @@
 #include "fx/FxFamilyTest.h"
 
+#include "fx/time/reverb/EarlyTapLine.h"
 #include "fx/time/reverb/revmodel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -131,6 +133,44 @@ TEST_F(Revmodel, BlockPathEqualsPerSamplePath)
             }
             samples.process(in.get(), b.get(), kTotal);
             EXPECT_EQ(a.left, b.left) << "block " << block << " exchanged " << exchange;
+        }
+    }
+}
+
+// The early-reflection line's block path runs in pieces no longer than its shortest tap and
+// ending where a tap or the line wraps; it gives tick()'s bits, very low rates (taps of 0 and
+// 1 sample) included.
+TEST(EarlyTapLineBlocks, BlockPathEqualsTick)
+{
+    constexpr int kTotal = 5000; // the line wraps twice
+    std::vector<double> input(kTotal);
+    unsigned seed = 777u;
+    for (double& v : input)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+    }
+    for (float rate : {0.0f, 44100.0f, 48000.0f, 400.0f, 192000.0f})
+    {
+        for (int block : {1, 7, 43, 128, 4096})
+        {
+            auto blocks = std::make_unique<EarlyTapLine>();
+            auto ticks = std::make_unique<EarlyTapLine>();
+            if (rate > 0.0f)
+            {
+                blocks->setScaledTaps(rate);
+                ticks->setScaledTaps(rate);
+            }
+            std::vector<float> a(kTotal), b(kTotal);
+            for (int done = 0; done < kTotal; done += block)
+            {
+                const double* feed = input.data() + done;
+                blocks->process([feed](int j) { return feed[j]; }, a.data() + done,
+                                std::min(block, kTotal - done), 0.3);
+            }
+            for (int j = 0; j < kTotal; ++j)
+                b[static_cast<size_t>(j)] = ticks->tick(input[static_cast<size_t>(j)], 0.3);
+            EXPECT_EQ(a, b) << "rate " << rate << " block " << block;
         }
     }
 }
