@@ -146,6 +146,27 @@ TEST_F(FdnReverb, BlockPathMatchesSamplePathForAnyBlock)
     }
 }
 
+// The block path runs the network in pieces of up to 64 samples; how a signal is cut into
+// blocks changes no bit of the result.
+TEST_F(FdnReverb, BlockPathGivesTheSameBitsForAnyBlock)
+{
+    for (float rate : {44100.0f, 8000.0f})
+    {
+        LibCommon::sampleRate = rate;
+        const std::vector<float> x = SignalGenerator::pluck(static_cast<double>(rate), 110.0, 9000, 5);
+        FDNReverb whole;
+        whole.setParameter(28, 0.7f);
+        const std::vector<float> expected = blockPath(whole, x, 9000);
+        for (int block : {1, 63, 1531})
+        {
+            FDNReverb e;
+            e.setParameter(28, 0.7f);
+            EXPECT_EQ(blockPath(e, x, block), expected) << rate << " block " << block;
+        }
+    }
+    LibCommon::sampleRate = 44100.0f;
+}
+
 class RackReverb : public FxFamilyTest
 {
 };

@@ -1,9 +1,11 @@
 #include "fx/FxFamilyTest.h"
 
+#include "fx/time/reverb/EarlyTapLine.h"
 #include "fx/time/reverb/revmodel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -93,6 +95,84 @@ TEST_F(Revmodel, ImpulseArrivesAfterTheShortestComb)
     in.left[0] = 1.0f;
     perSample.process(in.get(), out.get(), 2048);
     EXPECT_EQ(firstNonZero(out.left), 1116);
+}
+
+// The block path runs the eight combs of a side together in pieces that end where any line
+// wraps; whatever the host's block lengths, it gives the per-sample path's bits.
+TEST_F(Revmodel, BlockPathEqualsPerSamplePath)
+{
+    constexpr int kTotal = 6000; // every line wraps a few times
+    std::vector<float> noise(kTotal);
+    unsigned seed = 12345u;
+    for (float& v : noise)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+    }
+    for (bool exchange : {false, true})
+    {
+        for (int block : {1, 3, 61, 128, 1117, 4096})
+        {
+            revmodel blocks, samples;
+            for (revmodel* r : {&blocks, &samples})
+            {
+                r->setSampleRate(48000);
+                r->setExchangeFiltCoef(exchange);
+                r->setroomsize(0.9f);
+                r->setdamp(0.3f);
+            }
+            Stereo in(kTotal), a(kTotal), b(kTotal);
+            in.left = noise;
+            float* src[1];
+            float* dst[1];
+            for (int done = 0; done < kTotal; done += block)
+            {
+                src[0] = in.left.data() + done;
+                dst[0] = a.left.data() + done;
+                blocks.vDSP_process(src, dst, 1, std::min(block, kTotal - done));
+            }
+            samples.process(in.get(), b.get(), kTotal);
+            EXPECT_EQ(a.left, b.left) << "block " << block << " exchanged " << exchange;
+        }
+    }
+}
+
+// The early-reflection line's block path runs in pieces no longer than its shortest tap and
+// ending where a tap or the line wraps; it gives tick()'s bits, very low rates (taps of 0 and
+// 1 sample) included.
+TEST(EarlyTapLineBlocks, BlockPathEqualsTick)
+{
+    constexpr int kTotal = 5000; // the line wraps twice
+    std::vector<double> input(kTotal);
+    unsigned seed = 777u;
+    for (double& v : input)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+    }
+    for (float rate : {0.0f, 44100.0f, 48000.0f, 400.0f, 192000.0f})
+    {
+        for (int block : {1, 7, 43, 128, 4096})
+        {
+            auto blocks = std::make_unique<EarlyTapLine>();
+            auto ticks = std::make_unique<EarlyTapLine>();
+            if (rate > 0.0f)
+            {
+                blocks->setScaledTaps(rate);
+                ticks->setScaledTaps(rate);
+            }
+            std::vector<float> a(kTotal), b(kTotal);
+            for (int done = 0; done < kTotal; done += block)
+            {
+                const double* feed = input.data() + done;
+                blocks->process([feed](int j) { return feed[j]; }, a.data() + done,
+                                std::min(block, kTotal - done), 0.3);
+            }
+            for (int j = 0; j < kTotal; ++j)
+                b[static_cast<size_t>(j)] = ticks->tick(input[static_cast<size_t>(j)], 0.3);
+            EXPECT_EQ(a, b) << "rate " << rate << " block " << block;
+        }
+    }
 }
 
 // The engine attaches its 44.1 kHz lines at construction, so a block before any rate is set

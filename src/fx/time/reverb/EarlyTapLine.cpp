@@ -6,6 +6,7 @@
 void EarlyTapLine::setFixedTaps() noexcept
 {
     std::copy(std::begin(kTaps), std::end(kTaps), taps);
+    findShortest();
 }
 
 void EarlyTapLine::setScaledTaps(float rate) noexcept
@@ -13,6 +14,29 @@ void EarlyTapLine::setScaledTaps(float rate) noexcept
     for (int k = 0; k < kNumTaps; ++k)
         taps[k] =
             std::clamp(static_cast<int>(static_cast<float>(kTaps[k]) * rate / 44100.0f), 0, kLength - 1);
+    findShortest();
+}
+
+void EarlyTapLine::findShortest() noexcept
+{
+    shortest = kLength;
+    for (int t : taps)
+        if (t > 0)
+            shortest = std::min(shortest, t);
+}
+
+void EarlyTapLine::tapSums(float* out, int n) const noexcept
+{
+    const float* at[kNumTaps];
+    for (int k = 0; k < kNumTaps; ++k)
+        at[k] = line + (w >= taps[k] ? w - taps[k] : w - taps[k] + kLength);
+    for (int i = 0; i < n; ++i)
+    {
+        float e = 0.0f;
+        for (int k = 0; k < kNumTaps; ++k)
+            e += at[k][i] * kGains[k];
+        out[i] = e;
+    }
 }
 
 void EarlyTapLine::clear() noexcept

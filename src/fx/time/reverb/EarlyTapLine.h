@@ -2,6 +2,8 @@
 
 #include "fx/time/reverb/ReverbLine.h"
 
+#include <algorithm>
+
 // The six-tap early-reflection line of the older reverbs: 2048 samples; each new sample is the
 // line input plus the six taps' weighted sum fed back (0.3 in most reverbs). The taps are
 // either the fixed sample counts of 44.1 kHz at every rate or those counts scaled to the rate.
@@ -45,6 +47,9 @@ public:
         return e;
     }
 
+    // tick() over n frames, out[j] the tapped sum of frame j, feed(j) its input (double).
+    template <class Feed> void process(Feed&& feed, float* out, int n, double feedback) noexcept;
+
     // The mono feed of a stereo pair: the sum in single precision, halved in double.
     static double stereoFeed(float left, float right) noexcept
     {
@@ -52,7 +57,32 @@ public:
     }
 
 private:
+    // Sets `shortest` from the taps.
+    void findShortest() noexcept;
+    // The tap sums of n frames from w on; n leaves every tap inside the samples written before.
+    void tapSums(float* out, int n) const noexcept;
+
     float line[kLength] = {};
     int taps[kNumTaps] = {};
     int w = 0;
+    // The shortest tap of at least one sample: within a run no longer than that, no tap reads a
+    // sample written in the run.
+    int shortest = 1;
 };
+
+template <class Feed> void EarlyTapLine::process(Feed&& feed, float* out, int n, double feedback) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        int run = std::min({n - done, shortest, kLength - w});
+        for (int k = 0; k < kNumTaps; ++k)
+            if (w < taps[k])
+                run = std::min(run, taps[k] - w); // the tap's reads stay before the line's end
+        tapSums(out + done, run);
+        for (int i = 0; i < run; ++i)
+            line[w + i] = ReverbLine::flushed(
+                static_cast<float>(static_cast<double>(out[done + i]) * feedback + feed(done + i)));
+        w = w + run == kLength ? 0 : w + run;
+        done += run;
+    }
+}

@@ -72,9 +72,13 @@ void FreeverbFamily::processPiece(float** in, float** out, int channels, int n) 
     const auto bytes = static_cast<size_t>(n) * sizeof(float);
     for (int ch = 0; ch < channels; ++ch)
         std::memcpy(dry[ch], in[ch], bytes);
-    for (int j = 0; j < n; ++j)
-        m_fEarly[j] =
-            m_early.tick(channels == 2 ? EarlyTapLine::stereoFeed(in[0][j], in[1][j]) : in[0][j], 0.3);
+    const float* left = dry[0];
+    const float* right = dry[channels == 2 ? 1 : 0];
+    if (channels == 2)
+        m_early.process([left, right](int j) noexcept { return EarlyTapLine::stereoFeed(left[j], right[j]); },
+                        m_fEarly, n, 0.3);
+    else
+        m_early.process([left](int j) noexcept { return static_cast<double>(left[j]); }, m_fEarly, n, 0.3);
     const auto count = static_cast<unsigned>(n);
     m_earlyShelf.vDSP_process(m_fEarly, m_fEarly, count);
     m_reverb.vDSP_process(in, out, channels, n);

@@ -1,9 +1,15 @@
 #include "fx/time/reverb/comb.h"
 
 #include "dsp/BlockChunks.h"
+#include "platform/VectorKernelTable.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 void comb::mute() noexcept
 {
@@ -67,3 +73,221 @@ void comb::combSumEach(comb* combs, int n, const float* src, float* sum, int cou
         done += m;
     }
 }
+
+#if defined(__SSE2__)
+namespace
+{
+// Eight combs' loop constants and states, combs 0 to 3 in the low vector, 4 to 7 in the high.
+struct CombLanes
+{
+    __m128 store[2], damp1[2], damp2[2], feedback[2];
+};
+
+// ReverbLine::flushed, lane by lane.
+inline __m128 flushed4(__m128 v) noexcept
+{
+    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    return _mm_andnot_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(FLT_MIN)), v);
+}
+
+// Four samples of the eight lines at line[k] + i: the sum of the values read, then each line
+// written. Reads and writes are row by row; the recursion runs on the transposed rows.
+inline void combQuad(float* const* line, int i, const float* x, float* sum, CombLanes& c) noexcept
+{
+    __m128 r[8];
+    __m128 s = _mm_setzero_ps();
+    for (int k = 0; k < 8; ++k)
+    {
+        r[k] = _mm_loadu_ps(line[k] + i);
+        s = _mm_add_ps(s, flushed4(r[k]));
+    }
+    _mm_storeu_ps(sum + i, s);
+    _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+    _MM_TRANSPOSE4_PS(r[4], r[5], r[6], r[7]);
+    for (int j = 0; j < 4; ++j)
+    {
+        const __m128 input = _mm_set1_ps(x[i + j]);
+        for (int h = 0; h < 2; ++h)
+        {
+            __m128& v = r[4 * h + j];
+            const __m128 b = _mm_mul_ps(flushed4(v), c.damp2[h]);
+            c.store[h] = _mm_add_ps(_mm_mul_ps(c.store[h], c.damp1[h]), b);
+            v = _mm_add_ps(_mm_mul_ps(c.store[h], c.feedback[h]), input);
+        }
+    }
+    _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+    _MM_TRANSPOSE4_PS(r[4], r[5], r[6], r[7]);
+    for (int k = 0; k < 8; ++k)
+        _mm_storeu_ps(line[k] + i, r[k]);
+}
+
+#if defined(__x86_64__)
+// Eight rows of eight floats to eight columns (its own inverse).
+__attribute__((target("avx"))) inline void transpose8(__m256 (&r)[8]) noexcept
+{
+    __m256 t[8], u[8];
+    for (int k = 0; k < 8; k += 2)
+    {
+        t[k] = _mm256_unpacklo_ps(r[k], r[k + 1]);
+        t[k + 1] = _mm256_unpackhi_ps(r[k], r[k + 1]);
+    }
+    for (int k = 0; k < 8; k += 4)
+    {
+        u[k] = _mm256_shuffle_ps(t[k], t[k + 2], 0x44);
+        u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], 0xEE);
+        u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], 0x44);
+        u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], 0xEE);
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        r[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
+        r[k + 4] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x31);
+    }
+}
+
+__attribute__((target("avx"))) inline __m256 flushed8(__m256 v) noexcept
+{
+    const __m256 magnitude = _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
+    return _mm256_andnot_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(FLT_MIN), _CMP_LT_OQ), v);
+}
+
+__attribute__((target("avx"))) inline __m256 joined(const __m128 (&halves)[2]) noexcept
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(halves[0]), halves[1], 1);
+}
+
+// combQuad over eight samples at a time in one vector of eight lanes, as long as eight remain
+// of the run's n; returns the samples done.
+__attribute__((target("avx"))) int combOcts(float* const* line, int n, const float* x, float* sum,
+                                            CombLanes& c) noexcept
+{
+    if (n < 8)
+        return 0;
+    __m256 store = joined(c.store);
+    const __m256 damp1 = joined(c.damp1), damp2 = joined(c.damp2), feedback = joined(c.feedback);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256 r[8];
+        __m256 s = _mm256_setzero_ps();
+        for (int k = 0; k < 8; ++k)
+        {
+            r[k] = _mm256_loadu_ps(line[k] + i);
+            s = _mm256_add_ps(s, flushed8(r[k]));
+        }
+        _mm256_storeu_ps(sum + i, s);
+        transpose8(r);
+        for (int j = 0; j < 8; ++j)
+        {
+            const __m256 b = _mm256_mul_ps(flushed8(r[j]), damp2);
+            store = _mm256_add_ps(_mm256_mul_ps(store, damp1), b);
+            r[j] = _mm256_add_ps(_mm256_mul_ps(store, feedback), _mm256_set1_ps(x[i + j]));
+        }
+        transpose8(r);
+        for (int k = 0; k < 8; ++k)
+            _mm256_storeu_ps(line[k] + i, r[k]);
+    }
+    c.store[0] = _mm256_castps256_ps128(store);
+    c.store[1] = _mm256_extractf128_ps(store, 1);
+    return i;
+}
+
+// As the vector layer chose for this processor (lock-free).
+bool hasAvx() noexcept
+{
+    return &vexa::vec::kernels() != &vexa::vec::baselineKernels;
+}
+#else
+int combOcts(float* const*, int, const float*, float*, CombLanes&) noexcept
+{
+    return 0;
+}
+
+bool hasAvx() noexcept
+{
+    return false;
+}
+#endif
+
+// The last samples of a run, one by one.
+inline void combSingles(float* const* line, int from, int to, const float* x, float* sum,
+                        CombLanes& c) noexcept
+{
+    float store[8], damp1[8], damp2[8], feedback[8];
+    for (int h = 0; h < 2; ++h)
+    {
+        _mm_storeu_ps(store + 4 * h, c.store[h]);
+        _mm_storeu_ps(damp1 + 4 * h, c.damp1[h]);
+        _mm_storeu_ps(damp2 + 4 * h, c.damp2[h]);
+        _mm_storeu_ps(feedback + 4 * h, c.feedback[h]);
+    }
+    for (int i = from; i < to; ++i)
+    {
+        float s = 0.0f;
+        for (int k = 0; k < 8; ++k)
+        {
+            const float b = ReverbLine::flushed(line[k][i]);
+            store[k] = store[k] * damp1[k] + b * damp2[k];
+            line[k][i] = store[k] * feedback[k] + x[i];
+            s = s + b;
+        }
+        sum[i] = s;
+    }
+    for (int h = 0; h < 2; ++h)
+        c.store[h] = _mm_loadu_ps(store + 4 * h);
+}
+} // namespace
+
+bool comb::combSumLanes(comb* combs, const float* src, float* sum, int count) noexcept
+{
+    const bool avx = hasAvx();
+    float values[4][8];
+    for (int k = 0; k < 8; ++k)
+    {
+        values[0][k] = combs[k].m_fFilterStore;
+        values[1][k] = combs[k].m_fDamp1;
+        values[2][k] = combs[k].m_fDamp2;
+        values[3][k] = combs[k].m_fFeedback;
+    }
+    CombLanes c{};
+    for (int h = 0; h < 2; ++h)
+    {
+        c.store[h] = _mm_loadu_ps(values[0] + 4 * h);
+        c.damp1[h] = _mm_loadu_ps(values[1] + 4 * h);
+        c.damp2[h] = _mm_loadu_ps(values[2] + 4 * h);
+        c.feedback[h] = _mm_loadu_ps(values[3] + 4 * h);
+    }
+    for (int done = 0; done < count;)
+    {
+        // A run in which no line wraps; it is never longer than a line, so no comb reads within
+        // it what it writes there.
+        int run = count - done;
+        float* line[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            run = std::min(run, combs[k].m_iLength - combs[k].m_iPosition);
+            line[k] = combs[k].m_pBuffer + combs[k].m_iPosition;
+        }
+        int i = avx ? combOcts(line, run, src + done, sum + done, c) : 0;
+        for (; i + 4 <= run; i += 4)
+            combQuad(line, i, src + done, sum + done, c);
+        combSingles(line, i, run, src + done, sum + done, c);
+        for (int k = 0; k < 8; ++k)
+        {
+            comb& m = combs[k];
+            m.m_iPosition = m.m_iPosition + run >= m.m_iLength ? 0 : m.m_iPosition + run;
+        }
+        done += run;
+    }
+    _mm_storeu_ps(values[0], c.store[0]);
+    _mm_storeu_ps(values[0] + 4, c.store[1]);
+    for (int k = 0; k < 8; ++k)
+        combs[k].m_fFilterStore = flushed(values[0][k]);
+    return true;
+}
+#else
+bool comb::combSumLanes(comb*, const float*, float*, int) noexcept
+{
+    return false;
+}
+#endif

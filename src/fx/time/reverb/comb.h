@@ -30,6 +30,9 @@ public:
 private:
     // processSum's way for combs of which one has no line.
     static void combSumEach(comb* combs, int n, const float* src, float* sum, int count) noexcept;
+    // processSum's way for eight combs with lines: the eight recursions in vector lanes, the
+    // same arithmetic in the same order. False where the build has no vector unit for it.
+    static bool combSumLanes(comb* combs, const float* src, float* sum, int count) noexcept;
 
     float m_fFeedback = 0.0f;
     float m_fFilterStore = 0.0f;
@@ -46,6 +49,11 @@ template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, fl
     {
         combSumEach(combs, static_cast<int>(N), src, sum, count);
         return;
+    }
+    if constexpr (N == 8)
+    {
+        if (combSumLanes(combs, src, sum, count))
+            return;
     }
     // Locals: a store into a line could otherwise be taken to change the combs' members, which
     // would then be read again for every sample.

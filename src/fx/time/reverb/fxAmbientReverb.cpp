@@ -145,8 +145,7 @@ void fxAmbientReverb::processPiece(const float* in, float* out, int n) noexcept
 {
     const auto count = static_cast<unsigned>(n);
     std::memcpy(m_fDry, in, count * sizeof(float));
-    for (int j = 0; j < n; ++j)
-        m_fX[j] = m_taps.tick(in[j], 0.3);
+    m_taps.process([in](int j) noexcept { return static_cast<double>(in[j]); }, m_fX, n, 0.3);
     m_tapShelf.vDSP_process(m_fX, m_fX, count);
     if (shimmers())
         reverbWithShimmer(m_fDry, out, n);

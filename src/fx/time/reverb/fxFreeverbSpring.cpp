@@ -117,11 +117,14 @@ void fxFreeverbSpring::processPiece(float** in, float** out, int channels, int n
 // The line carries its own tapped sum back at 0.34 (two channels) or 0.35 (one).
 void fxFreeverbSpring::tapLine(float* const* staged, int channels, int n) noexcept
 {
+    const float* left = staged[0];
     if (channels == 2)
-        for (int j = 0; j < n; ++j)
-            m_fX[j] = m_taps.tick(
-                0.5 * (static_cast<double>(staged[0][j]) + static_cast<double>(staged[1][j])), 0.34);
+    {
+        const float* right = staged[1];
+        const auto feed = [left, right](int j) noexcept
+        { return 0.5 * (static_cast<double>(left[j]) + static_cast<double>(right[j])); };
+        m_taps.process(feed, m_fX, n, 0.34);
+    }
     else
-        for (int j = 0; j < n; ++j)
-            m_fX[j] = m_taps.tick(staged[0][j], 0.35);
+        m_taps.process([left](int j) noexcept { return static_cast<double>(left[j]); }, m_fX, n, 0.35);
 }

@@ -273,8 +273,8 @@ void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
     const auto count = static_cast<unsigned>(n);
     std::memcpy(dry, in, count * sizeof(float));
     m_preDelay.process(dry, delayed, n);
-    for (int j = 0; j < n; ++j)
-        m_fEarly[j] = m_taps.tick(delayed[j], 0.3);
+    const float* feed = delayed;
+    m_taps.process([feed](int j) noexcept { return static_cast<double>(feed[j]); }, m_fEarly, n, 0.3);
     m_earlyShelf.vDSP_process(m_fEarly, m_fEarly, count);
     float* ins[1] = {delayed};
     float* outs[1] = {out};

@@ -55,6 +55,30 @@ constexpr std::array<float, 144> columns(const std::array<float, 144>& m)
 constexpr auto kMatrixFloat = singlePrecision(kMatrix);
 constexpr auto kColumns = columns(kMatrixFloat);
 
+// kColumns with each coefficient repeated in four lanes, for products over four samples at once.
+constexpr std::array<std::array<float, 4>, 144> splat(const std::array<float, 144>& m)
+{
+    std::array<std::array<float, 4>, 144> t{};
+    for (size_t i = 0; i < m.size(); ++i)
+        t[i] = {m[i], m[i], m[i], m[i]};
+    return t;
+}
+
+alignas(16) constexpr auto kColumnLanes = splat(kColumns);
+
+using Pair = double __attribute__((vector_size(16)));
+
+// float(double(c) + injected), lane by lane.
+FDNReverb::Quad injectedInto(FDNReverb::Quad c, double injected) noexcept
+{
+    const Pair add = {injected, injected};
+    const Pair lo = __builtin_convertvector(__builtin_shufflevector(c, c, 0, 1), Pair) + add;
+    const Pair hi = __builtin_convertvector(__builtin_shufflevector(c, c, 2, 3), Pair) + add;
+    using Half = float __attribute__((vector_size(8)));
+    const Half l = __builtin_convertvector(lo, Half), h = __builtin_convertvector(hi, Half);
+    return __builtin_shufflevector(l, h, 0, 1, 2, 3);
+}
+
 constexpr auto kParameters = uniformParameters<FDNReverb::kNumParameters>({0.2f});
 
 long delayAt(int line, float fs) noexcept
@@ -100,6 +124,8 @@ void FDNReverb::setLineDelays() noexcept
 {
     for (int k = 0; k < kNumLines; ++k)
         m_delay[static_cast<size_t>(k)] = delayAt(k, LibCommon::sampleRate);
+    const auto* network = m_delay.data();
+    m_iShortestNetworkLine = static_cast<int>(*std::min_element(network, network + kNumNetworkLines));
 }
 
 void FDNReverb::clearLines() noexcept
@@ -349,13 +375,23 @@ void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
     for (int k = 0; k < kNumChainFilters; ++k)
         f[k] = filters[k]->blockStep();
     NetworkState net = loadNetwork();
-    for (int i = 0; i < n; ++i)
+    const int longest = std::min(kNetworkRun, m_iShortestNetworkLine);
+    for (int done = 0; done < n;)
     {
-        const float x = f[1].tick(f[0].tick(in[i]));
-        const auto early = static_cast<float>(combBank(x));
-        const float e = f[5].tick(f[4].tick(f[3].tick(f[2].tick(early)))) * m_fEarly;
-        const float late = f[8].tick(f[7].tick(f[6].tick(networkSample(net, x))));
-        out[i] = preDelayed(e, late, in[i]);
+        const int run = std::min(n - done, longest);
+        float x[kNetworkRun], late[kNetworkRun];
+        for (int i = 0; i < run; ++i)
+            x[i] = f[1].tick(f[0].tick(in[done + i]));
+        networkRun(net, x, late, run);
+        for (int i = 0; i < run; ++i)
+        {
+            const auto early = static_cast<float>(combBank(x[i]));
+            advance();
+            const float e = f[5].tick(f[4].tick(f[3].tick(f[2].tick(early)))) * m_fEarly;
+            const float l = f[8].tick(f[7].tick(f[6].tick(late[i])));
+            out[done + i] = preDelayed(e, l, in[done + i]);
+        }
+        done += run;
     }
     for (int k = 0; k < kNumChainFilters; ++k)
         filters[k]->keepBlockHistory(f[k]);
@@ -387,45 +423,100 @@ void FDNReverb::storeNetwork(const NetworkState& net) noexcept
     }
 }
 
-// One sample of the network in single precision: each line is read before it is written and
-// gives what was written `delay` samples earlier, as a whole block read before being written
-// would. Returns the late sum; advances the lines.
-float FDNReverb::networkSample(NetworkState& net, float filtered) noexcept
+// The network over a run no longer than its shortest line, from the shared index on (which it
+// leaves for the caller to advance): every line read in the run gives a sample written before
+// it, so the reads, the matrix product and the sums run sample-parallel; only the line filters
+// recur sample by sample. Each row's sum runs in column order; late[i] is the rows' sum.
+void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept
 {
-    float o[kNumNetworkLines];
-    for (int k = 0; k < kNumNetworkLines; ++k)
-        o[k] = static_cast<float>(line(k)[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask]);
-    // Twelve rows in three vectors of four; each row's sum still runs in column order.
-    using Quad = float __attribute__((vector_size(16)));
-    Quad r0 = {}, r1 = {}, r2 = {};
+    const int frames = (n + 3) / 4 * 4;
+    alignas(16) float o[kNumNetworkLines][kNetworkRun];
     for (int j = 0; j < kNumNetworkLines; ++j)
     {
-        Quad q0, q1, q2;
-        const float* column = kColumns.data() + j * 12;
-        std::memcpy(&q0, column, sizeof(q0));
-        std::memcpy(&q1, column + 4, sizeof(q1));
-        std::memcpy(&q2, column + 8, sizeof(q2));
-        r0 += q0 * o[j];
-        r1 += q1 * o[j];
-        r2 += q2 * o[j];
+        const double* l = line(j);
+        const long d = m_delay[static_cast<size_t>(j)];
+        for (int i = 0; i < n; ++i)
+            o[j][i] = static_cast<float>(l[(m_iWrite - i + d) & kMask]);
+        std::fill(o[j] + n, o[j] + frames, 0.0f);
     }
-    float c[kNumNetworkLines];
-    std::memcpy(c, &r0, sizeof(r0));
-    std::memcpy(c + 4, &r1, sizeof(r1));
-    std::memcpy(c + 8, &r2, sizeof(r2));
-    float sum = 0.0f;
-    for (int k = 0; k < kNumNetworkLines; ++k)
-        sum += c[k];
-    const double injected = static_cast<double>(m_fLate) * 0.5 * static_cast<double>(filtered);
-    for (int k = 0; k < kNumNetworkLines; ++k)
+    alignas(16) float rows[kNetworkRun][kNumNetworkLines];
+    for (int q = 0; q < frames; q += 4)
+        networkProduct(o, q, late + q, rows + q);
+    networkFilters(net, rows, filtered, n);
+}
+
+// Four samples from q on of all twelve rows, twelve independent sums, each in column order;
+// late takes the rows' sums in row order, rows the rows sample by sample.
+void FDNReverb::networkProduct(const float (*o)[kNetworkRun], int q, float* late,
+                               float (*rows)[kNumNetworkLines]) noexcept
+{
+    Quad acc[kNumNetworkLines] = {};
+    for (int j = 0; j < kNumNetworkLines; ++j)
     {
-        const auto u = static_cast<float>(static_cast<double>(c[k]) + injected);
-        // The line filter's block recursion with b2 = a2 = 0.
-        const float y = net.b0[k] * u + net.b1[k] * net.x1[k] - net.a1[k] * net.y1[k];
-        net.x1[k] = u;
-        net.y1[k] = y;
-        line(k)[m_iWrite] = static_cast<double>(y);
+        Quad v;
+        std::memcpy(&v, o[j] + q, sizeof v);
+        // Unrolled, so that the twelve sums stay in registers.
+#pragma GCC unroll 12
+        for (int k = 0; k < kNumNetworkLines; ++k)
+        {
+            Quad f;
+            std::memcpy(&f, kColumnLanes[static_cast<size_t>(j * 12 + k)].data(), sizeof f);
+            acc[k] += f * v;
+        }
     }
-    advance();
-    return sum;
+    Quad sum = {};
+    for (const Quad& a : acc)
+        sum += a;
+    std::memcpy(late, &sum, sizeof sum);
+    for (int k = 0; k < kNumNetworkLines; k += 4)
+    {
+        const Quad lo01 = __builtin_shufflevector(acc[k], acc[k + 1], 0, 4, 1, 5);
+        const Quad hi01 = __builtin_shufflevector(acc[k], acc[k + 1], 2, 6, 3, 7);
+        const Quad lo23 = __builtin_shufflevector(acc[k + 2], acc[k + 3], 0, 4, 1, 5);
+        const Quad hi23 = __builtin_shufflevector(acc[k + 2], acc[k + 3], 2, 6, 3, 7);
+        const Quad t[4] = {
+            __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5), __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
+            __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5), __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7)};
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(rows[i] + k, &t[i], sizeof t[i]);
+    }
+}
+
+// The line filters' block recursion with b2 = a2 = 0, the twelve lines in vector lanes, sample
+// by sample; each line takes its output at the shared index.
+void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNumNetworkLines],
+                               const float* filtered, int n) noexcept
+{
+    constexpr int kQuads = kNumNetworkLines / 4;
+    Quad b0[kQuads], b1[kQuads], a1[kQuads], x1[kQuads], y1[kQuads];
+    for (int m = 0; m < kQuads; ++m)
+    {
+        std::memcpy(&b0[m], net.b0 + 4 * m, sizeof(Quad));
+        std::memcpy(&b1[m], net.b1 + 4 * m, sizeof(Quad));
+        std::memcpy(&a1[m], net.a1 + 4 * m, sizeof(Quad));
+        std::memcpy(&x1[m], net.x1 + 4 * m, sizeof(Quad));
+        std::memcpy(&y1[m], net.y1 + 4 * m, sizeof(Quad));
+    }
+    const double lateIn = static_cast<double>(m_fLate) * 0.5;
+    for (int i = 0; i < n; ++i)
+    {
+        const double injected = lateIn * static_cast<double>(filtered[i]);
+        const int w = (m_iWrite - i) & kMask;
+        for (int m = 0; m < kQuads; ++m)
+        {
+            Quad c;
+            std::memcpy(&c, rows[i] + 4 * m, sizeof c);
+            const Quad u = injectedInto(c, injected);
+            const Quad y = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
+            x1[m] = u;
+            y1[m] = y;
+            for (int k = 0; k < 4; ++k)
+                line(4 * m + k)[w] = static_cast<double>(y[k]);
+        }
+    }
+    for (int m = 0; m < kQuads; ++m)
+    {
+        std::memcpy(net.x1 + 4 * m, &x1[m], sizeof(Quad));
+        std::memcpy(net.y1 + 4 * m, &y1[m], sizeof(Quad));
+    }
 }

@@ -16,6 +16,7 @@
 class FDNReverb : public FxCommon
 {
 public:
+    using Quad = float __attribute__((vector_size(16)));
     static constexpr int kNumNetworkLines = 12;
     static constexpr int kNumCombLines = 6;
     static constexpr int kNumLines = kNumNetworkLines + kNumCombLines;
@@ -77,6 +78,8 @@ private:
     void advance() noexcept;
     double combBank(double x) noexcept;
     static constexpr int kNumChainFilters = 9;
+    // Frames of the network run at once (a multiple of 8), at most the shortest line.
+    static constexpr int kNetworkRun = 64;
     // The line filters' block-path coefficients and histories, as the sample loop holds them.
     struct NetworkState
     {
@@ -85,7 +88,11 @@ private:
     };
     NetworkState loadNetwork() const noexcept;
     void storeNetwork(const NetworkState& net) noexcept;
-    float networkSample(NetworkState& net, float filtered) noexcept;
+    void networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept;
+    static void networkProduct(const float (*o)[kNetworkRun], int q, float* late,
+                               float (*rows)[kNumNetworkLines]) noexcept;
+    void networkFilters(NetworkState& net, const float (*rows)[kNumNetworkLines], const float* filtered,
+                        int n) noexcept;
     float preDelayed(float early, float late, float dry) noexcept;
     const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
     double* line(int k) noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
@@ -95,6 +102,7 @@ private:
     static constexpr int kLineStride = kLineSize + 16;
     std::vector<double> m_lines;
     std::array<long, kNumLines> m_delay{};
+    int m_iShortestNetworkLine = 1;
     int m_iWrite = 0;
     std::array<HalfBiquad, kNumNetworkLines> m_lineFilters{};
     double m_rt60Low = 1.0, m_rt60High = 1.0, m_crossover = 1000.0;
