@@ -61,4 +61,34 @@ void run(Sections& sections, float* x, int n) noexcept
     }
     s.keep(sections);
 }
+
+void runPair(Sections& a, float* xa, Sections& b, float* xb, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    constexpr int latency = Stream::kLatency;
+    Stream sa(a), sb(b);
+    const int head = std::min(latency, n);
+    for (int k = 0; k < head; ++k)
+    {
+        sa.edgeStep(xa[k], k, n);
+        sb.edgeStep(xb[k], k, n);
+    }
+    for (int k = latency; k < n; ++k)
+    {
+        xa[k - latency] = sa.step(xa[k]);
+        xb[k - latency] = sb.step(xb[k]);
+    }
+    for (int k = n; k < n + latency; ++k)
+    {
+        const float ya = sa.edgeStep(0.0f, k, n), yb = sb.edgeStep(0.0f, k, n);
+        if (k >= latency)
+        {
+            xa[k - latency] = ya;
+            xb[k - latency] = yb;
+        }
+    }
+    sa.keep(a);
+    sb.keep(b);
+}
 } // namespace BiquadCascade

@@ -16,6 +16,9 @@ void keep(FiltBiQuad (&filters)[4], const Sections& steps) noexcept;
 void keep(std::array<FiltBiQuad, 4>& filters, const Sections& steps) noexcept;
 
 void run(Sections& s, float* x, int n) noexcept;
+// run() over two channels in one pass, so that the two recursions overlap; each channel gets
+// the bits run() gives it.
+void runPair(Sections& a, float* xa, Sections& b, float* xb, int n) noexcept;
 
 // The cascade frame by frame, for a loop that makes its input as it goes. The four sections
 // sit in the lanes of one vector, section s working on frame k - 2s at step k, so that no lane

@@ -1,14 +1,17 @@
 #include "dsp/OutputGuard.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
+
+namespace
+{
+constexpr uint32_t kExponent = 0x7f800000u;
+}
 
 bool OutputGuard::clean(float* x, int frames) noexcept
 {
     // On the bits: the exponent field tells zero and subnormal (0), normal, and infinite or NaN
     // (all ones) apart, and integer tests vectorise where float compares, which may trap, do not.
-    constexpr uint32_t kExponent = 0x7f800000u;
     uint32_t nonFinite = 0;
     for (int i = 0; i < frames; ++i)
     {
@@ -22,9 +25,13 @@ bool OutputGuard::clean(float* x, int frames) noexcept
 
 void OutputGuard::admit(const float* in, float* out, int frames, float limit) noexcept
 {
+    // The compares as min and max take them, and the finite test on the bits, so that the loop
+    // vectorises (std::fmin and std::fmax are library calls here); the same values as those.
     for (int i = 0; i < frames; ++i)
     {
         const float v = in[i];
-        out[i] = std::isfinite(v) ? std::fmax(-limit, std::fmin(v, limit)) : 0.0f;
+        const float low = v < limit ? v : limit;
+        const float held = low > -limit ? low : -limit;
+        out[i] = (std::bit_cast<uint32_t>(v) & kExponent) != kExponent ? held : 0.0f;
     }
 }

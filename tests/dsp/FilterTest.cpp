@@ -297,6 +297,40 @@ TEST_F(Filters, CascadeMatchesSectionsRunInTurn)
     }
 }
 
+// Two channels run as a pair give each the bits of its own cascade, history carried between
+// blocks shorter and longer than the pipeline.
+TEST_F(Filters, CascadePairMatchesEachCascadeAlone)
+{
+    const auto x = noise(1420);
+    const std::vector<float> left(x.begin(), x.begin() + 710), right(x.begin() + 710, x.end());
+    FiltBiQuad alone[2][4], pair[2][4];
+    for (auto* f : {&alone[0], &alone[1], &pair[0], &pair[1]})
+    {
+        (*f)[0].setHP(0.0f, 100.0f, 1.0f);
+        (*f)[1].setPK(-4.05f, 251.0f, 1.0f);
+        (*f)[2].setPK(1.92f, 774.0f, 0.38f);
+        (*f)[3].setLP(0.0f, 4000.0f, 1.0f);
+    }
+    std::vector<float> a[2] = {left, right}, b[2] = {left, right};
+    size_t done = 0;
+    for (int n : {0, 1, 2, 5, 6, 7, 13, 128, 300, 248})
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            BiquadCascade::Sections s = BiquadCascade::stepsOf(alone[ch]);
+            BiquadCascade::run(s, a[ch].data() + done, n);
+            BiquadCascade::keep(alone[ch], s);
+        }
+        BiquadCascade::Sections l = BiquadCascade::stepsOf(pair[0]), r = BiquadCascade::stepsOf(pair[1]);
+        BiquadCascade::runPair(l, b[0].data() + done, r, b[1].data() + done, n);
+        BiquadCascade::keep(pair[0], l);
+        BiquadCascade::keep(pair[1], r);
+        done += static_cast<size_t>(n);
+        ASSERT_EQ(a[0], b[0]) << "left after a block of " << n;
+        ASSERT_EQ(a[1], b[1]) << "right after a block of " << n;
+    }
+}
+
 // clearBuffer() is what owners' reset() calls: both paths must forget the signal.
 TEST_F(Filters, ClearBufferSilencesBothPaths)
 {

@@ -1,5 +1,6 @@
 #include "fx/drive/vexadelay/FxVexaPedalDelayI.h"
 
+#include "dsp/BiquadCascade.h"
 #include "dsp/FxFormat.h"
 #include "dsp/LibCommon.h"
 #include "dsp/OutputGuard.h"
@@ -558,8 +559,13 @@ void FxVexaPedalDelayI::runFilters(Channels& c) noexcept
         if (m_character == kDigital)
             FiltBiQuad::vDSP_processPair(m_shelf[0], l, l, m_shelf[1], r, r, n);
         else
-            for (int k = 0; k < 4; ++k)
-                FiltBiQuad::vDSP_processPair(m_analog[0][k], l, l, m_analog[1][k], r, r, n);
+        {
+            BiquadCascade::Sections a = BiquadCascade::stepsOf(m_analog[0]);
+            BiquadCascade::Sections b = BiquadCascade::stepsOf(m_analog[1]);
+            BiquadCascade::runPair(a, l, b, r, c.n);
+            BiquadCascade::keep(m_analog[0], a);
+            BiquadCascade::keep(m_analog[1], b);
+        }
         return;
     }
     for (int ch = 0; ch < c.count; ++ch)
@@ -568,8 +574,11 @@ void FxVexaPedalDelayI::runFilters(Channels& c) noexcept
         if (m_character == kDigital)
             m_shelf[ch].vDSP_process(out, out, n);
         else if (m_character == kAnalog)
-            for (FiltBiQuad& stage : m_analog[ch])
-                stage.vDSP_process(out, out, n);
+        {
+            BiquadCascade::Sections s = BiquadCascade::stepsOf(m_analog[ch]);
+            BiquadCascade::run(s, out, c.n);
+            BiquadCascade::keep(m_analog[ch], s);
+        }
         else if (m_character == kReverse)
             m_feedbackLowPass[ch].process(out, out, n);
     }
