@@ -1,6 +1,8 @@
 #include "fx/dynamics/envelope/EnvelopeFilterCore.h"
 
+#include "dsp/BlockChunks.h"
 #include "dsp/LibCommon.h"
+#include "dsp/SineCosine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,20 @@ float coefficientFor(float seconds) noexcept
     return static_cast<float>(1.0 - std::exp(-1.0 / static_cast<double>(samples)));
 }
 
+// The half angle's sine and cosine give those of w, and 1 -+ cos w without cancellation.
+struct Angle
+{
+    double sinW, cosW, sinHalf2, cosHalf2;
+};
+
+// w = 2 pi f / rate, rounded as float.
+[[gnu::always_inline]] inline Angle angleOf(float f, float rate) noexcept
+{
+    const float w = f * (LibCommon::pi + LibCommon::pi) / rate;
+    const auto half = SineCosine::of(0.5 * static_cast<double>(w));
+    const double s2 = half.sin * half.sin, c2 = half.cos * half.cos;
+    return {2.0 * half.sin * half.cos, c2 - s2, s2, c2};
+}
 } // namespace
 
 EnvelopeFilterCore::Type EnvelopeFilterCore::typeOf(float t) noexcept
@@ -52,48 +68,94 @@ void EnvelopeFilterCore::flush() noexcept
         z2 = 0.0;
 }
 
-float EnvelopeFilterCore::sweep() const noexcept
+[[gnu::always_inline]] inline float EnvelopeFilterCore::sweep(float env) const noexcept
 {
     const float span = hi - lo;
-    return std::clamp(rising ? lo + e * span : hi - e * span, lo, hi);
+    return std::clamp(rising ? lo + env * span : hi - env * span, lo, hi);
 }
 
-EnvelopeFilterCore::Coeffs EnvelopeFilterCore::design(double sinW, double cosW) const noexcept
+void EnvelopeFilterCore::process(const float* detector, const float* x, float* out, unsigned n) noexcept
 {
+    const float rate = LibCommon::sampleRate;
+    BlockChunks::forEach(n, kPiece,
+                         [&](unsigned done, unsigned count) noexcept
+                         { processPiece(detector + done, x + done, out + done, count, rate); });
+}
+
+// The follower and the filter are recursions; the designs between them are independent of one
+// another, so they run as one loop over the piece.
+void EnvelopeFilterCore::processPiece(const float* detector, const float* x, float* out, unsigned n,
+                                      float rate) noexcept
+{
+    follow(detector, n);
+    design(n, rate);
+    filter(x, out, n);
+}
+
+void EnvelopeFilterCore::follow(const float* detector, unsigned n) noexcept
+{
+    float env = e;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float level = std::fabs(detector[i]) * gain;
+        env = env - env * release;
+        if (level > env)
+            env = env + (level - env) * attack;
+        piece.f[i] = sweep(env);
+    }
+    e = env;
+    if (n > 0)
+        f = piece.f[n - 1];
+}
+
+void EnvelopeFilterCore::design(unsigned n, float rate) noexcept
+{
+    Piece& p = piece;
     if (type == Type::LowPass || type == Type::HighPass)
     {
-        const double alpha = sinW / (2.0 * q);
-        const double a0 = 1.0 + alpha;
-        const double a1 = -2.0 * cosW / a0, a2 = (1.0 - alpha) / a0;
-        if (type == Type::LowPass)
+        const bool low = type == Type::LowPass;
+        const double sign = low ? 1.0 : -1.0;
+        const double twoQ = 2.0 * static_cast<double>(q);
+        for (unsigned i = 0; i < n; ++i)
         {
-            const double b = (1.0 - cosW) / 2.0 / a0;
-            return {float(b), float((1.0 - cosW) / a0), float(b), float(a1), float(a2)};
+            const Angle a = angleOf(p.f[i], rate);
+            const double alpha = a.sinW / twoQ;
+            const double inv = 1.0 / (1.0 + alpha);
+            const double b = (low ? a.sinHalf2 : a.cosHalf2) * inv; // (1 -+ cos w) / 2
+            p.b0[i] = p.b2[i] = static_cast<float>(b);
+            p.b1[i] = static_cast<float>(2.0 * sign * b);
+            p.a1[i] = static_cast<float>(-2.0 * a.cosW * inv);
+            p.a2[i] = static_cast<float>((1.0 - alpha) * inv);
         }
-        const double b = (1.0 + cosW) / 2.0 / a0;
-        return {float(b), float(-(1.0 + cosW) / a0), float(b), float(a1), float(a2)};
+        return;
     }
-    const double alpha = sinW / q;
-    const double a0 = 1.0 + alpha / kPeakA;
-    const double s = peakScale;
-    return {float((1.0 + alpha * kPeakA) * s / a0), float(-2.0 * cosW * s / a0),
-            float((1.0 - alpha * kPeakA) * s / a0), float(-2.0 * cosW / a0),
-            float((1.0 - alpha / kPeakA) / a0)};
+    const double s = peakScale, qd = q;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const Angle a = angleOf(p.f[i], rate);
+        const double alpha = a.sinW / qd;
+        const double inv = 1.0 / (1.0 + alpha / kPeakA);
+        p.b0[i] = static_cast<float>((1.0 + alpha * kPeakA) * s * inv);
+        p.b1[i] = static_cast<float>(-2.0 * a.cosW * s * inv);
+        p.b2[i] = static_cast<float>((1.0 - alpha * kPeakA) * s * inv);
+        p.a1[i] = static_cast<float>(-2.0 * a.cosW * inv);
+        p.a2[i] = static_cast<float>((1.0 - alpha / kPeakA) * inv);
+    }
 }
 
-float EnvelopeFilterCore::tick(float detector, float x) noexcept
+void EnvelopeFilterCore::filter(const float* x, float* out, unsigned n) noexcept
 {
-    const float level = std::fabs(detector) * gain;
-    e = e - e * release;
-    if (level > e)
-        e = e + (level - e) * attack;
-    f = sweep();
-    const float w = f * (LibCommon::pi + LibCommon::pi) / LibCommon::sampleRate;
-    const Coeffs c = design(std::sin(static_cast<double>(w)), std::cos(static_cast<double>(w)));
-    const double y = static_cast<double>(c.b0 * x) + z1;
-    z1 = z2 + static_cast<double>(c.b1 * x) - c.a1 * y;
-    z2 = static_cast<double>(c.b2 * x) - c.a2 * y;
-    if (type == Type::Mix)
-        return static_cast<float>(0.5 * x + 0.5 * y);
-    return static_cast<float>(y);
+    const Piece& p = piece;
+    const bool mix = type == Type::Mix;
+    double s1 = z1, s2 = z2; // local states stay in registers: out may alias members
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float in = x[i];
+        const double y = static_cast<double>(p.b0[i] * in) + s1;
+        s1 = s2 + static_cast<double>(p.b1[i] * in) - p.a1[i] * y;
+        s2 = static_cast<double>(p.b2[i] * in) - p.a2[i] * y;
+        out[i] = static_cast<float>(mix ? 0.5 * in + 0.5 * y : y);
+    }
+    z1 = s1;
+    z2 = s2;
 }

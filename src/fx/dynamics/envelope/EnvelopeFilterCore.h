@@ -2,7 +2,7 @@
 
 // The envelope-controlled filter of the envelope pedals: a follower (attack 15.9 ms, release
 // 122.4 ms) moves the frequency of a resonant filter between the ends of a range, and the
-// filter is redesigned for every sample. Audio thread: tick; parameter path: the setters.
+// filter is redesigned for every sample. Audio thread: process; parameter path: the setters.
 class EnvelopeFilterCore
 {
 public:
@@ -33,8 +33,8 @@ public:
     // Once a block: decaying states stop at 0 rather than passing through the subnormals.
     void flush() noexcept;
 
-    // One sample: the follower takes `detector`, the filter `x`.
-    float tick(float detector, float x) noexcept;
+    // n samples: the follower takes `detector`, the filter `x`. out may be x or detector.
+    void process(const float* detector, const float* x, float* out, unsigned n) noexcept;
 
     float envelope() const noexcept { return e; }
     float frequency() const noexcept { return f; }
@@ -44,12 +44,19 @@ public:
     float releaseCoeff() const noexcept { return release; }
 
 private:
-    struct Coeffs
+    static constexpr unsigned kPiece = 64;
+    // The frequency and coefficients of each sample of a piece.
+    struct Piece
     {
-        float b0, b1, b2, a1, a2;
+        float f[kPiece], b0[kPiece], b1[kPiece], b2[kPiece], a1[kPiece], a2[kPiece];
     };
-    Coeffs design(double sinW, double cosW) const noexcept;
-    float sweep() const noexcept;
+
+    void processPiece(const float* detector, const float* x, float* out, unsigned n, float rate) noexcept;
+    void follow(const float* detector, unsigned n) noexcept;
+    void design(unsigned n, float rate) noexcept;
+    void filter(const float* x, float* out, unsigned n) noexcept;
+    // The frequency for envelope env.
+    float sweep(float env) const noexcept;
 
     Type type = Type::LowPass;
     float q = 5.0f, gain = 1.0f;
@@ -59,4 +66,5 @@ private:
     float attack = 0.0f, release = 0.0f;
     float e = 0.0f, f = 200.0f;
     double z1 = 0.0, z2 = 0.0;
+    Piece piece{};
 };

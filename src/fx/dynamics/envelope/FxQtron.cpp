@@ -51,10 +51,8 @@ void FxQtron::applyParameter(int index, float value) noexcept
 
 void FxQtron::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
-    const float* in = p.in[0];
     float* out = p.out[0];
-    for (int i = 0; i < p.iFrames; ++i)
-        out[i] = m_core.tick(in[i], in[i]);
+    m_core.process(p.in[0], p.in[0], out, static_cast<unsigned>(p.iFrames));
     m_core.flush();
     m_guard.finish(out, p.iFrames);
 }

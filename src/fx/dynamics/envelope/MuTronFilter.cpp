@@ -91,6 +91,7 @@ void MuTronFilter::processPiece(const float* in, float* out, unsigned n) noexcep
     m_detector.process(in, m_detected, n);
     m_highSplit.process(in, m_high, n);
     m_lowSplit.process(in, m_low, n);
+    m_core.process(m_detected, m_high, out, n);
     for (unsigned i = 0; i < n; ++i)
-        out[i] = m_low[i] + m_core.tick(m_detected[i], m_high[i]);
+        out[i] = m_low[i] + out[i];
 }

@@ -1,7 +1,10 @@
 #include "fx/dynamics/wah/FxAutoWah.h"
 
+#include "dsp/BlockChunks.h"
 #include "dsp/FxFormat.h"
+#include "dsp/SineCosine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +13,10 @@ namespace
 // Rate, depth, low, mix, mix (second control).
 constexpr FxParameterSpec kParameters[5] = {
     {0.4f, 0.0f, 1.0f}, {0.6f, 0.0f, 1.0f}, {0.4f, 0.0f, 1.0f}, {0.4f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}};
+float square(float x) noexcept
+{
+    return x * x;
+}
 } // namespace
 
 // The rate, depth, low and mix defaults are applied; the second mix control stays at 0.
@@ -36,8 +43,12 @@ std::wstring FxAutoWah::getParameterText(int index)
 void FxAutoWah::applyParameter(int index, float value) noexcept
 {
     if (index == 0)
+    {
         m_rate = rateHz(value);
-    else if (index == 1)
+        m_rateSettled = false;
+        return;
+    }
+    if (index == 1)
         m_highTarget = (1600.0f - m_low) * value + m_low;
     else if (index == 2)
     {
@@ -46,6 +57,7 @@ void FxAutoWah::applyParameter(int index, float value) noexcept
     }
     else
         m_mix = value;
+    m_highSettled = false;
 }
 
 void FxAutoWah::processBlock(const IFxCommon::ProcessParam& p) noexcept
@@ -53,23 +65,89 @@ void FxAutoWah::processBlock(const IFxCommon::ProcessParam& p) noexcept
     const float* in = p.in[0];
     float* out = p.out[0];
     const float rate = LibCommon::sampleRate;
-    const float radiansPerHz = 2.0f * std::numbers::pi_v<float> / rate;
-    const float wet = 2.0f * m_mix, dry = 1.0f - m_mix;
-    for (int i = 0; i < p.iFrames; ++i)
-    {
-        m_smoothRate = static_cast<float>(m_smoothRate + (m_rate - m_smoothRate) * 0.01);
-        m_smoothHigh = static_cast<float>(m_smoothHigh + (m_highTarget - m_smoothHigh) * 0.0005);
-        const float o = (std::cos(static_cast<float>(m_counter) * radiansPerHz * m_smoothRate) + 1.0f) * 0.5f;
-        const float w0 = ((m_smoothHigh - m_low) * o + m_low) * radiansPerHz;
-        const float alpha = std::sin(w0) * 0.25f;
-        const float a0 = 1.0f + alpha;
-        const float b0 = alpha / a0;
-        const float y = m_filter.tick(in[i], b0, 0.0f, -b0, -2.0f * std::cos(w0) / a0, (1.0f - alpha) / a0);
-        out[i] = wet * y + dry * in[i];
-        m_counter = static_cast<float>(m_counter + 1) * m_smoothRate >= rate ? 0 : m_counter + 1;
-    }
+    BlockChunks::forEach(static_cast<unsigned>(p.iFrames), kPiece,
+                         [&](unsigned done, unsigned n) noexcept
+                         { processPiece(in + done, out + done, n, rate); });
     m_filter.flush();
     m_guard.finish(out, p.iFrames);
+}
+
+// The glides, the oscillator's counter and the filter are recursions; the designs between them
+// are independent of one another, so they run as one loop over the piece.
+void FxAutoWah::processPiece(const float* in, float* out, unsigned n, float rate) noexcept
+{
+    const float radiansPerHz = 2.0f * std::numbers::pi_v<float> / rate;
+    if (m_rateSettled && m_highSettled)
+    {
+        count(n, rate, radiansPerHz);
+        std::fill_n(m_piece.high, n, m_smoothHigh);
+    }
+    else
+        glide(n, rate, radiansPerHz);
+    design(n, radiansPerHz);
+    const float wet = 2.0f * m_mix, dry = 1.0f - m_mix;
+    SweptFilter filter = m_filter; // a local state stays in registers: out may alias members
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float y = filter.tick(in[i], m_piece.b0[i], 0.0f, -m_piece.b0[i], m_piece.a1[i], m_piece.a2[i]);
+        out[i] = wet * y + dry * in[i];
+    }
+    m_filter = filter;
+}
+
+void FxAutoWah::glide(unsigned n, float rate, float radiansPerHz) noexcept
+{
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const auto smoothRate = static_cast<float>(m_smoothRate + (m_rate - m_smoothRate) * 0.01);
+        const auto smoothHigh = static_cast<float>(m_smoothHigh + (m_highTarget - m_smoothHigh) * 0.0005);
+        m_rateSettled = smoothRate == m_smoothRate;
+        m_highSettled = smoothHigh == m_smoothHigh;
+        m_smoothRate = smoothRate;
+        m_smoothHigh = smoothHigh;
+        m_piece.phase[i] = static_cast<float>(m_counter) * radiansPerHz * m_smoothRate;
+        m_piece.high[i] = m_smoothHigh;
+        m_counter = static_cast<float>(m_counter + 1) * m_smoothRate >= rate ? 0 : m_counter + 1;
+    }
+}
+
+// With the rate settled the restart test is a threshold on the count, found once.
+void FxAutoWah::count(unsigned n, float rate, float radiansPerHz) noexcept
+{
+    if (m_wrapRate != m_smoothRate || m_wrapSampleRate != rate)
+    {
+        m_wrapRate = m_smoothRate;
+        m_wrapSampleRate = rate;
+        m_wrap = std::max(1, static_cast<int>(rate / m_smoothRate) - 2);
+        while (static_cast<float>(m_wrap) * m_smoothRate < rate)
+            ++m_wrap;
+    }
+    for (unsigned i = 0; i < n; ++i)
+    {
+        m_piece.phase[i] = static_cast<float>(m_counter);
+        m_counter = m_counter + 1 >= m_wrap ? 0 : m_counter + 1;
+    }
+    for (unsigned i = 0; i < n; ++i)
+        m_piece.phase[i] = m_piece.phase[i] * radiansPerHz * m_smoothRate;
+}
+
+// The oscillator is (cos + 1) / 2 of its phase, taken as the square of a sine inside a quarter
+// turn; the band-pass (Q 2) is designed from the sine and cosine of its half angle.
+void FxAutoWah::design(unsigned n, float radiansPerHz) noexcept
+{
+    const float low = m_low;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float o =
+            square(SineCosine::of(0.5f * std::numbers::pi_v<float> - 0.5f * m_piece.phase[i]).sin);
+        const float halfW = 0.5f * (((m_piece.high[i] - low) * o + low) * radiansPerHz);
+        const auto half = SineCosine::of(halfW);
+        const float alpha = 2.0f * half.sin * half.cos * 0.25f;
+        const float a0 = 1.0f + alpha;
+        m_piece.b0[i] = alpha / a0;
+        m_piece.a1[i] = -2.0f * (half.cos * half.cos - half.sin * half.sin) / a0;
+        m_piece.a2[i] = (1.0f - alpha) / a0;
+    }
 }
 
 void FxAutoWah::reset()
