@@ -3,10 +3,7 @@
 // model bound to an engine chain at 48 kHz, then "template.json" into the panel. One amplifier
 // ends in the cabinet stage, one in the impulse-response loader.
 #include "custom/AmpModel.h"
-#include "custom/BlockModel.h"
-#include "custom/SigPathModel.h"
-#include "dsp/LibCommon.h"
-#include "engine/module/SigPathImpl.h"
+#include "custom/BoundModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,28 +11,10 @@
 
 namespace
 {
-struct BoundAmp
-{
-    BoundAmp()
-    {
-        LibCommon::sampleRate = 48000.0f;
-        BlockModel::setInitSampleRate(48000.0f);
-        chain.systemParam.sampleRate = 48000;
-        chain.systemParam.bufferSize = 128;
-        chain.systemParam.channels = 2;
-        chain.onSystemParamChanged(chain.systemParam);
-        model.init();
-        model.sigPath()->setCore(&chain);
-    }
-
-    cv::vexa::SigPathImpl chain;
-    AmpModel model;
-};
-
 void loadFactoryAmp(benchmark::State& state, const char* id)
 {
     const std::string folder = std::string(VEXA_SOURCE_RESOURCES) + "/HTML/FactoryDefaultAmps/" + id;
-    BoundAmp amp;
+    BoundModel<AmpModel> amp;
     for (auto _ : state)
         benchmark::DoNotOptimize(amp.model.loadWithPack(folder));
 }

@@ -1,6 +1,7 @@
 #include "bridge/PageConnection.h"
 #include "bridge/IWebview.h"
 #include "bridge/IWebviewDelegate.h"
+#include "commands/CommandTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+using vexa::test::withMessageLoop;
 
 namespace
 {
@@ -40,22 +43,6 @@ public:
 private:
     IWebviewDelegate& owner;
 };
-
-// Runs `calls` on a thread of its own while this thread runs the message loop, until it is done.
-// A stopped loop takes no more messages, so each run ends with the message manager gone.
-void withMessageLoop(const std::function<void()>& calls)
-{
-    auto* messages = juce::MessageManager::getInstance();
-    std::thread caller(
-        [&]
-        {
-            calls();
-            messages->stopDispatchLoop();
-        });
-    messages->runDispatchLoop();
-    caller.join();
-    juce::MessageManager::deleteInstance();
-}
 } // namespace
 
 TEST(PageConnection, CallsRunOnTheMessageThreadAndWaitForTheirAnswer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoundModel.h"
 #include "ModelFolderFixture.h"
 #include "custom/BlockModel.h"
 #include "custom/CustomFolderRegistration.h"
@@ -15,25 +16,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-// A model bound to a real engine chain at 48000 Hz; the model goes first, so its cores leave
-// the chain before the chain goes.
-template <class Model> struct BoundModel
-{
-    BoundModel()
-    {
-        LibCommon::sampleRate = 48000.0f;
-        BlockModel::setInitSampleRate(48000.0f);
-        chain.systemParam.sampleRate = 48000;
-        chain.systemParam.bufferSize = 128;
-        chain.systemParam.channels = 2;
-        chain.onSystemParamChanged(chain.systemParam);
-        model.init();
-        model.sigPath()->setCore(&chain);
-    }
-    cv::vexa::SigPathImpl chain;
-    Model model;
-};
 
 // The model folder tests: the shipped factory folders copied into the test resources, the
 // product folders registered as at start-up.

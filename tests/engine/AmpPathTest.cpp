@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace vexa::test
@@ -28,23 +26,13 @@ TEST(AmpPath, RectifierThenACBoostThroughTheFacadeRunFiniteAndAllocateNothing)
         SignalGenerator::pluck(48000.0, 164.8, kFrames * kBlocks, 2, 0.5f, 0.5)};
     TestBlock block(kFrames);
     long n = 0;
-    bool finite = true;
-    float loudest = 0.0f;
-    float shaped = 0.0f; // how far the output strays from the input: the amplifiers ran
+    OutputScan scan;
     const auto run = [&]
     {
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < kFrames; ++k)
                 block.inputs[c][k] = strings[c][static_cast<size_t>(n * kFrames + k)];
-        const bool wrote = model.Process(block.param());
-        for (int c = 0; c < 2; ++c)
-            for (int k = 0; k < kFrames; ++k)
-            {
-                const float y = wrote ? block.out(c, k) : block.in(c, k);
-                finite = finite && std::isfinite(y);
-                loudest = std::max(loudest, std::fabs(y));
-                shaped = std::max(shaped, std::fabs(y - block.in(c, k)));
-            }
+        scan.take(block, model.Process(block.param()));
         ++n;
     };
     run();
@@ -52,8 +40,8 @@ TEST(AmpPath, RectifierThenACBoostThroughTheFacadeRunFiniteAndAllocateNothing)
     while (n < kBlocks)
         run();
     EXPECT_EQ(counter.allocations() + counter.deallocations(), 0u);
-    EXPECT_TRUE(finite);
-    EXPECT_GT(loudest, 0.01f);
-    EXPECT_GT(shaped, 0.01f);
+    EXPECT_TRUE(scan.finite);
+    EXPECT_GT(scan.loudest, 0.01f);
+    EXPECT_GT(scan.shaped, 0.01f); // the amplifiers ran
 }
 } // namespace vexa::test

@@ -101,7 +101,7 @@ TEST(CompressorPath, RackMetersAreFiniteAndTheThreeBandOutputMatchesADirectRun)
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < kFrames; ++k)
             {
-                const float y = wrote ? block.out(c, k) : block.in(c, k);
+                const float y = block.heard(c, k, wrote);
                 difference = std::max(difference, std::fabs(y - direct[c][static_cast<size_t>(k)]));
                 loudest = std::max(loudest, std::fabs(y));
             }

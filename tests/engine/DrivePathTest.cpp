@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 namespace vexa::test
 {
 TEST(DrivePath, TS9ThenAxisThroughTheFacadeRunFiniteAndAllocateNothing)
@@ -20,30 +17,18 @@ TEST(DrivePath, TS9ThenAxisThroughTheFacadeRunFiniteAndAllocateNothing)
 
     TestBlock block(128);
     long n = 0;
-    bool finite = true;
-    float loudest = 0.0f;
+    OutputScan scan;
     const auto run = [&]
     {
-        for (int c = 0; c < 2; ++c)
-            for (int k = 0; k < 128; ++k)
-                block.inputs[c][k] = 0.5f * std::sin(0.0144f * static_cast<float>(n * 128 + k) *
-                                                     (1.0f + 0.5f * static_cast<float>(c)));
-        const bool wrote = model.Process(block.param());
-        for (int c = 0; c < 2; ++c)
-            for (int k = 0; k < 128; ++k)
-            {
-                const float y = wrote ? block.out(c, k) : block.in(c, k);
-                finite = finite && std::isfinite(y);
-                loudest = std::max(loudest, std::fabs(y));
-            }
-        ++n;
+        block.fillSines(n++, 0.5f);
+        scan.take(block, model.Process(block.param()));
     };
     run();
     AllocationCounter counter;
     while (n < 400)
         run();
     EXPECT_EQ(counter.allocations() + counter.deallocations(), 0u);
-    EXPECT_TRUE(finite);
-    EXPECT_GT(loudest, 0.01f);
+    EXPECT_TRUE(scan.finite);
+    EXPECT_GT(scan.loudest, 0.01f);
 }
 } // namespace vexa::test

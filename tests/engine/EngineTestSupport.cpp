@@ -10,6 +10,7 @@
 #include "engine/services/EngineServices.h"
 #include "model/Utf8Conversion.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -65,6 +66,28 @@ void TestBlock::fillOutput(float value)
     for (int c = 0; c < pp.channels; ++c)
         for (int k = 0; k < outputs[c].length; ++k)
             outputs[c][k] = value;
+}
+
+void TestBlock::fillSines(long n, float amplitude)
+{
+    for (int c = 0; c < pp.channels; ++c)
+    {
+        const float step = 0.0144f * (1.0f + 0.5f * static_cast<float>(c));
+        for (int k = 0; k < inputs[c].length; ++k)
+            inputs[c][k] = amplitude * std::sin(step * static_cast<float>(n * inputs[c].length + k));
+    }
+}
+
+void OutputScan::take(const TestBlock& block, bool wrote)
+{
+    for (int c = 0; c < block.pp.channels; ++c)
+        for (int k = 0; k < block.inputs[c].length; ++k)
+        {
+            const float y = block.heard(c, k, wrote);
+            finite = finite && std::isfinite(y);
+            loudest = std::max(loudest, std::fabs(y));
+            shaped = std::max(shaped, std::fabs(y - block.in(c, k)));
+        }
 }
 
 CountingFx::CountingFx() = default;

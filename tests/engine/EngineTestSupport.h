@@ -57,10 +57,24 @@ public:
     AudioProcessor::ProcessParam* param() noexcept { return &pp; }
     float in(int c, int k) const { return inputs[c][k]; }
     float out(int c, int k) const { return outputs[c][k]; }
+    // What the path gives: its output if it wrote one, else the input it left in place.
+    float heard(int c, int k, bool wrote) const { return wrote ? out(c, k) : in(c, k); }
+    // A sine on each channel (the second half again as high), going on from block `n`.
+    void fillSines(long n, float amplitude);
 
     AutoBuffer inputs[2];
     AutoBuffer outputs[2];
     AudioProcessor::ProcessParam pp;
+};
+
+// Over a run of blocks: whether every output sample was finite, the loudest one, and how far the
+// output strayed from the input.
+struct OutputScan
+{
+    void take(const TestBlock& block, bool wrote);
+    bool finite = true;
+    float loudest = 0.0f;
+    float shaped = 0.0f;
 };
 
 // A registry-free effect with four parameters that counts its resets and adds 1 to its input.

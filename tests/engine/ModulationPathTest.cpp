@@ -96,7 +96,7 @@ public:
                     block.inputs[c][k] = input(n + k);
             const bool wrote = model.Process(block.param());
             for (int k = 0; k < kFrames; ++k)
-                out.push_back(wrote ? block.out(0, k) : block.in(0, k));
+                out.push_back(block.heard(0, k, wrote));
         }
     }
     void setTempo(double bpm)

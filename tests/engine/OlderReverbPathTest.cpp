@@ -67,7 +67,7 @@ TEST(OlderReverbPath, EngineRunsTheChainAsTheEffectsRunDirectly)
         allocations += done > -kSilentFrames ? counter.allocations() + counter.deallocations() : 0;
         for (int c = 0; c < 2 && done >= 0; ++c)
             for (int k = 0; k < kFrames; ++k)
-                engineOut[static_cast<size_t>(c)].push_back(wrote ? block.out(c, k) : block.in(c, k));
+                engineOut[static_cast<size_t>(c)].push_back(block.heard(c, k, wrote));
     }
 
     Signal direct = in;

@@ -39,8 +39,7 @@ TEST(PedalPath, SansampThenBoosterEqualTheEffectsRunDirectly)
         const bool wrote = model.Process(block.param());
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < kFrames; ++k)
-                out[static_cast<size_t>(c)][static_cast<size_t>(b * kFrames + k)] =
-                    wrote ? block.out(c, k) : block.in(c, k);
+                out[static_cast<size_t>(c)][static_cast<size_t>(b * kFrames + k)] = block.heard(c, k, wrote);
     };
     run(0);
     AllocationCounter counter;

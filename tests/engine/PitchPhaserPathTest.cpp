@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -43,19 +42,12 @@ public:
             wrote = rig.model().Process(block.param());
             allocations += counter.allocations() + counter.deallocations();
         }
-        for (int c = 0; c < 2; ++c)
-            for (int k = 0; k < kFrames; ++k)
-            {
-                const float y = wrote ? block.out(c, k) : block.in(c, k);
-                finite = finite && std::isfinite(y);
-                loudest = std::max(loudest, std::fabs(y));
-            }
+        scan.take(block, wrote);
         ++n;
     }
 
     std::size_t allocations = 0;
-    bool finite = true;
-    float loudest = 0.0f;
+    OutputScan scan;
 
 private:
     FacadeRig rig;
@@ -79,8 +71,8 @@ TEST(PitchPhaserPath, SweptPhaserThroughTheFacadeRunsFiniteAndAllocatesNothing)
         rig.run();
     }
     EXPECT_EQ(rig.allocations, 0u);
-    EXPECT_TRUE(rig.finite);
-    EXPECT_GT(rig.loudest, 0.01f);
+    EXPECT_TRUE(rig.scan.finite);
+    EXPECT_GT(rig.scan.loudest, 0.01f);
 }
 
 // The pedal swept through the facade between blocks, then held: finite output and nothing
@@ -99,8 +91,8 @@ TEST(PitchPhaserPath, SweptWhammyThroughTheFacadeRunsFiniteAndAllocatesNothing)
         rig.run();
     }
     EXPECT_EQ(rig.allocations, 0u);
-    EXPECT_TRUE(rig.finite);
-    EXPECT_GT(rig.loudest, 0.01f);
+    EXPECT_TRUE(rig.scan.finite);
+    EXPECT_GT(rig.scan.loudest, 0.01f);
     rig.set(2, 0.6f);
     for (int i = 0; i < 300; ++i)
         rig.run();
@@ -108,6 +100,6 @@ TEST(PitchPhaserPath, SweptWhammyThroughTheFacadeRunsFiniteAndAllocatesNothing)
     for (int i = 0; i < 100; ++i)
         rig.run();
     EXPECT_EQ(rig.allocations, 0u);
-    EXPECT_TRUE(rig.finite);
+    EXPECT_TRUE(rig.scan.finite);
 }
 } // namespace vexa::test

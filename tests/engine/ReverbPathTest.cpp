@@ -58,7 +58,7 @@ struct ReverbPath
                 continue;
             for (int c = 0; c < 2; ++c)
                 for (int k = 0; k < frames; ++k)
-                    out[static_cast<size_t>(c)].push_back(wrote ? block.out(c, k) : block.in(c, k));
+                    out[static_cast<size_t>(c)].push_back(block.heard(c, k, wrote));
         }
         return out;
     }

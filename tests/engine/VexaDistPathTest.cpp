@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 namespace vexa::test
 {
 TEST(VexaDistPath, FourStagesRunFiniteAndAllocateNothingAtBothRates)
@@ -22,22 +19,12 @@ TEST(VexaDistPath, FourStagesRunFiniteAndAllocateNothingAtBothRates)
 
     TestBlock block(128);
     long n = 0;
-    const auto run = [&](int blocks, bool& finite, float& loudest)
+    const auto run = [&](int blocks, OutputScan& scan)
     {
-        for (int b = 0; b < blocks; ++b, ++n)
+        for (int b = 0; b < blocks; ++b)
         {
-            for (int c = 0; c < 2; ++c)
-                for (int k = 0; k < 128; ++k)
-                    block.inputs[c][k] = 0.5f * std::sin(0.0144f * static_cast<float>(n * 128 + k) *
-                                                         (1.0f + 0.5f * static_cast<float>(c)));
-            const bool wrote = model.Process(block.param());
-            for (int c = 0; c < 2; ++c)
-                for (int k = 0; k < 128; ++k)
-                {
-                    const float y = wrote ? block.out(c, k) : block.in(c, k);
-                    finite = finite && std::isfinite(y);
-                    loudest = std::max(loudest, std::fabs(y));
-                }
+            block.fillSines(n++, 0.5f);
+            scan.take(block, model.Process(block.param()));
         }
     };
     for (const int rate : {44100, 96000})
@@ -48,14 +35,13 @@ TEST(VexaDistPath, FourStagesRunFiniteAndAllocateNothingAtBothRates)
             model.systemParam = settings(rate, 128);
             model.onSystemParamChanged(model.systemParam);
         }
-        bool finite = true;
-        float loudest = 0.0f;
-        run(1, finite, loudest);
+        OutputScan scan;
+        run(1, scan);
         AllocationCounter counter;
-        run(400, finite, loudest);
+        run(400, scan);
         EXPECT_EQ(counter.allocations() + counter.deallocations(), 0u);
-        EXPECT_TRUE(finite);
-        EXPECT_GT(loudest, 0.01f);
+        EXPECT_TRUE(scan.finite);
+        EXPECT_GT(scan.loudest, 0.01f);
     }
 }
 } // namespace vexa::test

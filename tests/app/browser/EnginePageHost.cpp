@@ -74,41 +74,39 @@ void runCommand(CVAudioEditor& editor, const std::string& name, const std::strin
                                     { say("RESULT " + quoted(editor.executeNativeCommand(name, param))); });
 }
 
-void readCommands(CVAudioProcessor& processor, CVAudioEditor& editor)
+// One command line of the test; false for a line it does not know.
+bool runLine(CVAudioProcessor& processor, CVAudioEditor& editor, const std::string& line)
 {
-    std::string line;
-    while (std::getline(std::cin, line) && line != "QUIT")
+    std::istringstream words(line);
+    std::string verb, name;
+    words >> verb;
+    std::string text;
+    if (verb == "RUN" && words >> name)
     {
-        std::istringstream words(line);
-        std::string verb, name;
-        words >> verb;
-        std::string text;
-        if (verb == "RUN" && words >> name)
-        {
-            std::string rest;
-            std::getline(words >> std::ws, rest);
-            if (rest.empty() || parseText(rest, text))
-                runCommand(editor, name, text);
-        }
-        else if (int number = 0, value = 0; verb == "MIDI" && words >> number >> value)
-            sendController(processor, number, value);
-        else if (verb == "EVAL" && parseText(line.substr(5), text))
-            editor.sendEvent(text);
-        else
-            say("UNKNOWN " + line);
+        std::string rest;
+        std::getline(words >> std::ws, rest);
+        if (rest.empty() || parseText(rest, text))
+            runCommand(editor, name, text);
+        return true;
     }
-    juce::MessageManager::getInstance()->stopDispatchLoop();
+    if (int number = 0, value = 0; verb == "MIDI" && words >> number >> value)
+    {
+        sendController(processor, number, value);
+        return true;
+    }
+    if (verb == "EVAL" && parseText(line.substr(5), text))
+    {
+        editor.sendEvent(text);
+        return true;
+    }
+    return false;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::cerr << "usage: vexa_engine_pagehost <resource folder> <page below it>" << std::endl;
+    if (!vexa::test::takeHostArguments(argc, argv, "vexa_engine_pagehost"))
         return 2;
-    }
-    setenv("VEXA_RESOURCES_DIR", argv[1], 1);
     vexa::installEffectFamilies();
     juce::MessageManager::getInstance();
     CVAudioProcessor::setEditorFactory(
@@ -127,7 +125,11 @@ int main(int argc, char** argv)
         CVAudioEditor* editor = wrapper != nullptr ? wrapper->innerEditor() : nullptr;
         std::thread reader;
         if (editor != nullptr)
-            reader = std::thread([&] { readCommands(*processor, *editor); });
+            reader = std::thread(
+                [&] {
+                    vexa::test::readLines([&](const std::string& line)
+                                          { return runLine(*processor, *editor, line); });
+                });
         juce::MessageManager::getInstance()->runDispatchLoop();
         if (reader.joinable())
             reader.join();

@@ -62,55 +62,52 @@ private:
     std::map<std::string, std::string> answers;
 };
 
-void readCommands(std::atomic<WebComponentWebview*>& view, RecordingDelegate& delegate)
+void evaluate(WebComponentWebview* view, const std::string& script)
 {
-    std::string line;
-    while (std::getline(std::cin, line) && line != "QUIT")
-    {
-        const size_t space = line.find(' ');
-        const std::string verb = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-        std::string text;
-        if (verb == "EVAL" && parseText(rest, text))
-        {
-            const auto start = std::chrono::steady_clock::now();
-            auto* current = view.load();
-            const std::string result = current ? current->evaluateScript(text) : "";
-            const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-                std::chrono::steady_clock::now() - start);
-            say("EVALUATED " + std::to_string(took.count()) + " " + std::to_string(result.size()));
-        }
-        else if (verb == "ANSWER" && rest.find(' ') != std::string::npos &&
-                 parseText(rest.substr(rest.find(' ') + 1), text))
-            delegate.setAnswer(rest.substr(0, rest.find(' ')), text);
-        else if (verb == "DESTROY")
-            juce::MessageManager::callAsync(
-                [&view]
-                {
-                    delete view.exchange(nullptr);
-                    say("DESTROYED");
-                });
-        else
-            say("UNKNOWN " + line);
-    }
-    juce::MessageManager::getInstance()->stopDispatchLoop();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string result = view ? view->evaluateScript(script) : "";
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    say("EVALUATED " + std::to_string(took.count()) + " " + std::to_string(result.size()));
+}
+
+// One command line of the test; false for a line it does not know.
+bool runLine(std::atomic<WebComponentWebview*>& view, RecordingDelegate& delegate, const std::string& line)
+{
+    const size_t space = line.find(' ');
+    const std::string verb = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    std::string text;
+    if (verb == "EVAL" && parseText(rest, text))
+        evaluate(view.load(), text);
+    else if (verb == "ANSWER" && rest.find(' ') != std::string::npos &&
+             parseText(rest.substr(rest.find(' ') + 1), text))
+        delegate.setAnswer(rest.substr(0, rest.find(' ')), text);
+    else if (verb == "DESTROY")
+        juce::MessageManager::callAsync(
+            [&view]
+            {
+                delete view.exchange(nullptr);
+                say("DESTROYED");
+            });
+    else
+        return false;
+    return true;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::cerr << "usage: vexa_bridge_testhost <resource folder> <page below it>" << std::endl;
+    if (!vexa::test::takeHostArguments(argc, argv, "vexa_bridge_testhost"))
         return 2;
-    }
-    setenv("VEXA_RESOURCES_DIR", argv[1], 1);
     juce::MessageManager::getInstance();
     RecordingDelegate delegate;
     std::atomic<WebComponentWebview*> view{new WebComponentWebview()};
     view.load()->setDelegte(&delegate);
     say("READY " + view.load()->serve(std::string("file://") + argv[1] + "/" + argv[2], true));
-    std::thread reader([&] { readCommands(view, delegate); });
+    std::thread reader(
+        [&]
+        { vexa::test::readLines([&](const std::string& line) { return runLine(view, delegate, line); }); });
     juce::MessageManager::getInstance()->runDispatchLoop();
     reader.join();
     delete view.exchange(nullptr);
