@@ -12,9 +12,13 @@ void OctaveDetune::prepare() noexcept
     centre = 0.0021f * LibCommon::sampleRate;
 }
 
+namespace
+{
+constexpr float kHz = 2.0f;
+} // namespace
+
 float OctaveDetune::process(float u, float fs) noexcept
 {
-    constexpr float kHz = 2.0f;
     depth += (targetDepth - depth) * 0.0005;
     const int c = counter;
     counter = static_cast<float>(c + 1) * kHz >= fs ? 0 : c + 1;
@@ -30,4 +34,24 @@ float OctaveDetune::process(float u, float fs) noexcept
     line[static_cast<size_t>(write)] = u;
     write = write + 1 < kLength ? write + 1 : 0;
     return 0.5f * (f * line[static_cast<size_t>(i1)] + (1.0f - f) * line[static_cast<size_t>(i0)]);
+}
+
+void OctaveDetune::feed(const float* u, int n, float fs) noexcept
+{
+    double d = depth;
+    int c = counter;
+    for (int j = 0; j < n; ++j)
+    {
+        d += (targetDepth - d) * 0.0005;
+        c = static_cast<float>(c + 1) * kHz >= fs ? 0 : c + 1;
+    }
+    depth = d;
+    counter = c;
+    for (int j = 0; j < n;)
+    {
+        const int run = std::min(n - j, kLength - write);
+        std::copy(u + j, u + j + run, line.begin() + write);
+        j += run;
+        write = write + run < kLength ? write + run : 0;
+    }
 }

@@ -15,6 +15,9 @@ public:
     // Target depth in samples.
     void setDepth(double samples) noexcept { targetDepth = samples; }
     float process(float u, float fs) noexcept;
+    // process() for n samples whose output is not heard: the same line, counter and depth
+    // afterwards, without the reads.
+    void feed(const float* u, int n, float fs) noexcept;
 
 private:
     std::array<float, kLength> line{};
