@@ -20,6 +20,8 @@ public:
     void feed(const float* u, int n, float fs) noexcept;
 
 private:
+    static int period(float fs) noexcept;
+
     std::array<float, kLength> line{};
     int write = 0;
     float centre = 0.0f;
