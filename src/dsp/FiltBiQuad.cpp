@@ -212,6 +212,7 @@ void FiltBiQuad::processFour(FiltBiQuad* const filters[4], float* const buffers[
         s2s[k] = f.s2;
     }
     for (unsigned i = 0; i < n; ++i)
+#pragma GCC unroll 4 // the states stay in registers
         for (int k = 0; k < kFour; ++k)
         {
             const float x = buffers[k][i];
