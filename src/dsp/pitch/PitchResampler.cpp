@@ -100,6 +100,8 @@ int PitchResampler::read(float* out, int n) noexcept
     if (const auto step = static_cast<int>(ratio); step >= 1 && ratio == step && fraction == 0.0)
         for (int k = 0; k < m; ++k)
             out[k] = s[1 + k * step]; // what the cubic gives at fraction 0
+    else if (const int per = exactSubmultiple(); per > 0)
+        readSubmultiple(s, out, m, per);
     else if (ratio < 1.0)
     {
         // Read slower than written: runs of outputs share their four samples.
@@ -129,6 +131,33 @@ int PitchResampler::read(float* out, int n) noexcept
     index += whole;
     fraction = end - whole;
     return m;
+}
+
+// The outputs per source sample where the ratio is 1 / 2^e and the fraction a whole number of
+// ratios (an octave or two down): every position is then exact, the fractions of one source
+// sample run 0, ratio, 2 ratio, ..., and the same outputs come from one cubic per sample. Else 0.
+int PitchResampler::exactSubmultiple() const noexcept
+{
+    if (!(ratio < 1.0) || ratio * kMostPerSample < 1.0)
+        return 0;
+    const auto per = static_cast<int>(1.0 / ratio);
+    const double phase = fraction * per;
+    const bool exact = ratio * per == 1.0 && (per & (per - 1)) == 0 && phase == std::floor(phase);
+    return exact ? per : 0;
+}
+
+void PitchResampler::readSubmultiple(const float* s, float* out, int m, int per) const noexcept
+{
+    float t[kMostPerSample];
+    for (int j = 0; j < per; ++j)
+        t[j] = static_cast<float>(j * ratio);
+    int k = 0;
+    for (int j = static_cast<int>(fraction * per); k < m; j = 0, ++s)
+    {
+        const Cubic cubic = Cubic::through(s);
+        for (; j < per && k < m; ++j, ++k)
+            out[k] = cubic.at(t[j]);
+    }
 }
 
 void PitchResampler::clear() noexcept
