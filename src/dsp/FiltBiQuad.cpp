@@ -195,6 +195,39 @@ void FiltBiQuad::process(const float* in, float* out, unsigned n) noexcept
     }
 }
 
+void FiltBiQuad::processFour(FiltBiQuad* const filters[4], float* const buffers[4], unsigned n) noexcept
+{
+    constexpr int kFour = 4;
+    float b0s[kFour], b1s[kFour], b2s[kFour], a1s[kFour], a2s[kFour];
+    double s1s[kFour], s2s[kFour];
+    for (int k = 0; k < kFour; ++k)
+    {
+        const FiltBiQuad& f = *filters[k];
+        b0s[k] = f.b0;
+        b1s[k] = f.b1;
+        b2s[k] = f.b2;
+        a1s[k] = f.a1;
+        a2s[k] = f.a2;
+        s1s[k] = f.s1;
+        s2s[k] = f.s2;
+    }
+    for (unsigned i = 0; i < n; ++i)
+#pragma GCC unroll 4 // the states stay in registers
+        for (int k = 0; k < kFour; ++k)
+        {
+            const float x = buffers[k][i];
+            const double y = static_cast<double>(b0s[k] * x) + s1s[k];
+            buffers[k][i] = static_cast<float>(y);
+            s1s[k] = static_cast<double>(b1s[k] * x) + s2s[k] - y * a1s[k];
+            s2s[k] = static_cast<double>(b2s[k] * x) - y * a2s[k];
+        }
+    for (int k = 0; k < kFour; ++k)
+    {
+        filters[k]->s1 = s1s[k];
+        filters[k]->s2 = s2s[k];
+    }
+}
+
 void FiltBiQuad::vDSP_process(const float* in, float* out, unsigned n) noexcept
 {
     // Runs in chunks through stack buffers that carry the two history samples in front.

@@ -68,6 +68,10 @@ public:
     static void vDSP_processPair(FiltBiQuad& a, const float* inA, float* outA, FiltBiQuad& b,
                                  const float* inB, float* outB, unsigned n) noexcept;
 
+    // process() of four filters, each in place over its own buffer of n frames, in one pass:
+    // the four recursions overlap, each with the bits its own process() gives.
+    static void processFour(FiltBiQuad* const filters[4], float* const buffers[4], unsigned n) noexcept;
+
     Coeffs getCoeffs() const noexcept { return {b0, b1, b2, a1, a2}; }
     float getFixGainDb() const noexcept { return fixGainDb; }
 

@@ -3,14 +3,18 @@
 // the pitch changes every block; a sine comes out at the pitch set, and a tone shifted past the
 // band is filtered rather than folded back. Its anti-alias low-pass on its own, whole and stepped.
 #include "dsp/pitch/AntiAliasFir.h"
+#include "dsp/pitch/PitchResampler.h"
 #include "dsp/pitch/SoundTouchShifter.h"
 #include "support/AllocationCounter.h"
 #include "support/FxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <soundtouch/SoundTouch.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -197,6 +201,132 @@ TEST(PitchShifter, NonFiniteAndOutOfRangePitchesLeaveFiniteOutput)
         shifter.setPitchOctaves(octaves);
         for (float v : shifted(shifter, x))
             ASSERT_TRUE(std::isfinite(v)) << octaves;
+    }
+}
+} // namespace
+
+namespace
+{
+// The shifter as it stood with the library's whole pipeline at rate 1 (its transposer in front
+// of the stretch) and the same resampler after it: what the stretch fed directly must match.
+class PipelineShifter final : public PitchShifter
+{
+public:
+    PipelineShifter() { touch.setSetting(kUseAntiAliasFilter, 0); }
+    void setSetting(int setting, int value) override
+    {
+        if (setting == kUseAntiAliasFilter)
+            resampler.setAntiAlias(value != 0);
+        else
+            touch.setSetting(setting, value);
+    }
+    void setSampleRate(unsigned rate) override { touch.setSampleRate(rate); }
+    void setChannels(unsigned channels) override { touch.setChannels(channels); }
+    void setRate(double) override {}
+    void setPitchOctaves(double octaves) override
+    {
+        const double pitch = PitchResampler::limited(std::exp2(octaves));
+        touch.setTempo(1.0 / pitch);
+        resampler.setRatio(pitch);
+    }
+    void setPitchSemiTones(double semitones) override { setPitchOctaves(semitones / 12.0); }
+    void putSamples(const float* samples, unsigned n) noexcept override { touch.putSamples(samples, n); }
+    unsigned receiveSamples(float* out, unsigned n) noexcept override
+    {
+        const auto wantedOut = static_cast<int>(n);
+        int done = resampler.read(out, wantedOut);
+        while (done < wantedOut)
+        {
+            resampler.compact();
+            const int want = std::min(resampler.wanted(wantedOut - done), resampler.room());
+            const auto got =
+                want > 0
+                    ? static_cast<int>(touch.receiveSamples(resampler.space(), static_cast<unsigned>(want)))
+                    : 0;
+            if (got == 0)
+                break;
+            resampler.commit(got);
+            done += resampler.read(out + done, wantedOut - done);
+        }
+        return static_cast<unsigned>(done);
+    }
+    void clear() noexcept override
+    {
+        touch.clear();
+        resampler.clear();
+    }
+
+private:
+    soundtouch::SoundTouch touch;
+    PitchResampler resampler;
+};
+
+void setUp(PitchShifter& shifter, unsigned rate, int sequence, int seek, int overlap)
+{
+    shifter.setSetting(PitchShifter::kUseAntiAliasFilter, 1);
+    shifter.setSetting(PitchShifter::kUseQuickSeek, 1);
+    shifter.setSetting(PitchShifter::kSequenceMs, sequence);
+    shifter.setSetting(PitchShifter::kSeekWindowMs, seek);
+    shifter.setSetting(PitchShifter::kOverlapMs, overlap);
+    shifter.setSampleRate(rate);
+    shifter.setChannels(1);
+    shifter.setRate(1.0);
+}
+
+// Fixed shifts as the octavers run them and a pedal moving every block, at several rates and
+// block lengths, primed or not and cleared mid-stream: the same returned counts and the same bits,
+// unwritten positions included.
+TEST(PitchShifter, TheStretchFedDirectlyGivesThePipelinesSamples)
+{
+    struct Case
+    {
+        unsigned rate;
+        unsigned block;
+        double octaves; // NaN: a pedal sweeping -3 to +2 octaves
+        int sequence, seek, overlap;
+        bool primed = true;
+    };
+    const double pedal = std::nan("");
+    const Case cases[] = {{48000, 128, -2.0, 50, 25, 10},      {48000, 64, 2.0, 50, 25, 10},
+                          {44100, 512, -1.0, 40, 15, 8},       {96000, 128, 1.0, 40, 15, 8},
+                          {48000, 7, pedal, 20, 10, 5},        {88200, 128, pedal, 20, 10, 5},
+                          {48000, 128, 1.0, 50, 25, 10, false}};
+    for (const Case& c : cases)
+    {
+        SoundTouchShifter direct;
+        PipelineShifter pipeline;
+        for (PitchShifter* s : {static_cast<PitchShifter*>(&direct), static_cast<PitchShifter*>(&pipeline)})
+        {
+            setUp(*s, c.rate, c.sequence, c.seek, c.overlap);
+            s->setPitchOctaves(std::isnan(c.octaves) ? -3.0 : c.octaves);
+            if (c.primed)
+                s->prime(c.block);
+        }
+        const std::vector<float> x =
+            SignalGenerator::pluck(c.rate, 110.0, 3 * static_cast<int>(c.rate), 1, 0.5);
+        std::vector<float> a(c.block), b(c.block);
+        int blocks = 0;
+        for (size_t from = 0; from + c.block <= x.size(); from += c.block, ++blocks)
+        {
+            if (blocks == 500)
+            {
+                direct.clear();
+                pipeline.clear();
+            }
+            if (std::isnan(c.octaves))
+            {
+                direct.setPitchSemiTones(-36.0 + 60.0 * (blocks % 97) / 96.0);
+                pipeline.setPitchSemiTones(-36.0 + 60.0 * (blocks % 97) / 96.0);
+            }
+            std::fill(a.begin(), a.end(), 7.0f);
+            std::fill(b.begin(), b.end(), 7.0f);
+            direct.putSamples(x.data() + from, c.block);
+            pipeline.putSamples(x.data() + from, c.block);
+            ASSERT_EQ(direct.receiveSamples(a.data(), c.block), pipeline.receiveSamples(b.data(), c.block))
+                << c.rate << " Hz, block " << c.block << ", " << c.octaves << " octaves, block " << blocks;
+            ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0)
+                << c.rate << " Hz, block " << c.block << ", " << c.octaves << " octaves, block " << blocks;
+        }
     }
 }
 } // namespace

@@ -5,13 +5,18 @@
 
 namespace
 {
-float catmullRom(const float* s, float t) noexcept
+// The cubic through four samples, as its coefficients in t.
+struct Cubic
 {
-    const float a = 0.5f * (s[3] - s[0]) + 1.5f * (s[1] - s[2]);
-    const float b = s[0] - 2.5f * s[1] + 2.0f * s[2] - 0.5f * s[3];
-    const float c = 0.5f * (s[2] - s[0]);
-    return ((a * t + b) * t + c) * t + s[1];
-}
+    float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+
+    static Cubic through(const float* s) noexcept
+    {
+        return {0.5f * (s[3] - s[0]) + 1.5f * (s[1] - s[2]), s[0] - 2.5f * s[1] + 2.0f * s[2] - 0.5f * s[3],
+                0.5f * (s[2] - s[0]), s[1]};
+    }
+    float at(float t) const noexcept { return ((a * t + b) * t + c) * t + d; }
+};
 } // namespace
 
 double PitchResampler::limited(double sourcePerOutput) noexcept
@@ -95,18 +100,64 @@ int PitchResampler::read(float* out, int n) noexcept
     if (const auto step = static_cast<int>(ratio); step >= 1 && ratio == step && fraction == 0.0)
         for (int k = 0; k < m; ++k)
             out[k] = s[1 + k * step]; // what the cubic gives at fraction 0
+    else if (const int per = exactSubmultiple(); per > 0)
+        readSubmultiple(s, out, m, per);
+    else if (ratio < 1.0)
+    {
+        // Read slower than written: runs of outputs share their four samples.
+        int at = -1;
+        Cubic cubic;
+        for (int k = 0; k < m; ++k)
+        {
+            const double p = fraction + k * ratio;
+            const int whole = static_cast<int>(p);
+            if (whole != at)
+            {
+                cubic = Cubic::through(s + whole);
+                at = whole;
+            }
+            out[k] = cubic.at(static_cast<float>(p - whole));
+        }
+    }
     else
         for (int k = 0; k < m; ++k)
         {
             const double p = fraction + k * ratio;
             const int whole = static_cast<int>(p);
-            out[k] = catmullRom(s + whole, static_cast<float>(p - whole));
+            out[k] = Cubic::through(s + whole).at(static_cast<float>(p - whole));
         }
     const double end = fraction + m * ratio;
     const int whole = static_cast<int>(end);
     index += whole;
     fraction = end - whole;
     return m;
+}
+
+// The outputs per source sample where the ratio is 1 / 2^e and the fraction a whole number of
+// ratios (an octave or two down): every position is then exact, the fractions of one source
+// sample run 0, ratio, 2 ratio, ..., and the same outputs come from one cubic per sample. Else 0.
+int PitchResampler::exactSubmultiple() const noexcept
+{
+    if (!(ratio < 1.0) || ratio * kMostPerSample < 1.0)
+        return 0;
+    const auto per = static_cast<int>(1.0 / ratio);
+    const double phase = fraction * per;
+    const bool exact = ratio * per == 1.0 && (per & (per - 1)) == 0 && phase == std::floor(phase);
+    return exact ? per : 0;
+}
+
+void PitchResampler::readSubmultiple(const float* s, float* out, int m, int per) const noexcept
+{
+    float t[kMostPerSample];
+    for (int j = 0; j < per; ++j)
+        t[j] = static_cast<float>(j * ratio);
+    int k = 0;
+    for (int j = static_cast<int>(fraction * per); k < m; j = 0, ++s)
+    {
+        const Cubic cubic = Cubic::through(s);
+        for (; j < per && k < m; ++j, ++k)
+            out[k] = cubic.at(t[j]);
+    }
 }
 
 void PitchResampler::clear() noexcept

@@ -33,8 +33,12 @@ public:
     void clear() noexcept;
 
 private:
+    static constexpr int kMostPerSample = 16; // the widest ratio's outputs per source sample
+
     void applyCutoff() noexcept;
     int readable(int n) const noexcept;
+    int exactSubmultiple() const noexcept;
+    void readSubmultiple(const float* s, float* out, int m, int per) const noexcept;
 
     AntiAliasFir antiAlias;
     std::array<float, kCapacity> source{};

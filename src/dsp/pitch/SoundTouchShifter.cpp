@@ -27,10 +27,20 @@ struct IeeeFloatMode
     }
 };
 const IeeeFloatMode ieeeFloatMode;
+
+// The library's processor whose output stage, while its rate is not above 1, is the stretch.
+class Pipeline final : public soundtouch::SoundTouch
+{
+public:
+    soundtouch::FIFOSamplePipe* stretchStage() const noexcept { return output; }
+};
 } // namespace
 
-SoundTouchShifter::SoundTouchShifter() : touch(std::make_unique<soundtouch::SoundTouch>())
+SoundTouchShifter::SoundTouchShifter()
 {
+    auto pipeline = std::make_unique<Pipeline>();
+    stretch = pipeline->stretchStage();
+    touch = std::move(pipeline);
     touch->setSetting(kUseAntiAliasFilter, 0);
 }
 
@@ -77,14 +87,25 @@ void SoundTouchShifter::setPitchSemiTones(double semitones)
 // numbers.
 void SoundTouchShifter::applyPitch() noexcept
 {
-    const double held = PitchResampler::limited(pitch);
-    touch->setTempo(1.0 / held);
-    resampler.setRatio(held * speed);
+    const double kept = PitchResampler::limited(pitch);
+    touch->setTempo(1.0 / kept);
+    resampler.setRatio(kept * speed);
 }
 
+// The stream so far is the held samples then these; all but its last kHeldBack go on.
 void SoundTouchShifter::putSamples(const float* samples, unsigned n) noexcept
 {
-    touch->putSamples(samples, n);
+    const int fresh = static_cast<int>(std::min(n, 1u << 30));
+    const int passing = std::max(0, heldCount + fresh - kHeldBack);
+    const int fromHeld = std::min(heldCount, passing);
+    const int fromFresh = passing - fromHeld;
+    if (fromHeld > 0)
+        stretch->putSamples(held.data(), static_cast<unsigned>(fromHeld));
+    if (fromFresh > 0)
+        stretch->putSamples(samples, static_cast<unsigned>(fromFresh));
+    std::copy(held.begin() + fromHeld, held.begin() + heldCount, held.begin());
+    std::copy(samples + fromFresh, samples + fresh, held.begin() + (heldCount - fromHeld));
+    heldCount += fresh - passing;
 }
 
 // Takes from the library only what this output needs; the rest waits in its FIFO, so the
@@ -111,5 +132,6 @@ unsigned SoundTouchShifter::receiveSamples(float* out, unsigned n) noexcept
 void SoundTouchShifter::clear() noexcept
 {
     touch->clear();
+    heldCount = 0;
     resampler.clear();
 }

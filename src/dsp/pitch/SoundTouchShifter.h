@@ -3,17 +3,22 @@
 #include "dsp/pitch/PitchResampler.h"
 #include "dsp/pitch/PitchShifter.h"
 
+#include <array>
 #include <memory>
 
 namespace soundtouch
 {
+class FIFOSamplePipe;
 class SoundTouch;
-}
+} // namespace soundtouch
 
 // The pitch shifter over the SoundTouch library (float samples). The library only stretches
 // time, by 1 / pitch; the rate change that turns the stretch into a shift is ours. The
 // library's own rate transposer redesigns its anti-alias filter with new[] at every new pitch,
-// so it is held at rate 1 and a pitch change costs no allocation.
+// so it is held at rate 1 and a pitch change costs no allocation. At rate 1 that transposer is
+// a cubic read at whole positions, the stream unchanged but for its last samples held back: the
+// stretch is fed here directly with the same samples held back, so it sees the same stream at the
+// same moments and the pass is saved.
 class SoundTouchShifter final : public PitchShifter
 {
 public:
@@ -31,9 +36,17 @@ public:
     void clear() noexcept override;
 
 private:
+    // The library's transposer keeps its last three input samples for its cubic's window; as
+    // built, its stream starts with one silent sample, after clear() with none.
+    static constexpr int kHeldBack = 3;
+    static constexpr int kBuiltLead = 1;
+
     void applyPitch() noexcept;
 
     std::unique_ptr<soundtouch::SoundTouch> touch;
+    soundtouch::FIFOSamplePipe* stretch = nullptr; // the library's stretch, owned by touch
+    std::array<float, kBuiltLead + kHeldBack> held{};
+    int heldCount = kBuiltLead;
     PitchResampler resampler;
     double pitch = 1.0;
     double speed = 1.0; // setRate's factor on the pitch

@@ -15,8 +15,13 @@ public:
     // Target depth in samples.
     void setDepth(double samples) noexcept { targetDepth = samples; }
     float process(float u, float fs) noexcept;
+    // process() for n samples whose output is not heard: the same line, counter and depth
+    // afterwards, without the reads.
+    void feed(const float* u, int n, float fs) noexcept;
 
 private:
+    static int period(float fs) noexcept;
+
     std::array<float, kLength> line{};
     int write = 0;
     float centre = 0.0f;

@@ -196,8 +196,12 @@ void fxPOG2PolyOctaver::runVoices(int n) noexcept
         const float level = voiceLevel[v];
         for (int j = 0; j < n; ++j)
             out[static_cast<size_t>(j)] *= level;
-        voiceLowPass[v].process(out.data(), out.data(), count);
     }
+    FiltBiQuad* const filters[kVoices] = {&voiceLowPass[0], &voiceLowPass[1], &voiceLowPass[2],
+                                          &voiceLowPass[3]};
+    float* const buffers[kVoices] = {voiceOut[0].data(), voiceOut[1].data(), voiceOut[2].data(),
+                                     voiceOut[3].data()};
+    FiltBiQuad::processFour(filters, buffers, count);
 }
 
 void fxPOG2PolyOctaver::piece(const float* x, float* y, int n) noexcept
@@ -215,11 +219,23 @@ void fxPOG2PolyOctaver::piece(const float* x, float* y, int n) noexcept
         dryLowPass.process(dry.data(), dry.data(), count);
     const float fs = LibCommon::sampleRate;
     const bool dryDetuned = modeIndex == 3;
-    for (int j = 0; j < n; ++j)
+    if (detuneHeard)
+        for (int j = 0; j < n; ++j)
+        {
+            const auto k = static_cast<size_t>(j);
+            const float upper = voiceOut[kUpper[0]][k] + voiceOut[kUpper[1]][k];
+            detuned[k] = detune.process(dryDetuned ? dry[k] + upper : upper, fs);
+        }
+    else
     {
-        const auto k = static_cast<size_t>(j);
-        const float upper = voiceOut[kUpper[0]][k] + voiceOut[kUpper[1]][k];
-        detuned[k] = detune.process(dryDetuned ? dry[k] + upper : upper, fs);
+        // Unheard, the line only needs filling.
+        for (int j = 0; j < n; ++j)
+        {
+            const auto k = static_cast<size_t>(j);
+            const float upper = voiceOut[kUpper[0]][k] + voiceOut[kUpper[1]][k];
+            detuned[k] = dryDetuned ? dry[k] + upper : upper;
+        }
+        detune.feed(detuned.data(), n, fs);
     }
     for (int j = 0; j < n; ++j)
     {

@@ -3,6 +3,7 @@
 #include "fx/FxFamilyTest.h"
 
 #include "fx/modulation/MonoBlock.h"
+#include "fx/modulation/OctaveDetune.h"
 #include "fx/modulation/fxPOG2PolyOctaver.h"
 #include "support/PitchShifterSpy.h"
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -148,6 +150,32 @@ TEST_F(PolyOctaver, DetuneLineRunsUnheard)
     block(*fx, quiet, after);
     block(*same, quiet, before);
     EXPECT_GT(std::fabs(after[0] - before[0]), 0.05f) << "the line's content is heard from the first sample";
+}
+
+// Fed while unheard, across the line's wrap, its 2 Hz period and a rate that falls below the
+// count reached, the detune line is left as processing every sample leaves it: the depth glide,
+// counter and contents agree to the bit.
+TEST(OctaveDetune, FeedingLeavesTheLineAsProcessingDoes)
+{
+    LibCommon::sampleRate = 44100.0f;
+    const std::vector<float> u = SignalGenerator::noise(60000);
+    OctaveDetune processed, fed;
+    for (OctaveDetune* d : {&processed, &fed})
+    {
+        d->prepare();
+        d->setDepth(80.0);
+    }
+    size_t done = 0;
+    for (auto [n, fs] : {std::pair{1, 44100.0f}, std::pair{64, 44100.0f}, std::pair{4000, 44100.0f},
+                         std::pair{25000, 96000.0f}, std::pair{13, 44100.0f}, std::pair{15000, 44100.0f}})
+    {
+        for (int j = 0; j < n; ++j)
+            processed.process(u[done + static_cast<size_t>(j)], fs);
+        fed.feed(u.data() + done, n, fs);
+        done += static_cast<size_t>(n);
+    }
+    for (size_t j = done; j < u.size(); ++j)
+        ASSERT_EQ(processed.process(u[j], 44100.0f), fed.process(u[j], 44100.0f)) << j;
 }
 
 // Mode 0 with a swell: the dry signal is heard at once at full level while the voices are fed
