@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr int kMask = FDNReverb::kLineSize - 1;
-
 // Network lengths at 44.1 kHz, then the early comb lengths.
 constexpr float dlens[FDNReverb::kNumLines] = {1531, 1579, 1583, 1621, 1637, 1697, 1759, 1993, 2063,
                                                2089, 2593, 2791, 298,  1034, 942,  284,  86,   208};
@@ -113,7 +111,8 @@ void FDNReverb::HalfBiquad::ProcessBlock(const float* src, float* dst, int n) no
 }
 
 FDNReverb::FDNReverb()
-    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0), m_pre(kPreDelaySize, 0.0f)
+    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0),
+      m_networkLines(static_cast<size_t>(kNumNetworkLines) * kLineStride, 0.0f), m_pre(kPreDelaySize, 0.0f)
 {
     defineParameters(kParameters);
     setLineDelays();
@@ -123,7 +122,14 @@ FDNReverb::FDNReverb()
 void FDNReverb::setLineDelays() noexcept
 {
     for (int k = 0; k < kNumLines; ++k)
-        m_delay[static_cast<size_t>(k)] = delayAt(k, LibCommon::sampleRate);
+    {
+        const long d = delayAt(k, LibCommon::sampleRate);
+        m_delay[static_cast<size_t>(k)] = d;
+        long ring = 1;
+        while (ring < d + kNetworkRun + 1 && ring < kLineSize)
+            ring *= 2;
+        m_mask[static_cast<size_t>(k)] = ring - 1;
+    }
     const auto* network = m_delay.data();
     m_iShortestNetworkLine = static_cast<int>(*std::min_element(network, network + kNumNetworkLines));
 }
@@ -131,6 +137,7 @@ void FDNReverb::setLineDelays() noexcept
 void FDNReverb::clearLines() noexcept
 {
     std::fill(m_lines.begin(), m_lines.end(), 0.0);
+    std::fill(m_networkLines.begin(), m_networkLines.end(), 0.0f);
     m_iWrite = 0;
     std::fill(m_pre.begin(), m_pre.end(), 0.0f);
     m_iPreWrite = 0;
@@ -298,8 +305,8 @@ double FDNReverb::combBank(double x) noexcept
     {
         const int k = kNumNetworkLines + j;
         double* l = line(k);
-        const double v = l[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask];
-        l[m_iWrite] = x + 0.5 * v;
+        const double v = l[at(k, m_iWrite + m_delay[static_cast<size_t>(k)])];
+        l[at(k, m_iWrite)] = x + 0.5 * v;
         early += static_cast<double>(gainE[j]) * v;
     }
     return early;
@@ -329,7 +336,7 @@ void FDNReverb::process(float** in, float** out, int n) noexcept
         e = static_cast<float>(static_cast<double>(e) * static_cast<double>(m_fEarly));
         double o[kNumNetworkLines];
         for (int k = 0; k < kNumNetworkLines; ++k)
-            o[k] = line(k)[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask];
+            o[k] = line(k)[at(k, m_iWrite + m_delay[static_cast<size_t>(k)])];
         double late = 0.0;
         for (int k = 0; k < kNumNetworkLines; ++k)
         {
@@ -341,7 +348,7 @@ void FDNReverb::process(float** in, float** out, int n) noexcept
             const double u = c + lateIn * x;
             const double y = h.b0 * u + h.state;
             h.state = h.b1 * u - h.a1 * y;
-            line(k)[m_iWrite] = y;
+            line(k)[at(k, m_iWrite)] = y;
             late += c;
         }
         advance();
@@ -433,10 +440,10 @@ void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late
     alignas(16) float o[kNumNetworkLines][kNetworkRun];
     for (int j = 0; j < kNumNetworkLines; ++j)
     {
-        const double* l = line(j);
+        const float* l = networkLine(j);
         const long d = m_delay[static_cast<size_t>(j)];
         for (int i = 0; i < n; ++i)
-            o[j][i] = static_cast<float>(l[(m_iWrite - i + d) & kMask]);
+            o[j][i] = l[at(j, m_iWrite - i + d)];
         std::fill(o[j] + n, o[j] + frames, 0.0f);
     }
     alignas(16) float rows[kNetworkRun][kNumNetworkLines];
@@ -501,7 +508,7 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNumNetwor
     for (int i = 0; i < n; ++i)
     {
         const double injected = lateIn * static_cast<double>(filtered[i]);
-        const int w = (m_iWrite - i) & kMask;
+        const long w = m_iWrite - i;
         for (int m = 0; m < kQuads; ++m)
         {
             Quad c;
@@ -511,7 +518,7 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNumNetwor
             x1[m] = u;
             y1[m] = y;
             for (int k = 0; k < 4; ++k)
-                line(4 * m + k)[w] = static_cast<double>(y[k]);
+                networkLine(4 * m + k)[at(4 * m + k, w)] = y[k];
         }
     }
     for (int m = 0; m < kQuads; ++m)

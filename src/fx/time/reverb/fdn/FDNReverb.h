@@ -96,11 +96,23 @@ private:
     float preDelayed(float early, float late, float dry) noexcept;
     const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
     double* line(int k) noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
+    // The block path's network lines: it writes only single-precision values, so it keeps them
+    // as floats and touches half the memory.
+    float* networkLine(int k) noexcept
+    {
+        return m_networkLines.data() + static_cast<size_t>(k) * kLineStride;
+    }
+    // Index i of line k's ring.
+    int at(int k, long i) const noexcept { return static_cast<int>(i & m_mask[static_cast<size_t>(k)]); }
 
     // Lines lie kLineStride apart, so that the lines' samples at one index fall in different
     // cache sets; all are written at one shared index.
     static constexpr int kLineStride = kLineSize + 16;
     std::vector<double> m_lines;
+    std::vector<float> m_networkLines;
+    // Each line uses the smallest power-of-two ring of its storage that holds its delay and a
+    // network run: the shared index masked to it finds the same samples, in less memory.
+    std::array<long, kNumLines> m_mask{};
     std::array<long, kNumLines> m_delay{};
     int m_iShortestNetworkLine = 1;
     int m_iWrite = 0;
