@@ -30,6 +30,7 @@ struct BiquadPair
 {
     __m128 b0, b1, b2, a1, a2, x1, x2, y1, y2;
 
+    BiquadPair() = default;
     BiquadPair(const BiquadStep& l, const BiquadStep& r) noexcept
         : b0(lanes(l.b0, r.b0)), b1(lanes(l.b1, r.b1)), b2(lanes(l.b2, r.b2)), a1(lanes(l.a1, r.a1)),
           a2(lanes(l.a2, r.a2)), x1(lanes(l.x1, r.x1)), x2(lanes(l.x2, r.x2)), y1(lanes(l.y1, r.y1)),

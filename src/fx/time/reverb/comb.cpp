@@ -98,8 +98,8 @@ inline void combQuad(float* const* line, int i, const float* x, float* sum, Comb
     __m128 s = _mm_setzero_ps();
     for (int k = 0; k < 8; ++k)
     {
-        r[k] = _mm_loadu_ps(line[k] + i);
-        s = _mm_add_ps(s, flushed4(r[k]));
+        r[k] = flushed4(_mm_loadu_ps(line[k] + i));
+        s = _mm_add_ps(s, r[k]);
     }
     _mm_storeu_ps(sum + i, s);
     _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
@@ -110,7 +110,7 @@ inline void combQuad(float* const* line, int i, const float* x, float* sum, Comb
         for (int h = 0; h < 2; ++h)
         {
             __m128& v = r[4 * h + j];
-            const __m128 b = _mm_mul_ps(flushed4(v), c.damp2[h]);
+            const __m128 b = _mm_mul_ps(v, c.damp2[h]);
             c.store[h] = _mm_add_ps(_mm_mul_ps(c.store[h], c.damp1[h]), b);
             v = _mm_add_ps(_mm_mul_ps(c.store[h], c.feedback[h]), input);
         }
@@ -171,18 +171,19 @@ __attribute__((target("avx"))) inline void combOct(float* const* line, int i, co
                                                    __m256& store, __m256 damp1, __m256 damp2,
                                                    __m256 feedback) noexcept
 {
+    // The values read are flushed once, for the sum and the recursion alike.
     __m256 r[8];
     __m256 s = _mm256_setzero_ps();
     for (int k = 0; k < 8; ++k)
     {
-        r[k] = _mm256_loadu_ps(line[k] + i);
-        s = _mm256_add_ps(s, flushed8(r[k]));
+        r[k] = flushed8(_mm256_loadu_ps(line[k] + i));
+        s = _mm256_add_ps(s, r[k]);
     }
     _mm256_storeu_ps(sum + i, s);
     transpose8(r);
     for (int j = 0; j < 8; ++j)
     {
-        const __m256 b = _mm256_mul_ps(flushed8(r[j]), damp2);
+        const __m256 b = _mm256_mul_ps(r[j], damp2);
         store = _mm256_add_ps(_mm256_mul_ps(store, damp1), b);
         r[j] = _mm256_add_ps(_mm256_mul_ps(store, feedback), _mm256_set1_ps(x[i + j]));
     }
