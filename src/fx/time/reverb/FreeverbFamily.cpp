@@ -1,6 +1,7 @@
 #include "fx/time/reverb/FreeverbFamily.h"
 
 #include "fx/time/reverb/StereoBlock.h"
+#include "fx/time/reverb/StereoSteps.h"
 #include "platform/VectorDSP.h"
 
 #include <cstring>
@@ -15,6 +16,8 @@ void FreeverbFamily::reset()
     m_reverb.mute();
     for (FiltBiQuad* f : {&m_outputShelf[0], &m_outputShelf[1], &m_earlyShelf, &m_lowPass[0], &m_lowPass[1]})
         f->clearBuffer();
+    for (TransposedStep& s : m_shelfSteps)
+        s.clearState();
 }
 
 void FreeverbFamily::prepareRate() noexcept
@@ -30,8 +33,11 @@ void FreeverbFamily::chooseVoicing(const ReverbVoicing& v, float room) noexcept
     m_voicing = &v;
     v.applyTo(m_reverb, room);
     v.earlyShelf.designOn(m_earlyShelf);
-    for (FiltBiQuad& shelf : m_outputShelf)
-        v.reverbShelf.designOn(shelf);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        v.reverbShelf.designOn(m_outputShelf[ch]);
+        m_shelfSteps[ch].take(m_outputShelf[ch]);
+    }
 }
 
 void FreeverbFamily::setLowPass(float x) noexcept
@@ -79,17 +85,50 @@ void FreeverbFamily::processPiece(float** in, float** out, int channels, int n) 
                         m_fEarly, n, 0.3);
     else
         m_early.process([left](int j) noexcept { return static_cast<double>(left[j]); }, m_fEarly, n, 0.3);
-    const auto count = static_cast<unsigned>(n);
-    m_earlyShelf.vDSP_process(m_fEarly, m_fEarly, count);
     m_reverb.vDSP_process(in, out, channels, n);
-    for (int ch = 0; ch < channels; ++ch)
+    mixOut(out, dry, channels, n);
+}
+
+void FreeverbFamily::mixOut(float** out, const float (*dry)[BlockChunks::kFrames], int channels,
+                            int n) noexcept
+{
+    BiquadStep early = m_earlyShelf.blockStep();
+    BiquadStep lowPass[2] = {m_lowPass[0].blockStep(), m_lowPass[1].blockStep()};
+    const float reverbWeight = m_voicing->reverbWeight, earlyWeight = m_voicing->earlyWeight;
+    const float mix = m_fMix, gain = m_fOutputGain;
+    float* left = out[0];
+    if (channels == 2)
     {
-        float* y = out[ch];
-        m_outputShelf[ch].process(y, y, count);
+        using namespace StereoSteps;
+        float* right = out[1];
+        TransposedPair shelf(m_shelfSteps[0], m_shelfSteps[1]);
+        BiquadPair pass(lowPass[0], lowPass[1]);
+        const __m128 rw = _mm_set1_ps(reverbWeight), ew = _mm_set1_ps(earlyWeight);
+        const __m128 m = _mm_set1_ps(mix), g = _mm_set1_ps(gain);
         for (int j = 0; j < n; ++j)
-            y[j] = (m_voicing->reverbWeight * y[j] + m_voicing->earlyWeight * m_fEarly[j]) * m_fMix;
-        m_lowPass[ch].vDSP_process(y, y, count);
-        for (int j = 0; j < n; ++j)
-            y[j] = (y[j] + dry[ch][j]) * m_fOutputGain;
+        {
+            const __m128 e = _mm_set1_ps(early.tick(m_fEarly[j]));
+            const __m128 wet = _mm_mul_ps(
+                _mm_add_ps(_mm_mul_ps(rw, shelf.tick(lanes(left[j], right[j]))), _mm_mul_ps(ew, e)), m);
+            const __m128 y = _mm_mul_ps(_mm_add_ps(pass.tick(wet), lanes(dry[0][j], dry[1][j])), g);
+            left[j] = StereoSteps::left(y);
+            right[j] = StereoSteps::right(y);
+        }
+        shelf.keep(m_shelfSteps[0], m_shelfSteps[1]);
+        pass.keep(lowPass[0], lowPass[1]);
     }
+    else
+    {
+        TransposedStep shelf = m_shelfSteps[0];
+        for (int j = 0; j < n; ++j)
+        {
+            const float wet =
+                (reverbWeight * shelf.tick(left[j]) + earlyWeight * early.tick(m_fEarly[j])) * mix;
+            left[j] = (lowPass[0].tick(wet) + dry[0][j]) * gain;
+        }
+        m_shelfSteps[0] = shelf;
+    }
+    m_earlyShelf.keepBlockHistory(early);
+    m_lowPass[0].keepBlockHistory(lowPass[0]);
+    m_lowPass[1].keepBlockHistory(lowPass[1]);
 }

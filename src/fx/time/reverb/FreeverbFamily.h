@@ -4,6 +4,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "dsp/OutputGuard.h"
+#include "dsp/TransposedStep.h"
 #include "fx/time/reverb/EarlyTapLine.h"
 #include "fx/time/reverb/ReverbVoicing.h"
 #include "fx/time/reverb/revmodel.h"
@@ -49,9 +50,13 @@ protected:
 
 private:
     void processPiece(float** in, float** out, int channels, int n) noexcept;
+    // The early shelf, then per channel the output shelf, the weighted mix, the low-pass and the
+    // dry, every recursion of a frame in one pass.
+    void mixOut(float** out, const float (*dry)[BlockChunks::kFrames], int channels, int n) noexcept;
 
     const ReverbVoicing* m_voicing = &ReverbVoicings::kChamber;
-    FiltBiQuad m_outputShelf[2];
+    FiltBiQuad m_outputShelf[2]; // designs only: the state runs in m_shelfSteps
+    TransposedStep m_shelfSteps[2];
     FiltBiQuad m_earlyShelf;
     FiltBiQuad m_lowPass[2];
     EarlyTapLine m_early;

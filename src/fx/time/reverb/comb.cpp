@@ -98,8 +98,8 @@ inline void combQuad(float* const* line, int i, const float* x, float* sum, Comb
     __m128 s = _mm_setzero_ps();
     for (int k = 0; k < 8; ++k)
     {
-        r[k] = _mm_loadu_ps(line[k] + i);
-        s = _mm_add_ps(s, flushed4(r[k]));
+        r[k] = flushed4(_mm_loadu_ps(line[k] + i));
+        s = _mm_add_ps(s, r[k]);
     }
     _mm_storeu_ps(sum + i, s);
     _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
@@ -110,7 +110,7 @@ inline void combQuad(float* const* line, int i, const float* x, float* sum, Comb
         for (int h = 0; h < 2; ++h)
         {
             __m128& v = r[4 * h + j];
-            const __m128 b = _mm_mul_ps(flushed4(v), c.damp2[h]);
+            const __m128 b = _mm_mul_ps(v, c.damp2[h]);
             c.store[h] = _mm_add_ps(_mm_mul_ps(c.store[h], c.damp1[h]), b);
             v = _mm_add_ps(_mm_mul_ps(c.store[h], c.feedback[h]), input);
         }
@@ -120,6 +120,15 @@ inline void combQuad(float* const* line, int i, const float* x, float* sum, Comb
     for (int k = 0; k < 8; ++k)
         _mm_storeu_ps(line[k] + i, r[k]);
 }
+
+// One bank's lines, input, sums and loop values for a run.
+struct CombRun
+{
+    float* line[8];
+    const float* x;
+    float* sum;
+    CombLanes* c;
+};
 
 #if defined(__x86_64__)
 // Eight rows of eight floats to eight columns (its own inverse).
@@ -156,40 +165,89 @@ __attribute__((target("avx"))) inline __m256 joined(const __m128 (&halves)[2]) n
     return _mm256_insertf128_ps(_mm256_castps128_ps256(halves[0]), halves[1], 1);
 }
 
-// combQuad over eight samples at a time in one vector of eight lanes, as long as eight remain
-// of the run's n; returns the samples done.
-__attribute__((target("avx"))) int combOcts(float* const* line, int n, const float* x, float* sum,
-                                            CombLanes& c) noexcept
+// Eight samples from i on of the eight lines at line[k] + i, as four combQuad calls would run
+// them, in one vector of eight lanes.
+__attribute__((target("avx"))) inline void combOct(float* const* line, int i, const float* x, float* sum,
+                                                   __m256& store, __m256 damp1, __m256 damp2,
+                                                   __m256 feedback) noexcept
 {
-    if (n < 8)
-        return 0;
-    __m256 store = joined(c.store);
-    const __m256 damp1 = joined(c.damp1), damp2 = joined(c.damp2), feedback = joined(c.feedback);
+    // The values read are flushed once, for the sum and the recursion alike.
+    __m256 r[8];
+    __m256 s = _mm256_setzero_ps();
+    for (int k = 0; k < 8; ++k)
+    {
+        r[k] = flushed8(_mm256_loadu_ps(line[k] + i));
+        s = _mm256_add_ps(s, r[k]);
+    }
+    _mm256_storeu_ps(sum + i, s);
+    transpose8(r);
+    for (int j = 0; j < 8; ++j)
+    {
+        const __m256 b = _mm256_mul_ps(r[j], damp2);
+        store = _mm256_add_ps(_mm256_mul_ps(store, damp1), b);
+        r[j] = _mm256_add_ps(_mm256_mul_ps(store, feedback), _mm256_set1_ps(x[i + j]));
+    }
+    transpose8(r);
+    for (int k = 0; k < 8; ++k)
+        _mm256_storeu_ps(line[k] + i, r[k]);
+}
+
+// One bank's loop values in eight lanes.
+struct OctLanes
+{
+    __m256 store, damp1, damp2, feedback;
+};
+
+__attribute__((target("avx"))) inline OctLanes octLanes(const CombLanes& c) noexcept
+{
+    return {joined(c.store), joined(c.damp1), joined(c.damp2), joined(c.feedback)};
+}
+
+__attribute__((target("avx"))) inline void keepStore(const OctLanes& o, CombLanes& c) noexcept
+{
+    c.store[0] = _mm256_castps256_ps128(o.store);
+    c.store[1] = _mm256_extractf128_ps(o.store, 1);
+}
+
+__attribute__((target("avx"))) inline void combOct(const CombRun& r, int i, OctLanes& o) noexcept
+{
+    combOct(r.line, i, r.x, r.sum, o.store, o.damp1, o.damp2, o.feedback);
+}
+
+// combOct over eight samples at a time, as long as eight remain of the run's n; returns the
+// samples done.
+__attribute__((target("avx"))) int combOctsOne(const CombRun& r, int n) noexcept
+{
+    OctLanes o = octLanes(*r.c);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        combOct(r, i, o);
+    keepStore(o, *r.c);
+    return i;
+}
+
+// The same for two banks in one pass, so that their independent recursions overlap.
+__attribute__((target("avx"))) int combOctsTwo(const CombRun& a, const CombRun& b, int n) noexcept
+{
+    OctLanes oa = octLanes(*a.c), ob = octLanes(*b.c);
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        __m256 r[8];
-        __m256 s = _mm256_setzero_ps();
-        for (int k = 0; k < 8; ++k)
-        {
-            r[k] = _mm256_loadu_ps(line[k] + i);
-            s = _mm256_add_ps(s, flushed8(r[k]));
-        }
-        _mm256_storeu_ps(sum + i, s);
-        transpose8(r);
-        for (int j = 0; j < 8; ++j)
-        {
-            const __m256 b = _mm256_mul_ps(flushed8(r[j]), damp2);
-            store = _mm256_add_ps(_mm256_mul_ps(store, damp1), b);
-            r[j] = _mm256_add_ps(_mm256_mul_ps(store, feedback), _mm256_set1_ps(x[i + j]));
-        }
-        transpose8(r);
-        for (int k = 0; k < 8; ++k)
-            _mm256_storeu_ps(line[k] + i, r[k]);
+        combOct(a, i, oa);
+        combOct(b, i, ob);
     }
-    c.store[0] = _mm256_castps256_ps128(store);
-    c.store[1] = _mm256_extractf128_ps(store, 1);
+    keepStore(oa, *a.c);
+    keepStore(ob, *b.c);
     return i;
+}
+
+template <size_t Banks> int combOcts(const CombRun (&runs)[Banks], int n) noexcept
+{
+    static_assert(Banks == 1 || Banks == 2);
+    if constexpr (Banks == 1)
+        return combOctsOne(runs[0], n);
+    else
+        return combOctsTwo(runs[0], runs[1], n);
 }
 
 // As the vector layer chose for this processor (lock-free).
@@ -198,7 +256,7 @@ bool hasAvx() noexcept
     return &vexa::vec::kernels() != &vexa::vec::baselineKernels;
 }
 #else
-int combOcts(float* const*, int, const float*, float*, CombLanes&) noexcept
+template <size_t Banks> int combOcts(const CombRun (&)[Banks], int) noexcept
 {
     return 0;
 }
@@ -238,55 +296,97 @@ inline void combSingles(float* const* line, int from, int to, const float* x, fl
 }
 } // namespace
 
-bool comb::combSumLanes(comb* combs, const float* src, float* sum, int count) noexcept
+template <size_t Banks>
+void comb::sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept
 {
     const bool avx = hasAvx();
-    float values[4][8];
-    for (int k = 0; k < 8; ++k)
+    CombLanes c[Banks];
+    for (size_t bank = 0; bank < Banks; ++bank)
     {
-        values[0][k] = combs[k].m_fFilterStore;
-        values[1][k] = combs[k].m_fDamp1;
-        values[2][k] = combs[k].m_fDamp2;
-        values[3][k] = combs[k].m_fFeedback;
-    }
-    CombLanes c{};
-    for (int h = 0; h < 2; ++h)
-    {
-        c.store[h] = _mm_loadu_ps(values[0] + 4 * h);
-        c.damp1[h] = _mm_loadu_ps(values[1] + 4 * h);
-        c.damp2[h] = _mm_loadu_ps(values[2] + 4 * h);
-        c.feedback[h] = _mm_loadu_ps(values[3] + 4 * h);
+        float values[4][8];
+        for (int k = 0; k < 8; ++k)
+        {
+            const comb& m = banks[bank][k];
+            values[0][k] = m.m_fFilterStore;
+            values[1][k] = m.m_fDamp1;
+            values[2][k] = m.m_fDamp2;
+            values[3][k] = m.m_fFeedback;
+        }
+        for (int h = 0; h < 2; ++h)
+        {
+            c[bank].store[h] = _mm_loadu_ps(values[0] + 4 * h);
+            c[bank].damp1[h] = _mm_loadu_ps(values[1] + 4 * h);
+            c[bank].damp2[h] = _mm_loadu_ps(values[2] + 4 * h);
+            c[bank].feedback[h] = _mm_loadu_ps(values[3] + 4 * h);
+        }
     }
     for (int done = 0; done < count;)
     {
-        // A run in which no line wraps; it is never longer than a line, so no comb reads within
-        // it what it writes there.
+        // A run in which no line of any bank wraps; it is never longer than a line, so no comb
+        // reads within it what it writes there.
         int run = count - done;
-        float* line[8];
-        for (int k = 0; k < 8; ++k)
+        CombRun runs[Banks];
+        for (size_t bank = 0; bank < Banks; ++bank)
         {
-            run = std::min(run, combs[k].m_iLength - combs[k].m_iPosition);
-            line[k] = combs[k].m_pBuffer + combs[k].m_iPosition;
+            runs[bank].x = src[bank] + done;
+            runs[bank].sum = sum[bank] + done;
+            runs[bank].c = &c[bank];
+            for (int k = 0; k < 8; ++k)
+            {
+                const comb& m = banks[bank][k];
+                run = std::min(run, m.m_iLength - m.m_iPosition);
+                runs[bank].line[k] = m.m_pBuffer + m.m_iPosition;
+            }
         }
-        int i = avx ? combOcts(line, run, src + done, sum + done, c) : 0;
-        for (; i + 4 <= run; i += 4)
-            combQuad(line, i, src + done, sum + done, c);
-        combSingles(line, i, run, src + done, sum + done, c);
-        for (int k = 0; k < 8; ++k)
+        const int octs = avx ? combOcts(runs, run) : 0;
+        for (const CombRun& r : runs)
         {
-            comb& m = combs[k];
-            m.m_iPosition = m.m_iPosition + run >= m.m_iLength ? 0 : m.m_iPosition + run;
+            int i = octs;
+            for (; i + 4 <= run; i += 4)
+                combQuad(r.line, i, r.x, r.sum, *r.c);
+            combSingles(r.line, i, run, r.x, r.sum, *r.c);
         }
+        for (size_t bank = 0; bank < Banks; ++bank)
+            for (int k = 0; k < 8; ++k)
+            {
+                comb& m = banks[bank][k];
+                m.m_iPosition = m.m_iPosition + run >= m.m_iLength ? 0 : m.m_iPosition + run;
+            }
         done += run;
     }
-    _mm_storeu_ps(values[0], c.store[0]);
-    _mm_storeu_ps(values[0] + 4, c.store[1]);
-    for (int k = 0; k < 8; ++k)
-        combs[k].m_fFilterStore = flushed(values[0][k]);
+    for (size_t bank = 0; bank < Banks; ++bank)
+    {
+        float store[8];
+        _mm_storeu_ps(store, c[bank].store[0]);
+        _mm_storeu_ps(store + 4, c[bank].store[1]);
+        for (int k = 0; k < 8; ++k)
+            banks[bank][k].m_fFilterStore = flushed(store[k]);
+    }
+}
+
+bool comb::combSumLanes(comb* combs, const float* src, float* sum, int count) noexcept
+{
+    comb* const banks[1] = {combs};
+    sumLanes<1>(banks, &src, &sum, count);
+    return true;
+}
+
+bool comb::combSumLanesPair(comb* a, const float* srcA, float* sumA, comb* b, const float* srcB, float* sumB,
+                            int count) noexcept
+{
+    comb* const banks[2] = {a, b};
+    const float* const src[2] = {srcA, srcB};
+    float* const sum[2] = {sumA, sumB};
+    sumLanes<2>(banks, src, sum, count);
     return true;
 }
 #else
 bool comb::combSumLanes(comb*, const float*, float*, int) noexcept
+{
+    return false;
+}
+
+bool comb::combSumLanesPair(comb*, const float*, float*, comb*, const float*, float*, int) noexcept
 {
     return false;
 }

@@ -21,6 +21,11 @@ public:
     // runs it: the N loop recursions overlap in one pass instead of running one after another.
     template <size_t N>
     static void processSum(comb (&combs)[N], const float* src, float* sum, int count) noexcept;
+    // processSum of two banks in one pass, so that their recursions overlap; each bank's sums
+    // have the bits its own processSum gives.
+    template <size_t N>
+    static void processSumPair(comb (&a)[N], const float* srcA, float* sumA, comb (&b)[N], const float* srcB,
+                               float* sumB, int count) noexcept;
 
     void setdamp(float d) noexcept;
     float getdamp() const noexcept { return m_fDamp1; }
@@ -33,6 +38,12 @@ private:
     // processSum's way for eight combs with lines: the eight recursions in vector lanes, the
     // same arithmetic in the same order. False where the build has no vector unit for it.
     static bool combSumLanes(comb* combs, const float* src, float* sum, int count) noexcept;
+    // combSumLanes of two banks of eight in one pass.
+    static bool combSumLanesPair(comb* a, const float* srcA, float* sumA, comb* b, const float* srcB,
+                                 float* sumB, int count) noexcept;
+    // The lane loop over Banks banks of eight combs with lines.
+    template <size_t Banks>
+    static void sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept;
 
     float m_fFeedback = 0.0f;
     float m_fFilterStore = 0.0f;
@@ -94,4 +105,20 @@ template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, fl
     }
     for (size_t k = 0; k < N; ++k)
         combs[k].m_fFilterStore = flushed(store[k]);
+}
+
+template <size_t N>
+void comb::processSumPair(comb (&a)[N], const float* srcA, float* sumA, comb (&b)[N], const float* srcB,
+                          float* sumB, int count) noexcept
+{
+    if constexpr (N == 8)
+    {
+        bool lines = true;
+        for (size_t k = 0; k < N; ++k)
+            lines = lines && a[k].hasLine() && b[k].hasLine();
+        if (lines && combSumLanesPair(a, srcA, sumA, b, srcB, sumB, count))
+            return;
+    }
+    processSum(a, srcA, sumA, count);
+    processSum(b, srcB, sumB, count);
 }

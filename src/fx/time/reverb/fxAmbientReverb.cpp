@@ -95,6 +95,7 @@ void fxAmbientReverb::chooseType(int type) noexcept
     m_voicing->applyTo(m_reverb, m_fSize);
     m_voicing->earlyShelf.designOn(m_tapShelf);
     m_voicing->reverbShelf.designOn(m_reverbShelf);
+    m_reverbShelfStep.take(m_reverbShelf);
 }
 
 // The type that runs: a value that selects none keeps the previous type, and shows its name.
@@ -129,6 +130,7 @@ void fxAmbientReverb::clearPoisoned() noexcept
     std::fill(std::begin(m_fShimmer), std::end(m_fShimmer), 0.0f);
     for (FiltBiQuad* f : {&m_tapShelf, &m_reverbShelf, &m_tone, &m_shimmerHighPass, &m_shimmerLowPass})
         f->clearBuffer();
+    m_reverbShelfStep.clearState();
 }
 
 void fxAmbientReverb::processBlock(const IFxCommon::ProcessParam& p) noexcept
@@ -146,7 +148,6 @@ void fxAmbientReverb::processPiece(const float* in, float* out, int n) noexcept
     const auto count = static_cast<unsigned>(n);
     std::memcpy(m_fDry, in, count * sizeof(float));
     m_taps.process([in](int j) noexcept { return static_cast<double>(in[j]); }, m_fX, n, 0.3);
-    m_tapShelf.vDSP_process(m_fX, m_fX, count);
     if (shimmers())
         reverbWithShimmer(m_fDry, out, n);
     else
@@ -155,15 +156,44 @@ void fxAmbientReverb::processPiece(const float* in, float* out, int n) noexcept
         float* outs[1] = {out};
         m_reverb.vDSP_process(ins, outs, 1, n);
     }
-    m_reverbShelf.process(out, out, count);
-    if (m_iType == 1 || m_iType == 3)
-        m_chorus.process(out, n);
+    if (m_iType == 1 || m_iType == 3 || m_iType == 4)
+        modulatedMix(out, n);
+    else
+        mixOut(out, n);
+}
+
+void fxAmbientReverb::modulatedMix(float* out, int n) noexcept
+{
+    const auto count = static_cast<unsigned>(n);
+    m_tapShelf.vDSP_process(m_fX, m_fX, count);
+    TransposedStep shelf = m_reverbShelfStep;
+    for (int j = 0; j < n; ++j)
+        out[j] = shelf.tick(out[j]);
+    m_reverbShelfStep = shelf;
     if (m_iType == 4)
         m_phaser.process(out, n);
+    else
+        m_chorus.process(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = (m_voicing->earlyWeight * m_fX[j] + m_voicing->reverbWeight * out[j]) * m_fMix;
     m_tone.vDSP_process(out, out, count);
     vDSP_vadd(out, 1, m_fDry, 1, out, 1, count);
+}
+
+void fxAmbientReverb::mixOut(float* out, int n) noexcept
+{
+    BiquadStep tapShelf = m_tapShelf.blockStep(), tone = m_tone.blockStep();
+    TransposedStep shelf = m_reverbShelfStep;
+    const float earlyWeight = m_voicing->earlyWeight, reverbWeight = m_voicing->reverbWeight;
+    const float mix = m_fMix;
+    for (int j = 0; j < n; ++j)
+    {
+        const float wet = (earlyWeight * tapShelf.tick(m_fX[j]) + reverbWeight * shelf.tick(out[j])) * mix;
+        out[j] = tone.tick(wet) + m_fDry[j];
+    }
+    m_tapShelf.keepBlockHistory(tapShelf);
+    m_tone.keepBlockHistory(tone);
+    m_reverbShelfStep = shelf;
 }
 
 // The reverb of the input plus the previous piece's shimmer; its octave-up copy, band-limited,
@@ -177,6 +207,9 @@ void fxAmbientReverb::reverbWithShimmer(const float* in, float* out, int n) noex
     std::memcpy(m_fShimmer, out, count * sizeof(float));
     m_shifter->putSamples(m_fShimmer, count);
     m_shifter->receiveSamples(m_fShimmer, count);
-    m_shimmerHighPass.vDSP_process(m_fShimmer, m_fShimmer, count);
-    m_shimmerLowPass.vDSP_process(m_fShimmer, m_fShimmer, count);
+    BiquadStep highPass = m_shimmerHighPass.blockStep(), lowPass = m_shimmerLowPass.blockStep();
+    for (unsigned j = 0; j < count; ++j)
+        m_fShimmer[j] = lowPass.tick(highPass.tick(m_fShimmer[j]));
+    m_shimmerHighPass.keepBlockHistory(highPass);
+    m_shimmerLowPass.keepBlockHistory(lowPass);
 }

@@ -3,6 +3,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "dsp/OutputGuard.h"
+#include "dsp/TransposedStep.h"
 #include "dsp/pitch/PitchShifter.h"
 #include "fx/time/reverb/AmbientChorus.h"
 #include "fx/time/reverb/AmbientPhaser.h"
@@ -49,6 +50,10 @@ private:
     void chooseType(int type) noexcept;
     void processPiece(const float* in, float* out, int n) noexcept;
     void reverbWithShimmer(const float* in, float* out, int n) noexcept;
+    // The shelves, the chorus or phaser, the weighted mix, the tone and the dry, pass by pass.
+    void modulatedMix(float* out, int n) noexcept;
+    // The same without chorus or phaser, every recursion of a frame in one pass.
+    void mixOut(float* out, int n) noexcept;
     bool shimmers() const noexcept { return m_iType == 2 || m_iType == 3; }
     void clearPoisoned() noexcept;
 
@@ -56,6 +61,8 @@ private:
     EarlyTapLine m_taps;
     revmodel m_reverb;
     FiltBiQuad m_tapShelf, m_reverbShelf, m_tone;
+    // The reverb shelf's state (m_reverbShelf designs only).
+    TransposedStep m_reverbShelfStep;
     FiltBiQuad m_shimmerHighPass, m_shimmerLowPass;
     AmbientChorus m_chorus;
     AmbientPhaser m_phaser;

@@ -1,6 +1,7 @@
 #include "fx/time/reverb/fxFreeverbSpring.h"
 
 #include "fx/time/reverb/StereoBlock.h"
+#include "fx/time/reverb/StereoSteps.h"
 #include "platform/VectorDSP.h"
 
 #include <algorithm>
@@ -91,27 +92,89 @@ void fxFreeverbSpring::processPiece(float** in, float** out, int channels, int n
     float* staged[2] = {stagedBuffers[0], stagedBuffers[1]};
     const auto count = static_cast<unsigned>(n);
     std::memcpy(dry, in[0], count * sizeof(float));
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        m_inputPeak[ch].vDSP_process(in[ch], staged[ch], count);
-        vDSP_vsmul(staged[ch], 1, &m_fInputGain, staged[ch], 1, count);
-    }
+    stageInput(in, staged, channels, n);
     tapLine(staged, channels, n);
     m_reverb.vDSP_process(staged, out, channels, n);
-    // Two channels: the third term of the stereo mix, a spring signal that nothing produces,
-    // is silence.
-    const double reverbScale = channels == 2 ? 0.5 : 1.0;
-    for (int ch = 0; ch < channels; ++ch)
+    if (channels == 2)
+        mixOutPair(out, staged, n);
+    else
+        mixOutMono(out[0], dry, n);
+}
+
+void fxFreeverbSpring::stageInput(float* const* in, float* const* staged, int channels, int n) noexcept
+{
+    const float gain = m_fInputGain;
+    if (channels == 2)
     {
-        float* y = out[ch];
-        m_lowShelf[ch].vDSP_process(y, y, count);
+        BiquadStep left = m_inputPeak[0].blockStep(), right = m_inputPeak[1].blockStep();
+        StereoSteps::BiquadPair peak(left, right);
+        const __m128 g = _mm_set1_ps(gain);
         for (int j = 0; j < n; ++j)
-            y[j] = static_cast<float>(reverbScale * static_cast<double>(y[j]) + static_cast<double>(m_fX[j]));
-        m_highShelf[ch].vDSP_process(y, y, count);
-        m_tone[ch].process(y, y, count);
-        const float* d = channels == 2 ? staged[ch] : dry;
-        vDSP_vsma(y, 1, &m_fWetGain, d, 1, y, 1, count);
+        {
+            const __m128 y = _mm_mul_ps(peak.tick(StereoSteps::lanes(in[0][j], in[1][j])), g);
+            staged[0][j] = StereoSteps::left(y);
+            staged[1][j] = StereoSteps::right(y);
+        }
+        peak.keep(left, right);
+        m_inputPeak[0].keepBlockHistory(left);
+        m_inputPeak[1].keepBlockHistory(right);
+        return;
     }
+    BiquadStep peak = m_inputPeak[0].blockStep();
+    for (int j = 0; j < n; ++j)
+        staged[0][j] = peak.tick(in[0][j]) * gain;
+    m_inputPeak[0].keepBlockHistory(peak);
+}
+
+void fxFreeverbSpring::mixOutPair(float* const* out, const float* const* dry, int n) noexcept
+{
+    using namespace StereoSteps;
+    // The third term of the stereo mix, a spring signal that nothing produces, is silence.
+    BiquadStep low[2] = {m_lowShelf[0].blockStep(), m_lowShelf[1].blockStep()};
+    BiquadStep high[2] = {m_highShelf[0].blockStep(), m_highShelf[1].blockStep()};
+    BiquadPair lowShelf(low[0], low[1]), highShelf(high[0], high[1]);
+    const __m128 toneB0 = lanes(m_tone[0].getB0(), m_tone[1].getB0());
+    const __m128 toneA1 = lanes(m_tone[0].getA1(), m_tone[1].getA1());
+    __m128 tone = lanes(m_tone[0].getState(), m_tone[1].getState());
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128 wetGain = _mm_set1_ps(m_fWetGain);
+    for (int j = 0; j < n; ++j)
+    {
+        const __m128d shelved = _mm_cvtps_pd(lowShelf.tick(lanes(out[0][j], out[1][j])));
+        const __m128d tap = _mm_set1_pd(static_cast<double>(m_fX[j]));
+        const __m128 mixed = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(half, shelved), tap));
+        tone = _mm_sub_ps(_mm_mul_ps(toneB0, highShelf.tick(mixed)), _mm_mul_ps(toneA1, tone));
+        const __m128 y = _mm_add_ps(_mm_mul_ps(tone, wetGain), lanes(dry[0][j], dry[1][j]));
+        out[0][j] = StereoSteps::left(y);
+        out[1][j] = StereoSteps::right(y);
+    }
+    lowShelf.keep(low[0], low[1]);
+    highShelf.keep(high[0], high[1]);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        m_lowShelf[ch].keepBlockHistory(low[ch]);
+        m_highShelf[ch].keepBlockHistory(high[ch]);
+    }
+    m_tone[0].setSmoothState(StereoSteps::left(tone));
+    m_tone[1].setSmoothState(StereoSteps::right(tone));
+}
+
+void fxFreeverbSpring::mixOutMono(float* out, const float* dry, int n) noexcept
+{
+    BiquadStep low = m_lowShelf[0].blockStep(), high = m_highShelf[0].blockStep();
+    const float toneB0 = m_tone[0].getB0(), toneA1 = m_tone[0].getA1();
+    float tone = m_tone[0].getState();
+    const float wetGain = m_fWetGain;
+    for (int j = 0; j < n; ++j)
+    {
+        const double shelved = static_cast<double>(low.tick(out[j]));
+        const auto mixed = static_cast<float>(1.0 * shelved + static_cast<double>(m_fX[j]));
+        tone = toneB0 * high.tick(mixed) - toneA1 * tone;
+        out[j] = tone * wetGain + dry[j];
+    }
+    m_lowShelf[0].keepBlockHistory(low);
+    m_highShelf[0].keepBlockHistory(high);
+    m_tone[0].setSmoothState(tone);
 }
 
 // The line carries its own tapped sum back at 0.34 (two channels) or 0.35 (one).

@@ -33,6 +33,12 @@ protected:
 private:
     void processPiece(float** in, float** out, int channels, int n) noexcept;
     void tapLine(float* const* staged, int channels, int n) noexcept;
+    // Per channel the input peak and gain, both channels in one pass.
+    void stageInput(float* const* in, float* const* staged, int channels, int n) noexcept;
+    // Per channel the low shelf, the tap sum, the high shelf, the tone and the dry, every
+    // recursion of a frame in one pass.
+    void mixOutPair(float* const* out, const float* const* dry, int n) noexcept;
+    void mixOutMono(float* out, const float* dry, int n) noexcept;
 
     FiltBiQuad m_inputPeak[2];
     EarlyTapLine m_taps;

@@ -200,6 +200,7 @@ void fxReverbMS::chooseMode(float value) noexcept
     m_reverb.setdry(m[5]);
     m_earlyShelf.setHS(m[6], m[7], m[8]);
     m_wetShelf.setHS(m[9], m[10], m[11]);
+    m_wetShelfStep.take(m_wetShelf);
 }
 
 std::wstring fxReverbMS::getParameterText(int index)
@@ -237,6 +238,7 @@ void fxReverbMS::reset()
     m_preDelay.clear();
     for (FiltBiQuad* f : {&m_earlyShelf, &m_wetShelf, &m_lowPass, &m_highPass})
         f->clearBuffer();
+    m_wetShelfStep.clearState();
     m_guard.takePoisoned();
 }
 
@@ -275,28 +277,37 @@ void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
     m_preDelay.process(dry, delayed, n);
     const float* feed = delayed;
     m_taps.process([feed](int j) noexcept { return static_cast<double>(feed[j]); }, m_fEarly, n, 0.3);
-    m_earlyShelf.vDSP_process(m_fEarly, m_fEarly, count);
     float* ins[1] = {delayed};
     float* outs[1] = {out};
     m_reverb.vDSP_process(ins, outs, 1, n);
-    m_wetShelf.process(out, out, count);
-    for (int j = 0; j < n; ++j)
-        out[j] = (m_fReverbGain * out[j] + m_fEarlyGain * m_fEarly[j]) * m_fWetLevel;
-    m_lowPass.vDSP_process(out, out, count);
-    m_highPass.vDSP_process(out, out, count);
-    meterAndMix(dry, out, n);
+    mixOut(dry, out, n);
 }
 
-void fxReverbMS::meterAndMix(const float* dry, float* out, int n) noexcept
+void fxReverbMS::mixOut(const float* dry, float* out, int n) noexcept
 {
+    BiquadStep early = m_earlyShelf.blockStep(), lowPass = m_lowPass.blockStep(),
+               highPass = m_highPass.blockStep();
+    TransposedStep shelf = m_wetShelfStep;
+    const float reverbGain = m_fReverbGain, earlyGain = m_fEarlyGain, wetLevel = m_fWetLevel;
+    const float dryLevel = m_fDryLevel;
+    const bool wetOnly = m_bWetOnly;
+    float wetPeak = m_fWetPeak, dryPeak = m_fDryPeak;
     for (int j = 0; j < n; ++j)
     {
-        const float d = dry[j] * m_fDryLevel;
-        m_fWetPeak = std::max(m_fWetPeak, std::fabs(out[j]));
-        m_fDryPeak = std::max(m_fDryPeak, std::fabs(d));
-        if (!m_bWetOnly)
-            out[j] = d + out[j];
+        const float e = early.tick(m_fEarly[j]);
+        const float wet =
+            highPass.tick(lowPass.tick((reverbGain * shelf.tick(out[j]) + earlyGain * e) * wetLevel));
+        const float d = dry[j] * dryLevel;
+        wetPeak = std::max(wetPeak, std::fabs(wet));
+        dryPeak = std::max(dryPeak, std::fabs(d));
+        out[j] = wetOnly ? wet : d + wet;
     }
+    m_fWetPeak = wetPeak;
+    m_fDryPeak = dryPeak;
+    m_earlyShelf.keepBlockHistory(early);
+    m_lowPass.keepBlockHistory(lowPass);
+    m_highPass.keepBlockHistory(highPass);
+    m_wetShelfStep = shelf;
 }
 
 float fxReverbMS::takeMeter(float& peak) noexcept

@@ -4,6 +4,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "dsp/OutputGuard.h"
+#include "dsp/TransposedStep.h"
 #include "fx/time/reverb/EarlyTapLine.h"
 #include "fx/time/reverb/revmodel.h"
 
@@ -77,7 +78,9 @@ private:
     void applyDamping() noexcept;
     void setPassFilter(FiltBiQuad& f, bool lowPass, float hz) noexcept;
     void processPiece(const float* in, float* out, int n) noexcept;
-    void meterAndMix(const float* dry, float* out, int n) noexcept;
+    // The early shelf, the wet shelf, the weighted mix, the pass filters, the meters and the
+    // dry, every recursion of a frame in one pass.
+    void mixOut(const float* dry, float* out, int n) noexcept;
     float takeMeter(float& peak) noexcept;
 
     revmodel m_reverb;
@@ -91,7 +94,8 @@ private:
     bool m_bWetOnly = false;
     float m_fPreDelayMs = 0.0f;
     int m_iMode = 0;
-    FiltBiQuad m_earlyShelf, m_wetShelf, m_lowPass, m_highPass;
+    FiltBiQuad m_earlyShelf, m_wetShelf, m_lowPass, m_highPass; // m_wetShelf designs only
+    TransposedStep m_wetShelfStep;
     float m_fDryPeak = 0.0f, m_fWetPeak = 0.0f;
     float m_fEarly[BlockChunks::kFrames] = {};
     OutputGuard m_guard;

@@ -208,16 +208,16 @@ void revmodel::vDSP_process(float** in, float** out, int channels, int frames) n
 {
     if (frames <= 0)
         return;
-    // The left side's whole block, then the right side's.
-    const int sides = channels == 2 ? 2 : 1;
-    for (int side = 0; side < sides; ++side)
+    if (channels == 2)
     {
-        comb(&combs)[kNumCombs] = side == 0 ? m_combL : m_combR;
-        allpass* allpasses = side == 0 ? m_allpassL : m_allpassR;
         const auto piece = [&](unsigned done, unsigned m) noexcept
-        { processSide(in[side] + done, out[side] + done, combs, allpasses, static_cast<int>(m)); };
+        { processSides(in[0] + done, in[1] + done, out[0] + done, out[1] + done, static_cast<int>(m)); };
         BlockChunks::forEach(static_cast<unsigned>(frames), piece);
+        return;
     }
+    const auto piece = [&](unsigned done, unsigned m) noexcept
+    { processSide(in[0] + done, out[0] + done, m_combL, m_allpassL, static_cast<int>(m)); };
+    BlockChunks::forEach(static_cast<unsigned>(frames), piece);
 }
 
 void revmodel::processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,
@@ -231,6 +231,23 @@ void revmodel::processSide(const float* in, float* out, comb (&combs)[kNumCombs]
     for (int i = 0; i < kNumAllpasses; ++i)
         allpasses[i].process(sum, sum, n);
     vDSP_vsmul(sum, 1, &m_fWet1, out, 1, count);
+}
+
+void revmodel::processSides(const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const auto count = static_cast<vDSP_Length>(n);
+    float sum[2][BlockChunks::kFrames];
+    float input[2][BlockChunks::kFrames];
+    vDSP_vsmul(inL, 1, &m_fGain, input[0], 1, count);
+    vDSP_vsmul(inR, 1, &m_fGain, input[1], 1, count);
+    comb::processSumPair(m_combL, input[0], sum[0], m_combR, input[1], sum[1], n);
+    for (int i = 0; i < kNumAllpasses; ++i)
+    {
+        m_allpassL[i].process(sum[0], sum[0], n);
+        m_allpassR[i].process(sum[1], sum[1], n);
+    }
+    vDSP_vsmul(sum[0], 1, &m_fWet1, outL, 1, count);
+    vDSP_vsmul(sum[1], 1, &m_fWet1, outR, 1, count);
 }
 
 void revmodel::process(float** in, float** out, int frames) noexcept

@@ -58,6 +58,8 @@ private:
     // One piece of at most BlockChunks::kFrames frames, through stack scratch.
     void processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,
                      int n) noexcept;
+    // processSide of both sides, their comb banks in one pass.
+    void processSides(const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
     float m_fGain = 0.0f;
     float m_fRoomSize = 0.0f;

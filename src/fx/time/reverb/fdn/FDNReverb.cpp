@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr int kMask = FDNReverb::kLineSize - 1;
-
 // Network lengths at 44.1 kHz, then the early comb lengths.
 constexpr float dlens[FDNReverb::kNumLines] = {1531, 1579, 1583, 1621, 1637, 1697, 1759, 1993, 2063,
                                                2089, 2593, 2791, 298,  1034, 942,  284,  86,   208};
@@ -113,7 +111,8 @@ void FDNReverb::HalfBiquad::ProcessBlock(const float* src, float* dst, int n) no
 }
 
 FDNReverb::FDNReverb()
-    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0), m_pre(kPreDelaySize, 0.0f)
+    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0),
+      m_networkLines(static_cast<size_t>(kNumNetworkLines) * kLineSize, 0.0f), m_pre(kPreDelaySize, 0.0f)
 {
     defineParameters(kParameters);
     setLineDelays();
@@ -123,14 +122,23 @@ FDNReverb::FDNReverb()
 void FDNReverb::setLineDelays() noexcept
 {
     for (int k = 0; k < kNumLines; ++k)
-        m_delay[static_cast<size_t>(k)] = delayAt(k, LibCommon::sampleRate);
+    {
+        const long d = delayAt(k, LibCommon::sampleRate);
+        m_delay[static_cast<size_t>(k)] = d;
+        long ring = 1;
+        while (ring < d + kNetworkRun + 1 && ring < kLineSize)
+            ring *= 2;
+        m_mask[static_cast<size_t>(k)] = ring - 1;
+    }
     const auto* network = m_delay.data();
     m_iShortestNetworkLine = static_cast<int>(*std::min_element(network, network + kNumNetworkLines));
+    m_networkMask = *std::max_element(m_mask.begin(), m_mask.begin() + kNumNetworkLines);
 }
 
 void FDNReverb::clearLines() noexcept
 {
     std::fill(m_lines.begin(), m_lines.end(), 0.0);
+    std::fill(m_networkLines.begin(), m_networkLines.end(), 0.0f);
     m_iWrite = 0;
     std::fill(m_pre.begin(), m_pre.end(), 0.0f);
     m_iPreWrite = 0;
@@ -298,8 +306,8 @@ double FDNReverb::combBank(double x) noexcept
     {
         const int k = kNumNetworkLines + j;
         double* l = line(k);
-        const double v = l[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask];
-        l[m_iWrite] = x + 0.5 * v;
+        const double v = l[at(k, m_iWrite + m_delay[static_cast<size_t>(k)])];
+        l[at(k, m_iWrite)] = x + 0.5 * v;
         early += static_cast<double>(gainE[j]) * v;
     }
     return early;
@@ -329,7 +337,7 @@ void FDNReverb::process(float** in, float** out, int n) noexcept
         e = static_cast<float>(static_cast<double>(e) * static_cast<double>(m_fEarly));
         double o[kNumNetworkLines];
         for (int k = 0; k < kNumNetworkLines; ++k)
-            o[k] = line(k)[(m_iWrite + m_delay[static_cast<size_t>(k)]) & kMask];
+            o[k] = line(k)[at(k, m_iWrite + m_delay[static_cast<size_t>(k)])];
         double late = 0.0;
         for (int k = 0; k < kNumNetworkLines; ++k)
         {
@@ -341,7 +349,7 @@ void FDNReverb::process(float** in, float** out, int n) noexcept
             const double u = c + lateIn * x;
             const double y = h.b0 * u + h.state;
             h.state = h.b1 * u - h.a1 * y;
-            line(k)[m_iWrite] = y;
+            line(k)[at(k, m_iWrite)] = y;
             late += c;
         }
         advance();
@@ -398,6 +406,93 @@ void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
     storeNetwork(net);
 }
 
+void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
+                             float* outB, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    const int longest = std::min(kNetworkRun, a.m_iShortestNetworkLine);
+    if (longest != std::min(kNetworkRun, b.m_iShortestNetworkLine))
+    {
+        // Runs of different lengths: one engine after the other.
+        a.runBlock(inA, outA, n);
+        b.runBlock(inB, outB, n);
+        return;
+    }
+    FiltBiQuad* const filtersA[kNumChainFilters] = {&a.m_inHP,    &a.m_inLP,    &a.m_earlyLS,
+                                                    &a.m_earlyHS, &a.m_earlyPK, &a.m_earlyPresence,
+                                                    &a.m_lateLS,  &a.m_lateHS,  &a.m_latePK};
+    FiltBiQuad* const filtersB[kNumChainFilters] = {&b.m_inHP,    &b.m_inLP,    &b.m_earlyLS,
+                                                    &b.m_earlyHS, &b.m_earlyPK, &b.m_earlyPresence,
+                                                    &b.m_lateLS,  &b.m_lateHS,  &b.m_latePK};
+    StereoSteps::BiquadPair f[kNumChainFilters];
+    for (int k = 0; k < kNumChainFilters; ++k)
+        f[k] = StereoSteps::BiquadPair(filtersA[k]->blockStep(), filtersB[k]->blockStep());
+    NetworkState net[2] = {a.loadNetwork(), b.loadNetwork()};
+    for (int done = 0; done < n;)
+    {
+        const int run = std::min(n - done, longest);
+        runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, f, net);
+        done += run;
+    }
+    for (int k = 0; k < kNumChainFilters; ++k)
+    {
+        BiquadStep left = filtersA[k]->blockStep(), right = filtersB[k]->blockStep();
+        f[k].keep(left, right);
+        filtersA[k]->keepBlockHistory(left);
+        filtersB[k]->keepBlockHistory(right);
+    }
+    a.storeNetwork(net[0]);
+    b.storeNetwork(net[1]);
+}
+
+void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
+                        float* outB, int run, StereoSteps::BiquadPair* f, NetworkState (&net)[2]) noexcept
+{
+    using namespace StereoSteps;
+    float x[2][kNetworkRun], late[2][kNetworkRun];
+    for (int i = 0; i < run; ++i)
+    {
+        const __m128 y = f[1].tick(f[0].tick(lanes(inA[i], inB[i])));
+        x[0][i] = left(y);
+        x[1][i] = right(y);
+    }
+    a.networkRun(net[0], x[0], late[0], run);
+    b.networkRun(net[1], x[1], late[1], run);
+    const __m128 earlyLevel = lanes(a.m_fEarly, b.m_fEarly);
+    for (int i = 0; i < run; ++i)
+    {
+        const __m128d filtered = _mm_setr_pd(static_cast<double>(x[0][i]), static_cast<double>(x[1][i]));
+        const __m128 early = _mm_cvtpd_ps(combBankPair(a, b, filtered));
+        a.advance();
+        b.advance();
+        const __m128 e = _mm_mul_ps(f[5].tick(f[4].tick(f[3].tick(f[2].tick(early)))), earlyLevel);
+        const __m128 l = f[8].tick(f[7].tick(f[6].tick(lanes(late[0][i], late[1][i]))));
+        outA[i] = a.preDelayed(left(e), left(l), inA[i]);
+        outB[i] = b.preDelayed(right(e), right(l), inB[i]);
+    }
+}
+
+__m128d FDNReverb::combBankPair(FDNReverb& a, FDNReverb& b, __m128d x) noexcept
+{
+    const __m128d half = _mm_set1_pd(0.5);
+    __m128d early = _mm_setzero_pd();
+    for (int j = 0; j < kNumCombLines; ++j)
+    {
+        const int k = kNumNetworkLines + j;
+        const auto d = static_cast<size_t>(k);
+        double* la = a.line(k);
+        double* lb = b.line(k);
+        const __m128d v =
+            _mm_setr_pd(la[a.at(k, a.m_iWrite + a.m_delay[d])], lb[b.at(k, b.m_iWrite + b.m_delay[d])]);
+        const __m128d w = _mm_add_pd(x, _mm_mul_pd(half, v));
+        la[a.at(k, a.m_iWrite)] = _mm_cvtsd_f64(w);
+        lb[b.at(k, b.m_iWrite)] = _mm_cvtsd_f64(_mm_unpackhi_pd(w, w));
+        early = _mm_add_pd(early, _mm_mul_pd(_mm_set1_pd(static_cast<double>(gainE[j])), v));
+    }
+    return early;
+}
+
 FDNReverb::NetworkState FDNReverb::loadNetwork() const noexcept
 {
     NetworkState net;
@@ -433,10 +528,9 @@ void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late
     alignas(16) float o[kNumNetworkLines][kNetworkRun];
     for (int j = 0; j < kNumNetworkLines; ++j)
     {
-        const double* l = line(j);
         const long d = m_delay[static_cast<size_t>(j)];
         for (int i = 0; i < n; ++i)
-            o[j][i] = static_cast<float>(l[(m_iWrite - i + d) & kMask]);
+            o[j][i] = networkFrame(m_iWrite - i + d)[j];
         std::fill(o[j] + n, o[j] + frames, 0.0f);
     }
     alignas(16) float rows[kNetworkRun][kNumNetworkLines];
@@ -501,7 +595,7 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNumNetwor
     for (int i = 0; i < n; ++i)
     {
         const double injected = lateIn * static_cast<double>(filtered[i]);
-        const int w = (m_iWrite - i) & kMask;
+        float* frame = networkFrame(m_iWrite - i);
         for (int m = 0; m < kQuads; ++m)
         {
             Quad c;
@@ -510,8 +604,7 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNumNetwor
             const Quad y = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
             x1[m] = u;
             y1[m] = y;
-            for (int k = 0; k < 4; ++k)
-                line(4 * m + k)[w] = static_cast<double>(y[k]);
+            std::memcpy(frame + 4 * m, &y, sizeof y);
         }
     }
     for (int m = 0; m < kQuads; ++m)

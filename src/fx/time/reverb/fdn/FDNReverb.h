@@ -3,6 +3,7 @@
 #include "dsp/BlockChunks.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
+#include "fx/time/reverb/StereoSteps.h"
 
 #include <array>
 #include <vector>
@@ -57,6 +58,11 @@ public:
     // The block path over n frames of any length (out == in allowed); the result does not
     // depend on how a signal is cut into blocks.
     void runBlock(const float* in, float* out, int n) noexcept;
+    // runBlock of a over inA and of b over inB in one pass, their filter chains in vector lanes,
+    // so that the two engines' recursions overlap; each engine's output has the bits its own
+    // runBlock gives. Buffers of one engine may alias each other, not the other engine's.
+    static void runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
+                             float* outB, int n) noexcept;
 
     void designShelf(double* unused, long length, double crossover, double rt60Low, double rt60High) noexcept;
     void designParametric(double* unused, double frequency, double gainDb, double q) noexcept;
@@ -94,13 +100,32 @@ private:
     void networkFilters(NetworkState& net, const float (*rows)[kNumNetworkLines], const float* filtered,
                         int n) noexcept;
     float preDelayed(float early, float late, float dry) noexcept;
+    // combBank of a and of b, in the lanes of one vector.
+    static __m128d combBankPair(FDNReverb& a, FDNReverb& b, __m128d x) noexcept;
+    // One run of runBlockPair (no longer than either network run allows).
+    static void runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
+                        float* outB, int run, StereoSteps::BiquadPair* f, NetworkState (&net)[2]) noexcept;
     const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
     double* line(int k) noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
+    // The block path's network lines, frame by frame: the twelve lines' samples at one index lie
+    // side by side, so that a frame is written with three vector stores. It writes only
+    // single-precision values, so it keeps them as floats.
+    float* networkFrame(long i) noexcept
+    {
+        return m_networkLines.data() + static_cast<size_t>(i & m_networkMask) * kNumNetworkLines;
+    }
+    // Index i of line k's ring.
+    int at(int k, long i) const noexcept { return static_cast<int>(i & m_mask[static_cast<size_t>(k)]); }
 
     // Lines lie kLineStride apart, so that the lines' samples at one index fall in different
     // cache sets; all are written at one shared index.
     static constexpr int kLineStride = kLineSize + 16;
     std::vector<double> m_lines;
+    std::vector<float> m_networkLines;
+    // Each line uses the smallest power-of-two ring of its storage that holds its delay and a
+    // network run: the shared index masked to it finds the same samples, in less memory.
+    std::array<long, kNumLines> m_mask{};
+    long m_networkMask = kLineSize - 1; // the block path's network ring
     std::array<long, kNumLines> m_delay{};
     int m_iShortestNetworkLine = 1;
     int m_iWrite = 0;

@@ -135,8 +135,11 @@ void FxReverbProRack::applyParameter(int index, float value) noexcept
             selectType(typeOf(value));
         break;
     case 1:
-        for (FiltBiQuad& f : m_inShelf)
-            f.setLS(16.0f * value - 16.0f, 80.0f, 1.0f);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            m_inShelf[ch].setLS(16.0f * value - 16.0f, 80.0f, 1.0f);
+            m_inShelfStep[ch].take(m_inShelf[ch]);
+        }
         break;
     case 2:
         setBoth(29, value);
@@ -168,13 +171,19 @@ void FxReverbProRack::applyParameter(int index, float value) noexcept
         break;
     case 10:
     case 11:
-        for (FiltBiQuad& f : m_outShelf1)
-            f.setLS(24.0f * p(11) - 12.0f, 20.0f + 1980.0f * p(10), 0.7f);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            m_outShelf1[ch].setLS(24.0f * p(11) - 12.0f, 20.0f + 1980.0f * p(10), 0.7f);
+            m_outShelfStep[0][ch].take(m_outShelf1[ch]);
+        }
         break;
     case 12:
     case 13:
-        for (FiltBiQuad& f : m_outShelf2)
-            f.setLS(24.0f * p(13) - 12.0f, 4000.0f + 4000.0f * p(12), 0.7f);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            m_outShelf2[ch].setLS(24.0f * p(13) - 12.0f, 4000.0f + 4000.0f * p(12), 0.7f);
+            m_outShelfStep[1][ch].take(m_outShelf2[ch]);
+        }
         break;
     case 14:
         m_fMix = value;
@@ -236,8 +245,8 @@ void FxReverbProRack::reset()
     m_engineB.clearFilters();
     m_engineA.clearFilters();
     for (int ch = 0; ch < 2; ++ch)
-        for (FiltBiQuad* f : {&m_inShelf[ch], &m_outShelf1[ch], &m_outShelf2[ch]})
-            f->clearBuffer();
+        for (TransposedStep* f : {&m_inShelfStep[ch], &m_outShelfStep[0][ch], &m_outShelfStep[1][ch]})
+            f->clearState();
     std::fill(m_delay.begin(), m_delay.end(), 0.0f);
 }
 
@@ -275,15 +284,24 @@ void FxReverbProRack::processBlock(const IFxCommon::ProcessParam& p) noexcept
 
 void FxReverbProRack::processPiece(float** in, float** out, int channels, int n) noexcept
 {
-    const auto count = static_cast<unsigned>(n);
-    FDNReverb* engines[2] = {&m_engineA, &m_engineB};
-    for (int ch = 0; ch < channels; ++ch)
+    if (channels == 2)
     {
-        float* w = m_work[ch];
-        m_inShelf[ch].process(in[ch], w, count);
-        engines[ch]->runBlock(w, w, n);
-        m_outShelf1[ch].process(w, w, count);
-        m_outShelf2[ch].process(w, w, count);
+        inShelvesPair(in, n);
+        FDNReverb::runBlockPair(m_engineA, m_work[0], m_work[0], m_engineB, m_work[1], m_work[1], n);
+        outShelvesPair(n);
+    }
+    else
+    {
+        TransposedStep shelf = m_inShelfStep[0];
+        for (int i = 0; i < n; ++i)
+            m_work[0][i] = shelf.tick(in[0][i]);
+        m_inShelfStep[0] = shelf;
+        m_engineA.runBlock(m_work[0], m_work[0], n);
+        TransposedStep first = m_outShelfStep[0][0], second = m_outShelfStep[1][0];
+        for (int i = 0; i < n; ++i)
+            m_work[0][i] = second.tick(first.tick(m_work[0][i]));
+        m_outShelfStep[0][0] = first;
+        m_outShelfStep[1][0] = second;
     }
     const float dry = 1.0f - m_fMix;
     if (channels < 2)
@@ -301,6 +319,32 @@ void FxReverbProRack::processPiece(float** in, float** out, int channels, int n)
         out[0][i] = dry * in[0][i] + m_fMix * (mid + side) * m_fLeftGain;
         out[1][i] = dry * in[1][i] + m_fMix * (mid - side) * m_fRightGain;
     }
+}
+
+void FxReverbProRack::inShelvesPair(float** in, int n) noexcept
+{
+    StereoSteps::TransposedPair shelf(m_inShelfStep[0], m_inShelfStep[1]);
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128 y = shelf.tick(StereoSteps::lanes(in[0][i], in[1][i]));
+        m_work[0][i] = StereoSteps::left(y);
+        m_work[1][i] = StereoSteps::right(y);
+    }
+    shelf.keep(m_inShelfStep[0], m_inShelfStep[1]);
+}
+
+void FxReverbProRack::outShelvesPair(int n) noexcept
+{
+    StereoSteps::TransposedPair first(m_outShelfStep[0][0], m_outShelfStep[0][1]);
+    StereoSteps::TransposedPair second(m_outShelfStep[1][0], m_outShelfStep[1][1]);
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128 y = second.tick(first.tick(StereoSteps::lanes(m_work[0][i], m_work[1][i])));
+        m_work[0][i] = StereoSteps::left(y);
+        m_work[1][i] = StereoSteps::right(y);
+    }
+    first.keep(m_outShelfStep[0][0], m_outShelfStep[0][1]);
+    second.keep(m_outShelfStep[1][0], m_outShelfStep[1][1]);
 }
 
 void FxReverbProRack::delayRight(float* x, int n) noexcept

@@ -3,6 +3,7 @@
 #include "dsp/BlockChunks.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
+#include "dsp/TransposedStep.h"
 #include "fx/time/reverb/fdn/FDNReverb.h"
 
 #include <vector>
@@ -46,6 +47,10 @@ private:
     void setBoth(int engineIndex, float value) noexcept;
     float scaled(int range, float p) const noexcept;
     void processPiece(float** in, float** out, int channels, int n) noexcept;
+    // The input shelves over in into m_work, and the two output shelves over m_work, both
+    // channels in vector lanes.
+    void inShelvesPair(float** in, int n) noexcept;
+    void outShelvesPair(int n) noexcept;
     void delayRight(float* x, int n) noexcept;
     void updateMeter(const float* out, int n) noexcept;
 
@@ -54,6 +59,9 @@ private:
     FiltBiQuad m_inShelf[2];
     FiltBiQuad m_outShelf1[2];
     FiltBiQuad m_outShelf2[2];
+    // The shelves' states: the FiltBiQuads above design only.
+    TransposedStep m_inShelfStep[2];
+    TransposedStep m_outShelfStep[2][2]; // [first, second][channel]
     float m_fMix = 0.0f;
     float m_fWidth = 0.0f, m_fSideGain = 1.0f, m_fMidGain = 1.0f;
     float m_fBalance = 0.5f, m_fLeftGain = 1.0f, m_fRightGain = 1.0f;

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "dsp/FiltBiQuad.h"
+#include "dsp/TransposedStep.h"
+
+#include <emmintrin.h>
+
+// Two channels' filter recursions in lanes 0 and 1 of one vector, for the stereo reverbs'
+// per-frame loops: each lane does the scalar step's operations in its order, so each channel
+// keeps the bits of its own filter, with half the operations and the states in registers.
+namespace StereoSteps
+{
+inline __m128 lanes(float left, float right) noexcept
+{
+    return _mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right));
+}
+
+inline float left(__m128 v) noexcept
+{
+    return _mm_cvtss_f32(v);
+}
+
+inline float right(__m128 v) noexcept
+{
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+
+// BiquadStep (direct form I, single precision).
+struct BiquadPair
+{
+    __m128 b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+    BiquadPair() = default;
+    BiquadPair(const BiquadStep& l, const BiquadStep& r) noexcept
+        : b0(lanes(l.b0, r.b0)), b1(lanes(l.b1, r.b1)), b2(lanes(l.b2, r.b2)), a1(lanes(l.a1, r.a1)),
+          a2(lanes(l.a2, r.a2)), x1(lanes(l.x1, r.x1)), x2(lanes(l.x2, r.x2)), y1(lanes(l.y1, r.y1)),
+          y2(lanes(l.y2, r.y2))
+    {
+    }
+    void keep(BiquadStep& l, BiquadStep& r) const noexcept
+    {
+        l.x1 = left(x1);
+        l.x2 = left(x2);
+        l.y1 = left(y1);
+        l.y2 = left(y2);
+        r.x1 = right(x1);
+        r.x2 = right(x2);
+        r.y1 = right(y1);
+        r.y2 = right(y2);
+    }
+    __m128 tick(__m128 x0) noexcept
+    {
+        __m128 y0 = _mm_add_ps(_mm_mul_ps(b0, x0), _mm_mul_ps(b1, x1));
+        y0 = _mm_add_ps(y0, _mm_mul_ps(b2, x2));
+        y0 = _mm_sub_ps(y0, _mm_mul_ps(a1, y1));
+        y0 = _mm_sub_ps(y0, _mm_mul_ps(a2, y2));
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+        return y0;
+    }
+};
+
+// TransposedStep (transposed direct form II, double state).
+struct TransposedPair
+{
+    __m128 b0, b1, b2;
+    __m128d a1, a2, s1, s2;
+
+    TransposedPair(const TransposedStep& l, const TransposedStep& r) noexcept
+        : b0(lanes(l.b0, r.b0)), b1(lanes(l.b1, r.b1)), b2(lanes(l.b2, r.b2)),
+          a1(_mm_setr_pd(static_cast<double>(l.a1), static_cast<double>(r.a1))),
+          a2(_mm_setr_pd(static_cast<double>(l.a2), static_cast<double>(r.a2))), s1(_mm_setr_pd(l.s1, r.s1)),
+          s2(_mm_setr_pd(l.s2, r.s2))
+    {
+    }
+    void keep(TransposedStep& l, TransposedStep& r) const noexcept
+    {
+        l.s1 = _mm_cvtsd_f64(s1);
+        l.s2 = _mm_cvtsd_f64(s2);
+        r.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
+        r.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
+    }
+    __m128 tick(__m128 x) noexcept
+    {
+        const __m128d y = _mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(b0, x)), s1);
+        s1 = _mm_sub_pd(_mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(b1, x)), s2), _mm_mul_pd(y, a1));
+        s2 = _mm_sub_pd(_mm_cvtps_pd(_mm_mul_ps(b2, x)), _mm_mul_pd(y, a2));
+        return _mm_cvtpd_ps(y);
+    }
+};
+} // namespace StereoSteps

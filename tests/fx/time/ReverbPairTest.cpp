@@ -1,0 +1,123 @@
+// The two-channel forms of the reverbs' loops give each channel the bits of its one-channel form.
+#include "fx/FxFamilyTest.h"
+
+#include "fx/time/reverb/StereoSteps.h"
+#include "fx/time/reverb/comb.h"
+#include "fx/time/reverb/fdn/FDNReverb.h"
+#include "fxrun/SignalGenerator.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+using vexa::fxrun::SignalGenerator;
+
+class ReverbPair : public FxFamilyTest
+{
+};
+
+TEST_F(ReverbPair, VectorLaneStepsMatchTheScalarSteps)
+{
+    LibCommon::sampleRate = 48000.0f;
+    FiltBiQuad shelf, lowPass;
+    shelf.setHS(-6.0f, 3000.0f, 1.0f);
+    lowPass.setLP(0.0f, 2500.0f, 0.7f);
+    BiquadStep l = shelf.blockStep(), r = lowPass.blockStep();
+    TransposedStep tl, tr;
+    tl.take(lowPass);
+    tr.take(shelf);
+    StereoSteps::BiquadPair biquads(l, r);
+    StereoSteps::TransposedPair transposed(tl, tr);
+    const std::vector<float> a = SignalGenerator::noise(500, 3), b = SignalGenerator::noise(500, 4);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const __m128 x = StereoSteps::lanes(a[i], b[i]);
+        const __m128 y = biquads.tick(x), z = transposed.tick(x);
+        ASSERT_EQ(StereoSteps::left(y), l.tick(a[i])) << i;
+        ASSERT_EQ(StereoSteps::right(y), r.tick(b[i])) << i;
+        ASSERT_EQ(StereoSteps::left(z), tl.tick(a[i])) << i;
+        ASSERT_EQ(StereoSteps::right(z), tr.tick(b[i])) << i;
+    }
+    BiquadStep kl, kr;
+    biquads.keep(kl, kr);
+    EXPECT_EQ(kl.y1, l.y1);
+    EXPECT_EQ(kr.x2, r.x2);
+    TransposedStep ktl, ktr;
+    transposed.keep(ktl, ktr);
+    EXPECT_EQ(ktl.s1, tl.s1);
+    EXPECT_EQ(ktr.s2, tr.s2);
+}
+
+// Eight combs of different lengths and loop settings over their own buffers.
+struct CombBank
+{
+    comb combs[8];
+    std::vector<float> buffers[8];
+
+    explicit CombBank(int shortest)
+    {
+        for (int k = 0; k < 8; ++k)
+        {
+            buffers[k].assign(static_cast<size_t>(shortest + 37 * k), 0.0f);
+            combs[k].setbuffer(buffers[k].data(), static_cast<int>(buffers[k].size()));
+            combs[k].setdamp(0.2f + 0.05f * static_cast<float>(k));
+            combs[k].setfeedback(0.84f);
+        }
+    }
+};
+
+TEST_F(ReverbPair, CombBanksInOnePassGiveEachBanksSums)
+{
+    const std::vector<float> a = SignalGenerator::noise(3000, 5), b = SignalGenerator::noise(3000, 6);
+    for (int block : {1, 7, 64, 256})
+    {
+        CombBank pairA(100), pairB(131), aloneA(100), aloneB(131);
+        std::vector<float> sumA(a.size()), sumB(a.size()), expectedA(a.size()), expectedB(a.size());
+        for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
+        {
+            const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
+            comb::processSumPair(pairA.combs, a.data() + done, sumA.data() + done, pairB.combs,
+                                 b.data() + done, sumB.data() + done, n);
+            comb::processSum(aloneA.combs, a.data() + done, expectedA.data() + done, n);
+            comb::processSum(aloneB.combs, b.data() + done, expectedB.data() + done, n);
+        }
+        EXPECT_EQ(sumA, expectedA) << "block " << block;
+        EXPECT_EQ(sumB, expectedB) << "block " << block;
+    }
+}
+
+TEST_F(ReverbPair, FdnEnginesInOnePassGiveEachEnginesBlocks)
+{
+    for (float rate : {44100.0f, 96000.0f})
+    {
+        LibCommon::sampleRate = rate;
+        const int frames = 6000;
+        const std::vector<float> a = SignalGenerator::pluck(static_cast<double>(rate), 110.0, frames, 7);
+        const std::vector<float> b = SignalGenerator::noise(frames, 8, 0.3f);
+        for (int block : {1, 63, 130, 2048})
+        {
+            FDNReverb pairA, pairB, aloneA, aloneB;
+            for (FDNReverb* e : {&pairA, &aloneA})
+                e->setParameter(28, 0.7f);
+            for (FDNReverb* e : {&pairB, &aloneB})
+            {
+                e->setParameter(25, 0.9f);
+                e->setParameter(28, 0.4f);
+            }
+            std::vector<float> ya = a, yb = b, ea = a, eb = b;
+            for (int done = 0; done < frames; done += block)
+            {
+                const int n = std::min(frames - done, block);
+                FDNReverb::runBlockPair(pairA, ya.data() + done, ya.data() + done, pairB, yb.data() + done,
+                                        yb.data() + done, n);
+                aloneA.runBlock(ea.data() + done, ea.data() + done, n);
+                aloneB.runBlock(eb.data() + done, eb.data() + done, n);
+            }
+            EXPECT_EQ(ya, ea) << rate << " block " << block;
+            EXPECT_EQ(yb, eb) << rate << " block " << block;
+        }
+    }
+    LibCommon::sampleRate = 44100.0f;
+}
+} // namespace
