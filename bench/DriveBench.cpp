@@ -50,7 +50,8 @@ void oneChannelAtATime(benchmark::State& state, const std::string& id)
 [[maybe_unused]] const int kRegistered = []
 {
     for (const char* id :
-         {"VD.PreDist", "VD.PostDist", "KELTO.TS9", "DistortionTS9", "KELTO.OverdrivePro", "ProCoRat"})
+         {"VD.PreDist", "VD.PostDist", "KELTO.TS9", "DistortionTS9", "KELTO.OverdrivePro", "ProCoRat",
+          "KELTO.ShredMaster", "KELTO.FulltoneOCD", "Sansamp", "KELTO.PSA1", "KELTO.Booster"})
         benchmark::RegisterBenchmark((std::string("drive/one_at_a_time/") + id).c_str(),
                                      [id](benchmark::State& state) { oneChannelAtATime(state, id); })
             ->Arg(64)

@@ -54,13 +54,3 @@ void BoosterPedal::applyParameter(int index, float value)
         break;
     }
 }
-
-void BoosterPedal::front(const float* in, float* out, unsigned n) noexcept
-{
-    DriveStages::Admit admit;
-    if (m_model.inputHighPassHz > 0.0f)
-        DriveStages::run(in, out, n, admit, m_highPass, m_drive, m_firstDc);
-    else
-        DriveStages::run(in, out, n, admit, m_drive, m_firstDc);
-    m_curve.process(out, n);
-}

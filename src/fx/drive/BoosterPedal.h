@@ -4,10 +4,13 @@
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/PedalStages.h"
 
+#include <tuple>
+
 // The chain of the boost pedals, at the plain rate: optional input high-pass, drive taper
 // (audio taper), DC blocker (pole 0.997), the biased rational curve at +3 dB or +6 dB input
 // gain, a second DC blocker, then the model's stages (shelves, voicing, low-pass, output gain),
-// chosen by the model in render(). The Model row says what each parameter drives.
+// chosen by the model in its voice() (see VoicedDrive) through chain(). The Model row says what
+// each parameter drives.
 class BoosterPedal : public DriveFx
 {
 public:
@@ -52,14 +55,20 @@ protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
 
-    // in -> out: input guard, input high-pass (where there is one), drive taper, DC blocker,
-    // curve.
-    void front(const float* in, float* out, unsigned n) noexcept;
-    // In place: the second DC blocker, then the stages given.
-    template <class... S> void back(float* x, unsigned n, S&... stages) noexcept
+    // go(stages before the curve, stages after it) for VoicedDrive: the input guard, the input
+    // high-pass (where there is one), the drive taper and the DC blocker; the second DC blocker,
+    // then `backs`.
+    template <class Go, class... S> void chain(Go&& go, S&... backs) noexcept
     {
-        DriveStages::run(x, x, n, m_secondDc, stages...);
+        DriveStages::Admit admit;
+        const auto after = std::tie(m_secondDc, backs...);
+        if (m_model.inputHighPassHz > 0.0f)
+            go(std::tie(admit, m_highPass, m_drive, m_firstDc), after);
+        else
+            go(std::tie(admit, m_drive, m_firstDc), after);
     }
+    // The curve, in place, at the plain rate.
+    void shape(float* x, unsigned n) noexcept { m_curve.process(x, n); }
 
     PedalStages::Tdf2 m_bass;
     PedalStages::Tdf2 m_treble;

@@ -1,11 +1,10 @@
 #include "fx/drive/BrisoltFuzz.h"
 
 #include "fx/drive/DriveKnobTables.h"
-#include "fx/drive/FuzzClipper.h"
 
 BrisoltFuzz::BrisoltFuzz(const Model& model, std::span<const FxParameterSpec> parameters)
-    : DriveFx(parameters, RepeatedValues::Ignore), m_model(model), m_knob(DriveTables::Brisolt::fuzzVol()),
-      m_tone(model.shelf)
+    : VoicedDrive(parameters, RepeatedValues::Ignore), m_model(model),
+      m_knob(DriveTables::Brisolt::fuzzVol()), m_tone(model.shelf)
 {
 }
 
@@ -28,26 +27,4 @@ void BrisoltFuzz::applyParameter(int index, float value)
         m_volume.setKnob(3, value);
     else
         m_tone.setKnob(value);
-}
-
-void BrisoltFuzz::render(const float* in, float* out, unsigned n) noexcept
-{
-    DriveStages::Admit admit;
-    if (m_model.stage == Stage::Knob)
-        DriveStages::run(in, out, n, admit, m_inputHighPass, m_knob.beginBlock());
-    else
-        DriveStages::run(in, out, n, admit, m_inputHighPass, m_drive);
-    m_shaper.process(out, n, [](float* x, unsigned count) { FuzzClipper::process(x, count); });
-    finish(out, n);
-}
-
-void BrisoltFuzz::finish(float* x, unsigned n) noexcept
-{
-    DriveStages::Scale trim{kTrim};
-    if (m_model.tone == Tone::BeforeVolume)
-        DriveStages::run(x, x, n, m_outputHighPass, m_outputLowPass, m_tone.stage(), m_volume, trim);
-    else if (m_model.tone == Tone::AfterVolume)
-        DriveStages::run(x, x, n, m_outputHighPass, m_outputLowPass, m_volume, m_tone.stage(), trim);
-    else
-        DriveStages::run(x, x, n, m_outputHighPass, m_outputLowPass, m_volume, trim);
 }

@@ -2,9 +2,11 @@
 
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/FuzzClipper.h"
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/ShelfTone.h"
 #include "fx/drive/ToneKnob.h"
+#include "fx/drive/VoicedDrive.h"
 
 // The Brisolt fuzz chain: input high-pass, fuzz knob (three-band knob on the fuzzVol tables) or
 // drive taper (type 3), the fuzz clipper between anti-alias FIRs at twice the rate (less its
@@ -12,7 +14,7 @@
 // an optional shelving tone, volume taper (type 3) and a fixed trim of 0.3. Parameter 0 drives
 // the clipper; with three parameters 1 is the tone and 2 the volume, with two 1 is the volume.
 // Unchanged values are ignored.
-class BrisoltFuzz : public DriveFx
+class BrisoltFuzz : public VoicedDrive<BrisoltFuzz>
 {
 public:
     enum class Stage
@@ -49,11 +51,32 @@ protected:
 
     void prepareRate() override;
     void applyParameter(int index, float value) override;
-    void render(const float* in, float* out, unsigned n) noexcept override;
 
 private:
-    // The stages after the clipper: output filters, tone, volume, trim.
-    void finish(float* x, unsigned n) noexcept;
+    friend class VoicedDrive<BrisoltFuzz>;
+    template <class Go> static void voice(BrisoltFuzz& p, Go&& go) noexcept
+    {
+        DriveStages::Admit admit;
+        if (p.m_model.stage == Stage::Knob)
+            p.finish(go, std::tie(admit, p.m_inputHighPass, p.m_knob.beginBlock()));
+        else
+            p.finish(go, std::tie(admit, p.m_inputHighPass, p.m_drive));
+    }
+    // go(fronts, the stages after the clipper: output filters, tone, volume, trim).
+    template <class Go, class Fronts> void finish(Go&& go, Fronts fronts) noexcept
+    {
+        DriveStages::Scale trim{kTrim};
+        if (m_model.tone == Tone::BeforeVolume)
+            go(fronts, std::tie(m_outputHighPass, m_outputLowPass, m_tone.stage(), m_volume, trim));
+        else if (m_model.tone == Tone::AfterVolume)
+            go(fronts, std::tie(m_outputHighPass, m_outputLowPass, m_volume, m_tone.stage(), trim));
+        else
+            go(fronts, std::tie(m_outputHighPass, m_outputLowPass, m_volume, trim));
+    }
+    void shape(float* x, unsigned n) noexcept
+    {
+        m_shaper.process(x, n, [](float* data, unsigned count) { FuzzClipper::process(data, count); });
+    }
 
     Model m_model;
     DriveStages::HighPass m_inputHighPass;

@@ -31,10 +31,22 @@ void BrisoltOverdrive::render(const float* in, float* out, unsigned n) noexcept
 {
     DriveStages::Admit admit;
     m_chain.front(in, out, n, admit, m_drive);
-    if (m_model.tone == Tone::Knob)
-        m_chain.back(out, n, m_knob.beginBlock(), m_level);
-    else if (m_model.tone == Tone::None)
-        m_chain.back(out, n, m_level);
-    else
-        m_chain.back(out, n, m_shelf.stage(), m_level);
+    backs([&](auto stages) noexcept
+          { std::apply([&](auto&... s) noexcept { m_chain.back(out, n, s...); }, stages); });
+}
+
+void BrisoltOverdrive::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
+                                  float* twinOut, unsigned n) noexcept
+{
+    auto& twin = static_cast<BrisoltOverdrive&>(twinFx);
+    DriveStages::Admit admit;
+    DriveStages::Admit twinAdmit;
+    m_chain.frontTwin(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
+                      std::tie(twinAdmit, twin.m_drive));
+    backs(
+        [&](auto stages) noexcept
+        {
+            twin.backs([&](auto twinStages) noexcept
+                       { m_chain.backTwin(twin.m_chain, out, twinOut, n, stages, twinStages); });
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "fx/drive/DriveKnobTables.h"
 #include "fx/drive/HarmonixClipper.h"
+#include "fx/drive/TwinLanes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,20 +76,66 @@ void MuffDrive::render(const float* in, float* out, unsigned n) noexcept
         renderPiece(in + done, out + done, std::min(kPiece, n - done), tone);
 }
 
-void MuffDrive::renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& tone) noexcept
+void MuffDrive::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
+                           unsigned n) noexcept
+{
+    auto& twin = static_cast<MuffDrive&>(twinFx);
+    DriveStages::Bands& tone = m_tone.beginBlock();
+    DriveStages::Bands& twinTone = twin.m_tone.beginBlock();
+    for (unsigned done = 0; done < n; done += kPiece)
+        renderPieceTwin(twin, in + done, out + done, twinIn + done, twinOut + done,
+                        std::min(kPiece, n - done), tone, twinTone);
+}
+
+void MuffDrive::keepDry(const float* in, unsigned n) noexcept
 {
     if (m_model.mixes)
         std::copy(in, in + n, m_dry);
-    DriveStages::Admit admit;
-    DriveStages::run(in, out, n, admit, m_sustain, m_inputHighPass, m_preLowPass);
-    shape(out, n);
+}
+
+void MuffDrive::mixDry(float* out, unsigned n) const noexcept
+{
     if (!m_model.mixes)
-    {
-        DriveStages::run(out, out, n, m_dcBlock, m_lowPass2000, m_lowPass3100, tone, m_volume);
         return;
-    }
-    DriveStages::run(out, out, n, m_dcBlock, m_lowPass2000, m_lowPass3100, tone);
     const float wet = m_fMix, keep = 1.0f - m_fMix;
     for (unsigned i = 0; i < n; ++i)
         out[i] = keep * m_dry[i] + wet * out[i];
+}
+
+void MuffDrive::renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& tone) noexcept
+{
+    keepDry(in, n);
+    DriveStages::Admit admit;
+    voice(admit, tone,
+          [&](auto fronts, auto backs) noexcept
+          {
+              DriveStages::runChain(in, out, n, fronts);
+              shape(out, n);
+              DriveStages::runChain(out, out, n, backs);
+          });
+    mixDry(out, n);
+}
+
+void MuffDrive::renderPieceTwin(MuffDrive& twin, const float* in, float* out, const float* twinIn,
+                                float* twinOut, unsigned n, DriveStages::Bands& tone,
+                                DriveStages::Bands& twinTone) noexcept
+{
+    keepDry(in, n);
+    twin.keepDry(twinIn, n);
+    DriveStages::Admit admit;
+    DriveStages::Admit twinAdmit;
+    voice(admit, tone,
+          [&](auto fronts, auto backs) noexcept
+          {
+              twin.voice(twinAdmit, twinTone,
+                         [&](auto twinFronts, auto twinBacks) noexcept
+                         {
+                             TwinLanes::runTwin(in, out, fronts, twinIn, twinOut, twinFronts, n);
+                             shape(out, n);
+                             twin.shape(twinOut, n);
+                             TwinLanes::runTwin(out, out, backs, twinOut, twinOut, twinBacks, n);
+                         });
+          });
+    mixDry(out, n);
+    twin.mixDry(twinOut, n);
 }

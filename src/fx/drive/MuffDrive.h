@@ -7,6 +7,7 @@
 #include "fx/drive/ToneKnob.h"
 
 #include <initializer_list>
+#include <tuple>
 
 // The muff chain: sustain taper, input high-pass, 1500 Hz low-pass, a shaper at twice the rate,
 // DC blocker (pole 0.997), 2000 Hz and 3100 Hz low-passes, three-band tone knob on the muff
@@ -46,13 +47,32 @@ protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
     void render(const float* in, float* out, unsigned n) noexcept override;
+    // Both channels' recursions in one loop; each channel's samples as render() gives them.
+    bool hasTwinPath() const noexcept override { return true; }
+    void renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
+                    unsigned n) noexcept override;
 
 private:
     static constexpr unsigned kPiece = 512;
 
     std::initializer_list<int> order() const noexcept;
+    // go(the stages before the shaper, those after it), the volume taper among the latter
+    // unless the model mixes.
+    template <class Go> void voice(DriveStages::Admit& admit, DriveStages::Bands& tone, Go&& go) noexcept
+    {
+        const auto fronts = std::tie(admit, m_sustain, m_inputHighPass, m_preLowPass);
+        if (m_model.mixes)
+            go(fronts, std::tie(m_dcBlock, m_lowPass2000, m_lowPass3100, tone));
+        else
+            go(fronts, std::tie(m_dcBlock, m_lowPass2000, m_lowPass3100, tone, m_volume));
+    }
     void shape(float* x, unsigned n) noexcept;
+    // The dry input of a piece, for the mix.
+    void keepDry(const float* in, unsigned n) noexcept;
+    void mixDry(float* out, unsigned n) const noexcept;
     void renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& tone) noexcept;
+    void renderPieceTwin(MuffDrive& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                         unsigned n, DriveStages::Bands& tone, DriveStages::Bands& twinTone) noexcept;
 
     Model m_model;
     DriveStages::Glide m_sustain;

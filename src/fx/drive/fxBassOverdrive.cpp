@@ -9,7 +9,7 @@ constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.6f}, {0.6f}, {0.6f}, {0.0f
 } // namespace
 
 fxBassOverdrive::fxBassOverdrive()
-    : DriveFx(kParameters, RepeatedValues::Apply), m_tone(DriveTables::Overdrive::toneKnobTS9())
+    : VoicedDrive(kParameters, RepeatedValues::Apply), m_tone(DriveTables::Overdrive::toneKnobTS9())
 {
     start();
 }
@@ -18,7 +18,7 @@ std::wstring fxBassOverdrive::getParameterText(int index)
 {
     if (index == 4)
         return param(4) < 0.5f ? L"ON" : L"OFF";
-    return DriveFx::getParameterText(index);
+    return VoicedDrive::getParameterText(index);
 }
 
 void fxBassOverdrive::prepareRate()
@@ -53,15 +53,4 @@ void fxBassOverdrive::applyParameter(int index, float value)
         m_bMid = value < 0.5f;
         break;
     }
-}
-
-void fxBassOverdrive::render(const float* in, float* out, unsigned n) noexcept
-{
-    DriveStages::Admit admit;
-    if (m_bMid)
-        DriveStages::run(in, out, n, admit, m_drive, m_mid.stage(), m_highPass);
-    else
-        DriveStages::run(in, out, n, admit, m_drive, m_highPass);
-    m_shaper.process(out, n, [this](float* x, unsigned count) { m_curve.process(x, count); });
-    DriveStages::run(out, out, n, m_dcBlock, m_lowPass, m_fixed.stage(), m_tone.beginBlock(), m_level);
 }

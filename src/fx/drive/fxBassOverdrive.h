@@ -6,13 +6,14 @@
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/ToneKnob.h"
+#include "fx/drive/VoicedDrive.h"
 
 // "KELTO.BassOverdrive": drive taper (type 1), a switchable mid peak at 750 Hz (-3 .. +15 dB,
 // Q 0.7), 500 Hz high-pass, the drive curve (input gain 2) between anti-alias FIRs at twice the
 // rate, 50 Hz DC blocker, 1000 Hz low-pass, fixed -3 dB peak at 550 Hz, three-band tone knob on
 // the overdrive tables (a table at every engine rate), level taper (type 3). Parameters: drive,
 // tone, level, mid, mid switch (the peak runs below 0.5; switched off, its state stays as it was).
-class fxBassOverdrive final : public DriveFx
+class fxBassOverdrive final : public VoicedDrive<fxBassOverdrive>
 {
 public:
     fxBassOverdrive();
@@ -26,9 +27,23 @@ public:
 protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
-    void render(const float* in, float* out, unsigned n) noexcept override;
 
 private:
+    friend class VoicedDrive<fxBassOverdrive>;
+    template <class Go> static void voice(fxBassOverdrive& p, Go&& go) noexcept
+    {
+        DriveStages::Admit admit;
+        auto backs = std::tie(p.m_dcBlock, p.m_lowPass, p.m_fixed.stage(), p.m_tone.beginBlock(), p.m_level);
+        if (p.m_bMid)
+            go(std::tie(admit, p.m_drive, p.m_mid.stage(), p.m_highPass), backs);
+        else
+            go(std::tie(admit, p.m_drive, p.m_highPass), backs);
+    }
+    void shape(float* x, unsigned n) noexcept
+    {
+        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+    }
+
     DriveStages::Glide m_drive;
     BiquadStage m_mid;
     bool m_bMid = true;

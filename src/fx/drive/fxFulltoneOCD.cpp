@@ -2,7 +2,6 @@
 
 #include "dsp/FiltOnePole.h"
 #include "fx/drive/DriveKnobTables.h"
-#include "fx/drive/FuzzClipper.h"
 
 namespace
 {
@@ -10,7 +9,7 @@ constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.6f}, {0.6f}, {0.0f}};
 } // namespace
 
 fxFulltoneOCD::fxFulltoneOCD()
-    : DriveFx(kParameters, RepeatedValues::Apply), m_tone(DriveTables::Overdrive::toneKnobTS9())
+    : VoicedDrive(kParameters, RepeatedValues::Apply), m_tone(DriveTables::Overdrive::toneKnobTS9())
 {
     start({2, 1, 0, 3});
 }
@@ -20,7 +19,7 @@ std::wstring fxFulltoneOCD::getParameterText(int index)
     // The text names the filters that run, 0.5 included.
     if (index == 3)
         return highMode(param(3)) ? L"HP" : L"LP";
-    return DriveFx::getParameterText(index);
+    return VoicedDrive::getParameterText(index);
 }
 
 void fxFulltoneOCD::prepareRate()
@@ -61,14 +60,4 @@ void fxFulltoneOCD::applyParameter(int index, float value)
         }
         break;
     }
-}
-
-void fxFulltoneOCD::render(const float* in, float* out, unsigned n) noexcept
-{
-    DriveStages::Admit admit;
-    DriveStages::run(in, out, n, admit, m_drive, m_highPass);
-    m_shaper.process(out, n, [](float* x, unsigned count) { FuzzClipper::process(x, count); });
-    DriveStages::Scale gain{kGain};
-    DriveStages::run(out, out, n, m_dcBlock, m_lowPass, m_peak.stage(), m_shelf.stage(), m_tone.beginBlock(),
-                     gain, m_volume);
 }

@@ -3,14 +3,16 @@
 #include "fx/drive/BiquadStage.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/FuzzClipper.h"
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/ToneKnob.h"
+#include "fx/drive/VoicedDrive.h"
 
 // "KELTO.FulltoneOCD": drive taper (type 1), 750 Hz high-pass, the fuzz clipper between
 // anti-alias FIRs at twice the rate, 50 Hz DC blocker, the mode filters (one-pole low-pass,
 // peak, low shelf), three-band tone knob on the overdrive tables, gain 1.5, volume taper
 // (type 3). Parameters: volume, tone, drive, mode ("LP" below 0.5, "HP" from 0.5 on).
-class fxFulltoneOCD final : public DriveFx
+class fxFulltoneOCD final : public VoicedDrive<fxFulltoneOCD>
 {
 public:
     static constexpr float kGain = 1.5f;
@@ -28,9 +30,22 @@ public:
 protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
-    void render(const float* in, float* out, unsigned n) noexcept override;
 
 private:
+    friend class VoicedDrive<fxFulltoneOCD>;
+    template <class Go> static void voice(fxFulltoneOCD& p, Go&& go) noexcept
+    {
+        DriveStages::Admit admit;
+        DriveStages::Scale gain{kGain};
+        go(std::tie(admit, p.m_drive, p.m_highPass),
+           std::tie(p.m_dcBlock, p.m_lowPass, p.m_peak.stage(), p.m_shelf.stage(), p.m_tone.beginBlock(),
+                    gain, p.m_volume));
+    }
+    void shape(float* x, unsigned n) noexcept
+    {
+        m_shaper.process(x, n, [](float* data, unsigned count) { FuzzClipper::process(data, count); });
+    }
+
     static bool highMode(float v) noexcept { return v >= 0.5f; }
 
     DriveStages::Glide m_drive;

@@ -2,6 +2,7 @@
 
 #include "fx/drive/PedalKnobTables.h"
 #include "fx/drive/PedalStages.h"
+#include "fx/drive/TwinLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,13 @@ void fxPSA1::updateControls() noexcept
 
 void fxPSA1::render(const float* in, float* out, unsigned n) noexcept
 {
+    beginBlock();
+    for (unsigned done = 0; done < n; done += kPiece)
+        renderPiece(in + done, out + done, std::min(kPiece, n - done));
+}
+
+void fxPSA1::beginBlock() noexcept
+{
     updateControls();
     m_drive.glide();
     // The drive knob's split and gains of this block, run fused with the input equaliser.
@@ -166,24 +174,49 @@ void fxPSA1::render(const float* in, float* out, unsigned n) noexcept
     m_driveBands.high.a1 = m_drive.getHighFilter().getA1();
     for (int b = 0; b < 3; ++b)
         m_driveBands.gain[b] = m_drive.getGain(b);
+}
+
+void fxPSA1::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
+                        unsigned n) noexcept
+{
+    auto& twin = static_cast<fxPSA1&>(twinFx);
+    for (fxPSA1* p : {this, &twin})
+        p->beginBlock();
     for (unsigned done = 0; done < n; done += kPiece)
-        renderPiece(in + done, out + done, std::min(kPiece, n - done));
+    {
+        const unsigned m = std::min(kPiece, n - done);
+        voice(
+            [&](auto fronts, auto backs) noexcept
+            {
+                twin.voice(
+                    [&](auto twinFronts, auto twinBacks) noexcept
+                    {
+                        TwinLanes::runTwin(in + done, out + done, fronts, twinIn + done, twinOut + done,
+                                           twinFronts, m);
+                        shape(out + done, m);
+                        twin.shape(twinOut + done, m);
+                        TwinLanes::runTwin(out + done, out + done, backs, twinOut + done, twinOut + done,
+                                           twinBacks, m);
+                    });
+            });
+    }
+}
+
+void fxPSA1::shape(float* x, unsigned n) noexcept
+{
+    m_shaper.processPairs(x, n,
+                          [this](float* first, float* second, unsigned m) { shapePairs(first, second, m); });
 }
 
 void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
 {
-    DriveStages::Admit admit;
-    for (unsigned i = 0; i < n; ++i)
-        m_dry[i] = admit.tick(in[i]);
-    DriveStages::run(m_dry, out, n, m_driveBands, m_lowCut, m_low, m_mid, m_highMid, m_inputDc);
-    m_shaper.processPairs(out, n,
-                          [this](float* first, float* second, unsigned m) { shapePairs(first, second, m); });
-    DriveStages::run(out, out, n, m_outputDc, m_bass, m_treble, m_highCut);
-    const float wet = m_fMix;
-    const float dry = 1.0f - m_fMix;
-    const float level = m_fLevel;
-    for (unsigned i = 0; i < n; ++i)
-        out[i] = (dry * m_dry[i] + wet * out[i]) * level;
+    voice(
+        [&](auto fronts, auto backs) noexcept
+        {
+            DriveStages::runChain(in, out, n, fronts);
+            shape(out, n);
+            DriveStages::runChain(out, out, n, backs);
+        });
 }
 
 void fxPSA1::shapePairs(float* first, float* second, unsigned m) noexcept

@@ -7,6 +7,8 @@
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/OversampledShaper.h"
 
+#include <tuple>
+
 // "KELTO.PSA1": a two-tube preamp pedal. Drive knob (gainJCM800_44 at every rate), input
 // equaliser (low cut, low shelf at 200 Hz, peaks at 800 and 1500 Hz), DC blocker, two biased
 // quartic "12AX7" stages at twice the rate between anti-alias FIRs with a DC blocker between
@@ -38,7 +40,41 @@ private:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
     void render(const float* in, float* out, unsigned n) noexcept override;
+    // Both channels' recursions in one loop; each channel's samples as render() gives them.
+    bool hasTwinPath() const noexcept override { return true; }
+    void renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
+                    unsigned n) noexcept override;
     void updateControls() noexcept;
+    // Once per block: the smoothers and the drive knob's glide, loaded into the fused stages.
+    void beginBlock() noexcept;
+
+    // Fused stages that write or read the dry input of the piece, one sample per tick.
+    struct KeepDry // stores the guarded input
+    {
+        float* at;
+        float tick(float x) noexcept
+        {
+            *at++ = x;
+            return x;
+        }
+    };
+    struct MixDry // (dry x input + wet x processed) x level
+    {
+        const float* at;
+        float dry, wet, level;
+        float tick(float x) noexcept { return (dry * *at++ + wet * x) * level; }
+    };
+
+    // go(the stages before the tube stages, those after them) for one piece.
+    template <class Go> void voice(Go&& go) noexcept
+    {
+        DriveStages::Admit admit;
+        KeepDry keep{m_dry};
+        MixDry mix{m_dry, 1.0f - m_fMix, m_fMix, m_fLevel};
+        go(std::tie(admit, keep, m_driveBands, m_lowCut, m_low, m_mid, m_highMid, m_inputDc),
+           std::tie(m_outputDc, m_bass, m_treble, m_highCut, mix));
+    }
+    void shape(float* x, unsigned n) noexcept;
     void renderPiece(const float* in, float* out, unsigned n) noexcept;
     void shapePairs(float* first, float* second, unsigned m) noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "fx/drive/PedalKnobTables.h"
 #include "fx/drive/PedalStages.h"
+#include "fx/drive/TwinLanes.h"
 
 #include <algorithm>
 
@@ -84,21 +85,44 @@ void fxSansamp::render(const float* in, float* out, unsigned n) noexcept
         renderPiece(in + done, out + done, std::min(kPiece, n - done), presence);
 }
 
+void fxSansamp::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
+                           unsigned n) noexcept
+{
+    auto& twin = static_cast<fxSansamp&>(twinFx);
+    DriveStages::Bands& presence = m_presence.beginBlock();
+    DriveStages::Bands& twinPresence = twin.m_presence.beginBlock();
+    for (unsigned done = 0; done < n; done += kPiece)
+    {
+        const unsigned m = std::min(kPiece, n - done);
+        voice(presence,
+              [&](auto fronts, auto backs) noexcept
+              {
+                  twin.voice(twinPresence,
+                             [&](auto twinFronts, auto twinBacks) noexcept
+                             {
+                                 TwinLanes::runTwin(in + done, out + done, fronts, twinIn + done,
+                                                    twinOut + done, twinFronts, m);
+                                 shape(out + done, m);
+                                 twin.shape(twinOut + done, m);
+                                 TwinLanes::runTwin(out + done, out + done, backs, twinOut + done,
+                                                    twinOut + done, twinBacks, m);
+                             });
+              });
+    }
+}
+
+void fxSansamp::shape(float* x, unsigned n) noexcept
+{
+    m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+}
+
 void fxSansamp::renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept
 {
-    DriveStages::Admit admit;
-    for (unsigned i = 0; i < n; ++i)
-        m_clean[i] = admit.tick(in[i]);
-    DriveStages::run(m_clean, out, n, m_inputHighPass, m_lowCut, m_bandPass, presence, m_drive);
-    m_shaper.process(out, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
-    DriveStages::run(out, out, n, m_dcBlock);
-    for (unsigned i = 0; i < n; ++i)
-        out[i] += m_clean[i];
-    DriveStages::run(out, out, n, m_lowBoost, m_lowPass1, m_lowPass2, m_peak, m_stackBands);
-    const float wet = m_fBlend;
-    const float dry = 1.0f - m_fBlend;
-    for (unsigned i = 0; i < n; ++i)
-        out[i] = wet * out[i] + dry * m_clean[i];
-    DriveStages::Scale level{m_fLevel};
-    DriveStages::run(out, out, n, m_outputHighPass, level);
+    voice(presence,
+          [&](auto fronts, auto backs) noexcept
+          {
+              DriveStages::runChain(in, out, n, fronts);
+              shape(out, n);
+              DriveStages::runChain(out, out, n, backs);
+          });
 }

@@ -7,6 +7,8 @@
 #include "fx/drive/SansampToneStack.h"
 #include "fx/drive/ToneKnob.h"
 
+#include <tuple>
+
 // "Sansamp": a preamp pedal. 72 Hz high-pass, -10 dB low shelf at 300 Hz, band-pass at 716 Hz,
 // presence knob, drive taper (type 1), its own curve (gain 2, output 2.5) at twice the rate with
 // the FIR after it, DC blocker (pole 0.998), the clean input added, +16 dB low shelf at 300 Hz,
@@ -32,10 +34,49 @@ protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
     void render(const float* in, float* out, unsigned n) noexcept override;
+    // Both channels' recursions in one loop; each channel's samples as render() gives them.
+    bool hasTwinPath() const noexcept override { return true; }
+    void renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
+                    unsigned n) noexcept override;
 
 private:
     static constexpr unsigned kPiece = 512;
 
+    // Fused stages that read or write the clean input of the piece, one sample per tick.
+    struct KeepClean // stores the guarded input
+    {
+        float* at;
+        float tick(float x) noexcept
+        {
+            *at++ = x;
+            return x;
+        }
+    };
+    struct AddClean
+    {
+        const float* at;
+        float tick(float x) noexcept { return x + *at++; }
+    };
+    struct BlendClean // wet x processed + dry x clean
+    {
+        const float* at;
+        float wet, dry;
+        float tick(float x) noexcept { return wet * x + dry * *at++; }
+    };
+
+    // go(the stages before the shaper, those after it) for one piece.
+    template <class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
+    {
+        DriveStages::Admit admit;
+        KeepClean keep{m_clean};
+        AddClean add{m_clean};
+        BlendClean blend{m_clean, m_fBlend, 1.0f - m_fBlend};
+        DriveStages::Scale level{m_fLevel};
+        go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass, presence, m_drive),
+           std::tie(m_dcBlock, add, m_lowBoost, m_lowPass1, m_lowPass2, m_peak, m_stackBands, blend,
+                    m_outputHighPass, level));
+    }
+    void shape(float* x, unsigned n) noexcept;
     void renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept;
     void setStack(float bass, float treble) noexcept;
 

@@ -5,7 +5,7 @@ namespace
 constexpr FxParameterSpec kParameters[] = {{0.6f}, {0.5f}, {0.5f}, {0.5f}, {0.6f}};
 } // namespace
 
-fxShredMaster::fxShredMaster() : DriveFx(kParameters, RepeatedValues::Apply)
+fxShredMaster::fxShredMaster() : VoicedDrive(kParameters, RepeatedValues::Apply)
 {
     start({1, 3, 0, 2, 4});
 }
@@ -38,14 +38,4 @@ void fxShredMaster::applyParameter(int index, float value)
         m_master.setKnob(3, value);
         break;
     }
-}
-
-void fxShredMaster::render(const float* in, float* out, unsigned n) noexcept
-{
-    DriveStages::Admit admit;
-    DriveStages::run(in, out, n, admit, m_gain, m_highPass);
-    m_shaper.process(out, n, [this](float* x, unsigned count) { m_curve.process(x, count); });
-    DriveStages::Scale trim{kTrim};
-    DriveStages::run(out, out, n, m_dcBlock, m_bass.stage(), m_treble.stage(), m_fixed.stage(),
-                     m_contour.stage(), m_master, trim);
 }

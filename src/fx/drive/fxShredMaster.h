@@ -5,12 +5,13 @@
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/OversampledShaper.h"
+#include "fx/drive/VoicedDrive.h"
 
 // "KELTO.ShredMaster": gain taper (type 1), 154 Hz high-pass, the drive curve (input gain 3)
 // between anti-alias FIRs at twice the rate, DC blocker (pole 0.997), bass peak at 120 Hz and
 // treble peak at 3500 Hz (-9 .. +9 dB), a fixed -6 dB peak at 500 Hz, contour cut at 1000 Hz
 // (0 .. -9 dB), master taper (type 3), trim 0.3. Parameters: gain, bass, contour, treble, master.
-class fxShredMaster final : public DriveFx
+class fxShredMaster final : public VoicedDrive<fxShredMaster>
 {
 public:
     static constexpr float kTrim = 0.3f;
@@ -23,9 +24,22 @@ public:
 protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
-    void render(const float* in, float* out, unsigned n) noexcept override;
 
 private:
+    friend class VoicedDrive<fxShredMaster>;
+    template <class Go> static void voice(fxShredMaster& p, Go&& go) noexcept
+    {
+        DriveStages::Admit admit;
+        DriveStages::Scale trim{kTrim};
+        go(std::tie(admit, p.m_gain, p.m_highPass),
+           std::tie(p.m_dcBlock, p.m_bass.stage(), p.m_treble.stage(), p.m_fixed.stage(), p.m_contour.stage(),
+                    p.m_master, trim));
+    }
+    void shape(float* x, unsigned n) noexcept
+    {
+        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+    }
+
     DriveStages::Glide m_gain;
     DriveStages::HighPass m_highPass;
     OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};

@@ -24,6 +24,34 @@ const char* const kTwinIds[] = {
     "ProCoRat",      "MetalZoneMT2",     "KELTO.KlonCentaur", "KELTO.BKTubeDriver",
 };
 
+// The boosters, muffs, fuzzes, preamp pedals and the remaining overdrives.
+const char* const kMoreTwinIds[] = {
+    "KELTO.ShredMaster",
+    "KELTO.BassOverdrive",
+    "KELTO.FulltoneOCD",
+    "Booster",
+    "KELTO.Booster",
+    "KELTO.SparkBooster",
+    "KELTO.VoxV810",
+    "KELTO.TrebleBooster",
+    "TrebleBooster",
+    "GuitarMuff",
+    "KELTO.HarmonixBigMuff",
+    "BassBigMuff",
+    "Sansamp",
+    "KELTO.PSA1",
+    "Fuzz",
+    "KELTO.Fuzz",
+    "KELTO.Axis",
+    "KELTO.Octavia",
+    "KELTO.OctaviaClassic",
+    "KELTO.VoodooAxe",
+    "KELTO.Page1Classic",
+    "KELTO.Spitfire",
+    "KELTO.Voodoo1",
+    "KELTO.VoodooBlues",
+};
+
 constexpr int kBlocks[] = {1, 7, 64, 127, 257, 33, 511, 128, 3};
 constexpr int kFrames = 12000;
 
@@ -174,4 +202,5 @@ TEST_P(DriveTwin, EachChannelAsItsOwnInstanceGivesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, DriveTwin, ::testing::ValuesIn(kTwinIds), idTestName);
+INSTANTIATE_TEST_SUITE_P(MoreDrives, DriveTwin, ::testing::ValuesIn(kMoreTwinIds), idTestName);
 } // namespace
