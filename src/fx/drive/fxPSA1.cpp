@@ -186,13 +186,15 @@ void fxPSA1::renderTwin(DriveFx& twinFx, const float* in, float* out, const floa
     {
         const unsigned m = std::min(kPiece, n - done);
         voice(
-            [&](auto fronts, auto backs) noexcept
+            [&](auto fronts, auto eq, auto backs) noexcept
             {
                 twin.voice(
-                    [&](auto twinFronts, auto twinBacks) noexcept
+                    [&](auto twinFronts, auto twinEq, auto twinBacks) noexcept
                     {
                         TwinLanes::runTwin(in + done, out + done, fronts, twinIn + done, twinOut + done,
                                            twinFronts, m);
+                        TwinLanes::runTwin(out + done, out + done, eq, twinOut + done, twinOut + done, twinEq,
+                                           m);
                         shape(out + done, m);
                         twin.shape(twinOut + done, m);
                         TwinLanes::runTwin(out + done, out + done, backs, twinOut + done, twinOut + done,
@@ -211,9 +213,10 @@ void fxPSA1::shape(float* x, unsigned n) noexcept
 void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
 {
     voice(
-        [&](auto fronts, auto backs) noexcept
+        [&](auto fronts, auto eq, auto backs) noexcept
         {
             DriveStages::runChain(in, out, n, fronts);
+            DriveStages::runChain(out, out, n, eq);
             shape(out, n);
             DriveStages::runChain(out, out, n, backs);
         });

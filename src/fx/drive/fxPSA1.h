@@ -65,13 +65,14 @@ private:
         float tick(float x) noexcept { return (dry * *at++ + wet * x) * level; }
     };
 
-    // go(the stages before the tube stages, those after them) for one piece.
+    // go(the stages before the tube stages in two runs, those after them) for one piece: one
+    // loop over all of the former would hold more states than there are registers.
     template <class Go> void voice(Go&& go) noexcept
     {
         DriveStages::Admit admit;
         KeepDry keep{m_dry};
         MixDry mix{m_dry, 1.0f - m_fMix, m_fMix, m_fLevel};
-        go(std::tie(admit, keep, m_driveBands, m_lowCut, m_low, m_mid, m_highMid, m_inputDc),
+        go(std::tie(admit, keep, m_driveBands, m_lowCut), std::tie(m_low, m_mid, m_highMid, m_inputDc),
            std::tie(m_outputDc, m_bass, m_treble, m_highCut, mix));
     }
     void shape(float* x, unsigned n) noexcept;

@@ -95,10 +95,10 @@ void fxSansamp::renderTwin(DriveFx& twinFx, const float* in, float* out, const f
     {
         const unsigned m = std::min(kPiece, n - done);
         voice(presence,
-              [&](auto fronts, auto backs) noexcept
+              [&](auto fronts, auto backs, auto tail) noexcept
               {
                   twin.voice(twinPresence,
-                             [&](auto twinFronts, auto twinBacks) noexcept
+                             [&](auto twinFronts, auto twinBacks, auto twinTail) noexcept
                              {
                                  TwinLanes::runTwin(in + done, out + done, fronts, twinIn + done,
                                                     twinOut + done, twinFronts, m);
@@ -106,6 +106,8 @@ void fxSansamp::renderTwin(DriveFx& twinFx, const float* in, float* out, const f
                                  twin.shape(twinOut + done, m);
                                  TwinLanes::runTwin(out + done, out + done, backs, twinOut + done,
                                                     twinOut + done, twinBacks, m);
+                                 TwinLanes::runTwin(out + done, out + done, tail, twinOut + done,
+                                                    twinOut + done, twinTail, m);
                              });
               });
     }
@@ -119,10 +121,11 @@ void fxSansamp::shape(float* x, unsigned n) noexcept
 void fxSansamp::renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept
 {
     voice(presence,
-          [&](auto fronts, auto backs) noexcept
+          [&](auto fronts, auto backs, auto tail) noexcept
           {
               DriveStages::runChain(in, out, n, fronts);
               shape(out, n);
               DriveStages::runChain(out, out, n, backs);
+              DriveStages::runChain(out, out, n, tail);
           });
 }

@@ -64,7 +64,8 @@ private:
         float tick(float x) noexcept { return wet * x + dry * *at++; }
     };
 
-    // go(the stages before the shaper, those after it) for one piece.
+    // go(the stages before the shaper, those after it in two runs) for one piece: one loop over
+    // all of the latter would hold more states than there are registers.
     template <class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
     {
         DriveStages::Admit admit;
@@ -73,8 +74,8 @@ private:
         BlendClean blend{m_clean, m_fBlend, 1.0f - m_fBlend};
         DriveStages::Scale level{m_fLevel};
         go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass, presence, m_drive),
-           std::tie(m_dcBlock, add, m_lowBoost, m_lowPass1, m_lowPass2, m_peak, m_stackBands, blend,
-                    m_outputHighPass, level));
+           std::tie(m_dcBlock, add, m_lowBoost, m_lowPass1, m_lowPass2),
+           std::tie(m_peak, m_stackBands, blend, m_outputHighPass, level));
     }
     void shape(float* x, unsigned n) noexcept;
     void renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept;
