@@ -139,49 +139,7 @@ template <class... S> void runChain(const float* in, float* out, unsigned n, std
     std::apply([in, out, n](S&... s) noexcept { run(in, out, n, s...); }, chain);
 }
 
-namespace detail
-{
-// The loop of runTwin on local copies of both chains, so that their states stay in registers.
-template <class... S, std::size_t... I>
-void twinLoop(const float* inA, float* outA, std::tuple<S...>& a, const float* inB, float* outB,
-              std::tuple<S...>& b, unsigned n, std::index_sequence<I...>) noexcept
-{
-    std::tuple<S...> la(a);
-    std::tuple<S...> lb(b);
-    for (unsigned i = 0; i < n; ++i)
-    {
-        float va = inA[i];
-        float vb = inB[i];
-        ((va = std::get<I>(la).tick(va), vb = std::get<I>(lb).tick(vb)), ...);
-        outA[i] = va;
-        outB[i] = vb;
-    }
-    a = la;
-    b = lb;
-}
-} // namespace detail
-
-// Two channels' chains, each with its own stages and buffers: where both chains have the same
-// stages, in one loop (sample i of the first, then of the second), so that the two independent
-// recursions overlap; else one after the other. Each channel's output is what run() gives it;
-// neither output may alias the other channel's buffers.
-template <class... S, class... T>
-void runTwin(const float* inA, float* outA, std::tuple<S&...> a, const float* inB, float* outB,
-             std::tuple<T&...> b, unsigned n) noexcept
-{
-    if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
-    {
-        std::tuple<S...> localA(a);
-        std::tuple<S...> localB(b);
-        detail::twinLoop(inA, outA, localA, inB, outB, localB, n, std::index_sequence_for<S...>{});
-        a = localA;
-        b = localB;
-    }
-    else
-    {
-        runChain(inA, outA, n, a);
-        runChain(inB, outB, n, b);
-    }
-}
-
 } // namespace DriveStages
+
+// runTwin: two channels' chains together.
+#include "fx/drive/DriveTwin.h"

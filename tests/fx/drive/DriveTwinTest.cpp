@@ -5,8 +5,11 @@
 #include "fx/FxFamilyTest.h"
 
 #include "dsp/MultiChannelFx.h"
+#include "fx/drive/DriveStages.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -122,6 +125,35 @@ void processBlock(MultiChannelFx& fx, std::vector<std::vector<float>>& in,
     fx.process({channels, n, ins, outs, ins});
 }
 
+// Noise through `twin` (two channels) and through each lone instance, block lengths from
+// kBlocks, everyBlock(block) before each block; each channel must match its lone instance.
+template <class EveryBlock>
+void runAndCompare(MultiChannelFx& twin, MultiChannelFx* const alone[2], bool inPlace,
+                   const EveryBlock& everyBlock)
+{
+    std::vector<std::vector<float>> twinIn = {noise(1, 0.4f), noise(2, 0.1f)};
+    std::vector<std::vector<float>> loneIn[] = {{twinIn[0]}, {twinIn[1]}};
+    std::vector<std::vector<float>> twinOut(2, std::vector<float>(kFrames, 0.0f));
+    std::vector<std::vector<float>> loneOut[] = {{std::vector<float>(kFrames, 0.0f)},
+                                                 {std::vector<float>(kFrames, 0.0f)}};
+    size_t block = 0;
+    for (int from = 0; from < kFrames; ++block)
+    {
+        everyBlock(block);
+        const int n = std::min(kBlocks[block % std::size(kBlocks)], kFrames - from);
+        processBlock(twin, twinIn, twinOut, from, n, inPlace);
+        for (int c = 0; c < 2; ++c)
+            processBlock(*alone[c], loneIn[c], loneOut[c], from, n, inPlace);
+        from += n;
+    }
+    const auto& twinResult = inPlace ? twinIn : twinOut;
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& loneResult = inPlace ? loneIn[c] : loneOut[c];
+        EXPECT_TRUE(sameSamples({twinResult[static_cast<size_t>(c)]}, loneResult)) << "channel " << c;
+    }
+}
+
 class DriveTwin : public FxFamilyTest, public ::testing::WithParamInterface<const char*>
 {
 protected:
@@ -171,33 +203,133 @@ TEST_P(DriveTwin, EachChannelAsItsOwnInstanceGivesIt)
         alone[0]->powerOn(true);
         alone[1]->powerOn(true);
 
-        std::vector<std::vector<float>> twinIn = {noise(1, 0.4f), noise(2, 0.1f)};
-        std::vector<std::vector<float>> loneIn[] = {{twinIn[0]}, {twinIn[1]}};
-        std::vector<std::vector<float>> twinOut(2, std::vector<float>(kFrames, 0.0f));
-        std::vector<std::vector<float>> loneOut[] = {{std::vector<float>(kFrames, 0.0f)},
-                                                     {std::vector<float>(kFrames, 0.0f)}};
+        runAndCompare(*twin, alone, k.inPlace,
+                      [&](size_t block)
+                      {
+                          if (block == 20) // the settings move while running
+                              apply(Setting::EachChannelItsOwn, *twin, alone, 11);
+                          if (block == 30 || block == 45) // one channel's power switch
+                          {
+                              twin->instance(1)->powerOn(block == 45);
+                              alone[1]->powerOn(block == 45);
+                          }
+                      });
+    }
+}
+
+// Both channels on the same settings, so that their chains run in the lanes of one vector:
+// each clipper of the first clipping stage, its filters all on or all off, either drive.
+TEST(DriveTwinSameSettings, PreDistGivesEachChannelItsLoneOutput)
+{
+    LibCommon::sampleRate = 48000.0f;
+    const auto make = [](int channels)
+    {
+        auto fx = std::make_unique<MultiChannelFx>("VD.PreDist");
+        fx->setChannels(channels);
+        fx->setSampleRate(48000.0f);
+        return fx;
+    };
+    for (const float code : {0.004f, 0.003f, 0.002f, 0.001f})
+        for (const float switches : {0.0f, 1.0f})
+            for (const float vintage : {0.0f, 1.0f})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "code " << code << " switches " << switches << " vintage " << vintage);
+                auto twin = make(2);
+                std::unique_ptr<MultiChannelFx> lone[] = {make(1), make(1)};
+                MultiChannelFx* const alone[] = {lone[0].get(), lone[1].get()};
+                for (MultiChannelFx* fx : {twin.get(), alone[0], alone[1]})
+                {
+                    for (const int i : {0, 2, 9, 11})
+                        fx->setParameter(i, switches);
+                    fx->setParameter(4, vintage);
+                    fx->setParameter(8, code);
+                    fx->powerOn(true);
+                }
+                runAndCompare(*twin, alone, false, [](size_t) {});
+            }
+}
+
+// Every stage with a lane form, in two settings.
+struct LaneChain
+{
+    DriveStages::Scale scale;
+    DriveStages::Admit admit;
+    DriveStages::Glide glide;
+    DriveStages::HighPass highPass;
+    DriveStages::LowPass lowPass;
+    DriveStages::DcBlock dcBlock;
+    DriveStages::Bands bands;
+    DriveStages::Biquad biquad;
+    DriveStages::Limit limit;
+
+    explicit LaneChain(float k)
+    {
+        scale.gain = 1.0f + 3.0f * k;
+        glide.setKnob(3, k);
+        highPass.design(100.0f + 900.0f * k);
+        lowPass.design(2000.0f + 5000.0f * k);
+        dcBlock.R = 0.995f + 0.004f * k;
+        bands.low.design(300.0f * (1.0f + k));
+        bands.high.design(3000.0f * (1.0f + k));
+        bands.gain[0] = 0.5f + k;
+        bands.gain[1] = 1.5f - k;
+        bands.gain[2] = 0.25f + k;
+        biquad = {0.3f * k, 0.2f, 0.1f * k, -0.5f, 0.2f * k};
+    }
+    auto all() { return std::tie(scale, admit, glide, highPass, lowPass, dcBlock, bands, biquad, limit); }
+    auto limitOnly() { return std::tie(limit); } // sees the non-finite inputs too
+};
+
+TEST(DriveTwinLanes, EachLaneGivesItsScalarChainsBits)
+{
+    LibCommon::sampleRate = 44100.0f;
+    static_assert(DriveStages::kAllInLanes<DriveStages::Scale, DriveStages::Admit, DriveStages::Glide,
+                                           DriveStages::HighPass, DriveStages::LowPass, DriveStages::DcBlock,
+                                           DriveStages::Bands, DriveStages::Biquad, DriveStages::Limit>);
+    std::vector<float> in[] = {noise(3, 2.0f), noise(4, 0.5f)};
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              3.0e5f,
+                              -2.0e5f,
+                              -0.0f,
+                              1.0e-40f,
+                              -1.0f,
+                              1.0f};
+    for (size_t i = 0; i < std::size(specials); ++i)
+    {
+        in[0][1000 + 7 * i] = specials[i];
+        in[1][1003 + 5 * i] = specials[std::size(specials) - 1 - i];
+    }
+    for (bool limitOnly : {false, true})
+    {
+        LaneChain twin[] = {LaneChain(0.3f), LaneChain(0.8f)};
+        LaneChain lone[] = {twin[0], twin[1]};
+        std::vector<float> twinOut[] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
+        std::vector<float> loneOut[] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
         size_t block = 0;
         for (int from = 0; from < kFrames; ++block)
         {
-            if (block == 20) // the settings move while running
-                apply(Setting::EachChannelItsOwn, *twin, alone, 11);
-            if (block == 30 || block == 45) // one channel's power switch
-            {
-                twin->instance(1)->powerOn(block == 45);
-                alone[1]->powerOn(block == 45);
-            }
             const int n = std::min(kBlocks[block % std::size(kBlocks)], kFrames - from);
-            processBlock(*twin, twinIn, twinOut, from, n, k.inPlace);
-            for (int c = 0; c < 2; ++c)
-                processBlock(*alone[c], loneIn[c], loneOut[c], from, n, k.inPlace);
+            const auto run = [&](auto pick)
+            {
+                DriveStages::runTwin(in[0].data() + from, twinOut[0].data() + from, pick(twin[0]),
+                                     in[1].data() + from, twinOut[1].data() + from, pick(twin[1]),
+                                     static_cast<unsigned>(n));
+                for (int c = 0; c < 2; ++c)
+                    DriveStages::runChain(in[c].data() + from, loneOut[c].data() + from,
+                                          static_cast<unsigned>(n), pick(lone[c]));
+            };
+            if (limitOnly)
+                run([](LaneChain& c) { return c.limitOnly(); });
+            else
+                run([](LaneChain& c) { return c.all(); });
             from += n;
         }
-        const auto& twinResult = k.inPlace ? twinIn : twinOut;
         for (int c = 0; c < 2; ++c)
-        {
-            const auto& loneResult = k.inPlace ? loneIn[c] : loneOut[c];
-            EXPECT_TRUE(sameSamples({twinResult[static_cast<size_t>(c)]}, loneResult)) << "channel " << c;
-        }
+            EXPECT_EQ(std::memcmp(twinOut[c].data(), loneOut[c].data(), sizeof(float) * kFrames), 0)
+                << "channel " << c << (limitOnly ? ", limit alone" : "");
     }
 }
 

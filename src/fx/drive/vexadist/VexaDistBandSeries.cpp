@@ -15,20 +15,29 @@ bool passes(const BiquadStep& s) noexcept
 
 namespace detail
 {
-Tail tail(const float* in, unsigned n, float previous) noexcept
+Series::Series(FiltBiQuad* const* bands, int bandCount, const float* in, unsigned n) noexcept
+    : count(bandCount)
 {
-    const DriveStages::Admit admit;
-    return {admit.tick(in[n - 1]), n > 1 ? admit.tick(in[n - 2]) : previous};
-}
-
-void follow(FiltBiQuad* const* bands, const BiquadStep* steps, const bool* running, int count,
-            Tail input) noexcept
-{
-    Tail signal = input; // the last two samples at the current place in the series
     for (int b = 0; b < count; ++b)
     {
-        BiquadStep s = steps[b];
-        if (!running[b])
+        all[b] = bands[b]->blockStep();
+        isRunning[b] = !passes(all[b]);
+        if (isRunning[b])
+            running[k++] = all[b];
+    }
+    // The series input's last sample before the block, for a one-sample block.
+    const float previous = count > 0 ? all[0].x1 : 0.0f;
+    const DriveStages::Admit admit;
+    input = {admit.tick(in[n - 1]), n > 1 ? admit.tick(in[n - 2]) : previous};
+}
+
+void Series::keep(FiltBiQuad* const* bands) noexcept
+{
+    Tail signal = input; // the last two samples at the current place in the series
+    for (int b = 0, r = 0; b < count; ++b)
+    {
+        BiquadStep s = isRunning[b] ? running[r++] : all[b];
+        if (!isRunning[b])
         {
             s.x1 = s.y1 = signal.x1;
             s.x2 = s.y2 = signal.x2;

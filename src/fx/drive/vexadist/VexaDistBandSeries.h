@@ -3,6 +3,8 @@
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/DriveStages.h"
 
+#include <type_traits>
+
 // The equaliser stages' block: up to kMaxBands biquads (the block path's direct form I) in
 // series, fused into one pass, each output sample made by mix(i, x, y) from the sample index,
 // the input sample and the filtered one. The input sample is read before the output is written,
@@ -19,6 +21,13 @@ constexpr int kMaxBands = 8;
 template <class Mix>
 void run(FiltBiQuad* const* bands, int count, const float* in, float* out, unsigned n,
          const Mix& mix) noexcept;
+
+// run() of two series, each with its own bands, buffers and mix; in the lanes of one vector
+// when as many bands, and some, run in both. Neither output may alias the other series' buffers.
+template <class MixA, class MixB>
+void runTwin(FiltBiQuad* const* bandsA, int countA, const float* inA, float* outA, const MixA& mixA,
+             FiltBiQuad* const* bandsB, int countB, const float* inB, float* outB, const MixB& mixB,
+             unsigned n) noexcept;
 
 // ((1 - wet) x + wet y) gain, in float.
 struct WetDry
@@ -57,10 +66,48 @@ struct Tail
 {
     float x1, x2;
 };
-Tail tail(const float* in, unsigned n, float previous) noexcept;
-// Histories of the passed-over bands from the running ones and the series input.
-void follow(FiltBiQuad* const* bands, const BiquadStep* steps, const bool* running, int count,
-            Tail input) noexcept;
+
+// A block's view of a series: every band's recursion, the ones that run (in series order) and
+// the input's last two samples; keep() hands the histories back, the passed-over bands'
+// following the signal at their place.
+struct Series
+{
+    BiquadStep all[kMaxBands];
+    BiquadStep running[kMaxBands];
+    bool isRunning[kMaxBands];
+    int count;
+    int k = 0; // bands that run
+    Tail input;
+
+    Series(FiltBiQuad* const* bands, int bandCount, const float* in, unsigned n) noexcept;
+    void keep(FiltBiQuad* const* bands) noexcept;
+};
+
+// f(std::integral_constant<int, K>) for K = k, 0 <= k <= kMaxBands.
+template <class F> void withCount(int k, F&& f) noexcept
+{
+    switch (k)
+    {
+    case 0:
+        return f(std::integral_constant<int, 0>());
+    case 1:
+        return f(std::integral_constant<int, 1>());
+    case 2:
+        return f(std::integral_constant<int, 2>());
+    case 3:
+        return f(std::integral_constant<int, 3>());
+    case 4:
+        return f(std::integral_constant<int, 4>());
+    case 5:
+        return f(std::integral_constant<int, 5>());
+    case 6:
+        return f(std::integral_constant<int, 6>());
+    case 7:
+        return f(std::integral_constant<int, 7>());
+    default:
+        return f(std::integral_constant<int, 8>());
+    }
+}
 
 template <int K, class Mix>
 void runFixed(BiquadStep* steps, const float* in, float* out, unsigned n, const Mix& mix) noexcept
@@ -80,6 +127,44 @@ void runFixed(BiquadStep* steps, const float* in, float* out, unsigned n, const 
     for (int k = 0; k < K; ++k)
         steps[k] = local[k].s;
 }
+
+// Step in the lanes of one vector: band k of two series.
+struct StepLanes : DriveStages::TwinLanes<BiquadStep>
+{
+    using TwinLanes::TwinLanes;
+    StepLanes() noexcept : TwinLanes(BiquadStep{}, BiquadStep{}) {}
+    DriveStages::Lanes tick(DriveStages::Lanes x0) noexcept
+    {
+        const DriveStages::Lanes y0 = (((b1 * x1 + b2 * x2) - a2 * y2) - a1 * y1) + b0 * x0;
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+        return y0;
+    }
+};
+
+// runFixed() of two series of K running bands each, in lanes.
+template <int K, class MixA, class MixB>
+void runFixedTwin(Series& a, const float* inA, float* outA, const MixA& mixA, Series& b, const float* inB,
+                  float* outB, const MixB& mixB, unsigned n) noexcept
+{
+    StepLanes local[K > 0 ? static_cast<unsigned>(K) : 1u];
+    for (int k = 0; k < K; ++k)
+        local[k] = StepLanes(a.running[k], b.running[k]);
+    const DriveStages::TwinLanes<DriveStages::Admit> admit(DriveStages::Admit{}, DriveStages::Admit{});
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const DriveStages::Lanes x = admit.tick(DriveStages::lanes(inA[i], inB[i]));
+        DriveStages::Lanes v = x;
+        for (int k = 0; k < K; ++k)
+            v = local[k].tick(v);
+        outA[i] = mixA(i, x[0], v[0]);
+        outB[i] = mixB(i, x[1], v[1]);
+    }
+    for (int k = 0; k < K; ++k)
+        local[k].keep(a.running[k], b.running[k]);
+}
 } // namespace detail
 
 template <class Mix>
@@ -88,52 +173,31 @@ void run(FiltBiQuad* const* bands, int count, const float* in, float* out, unsig
 {
     if (n == 0)
         return;
-    BiquadStep all[kMaxBands], running[kMaxBands];
-    bool isRunning[kMaxBands];
-    int k = 0;
-    for (int b = 0; b < count; ++b)
+    detail::Series s(bands, count, in, n);
+    detail::withCount(s.k, [&](auto K) noexcept { detail::runFixed<K()>(s.running, in, out, n, mix); });
+    s.keep(bands);
+}
+
+template <class MixA, class MixB>
+void runTwin(FiltBiQuad* const* bandsA, int countA, const float* inA, float* outA, const MixA& mixA,
+             FiltBiQuad* const* bandsB, int countB, const float* inB, float* outB, const MixB& mixB,
+             unsigned n) noexcept
+{
+    if (n == 0)
+        return;
+    detail::Series a(bandsA, countA, inA, n);
+    detail::Series b(bandsB, countB, inB, n);
+    if (a.k == b.k && a.k > 0) // with no band running, each channel's own loop vectorises
+        detail::withCount(a.k, [&](auto K) noexcept
+                          { detail::runFixedTwin<K()>(a, inA, outA, mixA, b, inB, outB, mixB, n); });
+    else
     {
-        all[b] = bands[b]->blockStep();
-        isRunning[b] = !passes(all[b]);
-        if (isRunning[b])
-            running[k++] = all[b];
+        detail::withCount(a.k,
+                          [&](auto K) noexcept { detail::runFixed<K()>(a.running, inA, outA, n, mixA); });
+        detail::withCount(b.k,
+                          [&](auto K) noexcept { detail::runFixed<K()>(b.running, inB, outB, n, mixB); });
     }
-    // The series input's last sample before the block, for a one-sample block.
-    const float previous = count > 0 ? all[0].x1 : 0.0f;
-    const detail::Tail input = detail::tail(in, n, previous);
-    switch (k)
-    {
-    case 0:
-        detail::runFixed<0>(running, in, out, n, mix);
-        break;
-    case 1:
-        detail::runFixed<1>(running, in, out, n, mix);
-        break;
-    case 2:
-        detail::runFixed<2>(running, in, out, n, mix);
-        break;
-    case 3:
-        detail::runFixed<3>(running, in, out, n, mix);
-        break;
-    case 4:
-        detail::runFixed<4>(running, in, out, n, mix);
-        break;
-    case 5:
-        detail::runFixed<5>(running, in, out, n, mix);
-        break;
-    case 6:
-        detail::runFixed<6>(running, in, out, n, mix);
-        break;
-    case 7:
-        detail::runFixed<7>(running, in, out, n, mix);
-        break;
-    default:
-        detail::runFixed<8>(running, in, out, n, mix);
-        break;
-    }
-    for (int b = 0, r = 0; b < count; ++b)
-        if (isRunning[b])
-            all[b] = running[r++];
-    detail::follow(bands, all, isRunning, count, input);
+    a.keep(bandsA);
+    b.keep(bandsB);
 }
 } // namespace VexaDistBandSeries

@@ -1,5 +1,7 @@
 #include "fx/drive/vexadist/VexaDistClipper.h"
 
+#include "fx/drive/DriveLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,8 +15,11 @@ constexpr Offsets kFirst[VexaDistClipper::kClippers] = {
     {22.0f, -6.0f}, {-4.0f, -23.0f}, {0.0f, 15.0f}, {-10.0f, -20.0f}, {-5.0f, 10.0f}};
 constexpr Offsets kSecondQuartic = {14.0f, -6.0f};
 
+using DriveStages::pick;
+using DriveStages::splat;
+
 // Clippers 1 and 3: R(t) for 0 <= t <= 1; R(1) = 2.0048, slope about 421 at 0.
-inline float rational(float t) noexcept
+template <class T> T rational(T t) noexcept
 {
     return (0.0f + 0.5f * t + -0.14147711f * t * t) / (0.0011872788f + 0.2602066f * t + -0.0825595f * t * t);
 }
@@ -28,11 +33,13 @@ struct Rational
 struct Asymmetric
 {
     Rational pos, neg;
-    float operator()(float t) const noexcept
+    template <class T> T operator()(T t) const noexcept
     {
-        const bool up = t >= 0.0f;
-        const float p2 = up ? pos.p2 : neg.p2, p1 = up ? pos.p1 : neg.p1;
-        const float q1 = up ? pos.q1 : neg.q1, q0 = up ? pos.q0 : neg.q0;
+        const auto up = t >= T{};
+        const T p2 = pick(up, splat<T>(pos.p2), splat<T>(neg.p2));
+        const T p1 = pick(up, splat<T>(pos.p1), splat<T>(neg.p1));
+        const T q1 = pick(up, splat<T>(pos.q1), splat<T>(neg.q1));
+        const T q0 = pick(up, splat<T>(pos.q0), splat<T>(neg.q0));
         return (p2 * t * t + p1 * t) / (t * t + q1 * t + q0);
     }
 };
@@ -166,17 +173,21 @@ float VexaDistClipper::shapeOne(float x) noexcept
     return first;
 }
 
+// The loops below shape four samples at a time in lanes (see DriveStages::eachSample).
 void VexaDistClipper::shapeRational(float* x, unsigned m) const noexcept
 {
     const float at = rational(std::min(std::fabs(b), 1.0f));
     const float dc = G * (b >= 0.0f ? at : -at);
     const float gain = g, bias = b, post = G;
-    for (unsigned i = 0; i < m; ++i)
-    {
-        const float s = gain * x[i] + bias;
-        const float r = rational(std::min(std::fabs(s), 1.0f));
-        x[i] = post * (s >= 0.0f ? r : -r) - dc;
-    }
+    DriveStages::eachSample(x, m,
+                            [=](auto v) noexcept
+                            {
+                                using T = decltype(v);
+                                const T s = gain * v + bias;
+                                const T r =
+                                    rational(DriveStages::minOf(DriveStages::absOf(s), splat<T>(1.0f)));
+                                return post * pick(s >= T{}, r, -r) - dc;
+                            });
 }
 
 void VexaDistClipper::shapeSoft(float* x, unsigned m) const noexcept
@@ -184,11 +195,14 @@ void VexaDistClipper::shapeSoft(float* x, unsigned m) const noexcept
     const float bias = std::clamp(b, kSoftLo, kSoftHi);
     const float dc = G * soft(bias);
     const float gain = g, post = G;
-    for (unsigned i = 0; i < m; ++i)
-    {
-        const float u = std::clamp(gain * x[i] + bias, kSoftLo, kSoftHi);
-        x[i] = post * soft(u) - dc;
-    }
+    DriveStages::eachSample(x, m,
+                            [=](auto v) noexcept
+                            {
+                                using T = decltype(v);
+                                const T u = DriveStages::clampOf(gain * v + bias, splat<T>(kSoftLo),
+                                                                 splat<T>(kSoftHi));
+                                return post * soft(u) - dc;
+                            });
 }
 
 void VexaDistClipper::shapeTracking(float* x, unsigned m) const noexcept
@@ -197,21 +211,29 @@ void VexaDistClipper::shapeTracking(float* x, unsigned m) const noexcept
     const float lo = centre - 0.05f, hi = centre + 0.05f;
     const float dc = std::clamp(tracking(bias), lo, hi) * G;
     const float gain = g, post = G;
-    for (unsigned i = 0; i < m; ++i)
-    {
-        const float u = std::clamp(gain * x[i] + bias, kTrackLo, kTrackHi);
-        x[i] = std::clamp(tracking(u), lo, hi) * post - dc;
-    }
+    DriveStages::eachSample(
+        x, m,
+        [=](auto v) noexcept
+        {
+            using T = decltype(v);
+            const T u = DriveStages::clampOf(gain * v + bias, splat<T>(kTrackLo), splat<T>(kTrackHi));
+            return DriveStages::clampOf(tracking(u), splat<T>(lo), splat<T>(hi)) * post - dc;
+        });
 }
 
 void VexaDistClipper::measure(const float* first, const float* second, unsigned m) noexcept
 {
-    // Eight partial sums, so that the sum vectorises.
-    float sums[8] = {};
+    // Eight partial sums, in two vectors of lanes.
+    using DriveStages::absOf;
+    using DriveStages::loadLanes;
+    DriveStages::Lanes low{}, high{};
     unsigned i = 0;
     for (; i + 8 <= m; i += 8)
-        for (unsigned k = 0; k < 8; ++k)
-            sums[k] += std::fabs(first[i + k]) + std::fabs(second[i + k]);
+    {
+        low += absOf(loadLanes(first + i)) + absOf(loadLanes(second + i));
+        high += absOf(loadLanes(first + i + 4)) + absOf(loadLanes(second + i + 4));
+    }
+    float sums[8] = {low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]};
     for (; i < m; ++i)
         sums[0] += std::fabs(first[i]) + std::fabs(second[i]);
     float sum = 0.0f;

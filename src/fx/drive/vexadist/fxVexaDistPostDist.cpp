@@ -101,10 +101,16 @@ fxVexaDistPostDist::Tone fxVexaDistPostDist::beginTone() noexcept
 
 void fxVexaDistPostDist::finish(const Tone& tone, const float* dry, float* wet, unsigned m) noexcept
 {
-    const float mix = m_mix, level = m_level;
-    VexaDistBandSeries::run(tone.series, tone.count, wet, wet, m,
-                            [dry, mix, level](unsigned i, float, float y) noexcept
-                            { return ((1.0f - mix) * dry[i] + mix * y) * level; });
+    VexaDistBandSeries::run(tone.series, tone.count, wet, wet, m, DryMix{dry, m_mix, m_level});
+}
+
+void fxVexaDistPostDist::finishTwin(fxVexaDistPostDist& twin, const Tone& tone, const Tone& twinTone,
+                                    const float* dry, float* wet, const float* twinDry, float* twinWet,
+                                    unsigned m) noexcept
+{
+    VexaDistBandSeries::runTwin(tone.series, tone.count, wet, wet, DryMix{dry, m_mix, m_level},
+                                twinTone.series, twinTone.count, twinWet, twinWet,
+                                DryMix{twinDry, twin.m_mix, twin.m_level}, m);
 }
 
 void fxVexaDistPostDist::render(const float* in, float* out, unsigned n) noexcept
@@ -154,7 +160,6 @@ void fxVexaDistPostDist::renderTwin(DriveFx& twinFx, const float* in, float* out
                           withToneStage(twinTone, [&](auto twinAfter) noexcept
                                         { clipAndColourTwin(twin, wet, twinWet, m, after, twinAfter); });
                       });
-        finish(tone, dry, wet, m);
-        twin.finish(twinTone, twinDry, twinWet, m);
+        finishTwin(twin, tone, twinTone, dry, wet, twinDry, twinWet, m);
     }
 }

@@ -66,8 +66,21 @@ private:
         else
             f(std::tuple<>());
     }
+    // Level and mix of the series output y against the untouched input.
+    struct DryMix
+    {
+        const float* dry;
+        float mix, level;
+        float operator()(unsigned i, float, float y) const noexcept
+        {
+            return ((1.0f - mix) * dry[i] + mix * y) * level;
+        }
+    };
     // The equaliser series on wet, then level and mix against dry.
     void finish(const Tone& tone, const float* dry, float* wet, unsigned m) noexcept;
+    // finish() of this stage and of `twin`, the two series in one pass.
+    void finishTwin(fxVexaDistPostDist& twin, const Tone& tone, const Tone& twinTone, const float* dry,
+                    float* wet, const float* twinDry, float* twinWet, unsigned m) noexcept;
 
     FiltBiQuad* m_tilt[5] = {&m_tiltLow, &m_tiltHigh, &m_bands[0], &m_bands[1], &m_bands[2]};
     ToneKnob m_tone;

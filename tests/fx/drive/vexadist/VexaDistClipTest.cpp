@@ -10,6 +10,8 @@
 #include "fx/drive/vexadist/fxVexaDistPreDist.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +171,38 @@ TEST_F(VexaDistClip, LevelTrackingWindow)
         for (float y : first)
             EXPECT_LE(std::fabs(y), 0.1f);
     }
+}
+
+// A piece is shaped four samples at a time in vector lanes and its tail one by one: every
+// sample of clippers 0 to 3 must come out as it does alone, whatever its value.
+TEST_F(VexaDistClip, CurvesShapeEachSampleOfAPieceAsAlone)
+{
+    LibCommon::sampleRate = 48000.0f;
+    std::vector<float> piece;
+    for (int i = 0; i < 120; ++i)
+        piece.push_back(-3.0f + 0.05f * static_cast<float>(i));
+    for (float v : {0.0f, -0.0f, 1.0e-40f, -1.0e-40f, 1.0e5f, -1.0e5f, std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+        piece.push_back(v);
+    const auto m = static_cast<unsigned>(piece.size()); // not a multiple of 4
+    for (const VexaDistClipper::Stage stage : {VexaDistClipper::Stage::First, VexaDistClipper::Stage::Second})
+        for (const float code : {0.004f, 0.003f, 0.002f, 0.001f})
+            for (const float bias : {-0.01f, 0.0f, 0.002f, 0.3f})
+            {
+                SCOPED_TRACE(testing::Message() << "code " << code << " bias " << bias);
+                VexaDistClipper clipper(stage);
+                clipper.select(code);
+                clipper.beginBlock(3.0f, 0.5f, bias);
+                std::vector<float> first = piece, second(piece.rbegin(), piece.rend());
+                clipper.shapePair(first.data(), second.data(), m);
+                for (unsigned i = 0; i < m; ++i)
+                {
+                    const float alone = clipper.shapeOne(piece[i]);
+                    ASSERT_EQ(std::memcmp(&first[i], &alone, sizeof alone), 0) << piece[i];
+                    const float mirrored = clipper.shapeOne(piece[m - 1 - i]);
+                    ASSERT_EQ(std::memcmp(&second[i], &mirrored, sizeof mirrored), 0) << piece[m - 1 - i];
+                }
+            }
 }
 
 TEST_F(VexaDistClip, PostDistMixZeroIsTheInputTimesTheLevel)

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "fx/drive/DriveLanes.h"
+#include "fx/drive/DriveStages.h"
+
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+// Two channels' chains of DriveStages run together. Where every stage has a lane form
+// (TwinLanes), the two chains sit in the lanes of one SSE vector and each operation serves
+// both; the lane forms repeat the stages' operations in their order, and lane-wise IEEE
+// arithmetic gives each lane the bits of the scalar stage. Otherwise the two scalar chains run
+// in one loop, so that their recursions overlap.
+namespace DriveStages
+{
+// Lane 0 the first chain, lane 1 the second; lanes 2 and 3 repeat them, so that an idle lane
+// only ever holds what a chain holds.
+inline Lanes lanes(float a, float b) noexcept
+{
+    return Lanes{a, b, a, b};
+}
+
+// The lane form of stage S: built from the two chains' stages, tick() on both lanes, keep()
+// hands the states back. Stages without one have kDefined false.
+template <class S> struct TwinLanes
+{
+    static constexpr bool kDefined = false;
+};
+
+template <> struct TwinLanes<Admit>
+{
+    static constexpr bool kDefined = true;
+    TwinLanes(const Admit&, const Admit&) noexcept {}
+    Lanes tick(Lanes x) const noexcept
+    {
+        const Lanes k = lanes(Admit::kLimit, Admit::kLimit);
+        const Lanes held = maxOf(minOf(x, k), -k);
+        return reinterpret_cast<Lanes>((x == x) & reinterpret_cast<LaneMask>(held));
+    }
+    void keep(Admit&, Admit&) const noexcept {}
+};
+
+template <> struct TwinLanes<Limit>
+{
+    static constexpr bool kDefined = true;
+    TwinLanes(const Limit&, const Limit&) noexcept {}
+    Lanes tick(Lanes x) const noexcept
+    {
+        const Lanes one = lanes(1.0f, 1.0f);
+        return maxOf(minOf(x, one), -one);
+    }
+    void keep(Limit&, Limit&) const noexcept {}
+};
+
+template <> struct TwinLanes<Scale>
+{
+    static constexpr bool kDefined = true;
+    Lanes gain;
+    TwinLanes(const Scale& a, const Scale& b) noexcept : gain(lanes(a.gain, b.gain)) {}
+    Lanes tick(Lanes x) const noexcept { return gain * x; }
+    void keep(Scale&, Scale&) const noexcept {}
+};
+
+template <> struct TwinLanes<Glide>
+{
+    static constexpr bool kDefined = true;
+    Lanes step, gain;
+    TwinLanes(const Glide& a, const Glide& b) noexcept
+        : step(lanes(a.step, b.step)), gain(lanes(a.gain, b.gain))
+    {
+    }
+    Lanes tick(Lanes x) noexcept
+    {
+        gain = gain * lanes(0.998f, 0.998f) + step;
+        return gain * x;
+    }
+    void keep(Glide& a, Glide& b) const noexcept
+    {
+        a.gain = gain[0];
+        b.gain = gain[1];
+    }
+};
+
+template <> struct TwinLanes<LowPass>
+{
+    static constexpr bool kDefined = true;
+    Lanes b0, a1, y;
+    TwinLanes(const LowPass& a, const LowPass& b) noexcept
+        : b0(lanes(a.b0, b.b0)), a1(lanes(a.a1, b.a1)), y(lanes(a.y, b.y))
+    {
+    }
+    Lanes tick(Lanes x) noexcept
+    {
+        y = b0 * x - a1 * y;
+        return y;
+    }
+    void keep(LowPass& a, LowPass& b) const noexcept
+    {
+        a.y = y[0];
+        b.y = y[1];
+    }
+};
+
+template <> struct TwinLanes<HighPass>
+{
+    static constexpr bool kDefined = true;
+    Lanes c, x1, y;
+    TwinLanes(const HighPass& a, const HighPass& b) noexcept
+        : c(lanes(a.c, b.c)), x1(lanes(a.x1, b.x1)), y(lanes(a.y, b.y))
+    {
+    }
+    Lanes tick(Lanes x) noexcept
+    {
+        y = c * (x - x1 + y);
+        x1 = x;
+        return y;
+    }
+    void keep(HighPass& a, HighPass& b) const noexcept
+    {
+        a.x1 = x1[0];
+        b.x1 = x1[1];
+        a.y = y[0];
+        b.y = y[1];
+    }
+};
+
+template <> struct TwinLanes<DcBlock>
+{
+    static constexpr bool kDefined = true;
+    Lanes R, x1, y;
+    TwinLanes(const DcBlock& a, const DcBlock& b) noexcept
+        : R(lanes(a.R, b.R)), x1(lanes(a.x1, b.x1)), y(lanes(a.y, b.y))
+    {
+    }
+    Lanes tick(Lanes x) noexcept
+    {
+        y = R * y + (x - x1);
+        x1 = x;
+        return y;
+    }
+    void keep(DcBlock& a, DcBlock& b) const noexcept
+    {
+        a.x1 = x1[0];
+        b.x1 = x1[1];
+        a.y = y[0];
+        b.y = y[1];
+    }
+};
+
+template <> struct TwinLanes<Bands>
+{
+    static constexpr bool kDefined = true;
+    TwinLanes<LowPass> low, high;
+    Lanes gain[3];
+    TwinLanes(const Bands& a, const Bands& b) noexcept
+        : low(a.low, b.low),
+          high(a.high, b.high), gain{lanes(a.gain[0], b.gain[0]), lanes(a.gain[1], b.gain[1]),
+                                     lanes(a.gain[2], b.gain[2])}
+    {
+    }
+    Lanes tick(Lanes x) noexcept
+    {
+        const Lanes l = low.tick(x);
+        const Lanes h = high.tick(x);
+        return (l * gain[0] + (h - l) * gain[1]) + (x - h) * gain[2];
+    }
+    void keep(Bands& a, Bands& b) const noexcept
+    {
+        low.keep(a.low, b.low);
+        high.keep(a.high, b.high);
+    }
+};
+
+template <> struct TwinLanes<Biquad>
+{
+    static constexpr bool kDefined = true;
+    Lanes b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    TwinLanes(const Biquad& a, const Biquad& b) noexcept
+        : b0(lanes(a.b0, b.b0)), b1(lanes(a.b1, b.b1)), b2(lanes(a.b2, b.b2)), a1(lanes(a.a1, b.a1)),
+          a2(lanes(a.a2, b.a2)), x1(lanes(a.x1, b.x1)), x2(lanes(a.x2, b.x2)), y1(lanes(a.y1, b.y1)),
+          y2(lanes(a.y2, b.y2))
+    {
+    }
+    Lanes tick(Lanes x0) noexcept
+    {
+        const Lanes y0 = b0 * x0 + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+        return y0;
+    }
+    void keep(Biquad& a, Biquad& b) const noexcept
+    {
+        a.x1 = x1[0];
+        b.x1 = x1[1];
+        a.x2 = x2[0];
+        b.x2 = x2[1];
+        a.y1 = y1[0];
+        b.y1 = y1[1];
+        a.y2 = y2[0];
+        b.y2 = y2[1];
+    }
+};
+
+template <class... S> constexpr bool kAllInLanes = (TwinLanes<std::remove_cv_t<S>>::kDefined && ...);
+
+namespace detail
+{
+// The loop of runTwin on local copies of both chains, so that their states stay in registers.
+template <class... S, std::size_t... I>
+void twinLoop(const float* inA, float* outA, std::tuple<S...>& a, const float* inB, float* outB,
+              std::tuple<S...>& b, unsigned n, std::index_sequence<I...>) noexcept
+{
+    std::tuple<S...> la(a);
+    std::tuple<S...> lb(b);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        float va = inA[i];
+        float vb = inB[i];
+        ((va = std::get<I>(la).tick(va), vb = std::get<I>(lb).tick(vb)), ...);
+        outA[i] = va;
+        outB[i] = vb;
+    }
+    a = la;
+    b = lb;
+}
+
+// Both chains in the lanes of one vector.
+template <class... S, std::size_t... I>
+void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* inB, float* outB,
+              std::tuple<S&...> b, unsigned n, std::index_sequence<I...>) noexcept
+{
+    std::tuple<TwinLanes<std::remove_cv_t<S>>...> both(
+        TwinLanes<std::remove_cv_t<S>>(std::get<I>(a), std::get<I>(b))...);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        Lanes v = lanes(inA[i], inB[i]);
+        ((v = std::get<I>(both).tick(v)), ...);
+        outA[i] = v[0];
+        outB[i] = v[1];
+    }
+    (std::get<I>(both).keep(std::get<I>(a), std::get<I>(b)), ...);
+}
+} // namespace detail
+
+// Two channels' chains, each with its own stages and buffers: where both chains have the same
+// stages, together (in lanes, or in one loop); else one after the other. Each channel's output
+// is what run() gives it; neither output may alias the other channel's buffers.
+template <class... S, class... T>
+void runTwin(const float* inA, float* outA, std::tuple<S&...> a, const float* inB, float* outB,
+             std::tuple<T&...> b, unsigned n) noexcept
+{
+    if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>> && kAllInLanes<S...>)
+        detail::laneLoop(inA, outA, a, inB, outB, b, n, std::index_sequence_for<S...>{});
+    else if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
+    {
+        std::tuple<S...> localA(a);
+        std::tuple<S...> localB(b);
+        detail::twinLoop(inA, outA, localA, inB, outB, localB, n, std::index_sequence_for<S...>{});
+        a = localA;
+        b = localB;
+    }
+    else
+    {
+        runChain(inA, outA, n, a);
+        runChain(inB, outB, n, b);
+    }
+}
+} // namespace DriveStages
