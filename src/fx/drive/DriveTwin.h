@@ -23,10 +23,19 @@ inline Lanes lanes(float a, float b) noexcept
 }
 
 // The lane form of stage S: built from the two chains' stages, tick() on both lanes, keep()
-// hands the states back. Stages without one have kDefined false.
+// hands the states back. A stage without one of its own (kDefined false) runs its two copies
+// one lane each.
 template <class S> struct TwinLanes
 {
     static constexpr bool kDefined = false;
+    S a, b;
+    TwinLanes(const S& sa, const S& sb) noexcept : a(sa), b(sb) {}
+    Lanes tick(Lanes x) noexcept { return lanes(a.tick(x[0]), b.tick(x[1])); }
+    void keep(S& sa, S& sb) const noexcept
+    {
+        sa = a;
+        sb = b;
+    }
 };
 
 template <> struct TwinLanes<Admit>
@@ -206,6 +215,8 @@ template <> struct TwinLanes<Biquad>
 };
 
 template <class... S> constexpr bool kAllInLanes = (TwinLanes<std::remove_cv_t<S>>::kDefined && ...);
+// Worth the lanes: at least one stage has a lane form of its own.
+template <class... S> constexpr bool kAnyInLanes = (TwinLanes<std::remove_cv_t<S>>::kDefined || ...);
 
 namespace detail
 {
@@ -247,13 +258,14 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
 } // namespace detail
 
 // Two channels' chains, each with its own stages and buffers: where both chains have the same
-// stages, together (in lanes, or in one loop); else one after the other. Each channel's output
+// stages, together (in lanes where any stage has a lane form, else in one loop); else one after
+// the other. Each channel's output
 // is what run() gives it; neither output may alias the other channel's buffers.
 template <class... S, class... T>
 void runTwin(const float* inA, float* outA, std::tuple<S&...> a, const float* inB, float* outB,
              std::tuple<T&...> b, unsigned n) noexcept
 {
-    if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>> && kAllInLanes<S...>)
+    if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>> && kAnyInLanes<S...>)
         detail::laneLoop(inA, outA, a, inB, outB, b, n, std::index_sequence_for<S...>{});
     else if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
     {

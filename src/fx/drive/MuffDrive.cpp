@@ -2,7 +2,6 @@
 
 #include "fx/drive/DriveKnobTables.h"
 #include "fx/drive/HarmonixClipper.h"
-#include "fx/drive/TwinLanes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -130,10 +129,10 @@ void MuffDrive::renderPieceTwin(MuffDrive& twin, const float* in, float* out, co
               twin.voice(twinAdmit, twinTone,
                          [&](auto twinFronts, auto twinBacks) noexcept
                          {
-                             TwinLanes::runTwin(in, out, fronts, twinIn, twinOut, twinFronts, n);
+                             DriveStages::runTwin(in, out, fronts, twinIn, twinOut, twinFronts, n);
                              shape(out, n);
                              twin.shape(twinOut, n);
-                             TwinLanes::runTwin(out, out, backs, twinOut, twinOut, twinBacks, n);
+                             DriveStages::runTwin(out, out, backs, twinOut, twinOut, twinBacks, n);
                          });
           });
     mixDry(out, n);

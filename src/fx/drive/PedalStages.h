@@ -3,6 +3,8 @@
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/DriveStages.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 // Further fused stages of the pedal chains (see DriveStages), each repeating the arithmetic of
@@ -72,3 +74,35 @@ struct BiasedRational
     }
 };
 } // namespace PedalStages
+
+namespace DriveStages
+{
+// The products in single precision, the states in the two lanes of a double vector.
+template <> struct TwinLanes<PedalStages::Tdf2>
+{
+    static constexpr bool kDefined = true;
+    Lanes b0, b1, b2;
+    __m128d a1, a2, s1, s2;
+    TwinLanes(const PedalStages::Tdf2& a, const PedalStages::Tdf2& b) noexcept
+        : b0(lanes(a.b0, b.b0)), b1(lanes(a.b1, b.b1)), b2(lanes(a.b2, b.b2)),
+          a1(_mm_setr_pd(static_cast<double>(a.a1), static_cast<double>(b.a1))),
+          a2(_mm_setr_pd(static_cast<double>(a.a2), static_cast<double>(b.a2))), s1(_mm_setr_pd(a.s1, b.s1)),
+          s2(_mm_setr_pd(a.s2, b.s2))
+    {
+    }
+    Lanes tick(Lanes x) noexcept
+    {
+        const __m128d y = _mm_add_pd(_mm_cvtps_pd(b0 * x), s1);
+        s1 = _mm_sub_pd(_mm_add_pd(_mm_cvtps_pd(b1 * x), s2), _mm_mul_pd(y, a1));
+        s2 = _mm_sub_pd(_mm_cvtps_pd(b2 * x), _mm_mul_pd(y, a2));
+        return _mm_cvtpd_ps(y);
+    }
+    void keep(PedalStages::Tdf2& a, PedalStages::Tdf2& b) const noexcept
+    {
+        a.s1 = _mm_cvtsd_f64(s1);
+        b.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
+        a.s2 = _mm_cvtsd_f64(s2);
+        b.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
+    }
+};
+} // namespace DriveStages

@@ -2,7 +2,6 @@
 
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
-#include "fx/drive/TwinLanes.h"
 
 #include <tuple>
 
@@ -33,14 +32,15 @@ protected:
         Pedal::voice(self(),
                      [&](auto fronts, auto backs) noexcept
                      {
-                         Pedal::voice(twin,
-                                      [&](auto twinFronts, auto twinBacks) noexcept
-                                      {
-                                          TwinLanes::runTwin(in, out, fronts, twinIn, twinOut, twinFronts, n);
-                                          self().shape(out, n);
-                                          twin.shape(twinOut, n);
-                                          TwinLanes::runTwin(out, out, backs, twinOut, twinOut, twinBacks, n);
-                                      });
+                         Pedal::voice(
+                             twin,
+                             [&](auto twinFronts, auto twinBacks) noexcept
+                             {
+                                 DriveStages::runTwin(in, out, fronts, twinIn, twinOut, twinFronts, n);
+                                 self().shape(out, n);
+                                 twin.shape(twinOut, n);
+                                 DriveStages::runTwin(out, out, backs, twinOut, twinOut, twinBacks, n);
+                             });
                      });
     }
 

@@ -2,7 +2,6 @@
 
 #include "fx/drive/PedalKnobTables.h"
 #include "fx/drive/PedalStages.h"
-#include "fx/drive/TwinLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,14 +190,14 @@ void fxPSA1::renderTwin(DriveFx& twinFx, const float* in, float* out, const floa
                 twin.voice(
                     [&](auto twinFronts, auto twinEq, auto twinBacks) noexcept
                     {
-                        TwinLanes::runTwin(in + done, out + done, fronts, twinIn + done, twinOut + done,
-                                           twinFronts, m);
-                        TwinLanes::runTwin(out + done, out + done, eq, twinOut + done, twinOut + done, twinEq,
-                                           m);
+                        DriveStages::runTwin(in + done, out + done, fronts, twinIn + done, twinOut + done,
+                                             twinFronts, m);
+                        DriveStages::runTwin(out + done, out + done, eq, twinOut + done, twinOut + done,
+                                             twinEq, m);
                         shape(out + done, m);
                         twin.shape(twinOut + done, m);
-                        TwinLanes::runTwin(out + done, out + done, backs, twinOut + done, twinOut + done,
-                                           twinBacks, m);
+                        DriveStages::runTwin(out + done, out + done, backs, twinOut + done, twinOut + done,
+                                             twinBacks, m);
                     });
             });
     }

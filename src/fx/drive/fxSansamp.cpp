@@ -2,7 +2,6 @@
 
 #include "fx/drive/PedalKnobTables.h"
 #include "fx/drive/PedalStages.h"
-#include "fx/drive/TwinLanes.h"
 
 #include <algorithm>
 
@@ -100,14 +99,14 @@ void fxSansamp::renderTwin(DriveFx& twinFx, const float* in, float* out, const f
                   twin.voice(twinPresence,
                              [&](auto twinFronts, auto twinBacks, auto twinTail) noexcept
                              {
-                                 TwinLanes::runTwin(in + done, out + done, fronts, twinIn + done,
-                                                    twinOut + done, twinFronts, m);
+                                 DriveStages::runTwin(in + done, out + done, fronts, twinIn + done,
+                                                      twinOut + done, twinFronts, m);
                                  shape(out + done, m);
                                  twin.shape(twinOut + done, m);
-                                 TwinLanes::runTwin(out + done, out + done, backs, twinOut + done,
-                                                    twinOut + done, twinBacks, m);
-                                 TwinLanes::runTwin(out + done, out + done, tail, twinOut + done,
-                                                    twinOut + done, twinTail, m);
+                                 DriveStages::runTwin(out + done, out + done, backs, twinOut + done,
+                                                      twinOut + done, twinBacks, m);
+                                 DriveStages::runTwin(out + done, out + done, tail, twinOut + done,
+                                                      twinOut + done, twinTail, m);
                              });
               });
     }

@@ -1,7 +1,6 @@
-// The two-lane form of the fused stages against the scalar run(), one chain per channel, on
+// The two-lane forms of the fused stages against the scalar run(), one chain per channel, on
 // inputs that reach every branch: not-a-number, infinities, values past the input guard's limit,
 // signed zeros, denormals and plain noise. The bits must agree.
-#include "fx/drive/TwinLanes.h"
 #include "fx/drive/BiquadStage.h"
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/PedalStages.h"
@@ -100,14 +99,15 @@ template <class Pick> void expectLanesMatchScalar(Pick pick)
     const auto n = static_cast<unsigned>(inA.size());
     DriveStages::runChain(inA.data(), wantA.data(), n, pick(scalarA));
     DriveStages::runChain(inB.data(), wantB.data(), n, pick(scalarB));
-    TwinLanes::runTwin(gotA.data(), gotA.data(), pick(laneA), gotB.data(), gotB.data(), pick(laneB), n);
+    DriveStages::runTwin(gotA.data(), gotA.data(), pick(laneA), gotB.data(), gotB.data(), pick(laneB), n);
     EXPECT_TRUE(sameBits(wantA, gotA));
     EXPECT_TRUE(sameBits(wantB, gotB));
     // The states written back carry on alike.
     std::vector<float> moreA(64, 0.25f), moreB(64, -0.5f), wantMoreA(64), wantMoreB(64);
     DriveStages::runChain(moreA.data(), wantMoreA.data(), 64, pick(scalarA));
     DriveStages::runChain(moreB.data(), wantMoreB.data(), 64, pick(scalarB));
-    TwinLanes::runTwin(moreA.data(), moreA.data(), pick(laneA), moreB.data(), moreB.data(), pick(laneB), 64);
+    DriveStages::runTwin(moreA.data(), moreA.data(), pick(laneA), moreB.data(), moreB.data(), pick(laneB),
+                         64);
     EXPECT_TRUE(sameBits(wantMoreA, moreA));
     EXPECT_TRUE(sameBits(wantMoreB, moreB));
 }
