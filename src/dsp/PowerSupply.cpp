@@ -17,6 +17,16 @@ float linearSlope(float ratio)
     return ratio > 0.0f ? 1.0f / ratio - 1.0f : 0.0f;
 }
 
+// One step of the peak follower on `e`: release, then attack towards |x| when it is above.
+inline float followPeak(float& e, float x, float release, float attack) noexcept
+{
+    const float a = std::abs(x);
+    e = e - release * e;
+    if (e < a)
+        e = e + (a - e) * attack;
+    return e;
+}
+
 float linearGain(float env, float threshold, float slope)
 {
     return env < threshold ? 1.0f : 1.0f - (threshold - env) * slope;
@@ -52,23 +62,26 @@ void PowerSupply::setRelease(float seconds) noexcept
 
 float PowerSupply::envelopeStep(float x) noexcept
 {
-    const float a = std::abs(x);
-    env = env - releaseCoeff * env;
-    if (env < a)
-        env = env + (a - env) * attackCoeff;
-    return env;
+    return followPeak(env, x, releaseCoeff, attackCoeff);
 }
 
 void PowerSupply::processHardKnee(const float* in, float* out, unsigned n) noexcept
 {
+    // The envelope in a local: a member could alias out[], which would put a store and a
+    // reload into the recursion of every sample.
+    float e = env;
+    const float release = releaseCoeff, attack = attackCoeff, threshold = threshZ, offset = k, scale = m;
+    const bool knee = kneeActive;
     for (unsigned i = 0; i < n; ++i)
     {
-        const float e = envelopeStep(in[i]);
+        const float x = in[i];
+        followPeak(e, x, release, attack);
         // e > 0 here whenever the threshold is positive; e == 0 with threshold <= 0 stays at 1.
-        const bool reduce = kneeActive && !(e < threshZ) && e > 0.0f;
-        const float g = reduce ? (threshZ / e + k) * m : 1.0f;
-        out[i] = in[i] * g;
+        const bool reduce = knee && !(e < threshold) && e > 0.0f;
+        const float g = reduce ? (threshold / e + offset) * scale : 1.0f;
+        out[i] = x * g;
     }
+    env = e;
 }
 
 void PowerSupply::processSoftKnee(float* values, unsigned n) noexcept

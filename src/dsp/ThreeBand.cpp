@@ -2,7 +2,6 @@
 
 #include "dsp/BlockChunks.h"
 #include "dsp/FiltOnePole.h"
-#include "platform/VectorDSP.h"
 
 #include <cmath>
 #include <numbers>
@@ -40,22 +39,18 @@ void process(FiltOnePole& lowFilter, FiltOnePole& highFilter, const float* in, f
              float gLow, float gMid, float gHigh) noexcept
 {
     float low[BlockChunks::kFrames];
-    float mid[BlockChunks::kFrames];
     float high[BlockChunks::kFrames];
     const auto piece = [&](unsigned done, unsigned m) noexcept
     {
         const float* x = in + done;
         float* y = out + done;
-        const auto len = static_cast<vDSP_Length>(m);
-        lowFilter.process(x, low, m);
-        highFilter.process(x, high, m);
-        vDSP_vsub(low, 1, high, 1, mid, 1, len); // mid = high-filtered - low
-        vDSP_vsub(high, 1, x, 1, high, 1, len);  // high = in - high-filtered
-        vDSP_vsmul(low, 1, &gLow, low, 1, len);
-        vDSP_vsmul(mid, 1, &gMid, mid, 1, len);
-        vDSP_vsmul(high, 1, &gHigh, high, 1, len);
-        vDSP_vadd(low, 1, mid, 1, y, 1, len);
-        vDSP_vadd(y, 1, high, 1, y, 1, len);
+        FiltOnePole::processPair(lowFilter, highFilter, x, low, high, m);
+        for (unsigned i = 0; i < m; ++i)
+        {
+            const float mid = high[i] - low[i];
+            const float top = x[i] - high[i];
+            y[i] = (low[i] * gLow + mid * gMid) + top * gHigh;
+        }
     };
     BlockChunks::forEach(n, piece);
 }

@@ -160,6 +160,28 @@ void firSumLoop(const float* x0, const float* c0, const float* x1, const float* 
     firSumOf<true>(x0, c0, x1, c1, p, y, m);
 }
 
+// The taps in the other order, from the oldest input (tap p - 1) to the newest, as the platform
+// convolution sums them.
+void firOldestFirstLoop(const float* x, const float* c, int p, float* y, unsigned m) noexcept
+{
+    unsigned k = 0;
+    for (; k + kLanes <= m; k += kLanes)
+    {
+        Acc s;
+        for (int i = p - 1; i >= 0; --i)
+            s.add(c[i], x + k - i);
+        s.put(y + k);
+    }
+    for (; k < m; ++k)
+    {
+        const float* xk = x + k;
+        float s = 0.0f;
+        for (int i = p - 1; i >= 0; --i)
+            s += c[i] * xk[-i];
+        y[k] = s;
+    }
+}
+
 // By reference: a 32-byte vector passed or returned by value has another ABI without AVX.
 inline void load8(v8& v, const float* p) noexcept
 {
@@ -214,6 +236,7 @@ using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, uns
 constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
                                                  ComplexMacSum complexMacSum = &complexMacSumLoop) noexcept
 {
-    return {name, &oddRational2Loop, &splitRational3Loop, &firPairLoop, &firLoop, &firSumLoop, complexMacSum};
+    return {name,     &oddRational2Loop, &splitRational3Loop, &firPairLoop,
+            &firLoop, &firSumLoop,       &firOldestFirstLoop, complexMacSum};
 }
 } // namespace

@@ -17,6 +17,7 @@ struct KernelTable
     void (*fir)(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept;
     void (*firSum)(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
                    unsigned m) noexcept;
+    void (*firOldestFirst)(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept;
     void (*complexMacSum)(const float* x, const float* h, unsigned count, float* acc,
                           unsigned stride) noexcept;
 };

@@ -64,6 +64,11 @@ void firSum(const float* x0, const float* c0, const float* x1, const float* c1, 
     kernels().firSum(x0, c0, x1, c1, p, y, m);
 }
 
+void firOldestFirst(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept
+{
+    kernels().firOldestFirst(x0, c0, p, y, m);
+}
+
 void complexMacSum(const float* x, const float* h, unsigned count, float* acc, unsigned stride) noexcept
 {
     kernels().complexMacSum(x, h, count, acc, stride);

@@ -43,6 +43,9 @@ void fir(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept
 // c0[1] x0, ...).
 void firSum(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
             unsigned m) noexcept;
+// y from the p taps c0 over x0 as fir() gives it, but each output sums from its oldest input (tap
+// p - 1) to its newest, the order of the platform convolution vDSP_conv.
+void firOldestFirst(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept;
 
 // Spectra in split form, each 2 * stride floats: the real parts of `stride` bins, then their
 // imaginary parts; stride a multiple of 16. acc += sum over p < count of x_p h_p, bin by bin, with

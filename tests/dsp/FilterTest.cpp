@@ -1,4 +1,5 @@
 #include "dsp/BiquadCascade.h"
+#include "dsp/BiquadSeries.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FiltOnePole.h"
 #include "support/FxTestSupport.h"
@@ -362,6 +363,37 @@ TEST_F(Filters, FourInOnePassMatchEachAlone)
         done += n;
         for (int k = 0; k < 4; ++k)
             ASSERT_EQ(a[k], b[k]) << "filter " << k << " after a block of " << n;
+
+// Up to seven sections run as a series give the bits of their block paths run one after the
+// other, in groups and alone, history carried between blocks of any length.
+TEST_F(Filters, SeriesMatchesSectionsRunInTurn)
+{
+    const auto x = noise(710);
+    const auto design = [](std::vector<FiltBiQuad>& f)
+    {
+        for (size_t k = 0; k < f.size(); ++k)
+            f[k].setPK(k % 2 ? 3.5f : -4.0f, 120.0f * static_cast<float>(k + 1), 0.7f);
+        if (!f.empty())
+            f.back().setLP(0.0f, 6000.0f, 0.9f);
+    };
+    for (size_t count = 0; count <= 7; ++count)
+    {
+        std::vector<FiltBiQuad> inTurn(count), series(count);
+        design(inTurn);
+        design(series);
+        std::vector<FiltBiQuad*> sections;
+        for (FiltBiQuad& f : series)
+            sections.push_back(&f);
+        std::vector<float> a = x, b = x;
+        size_t done = 0;
+        for (int n : {0, 1, 2, 3, 13, 128, 300, 263})
+        {
+            for (FiltBiQuad& f : inTurn)
+                f.vDSP_process(a.data() + done, a.data() + done, static_cast<unsigned>(n));
+            BiquadSeries::run(sections, b.data() + done, static_cast<unsigned>(n));
+            done += static_cast<size_t>(n);
+            ASSERT_EQ(a, b) << count << " sections, after a block of " << n;
+        }
     }
 }
 

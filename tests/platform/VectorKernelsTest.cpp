@@ -1,4 +1,5 @@
 #include "platform/VectorKernels.h"
+#include "platform/VectorDSP.h"
 #include "platform/VectorKernelTable.h"
 
 #include <gtest/gtest.h>
@@ -65,11 +66,12 @@ Vec runAll(const KernelTable& t, unsigned n)
     Vec clip = x;
     t.splitRational3(clip.data(), n, kSplit);
     out.insert(out.end(), clip.begin(), clip.end());
-    Vec y0(n), y1(n), y(n), y2(n);
+    Vec y0(n), y1(n), y(n), y2(n), y3(n);
     t.firPair(fx.data() + p, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
     t.fir(fx.data() + p, c1.data(), p, y.data(), n);
     t.firSum(fx.data() + p, c1.data(), fx.data() + p - 1, c0.data(), p, y2.data(), n);
-    for (const Vec* v : {&y0, &y1, &y, &y2})
+    t.firOldestFirst(fx.data() + p, c1.data(), p, y3.data(), n);
+    for (const Vec* v : {&y0, &y1, &y, &y2, &y3})
         out.insert(out.end(), v->begin(), v->end());
     return out;
 }
@@ -181,12 +183,20 @@ TEST(VectorKernels, FirsSumTheirTapsInOrder)
     };
     for (unsigned n : kLengths)
     {
-        Vec y0(n), y1(n), y(n);
+        Vec y0(n), y1(n), y(n), oldest(n), platform(n);
         vexa::vec::firPair(in, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
         vexa::vec::firSum(in, c1.data(), in - 1, c0.data(), p, y.data(), n);
+        vexa::vec::firOldestFirst(in, c0.data(), p + 1, oldest.data(), n);
+        // The platform convolution reads the filter backwards from its last tap.
+        vDSP_conv(in - p, 1, c0.data() + p, -1, platform.data(), 1, n, p + 1);
+        EXPECT_TRUE(sameBits(oldest, platform)) << n;
         for (unsigned k = 0; k < n; ++k)
         {
             const int j = static_cast<int>(k);
+            float s0 = 0.0f;
+            for (int i = p; i >= 0; --i)
+                s0 += c0[static_cast<size_t>(i)] * in[j - i];
+            ASSERT_EQ(oldest[k], s0) << n << " " << k;
             ASSERT_EQ(y0[k], direct(c0, p + 1, j, 0)) << n << " " << k;
             ASSERT_EQ(y1[k], direct(c1, p, j, 0)) << n << " " << k;
             float s = 0.0f;

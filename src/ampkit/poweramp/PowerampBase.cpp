@@ -1,6 +1,7 @@
 #include "ampkit/poweramp/PowerampBase.h"
 
 #include "dsp/AudioUpDn.h"
+#include "dsp/BiquadSeries.h"
 #include "platform/VectorDSP.h"
 
 #include <cstring>
@@ -196,10 +197,8 @@ void PowerampBase::processMono(float* y, int n) noexcept
     AudioUpDn::runPieces(y, len, static_cast<unsigned>(factor), stage);
     dc3.DCBlockProcess(y, y, len);
     vDSP_vsmul(y, 1, &topologyFactor, y, 1, len);
-    if (voicingOn)
-        voicing.vDSP_process(y, y, len);
     lowResonance.setFixPKGain(lowPeakTargetDb());
     highResonance.setFixPKGain(highPeakTargetDb());
-    lowResonance.vDSP_process(y, y, len);
-    highResonance.vDSP_process(y, y, len);
+    FiltBiQuad* const shaping[] = {&voicing, &lowResonance, &highResonance};
+    BiquadSeries::run(std::span(shaping).subspan(voicingOn ? 0 : 1), y, len);
 }

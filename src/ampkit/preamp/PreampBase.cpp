@@ -1,6 +1,7 @@
 #include "ampkit/preamp/PreampBase.h"
 
 #include "dsp/AudioUpDn.h"
+#include "dsp/BiquadSeries.h"
 #include "dsp/FxFormat.h"
 
 #include <cstring>
@@ -172,8 +173,8 @@ void PreampBase::runTubeStages(float* y, unsigned n, bool highCut,
         dc2.DCBlockProcess(x, x, k);
         if (highCut)
         {
-            highCut1.vDSP_process(x, x, k);
-            highCut2.vDSP_process(x, x, k);
+            FiltBiQuad* const cuts[] = {&highCut1, &highCut2};
+            BiquadSeries::run(cuts, x, k);
         }
         if (secondStage != nullptr)
             secondStage->vDSP_rationalProcess(x, x, k);

@@ -1,5 +1,7 @@
 #include "ampkit/preamp/vexaPreamp.h"
 
+#include "dsp/BiquadSeries.h"
+
 namespace
 {
 constexpr FxParameterSpec kParameters[24] = {{0.0f}, {0.5f}, {0.0f}, {0.5f}, {0.0f}, {0.5f}, {0.0f}, {0.0f},
@@ -134,9 +136,12 @@ std::wstring vexaPreamp::parameterText(int index)
 
 void vexaPreamp::runEqualisers(int first, float* y, unsigned n) noexcept
 {
+    FiltBiQuad* on[3];
+    size_t count = 0;
     for (int b = first; b < first + 3; ++b)
         if (param(kEqSwitch[b]) != 0.0f)
-            eq[b].vDSP_process(y, y, n);
+            on[count++] = &eq[b];
+    BiquadSeries::run(std::span(on, count), y, n);
 }
 
 void vexaPreamp::processMono(float* y, int n) noexcept

@@ -1,5 +1,7 @@
 #include "ampkit/tone/vexaTonestack.h"
 
+#include "dsp/BiquadSeries.h"
+
 namespace
 {
 constexpr int kParameters = 12;
@@ -126,10 +128,9 @@ void vexaTonestack::processMono(float* y, int n) noexcept
     if (mode == 1)
     {
         for (int b = 0; b < 4; ++b)
-        {
             bands[b].setFixPKGain(targetsDb[b]);
-            bands[b].vDSP_process(y, y, len);
-        }
+        FiltBiQuad* const series[] = {&bands[0], &bands[1], &bands[2], &bands[3]};
+        BiquadSeries::run(series, y, len);
         return;
     }
     passive.process(y, y, len);

@@ -1,5 +1,6 @@
 #include "ampkit/transformer/vexaTransformer.h"
 
+#include "dsp/BiquadSeries.h"
 #include "dsp/PowerSupply.h"
 #include "dsp/Taper.h"
 
@@ -214,6 +215,6 @@ void vexaTransformer::processMono(float* y, int n) noexcept
         y[i] = out * outputSmoothed * mk;
     }
     const auto len = static_cast<unsigned>(n);
-    transformerPeak.vDSP_process(y, y, len);
-    transformerShelf.vDSP_process(y, y, len);
+    FiltBiQuad* const voicing[] = {&transformerPeak, &transformerShelf};
+    BiquadSeries::run(voicing, y, len);
 }

@@ -1,6 +1,5 @@
 #include "dsp/convolution/DirectFir.h"
 
-#include "platform/VectorDSP.h"
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
@@ -27,8 +26,8 @@ void DirectFir::process(const float* coeffs, int taps, const float* in, float* o
         std::memcpy(h + past, in + done, sizeof(float) * m);
         if (sumOrder == Order::NewestFirst)
             vexa::vec::fir(h + past, coeffs, taps, out + done, m);
-        else // the filter read backwards from its last tap
-            vDSP_conv(h, 1, coeffs + past, -1, out + done, 1, m, static_cast<vDSP_Length>(taps));
+        else
+            vexa::vec::firOldestFirst(h + past, coeffs, taps, out + done, m);
         std::memmove(h, h + m, sizeof(float) * past);
         done += m;
     }

@@ -11,7 +11,8 @@ class DirectFir
 public:
     // The order in which each output sums its products (the results differ by rounding):
     // OldestFirst is the platform convolution's (vDSP_conv), which the oversamplers' stored
-    // sound was made with; NewestFirst runs the vector layer's dispatched FIR kernel.
+    // sound was made with; NewestFirst the convolution engine's. Both run dispatched kernels of
+    // the vector layer.
     enum class Order
     {
         OldestFirst,

@@ -1,5 +1,9 @@
 #include "fx/amps/AmpFilter.h"
 
+#include "dsp/BiquadSeries.h"
+
+#include <array>
+
 namespace
 {
 // The filter of type F that `filter` holds, made when it holds another kind; one already there
@@ -61,4 +65,30 @@ void AmpFilter::process(float* x, unsigned n) noexcept
         else
             f->LPF_Process(x, x, n);
     }
+}
+
+void AmpFilter::runSeries(std::span<AmpFilter> filters, float* x, unsigned n) noexcept
+{
+    std::array<FiltBiQuad*, BiquadSeries::kMaxTogether> run{};
+    size_t pending = 0;
+    const auto flush = [&]() noexcept
+    {
+        BiquadSeries::run(std::span(run.data(), pending), x, n);
+        pending = 0;
+    };
+    for (AmpFilter& f : filters)
+    {
+        if (f.passesThrough())
+            continue;
+        if (FiltBiQuad* b = f.blockBiquad())
+        {
+            run[pending++] = b;
+            if (pending == run.size())
+                flush();
+            continue;
+        }
+        flush();
+        f.process(x, n);
+    }
+    flush();
 }

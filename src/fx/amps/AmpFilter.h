@@ -4,6 +4,7 @@
 #include "dsp/FiltOnePole.h"
 
 #include <cstdint>
+#include <span>
 #include <variant>
 
 // One fixed filter of an amp chain: a one-pole high-pass or low-pass, or a biquad of the usual
@@ -78,6 +79,16 @@ public:
     const AmpFilterSpec& spec() const noexcept { return current; }
     // The biquad of a biquad kind, else null.
     const FiltBiQuad* biquad() const noexcept { return std::get_if<FiltBiQuad>(&filter); }
+    // The biquad when it runs over the block (the form a series runs together), else null.
+    FiltBiQuad* blockBiquad() noexcept
+    {
+        return current.perSample ? nullptr : std::get_if<FiltBiQuad>(&filter);
+    }
+    bool passesThrough() const noexcept { return std::holds_alternative<std::monostate>(filter); }
+
+    // The filters in their order, in place; neighbouring biquads of the block form run together
+    // (BiquadSeries) with the bits of running them one by one.
+    static void runSeries(std::span<AmpFilter> filters, float* x, unsigned n) noexcept;
 
 private:
     AmpFilterSpec current;

@@ -16,6 +16,6 @@ void AmpFilterBank::process(float* x, unsigned n) noexcept
 
 void AmpFilterBank::processFrom(size_t from, float* x, unsigned n) noexcept
 {
-    for (size_t i = from; i < count; ++i)
-        filters[i].process(x, n);
+    if (from < count)
+        AmpFilter::runSeries(std::span(filters).subspan(from, count - from), x, n);
 }

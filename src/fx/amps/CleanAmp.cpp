@@ -153,8 +153,7 @@ void CleanAmp::runStage(CleanStage stage, float* x, unsigned n) noexcept
         inputDc.DCBlockProcess(x, x, n);
         break;
     case CleanStage::Input:
-        for (AmpFilter& f : input)
-            f.process(x, n);
+        AmpFilter::runSeries(input, x, n);
         break;
     case CleanStage::Switched:
         runSwitched(x, n);
@@ -181,8 +180,7 @@ void CleanAmp::runStage(CleanStage stage, float* x, unsigned n) noexcept
         sag.processHardKnee(x, x, n);
         break;
     case CleanStage::Post:
-        for (AmpFilter& f : post)
-            f.process(x, n);
+        AmpFilter::runSeries(post, x, n);
         break;
     case CleanStage::Cabinet:
         cab.vDSP_firProcess(x, x, n);

@@ -48,8 +48,8 @@ void GuitarAmp::configure()
         innerDc.DCBlockSet(spec.innerDcPole);
     else
         innerDc.DCBlockSetFc(spec.innerDcHz / static_cast<float>(factor));
-    interStage.configure(spec.interStage, factor);
-    interStage2.configure(spec.interStage2, factor);
+    interStages[0].configure(spec.interStage, factor);
+    interStages[1].configure(spec.interStage2, factor);
     if (spec.outerDcPole > 0.0f)
         outerDc.DCBlockSet(spec.outerDcPole);
     else
@@ -159,13 +159,12 @@ void GuitarAmp::setInputFilter(int slot, const AmpFilterSpec& filter) noexcept
 void GuitarAmp::setInterStage(const AmpFilterSpec& filter, int slot) noexcept
 {
     (slot == 0 ? spec.interStage : spec.interStage2) = filter;
-    (slot == 0 ? interStage : interStage2).configure(filter, factor);
+    interStages[slot == 0 ? 0 : 1].configure(filter, factor);
 }
 
 void GuitarAmp::runInterStageFilters(float* w, unsigned m) noexcept
 {
-    interStage.process(w, m);
-    interStage2.process(w, m);
+    AmpFilter::runSeries(interStages, w, m);
 }
 
 void GuitarAmp::setPreampTable(const AmpKnobTableDef& table) noexcept
@@ -201,8 +200,7 @@ void GuitarAmp::runStage(AmpStage stage, float* x, unsigned n) noexcept
     switch (stage)
     {
     case AmpStage::Input:
-        for (AmpFilter& f : input)
-            f.process(x, n);
+        AmpFilter::runSeries(input, x, n);
         break;
     case AmpStage::Preamp:
         if (preamp)
@@ -236,8 +234,7 @@ void GuitarAmp::runStage(AmpStage stage, float* x, unsigned n) noexcept
         sag->processHardKnee(x, x, n);
         break;
     case AmpStage::Post:
-        for (AmpFilter& f : post)
-            f.process(x, n);
+        AmpFilter::runSeries(post, x, n);
         break;
     case AmpStage::Cabinet:
         cab.vDSP_firProcess(x, x, n);

@@ -32,10 +32,7 @@ public:
     const Taper& masterTaper() const noexcept { return master; }
     const CabSim& cabinet() const noexcept { return cab; }
     const AmpFilter& inputFilter(int slot) const noexcept { return input[static_cast<size_t>(slot)]; }
-    const AmpFilter& interStageFilter(int slot = 0) const noexcept
-    {
-        return slot == 0 ? interStage : interStage2;
-    }
+    const AmpFilter& interStageFilter(int slot = 0) const noexcept { return interStages[slot == 0 ? 0 : 1]; }
     // The tone stack is left out at this rate (see GuitarAmpSpec::flatToneWithoutTable).
     bool toneStackFlat() const noexcept { return toneFlat; }
     float outputGain() const noexcept { return spec.outputGain; }
@@ -95,8 +92,7 @@ private:
     Tonestack tones;
     CabSim cab;
     FiltOnePole innerDc;
-    AmpFilter interStage;
-    AmpFilter interStage2;
+    std::array<AmpFilter, 2> interStages;
     FiltOnePole outerDc;
     std::array<AmpFilter, GuitarAmpSpec::kMaxFilters> post;
     GainKnob::Table preampRows{};

@@ -3,10 +3,12 @@
 #include "fx/amps/AmpTest.h"
 
 #include "dsp/MultiChannelFx.h"
+#include "fx/amps/AmpFilter.h"
 #include "fx/amps/guitar/BritishKnobTables.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -308,4 +310,49 @@ TEST_F(AmpTest, PlexiTubeStageA)
     EXPECT_EQ(shape(bottom * 1.01f), shape(-10.0f));
     EXPECT_LT(shape(10.0f), shape(top * 0.9f));
 }
+// A series of mixed filters gives the bits of running each filter in turn: neighbouring block
+// biquads run together, per-sample biquads, one-poles and empty slots break the groups.
+TEST_F(AmpTest, FilterSeriesGivesTheBitsOfEachFilterInTurn)
+{
+    LibCommon::sampleRate = 48000.0f;
+    const AmpFilterSpec none{};
+    const std::vector<std::vector<AmpFilterSpec>> series = {
+        {lowShelf(-6.6f, 739.0f, 4.0f), peak(-5.0f, 1000.0f, 0.13f), highShelf(-5.9f, 4100.0f, 4.0f)},
+        {highPass1(157.0f), peak(-6.0f, 430.0f, 0.36f)},
+        {lowPass(0.0f, 7800.0f, 0.95f), none, highShelf(4.2f, 3000.0f, 2.0f), peak(3.5f, 100.0f, 1.0f),
+         lowPass1(5000.0f), perSample(peak(2.0f, 300.0f, 0.7f)), highPass(0.0f, 60.0f, 0.7f)},
+        {peak(1.0f, 200.0f, 1.0f), peak(2.0f, 400.0f, 1.0f), peak(3.0f, 800.0f, 1.0f),
+         peak(4.0f, 1600.0f, 1.0f), peak(-4.0f, 3200.0f, 1.0f)},
+        {none, none},
+    };
+    std::vector<float> x(4000);
+    unsigned seed = 7;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        const float hiss = static_cast<float>((seed >> 9) & 0xffff) / 65536.0f - 0.5f;
+        x[i] = 0.8f * std::exp(-0.001f * static_cast<float>(i)) * std::sin(0.03f * static_cast<float>(i)) +
+               0.1f * hiss;
+    }
+    for (const std::vector<AmpFilterSpec>& specs : series)
+    {
+        std::vector<AmpFilter> alone(specs.size()), together(specs.size());
+        for (size_t i = 0; i < specs.size(); ++i)
+        {
+            alone[i].configure(specs[i]);
+            together[i].configure(specs[i]);
+        }
+        std::vector<float> a = x, b = x;
+        size_t done = 0;
+        for (unsigned n : {1u, 7u, 64u, 300u, 1000u, 2628u})
+        {
+            for (AmpFilter& f : alone)
+                f.process(a.data() + done, n);
+            AmpFilter::runSeries(together, b.data() + done, n);
+            done += n;
+        }
+        EXPECT_EQ(a, b) << specs.size() << " filters";
+    }
+}
+
 } // namespace
