@@ -120,4 +120,30 @@ TEST_F(ReverbPair, FdnEnginesInOnePassGiveEachEnginesBlocks)
     }
     LibCommon::sampleRate = 44100.0f;
 }
+// Each channel of a stereo block through the twin path is what one instance alone gives it.
+TEST_F(ReverbPair, TwinInstancesGiveEachChannelTheMonoResult)
+{
+    using vexa::test::FxHarness;
+    const int frames = 20000;
+    const std::vector<float> l = SignalGenerator::pluck(48000.0, 196.0, frames, 9);
+    const std::vector<float> r = SignalGenerator::noise(frames, 10, 0.2f);
+    struct Case
+    {
+        const char* id;
+        float type;
+    };
+    for (const Case c : {Case{"mastering.Reverb", -1.0f}, Case{"KELTO.AmbientReverb", 0.2f},
+                         Case{"KELTO.AmbientReverb", 0.0f}, Case{"KELTO.AmbientReverb", 0.45f}})
+        for (int block : {37, 128, 5000})
+        {
+            auto stereo = started(c.id, 48000.0f, 2);
+            auto left = started(c.id, 48000.0f, 1), right = started(c.id, 48000.0f, 1);
+            if (c.type >= 0.0f)
+                for (FxHarness* fx : {stereo.get(), left.get(), right.get()})
+                    fx->fx().setParameter(3, c.type);
+            const vexa::test::Signal both = stereo->run({l, r}, block);
+            EXPECT_TRUE(vexa::test::sameSamples({both[0]}, left->run({l}, block))) << c.id << " " << block;
+            EXPECT_TRUE(vexa::test::sameSamples({both[1]}, right->run({r}, block))) << c.id << " " << block;
+        }
+}
 } // namespace

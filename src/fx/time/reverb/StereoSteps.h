@@ -37,6 +37,17 @@ struct BiquadPair
           y2(lanes(l.y2, r.y2))
     {
     }
+    // The block paths of two filters, and their histories taken back.
+    BiquadPair(const FiltBiQuad& l, const FiltBiQuad& r) noexcept : BiquadPair(l.blockStep(), r.blockStep())
+    {
+    }
+    void keepIn(FiltBiQuad& l, FiltBiQuad& r) const noexcept
+    {
+        BiquadStep a = l.blockStep(), b = r.blockStep();
+        keep(a, b);
+        l.keepBlockHistory(a);
+        r.keepBlockHistory(b);
+    }
     void keep(BiquadStep& l, BiquadStep& r) const noexcept
     {
         l.x1 = left(x1);

@@ -2,6 +2,7 @@
 
 #include "dsp/BlockChunks.h"
 #include "dsp/pitch/SoundTouchShifter.h"
+#include "fx/time/reverb/StereoSteps.h"
 #include "platform/VectorDSP.h"
 
 #include <algorithm>
@@ -145,9 +146,7 @@ void fxAmbientReverb::processBlock(const IFxCommon::ProcessParam& p) noexcept
 
 void fxAmbientReverb::processPiece(const float* in, float* out, int n) noexcept
 {
-    const auto count = static_cast<unsigned>(n);
-    std::memcpy(m_fDry, in, count * sizeof(float));
-    m_taps.process([in](int j) noexcept { return static_cast<double>(in[j]); }, m_fX, n, 0.3);
+    prepare(in, n);
     if (shimmers())
         reverbWithShimmer(m_fDry, out, n);
     else
@@ -200,11 +199,21 @@ void fxAmbientReverb::mixOut(float* out, int n) noexcept
 // is the next piece's shimmer (positions the shifter has not filled keep the reverb).
 void fxAmbientReverb::reverbWithShimmer(const float* in, float* out, int n) noexcept
 {
-    vDSP_vsma(m_fShimmer, 1, &m_fShimmerGain, in, 1, out, 1, static_cast<vDSP_Length>(n));
+    withShimmer(in, out, n);
     float* io[1] = {out};
     m_reverb.vDSP_process(io, io, 1, n);
+    takeShimmer(out, n);
+}
+
+void fxAmbientReverb::withShimmer(const float* in, float* out, int n) noexcept
+{
+    vDSP_vsma(m_fShimmer, 1, &m_fShimmerGain, in, 1, out, 1, static_cast<vDSP_Length>(n));
+}
+
+void fxAmbientReverb::takeShimmer(const float* reverb, int n) noexcept
+{
     const auto count = static_cast<unsigned>(n);
-    std::memcpy(m_fShimmer, out, count * sizeof(float));
+    std::memcpy(m_fShimmer, reverb, count * sizeof(float));
     m_shifter->putSamples(m_fShimmer, count);
     m_shifter->receiveSamples(m_fShimmer, count);
     BiquadStep highPass = m_shimmerHighPass.blockStep(), lowPass = m_shimmerLowPass.blockStep();
@@ -212,4 +221,72 @@ void fxAmbientReverb::reverbWithShimmer(const float* in, float* out, int n) noex
         m_fShimmer[j] = lowPass.tick(highPass.tick(m_fShimmer[j]));
     m_shimmerHighPass.keepBlockHistory(highPass);
     m_shimmerLowPass.keepBlockHistory(lowPass);
+}
+
+void fxAmbientReverb::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                       const IFxCommon::ProcessParam& theirs) noexcept
+{
+    auto& other = static_cast<fxAmbientReverb&>(twin);
+    const bool plain = m_iType == 0 || m_iType == 2;
+    if (mine.iFrames != theirs.iFrames || mine.iFrames <= 0 || m_iType != other.m_iType || !plain)
+    {
+        FxCommon::processBlockTwin(twin, mine, theirs);
+        return;
+    }
+    BlockChunks::forEach(static_cast<unsigned>(mine.iFrames), kPiece,
+                         [&](unsigned done, unsigned m) noexcept
+                         {
+                             processPiecePair(*this, mine.in[0] + done, mine.out[0] + done, other,
+                                              theirs.in[0] + done, theirs.out[0] + done, static_cast<int>(m));
+                         });
+    m_guard.finish(mine.out[0], mine.iFrames);
+    other.m_guard.finish(theirs.out[0], theirs.iFrames);
+}
+
+void fxAmbientReverb::prepare(const float* in, int n) noexcept
+{
+    std::memcpy(m_fDry, in, static_cast<size_t>(n) * sizeof(float));
+    m_taps.process([in](int j) noexcept { return static_cast<double>(in[j]); }, m_fX, n, 0.3);
+}
+
+// Both instances in "Plate" or both in "Shimmer".
+void fxAmbientReverb::processPiecePair(fxAmbientReverb& a, const float* inA, float* outA, fxAmbientReverb& b,
+                                       const float* inB, float* outB, int n) noexcept
+{
+    a.prepare(inA, n);
+    b.prepare(inB, n);
+    if (a.shimmers())
+    {
+        a.withShimmer(a.m_fDry, outA, n);
+        b.withShimmer(b.m_fDry, outB, n);
+        revmodel::vDSP_processPair(a.m_reverb, outA, outA, b.m_reverb, outB, outB, n);
+        a.takeShimmer(outA, n);
+        b.takeShimmer(outB, n);
+    }
+    else
+        revmodel::vDSP_processPair(a.m_reverb, a.m_fDry, outA, b.m_reverb, b.m_fDry, outB, n);
+    mixOutPair(a, outA, b, outB, n);
+}
+
+void fxAmbientReverb::mixOutPair(fxAmbientReverb& a, float* outA, fxAmbientReverb& b, float* outB,
+                                 int n) noexcept
+{
+    using namespace StereoSteps;
+    BiquadPair taps(a.m_tapShelf, b.m_tapShelf), low(a.m_tone, b.m_tone);
+    TransposedPair shelf(a.m_reverbShelfStep, b.m_reverbShelfStep);
+    const __m128 earlyWeight = lanes(a.m_voicing->earlyWeight, b.m_voicing->earlyWeight);
+    const __m128 reverbWeight = lanes(a.m_voicing->reverbWeight, b.m_voicing->reverbWeight);
+    const __m128 mix = lanes(a.m_fMix, b.m_fMix);
+    for (int j = 0; j < n; ++j)
+    {
+        const __m128 early = _mm_mul_ps(earlyWeight, taps.tick(lanes(a.m_fX[j], b.m_fX[j])));
+        const __m128 reverb = _mm_mul_ps(reverbWeight, shelf.tick(lanes(outA[j], outB[j])));
+        const __m128 y =
+            _mm_add_ps(low.tick(_mm_mul_ps(_mm_add_ps(early, reverb), mix)), lanes(a.m_fDry[j], b.m_fDry[j]));
+        outA[j] = left(y);
+        outB[j] = right(y);
+    }
+    taps.keepIn(a.m_tapShelf, b.m_tapShelf);
+    low.keepIn(a.m_tone, b.m_tone);
+    shelf.keep(a.m_reverbShelfStep, b.m_reverbShelfStep);
 }

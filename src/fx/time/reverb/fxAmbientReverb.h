@@ -45,11 +45,25 @@ public:
 protected:
     void applyParameter(int index, float value) noexcept override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    // Two instances (the two channels) both in "Plate" or both in "Shimmer" in one pass: their
+    // comb banks and filters together; otherwise one after the other.
+    bool hasTwinPath() const noexcept override { return true; }
+    void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                          const IFxCommon::ProcessParam& theirs) noexcept override;
 
 private:
     void chooseType(int type) noexcept;
     void processPiece(const float* in, float* out, int n) noexcept;
+    // The dry copy and the tap sums of a piece.
+    void prepare(const float* in, int n) noexcept;
     void reverbWithShimmer(const float* in, float* out, int n) noexcept;
+    // The reverb's input, in plus the last piece's shimmer; the next shimmer from its output.
+    void withShimmer(const float* in, float* out, int n) noexcept;
+    void takeShimmer(const float* reverb, int n) noexcept;
+    static void processPiecePair(fxAmbientReverb& a, const float* inA, float* outA, fxAmbientReverb& b,
+                                 const float* inB, float* outB, int n) noexcept;
+    // mixOut of a and of b, their filters in vector lanes.
+    static void mixOutPair(fxAmbientReverb& a, float* outA, fxAmbientReverb& b, float* outB, int n) noexcept;
     // The shelves, the chorus or phaser, the weighted mix, the tone and the dry, pass by pass.
     void modulatedMix(float* out, int n) noexcept;
     // The same without chorus or phaser, every recursion of a frame in one pass.

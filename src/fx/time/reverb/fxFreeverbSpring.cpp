@@ -106,8 +106,7 @@ void fxFreeverbSpring::stageInput(float* const* in, float* const* staged, int ch
     const float gain = m_fInputGain;
     if (channels == 2)
     {
-        BiquadStep left = m_inputPeak[0].blockStep(), right = m_inputPeak[1].blockStep();
-        StereoSteps::BiquadPair peak(left, right);
+        StereoSteps::BiquadPair peak(m_inputPeak[0], m_inputPeak[1]);
         const __m128 g = _mm_set1_ps(gain);
         for (int j = 0; j < n; ++j)
         {
@@ -115,9 +114,7 @@ void fxFreeverbSpring::stageInput(float* const* in, float* const* staged, int ch
             staged[0][j] = StereoSteps::left(y);
             staged[1][j] = StereoSteps::right(y);
         }
-        peak.keep(left, right);
-        m_inputPeak[0].keepBlockHistory(left);
-        m_inputPeak[1].keepBlockHistory(right);
+        peak.keepIn(m_inputPeak[0], m_inputPeak[1]);
         return;
     }
     BiquadStep peak = m_inputPeak[0].blockStep();
@@ -130,9 +127,7 @@ void fxFreeverbSpring::mixOutPair(float* const* out, const float* const* dry, in
 {
     using namespace StereoSteps;
     // The third term of the stereo mix, a spring signal that nothing produces, is silence.
-    BiquadStep low[2] = {m_lowShelf[0].blockStep(), m_lowShelf[1].blockStep()};
-    BiquadStep high[2] = {m_highShelf[0].blockStep(), m_highShelf[1].blockStep()};
-    BiquadPair lowShelf(low[0], low[1]), highShelf(high[0], high[1]);
+    BiquadPair lowShelf(m_lowShelf[0], m_lowShelf[1]), highShelf(m_highShelf[0], m_highShelf[1]);
     const __m128 toneB0 = lanes(m_tone[0].getB0(), m_tone[1].getB0());
     const __m128 toneA1 = lanes(m_tone[0].getA1(), m_tone[1].getA1());
     __m128 tone = lanes(m_tone[0].getState(), m_tone[1].getState());
@@ -148,13 +143,8 @@ void fxFreeverbSpring::mixOutPair(float* const* out, const float* const* dry, in
         out[0][j] = StereoSteps::left(y);
         out[1][j] = StereoSteps::right(y);
     }
-    lowShelf.keep(low[0], low[1]);
-    highShelf.keep(high[0], high[1]);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        m_lowShelf[ch].keepBlockHistory(low[ch]);
-        m_highShelf[ch].keepBlockHistory(high[ch]);
-    }
+    lowShelf.keepIn(m_lowShelf[0], m_lowShelf[1]);
+    highShelf.keepIn(m_highShelf[0], m_highShelf[1]);
     m_tone[0].setSmoothState(StereoSteps::left(tone));
     m_tone[1].setSmoothState(StereoSteps::right(tone));
 }

@@ -1,6 +1,7 @@
 #include "fx/time/reverb/fxReverbMS.h"
 
 #include "dsp/FxFormat.h"
+#include "fx/time/reverb/StereoSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,17 +63,23 @@ void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcep
 {
     const int size = length();
     const auto fsize = static_cast<float>(size);
+    // Locals: a store into the line could otherwise be taken to change the members.
+    float* buffer = m_buffer.data();
+    const float target = m_fTarget;
+    float smoothed = m_fSmoothed;
+    int write = m_iWrite;
     for (int i = 0; i < n; ++i)
     {
         // Near the target a step below the value's resolution would leave the delay short of
         // it for ever: it then becomes the target.
-        const float next = m_fSmoothed + (m_fTarget - m_fSmoothed) * 0.01f;
-        m_fSmoothed = next == m_fSmoothed || std::fabs(m_fTarget - next) < 0.0001f ? m_fTarget : next;
-        m_buffer[static_cast<size_t>(m_iWrite)] = src[i];
-        float p = static_cast<float>(m_iWrite) - m_fSmoothed;
+        const float next = smoothed + (target - smoothed) * 0.01f;
+        smoothed = next == smoothed || std::fabs(target - next) < 0.0001f ? target : next;
+        buffer[write] = src[i];
+        float p = static_cast<float>(write) - smoothed;
         if (p < 0.0f)
             p += fsize;
-        int i0 = static_cast<int>(std::floor(p));
+        // p is never negative (the delay stays within the line), so truncation is its floor.
+        int i0 = static_cast<int>(p);
         float fraction = p - static_cast<float>(i0);
         if (i0 >= size)
         {
@@ -80,12 +87,13 @@ void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcep
             fraction = 0.0f;
         }
         const int i1 = i0 + 1 == size ? 0 : i0 + 1;
-        dst[i] =
-            static_cast<float>(static_cast<double>(m_buffer[static_cast<size_t>(i0)]) * (1.0 - fraction) +
-                               static_cast<double>(fraction) * m_buffer[static_cast<size_t>(i1)]);
-        if (++m_iWrite == size)
-            m_iWrite = 0;
+        dst[i] = static_cast<float>(static_cast<double>(buffer[i0]) * (1.0 - fraction) +
+                                    static_cast<double>(fraction) * buffer[i1]);
+        if (++write == size)
+            write = 0;
     }
+    m_fSmoothed = smoothed;
+    m_iWrite = write;
 }
 
 fxReverbMS::fxReverbMS()
@@ -268,19 +276,91 @@ void fxReverbMS::processBlock(const IFxCommon::ProcessParam& p) noexcept
     m_guard.finish(p.out[0], p.iFrames);
 }
 
+void fxReverbMS::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                  const IFxCommon::ProcessParam& theirs) noexcept
+{
+    auto& other = static_cast<fxReverbMS&>(twin);
+    if (mine.iFrames != theirs.iFrames || mine.iFrames <= 0)
+    {
+        FxCommon::processBlockTwin(twin, mine, theirs);
+        return;
+    }
+    BlockChunks::forEach(static_cast<unsigned>(mine.iFrames),
+                         [&](unsigned done, unsigned m) noexcept
+                         {
+                             processPiecePair(*this, mine.in[0] + done, mine.out[0] + done, other,
+                                              theirs.in[0] + done, theirs.out[0] + done, static_cast<int>(m));
+                         });
+    m_guard.finish(mine.out[0], mine.iFrames);
+    other.m_guard.finish(theirs.out[0], theirs.iFrames);
+}
+
+void fxReverbMS::prepare(const float* in, float* dry, float* delayed, int n) noexcept
+{
+    std::memcpy(dry, in, static_cast<size_t>(n) * sizeof(float));
+    m_preDelay.process(dry, delayed, n);
+    const float* feed = delayed;
+    m_taps.process([feed](int j) noexcept { return static_cast<double>(feed[j]); }, m_fEarly, n, 0.3);
+}
+
 void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
 {
     float dry[BlockChunks::kFrames];
     float delayed[BlockChunks::kFrames];
-    const auto count = static_cast<unsigned>(n);
-    std::memcpy(dry, in, count * sizeof(float));
-    m_preDelay.process(dry, delayed, n);
-    const float* feed = delayed;
-    m_taps.process([feed](int j) noexcept { return static_cast<double>(feed[j]); }, m_fEarly, n, 0.3);
+    prepare(in, dry, delayed, n);
     float* ins[1] = {delayed};
     float* outs[1] = {out};
     m_reverb.vDSP_process(ins, outs, 1, n);
     mixOut(dry, out, n);
+}
+
+void fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
+                                  const float* inB, float* outB, int n) noexcept
+{
+    float dry[2][BlockChunks::kFrames];
+    float delayed[2][BlockChunks::kFrames];
+    a.prepare(inA, dry[0], delayed[0], n);
+    b.prepare(inB, dry[1], delayed[1], n);
+    revmodel::vDSP_processPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
+    mixOutPair(a, dry[0], outA, b, dry[1], outB, n);
+}
+
+void fxReverbMS::mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b, const float* dryB,
+                            float* outB, int n) noexcept
+{
+    using namespace StereoSteps;
+    BiquadPair earlyShelf(a.m_earlyShelf, b.m_earlyShelf), low(a.m_lowPass, b.m_lowPass),
+        high(a.m_highPass, b.m_highPass);
+    TransposedPair shelf(a.m_wetShelfStep, b.m_wetShelfStep);
+    const __m128 reverbGain = lanes(a.m_fReverbGain, b.m_fReverbGain);
+    const __m128 earlyGain = lanes(a.m_fEarlyGain, b.m_fEarlyGain);
+    const __m128 wetLevel = lanes(a.m_fWetLevel, b.m_fWetLevel);
+    const __m128 dryLevel = lanes(a.m_fDryLevel, b.m_fDryLevel);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const bool wetOnlyA = a.m_bWetOnly, wetOnlyB = b.m_bWetOnly;
+    __m128 wetPeak = lanes(a.m_fWetPeak, b.m_fWetPeak), dryPeak = lanes(a.m_fDryPeak, b.m_fDryPeak);
+    for (int j = 0; j < n; ++j)
+    {
+        const __m128 e = earlyShelf.tick(lanes(a.m_fEarly[j], b.m_fEarly[j]));
+        const __m128 reverb = _mm_mul_ps(reverbGain, shelf.tick(lanes(outA[j], outB[j])));
+        const __m128 wet =
+            high.tick(low.tick(_mm_mul_ps(_mm_add_ps(reverb, _mm_mul_ps(earlyGain, e)), wetLevel)));
+        const __m128 d = _mm_mul_ps(lanes(dryA[j], dryB[j]), dryLevel);
+        // std::max(peak, |x|): the peak unless it is below |x|.
+        wetPeak = _mm_max_ps(_mm_and_ps(wet, magnitude), wetPeak);
+        dryPeak = _mm_max_ps(_mm_and_ps(d, magnitude), dryPeak);
+        const __m128 mixed = _mm_add_ps(d, wet);
+        outA[j] = left(wetOnlyA ? wet : mixed);
+        outB[j] = right(wetOnlyB ? wet : mixed);
+    }
+    a.m_fWetPeak = left(wetPeak);
+    b.m_fWetPeak = right(wetPeak);
+    a.m_fDryPeak = left(dryPeak);
+    b.m_fDryPeak = right(dryPeak);
+    earlyShelf.keepIn(a.m_earlyShelf, b.m_earlyShelf);
+    low.keepIn(a.m_lowPass, b.m_lowPass);
+    high.keepIn(a.m_highPass, b.m_highPass);
+    shelf.keep(a.m_wetShelfStep, b.m_wetShelfStep);
 }
 
 void fxReverbMS::mixOut(const float* dry, float* out, int n) noexcept

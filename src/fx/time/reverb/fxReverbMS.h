@@ -71,13 +71,24 @@ public:
 protected:
     void applyParameter(int index, float value) noexcept override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    // Two instances (the two channels) in one pass: their comb banks and filters together.
+    bool hasTwinPath() const noexcept override { return true; }
+    void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                          const IFxCommon::ProcessParam& theirs) noexcept override;
 
 private:
     void chooseMode(float value) noexcept;
     void applyRoom() noexcept;
     void applyDamping() noexcept;
     void setPassFilter(FiltBiQuad& f, bool lowPass, float hz) noexcept;
+    // The dry copy, the pre-delay and the early taps of a piece.
+    void prepare(const float* in, float* dry, float* delayed, int n) noexcept;
     void processPiece(const float* in, float* out, int n) noexcept;
+    static void processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
+                                 const float* inB, float* outB, int n) noexcept;
+    // mixOut of a and of b, their filters in vector lanes.
+    static void mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b, const float* dryB,
+                           float* outB, int n) noexcept;
     // The early shelf, the wet shelf, the weighted mix, the pass filters, the meters and the
     // dry, every recursion of a frame in one pass.
     void mixOut(const float* dry, float* out, int n) noexcept;

@@ -220,6 +220,30 @@ void revmodel::vDSP_process(float** in, float** out, int channels, int frames) n
     BlockChunks::forEach(static_cast<unsigned>(frames), piece);
 }
 
+void revmodel::vDSP_processPair(revmodel& a, const float* inA, float* outA, revmodel& b, const float* inB,
+                                float* outB, int frames) noexcept
+{
+    const auto piece = [&](unsigned done, unsigned m) noexcept
+    {
+        const auto n = static_cast<int>(m);
+        const auto count = static_cast<vDSP_Length>(m);
+        float sum[2][BlockChunks::kFrames];
+        float input[2][BlockChunks::kFrames];
+        vDSP_vsmul(inA + done, 1, &a.m_fGain, input[0], 1, count);
+        vDSP_vsmul(inB + done, 1, &b.m_fGain, input[1], 1, count);
+        comb::processSumPair(a.m_combL, input[0], sum[0], b.m_combL, input[1], sum[1], n);
+        for (int i = 0; i < kNumAllpasses; ++i)
+        {
+            a.m_allpassL[i].process(sum[0], sum[0], n);
+            b.m_allpassL[i].process(sum[1], sum[1], n);
+        }
+        vDSP_vsmul(sum[0], 1, &a.m_fWet1, outA + done, 1, count);
+        vDSP_vsmul(sum[1], 1, &b.m_fWet1, outB + done, 1, count);
+    };
+    if (frames > 0)
+        BlockChunks::forEach(static_cast<unsigned>(frames), piece);
+}
+
 void revmodel::processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,
                            int n) noexcept
 {

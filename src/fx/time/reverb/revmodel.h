@@ -44,6 +44,10 @@ public:
     // Wet signal of channel 0 into out[0] and, when channels is exactly 2, of channel 1 into
     // out[1]. in == out allowed.
     void vDSP_process(float** in, float** out, int channels, int frames) noexcept;
+    // vDSP_process(in, out, 1, frames) of a and of b in one pass, their comb banks together;
+    // each gives the bits of its own call.
+    static void vDSP_processPair(revmodel& a, const float* inA, float* outA, revmodel& b, const float* inB,
+                                 float* outB, int frames) noexcept;
     // Per-sample path, left side only: in[0] to out[0].
     void process(float** in, float** out, int frames) noexcept;
 
