@@ -6,6 +6,7 @@
 #include "dsp/OutputGuard.h"
 #include "dsp/Taper.h"
 #include "dsp/pitch/SoundTouchShifter.h"
+#include "dsp/pitch/StaggeredShifter.h"
 #include "fx/drive/vexadist/VexaDistControls.h"
 
 #include <algorithm>
@@ -51,14 +52,33 @@ enum Character
     kMultiTap
 };
 
+// a over l and b over r in place, each as its process() runs it: y = b0 x - a1 y[n-1].
+void lowPassPair(FiltOnePole& a, float* l, FiltOnePole& b, float* r, int n) noexcept
+{
+    const float b0a = a.getB0(), a1a = a.getA1(), b0b = b.getB0(), a1b = b.getA1();
+    float ya = a.getState(), yb = b.getState();
+    for (int i = 0; i < n; ++i)
+    {
+        ya = b0a * l[i] - a1a * ya;
+        yb = b0b * r[i] - a1b * yb;
+        l[i] = ya;
+        r[i] = yb;
+    }
+    a.setSmoothState(ya);
+    b.setSmoothState(yb);
+}
+
 std::wstring oneDecimal(float v)
 {
     return wstringWithFormat(L"%1.1f", static_cast<double>(v));
 }
 } // namespace
 
+// The right shifter lags its input, so that the two channels' stretch windows close in
+// different blocks; its output is the same.
 FxVexaPedalDelayI::FxVexaPedalDelayI()
-    : FxVexaPedalDelayI(std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>())
+    : FxVexaPedalDelayI(std::make_unique<SoundTouchShifter>(),
+                        std::make_unique<StaggeredShifter>(std::make_unique<SoundTouchShifter>()))
 {
 }
 
@@ -369,11 +389,16 @@ void FxVexaPedalDelayI::processPiece(Channels& c) noexcept
     runFilters(c);
 }
 
+FxVexaPedalDelayI::WetGains FxVexaPedalDelayI::wetGains(const Channels& c) const noexcept
+{
+    return {c.count > 1 ? m_mix[0] * m_panLeft : m_mix[0], m_mix[0] * m_panRight};
+}
+
 void FxVexaPedalDelayI::runSingleLine(Channels& c, bool analog) noexcept
 {
     const float fs = LibCommon::sampleRate;
     const bool stereo = c.count > 1;
-    const float gainL = stereo ? m_mix[0] * m_panLeft : m_mix[0], gainR = m_mix[0] * m_panRight;
+    const auto [gainL, gainR] = wetGains(c);
     // The feedback low-passes inline: y = b0 x - a1 y[n-1], as FiltOnePole::process runs them.
     float b0[2], a1[2], lowPassed[2];
     for (int ch = 0; ch < 2; ++ch)
@@ -433,8 +458,6 @@ void FxVexaPedalDelayI::stepReverse() noexcept
 
 void FxVexaPedalDelayI::runReverse(Channels& c) noexcept
 {
-    const float fs = LibCommon::sampleRate;
-    const bool stereo = c.count > 1;
     const unsigned n = static_cast<unsigned>(c.n);
     // Positions a shifter does not fill keep this block's own input.
     for (int ch = 0; ch < c.count; ++ch)
@@ -444,15 +467,60 @@ void FxVexaPedalDelayI::runReverse(Channels& c) noexcept
         m_shifter[ch]->receiveSamples(m_shifted[ch], n);
     }
     const int rampLength = static_cast<int>(m_fFadeLength);
-    const float gainL = stereo ? m_mix[0] * m_panLeft : m_mix[0], gainR = m_mix[0] * m_panRight;
+    if (reverseIsSteady(rampLength))
+        runReverseSteady(c, wetGains(c), rampLength);
+    else
+        runReverseGliding(c, wetGains(c), rampLength);
+}
+
+// No modulation and the delay at its target, a whole number of samples: the reverse read's
+// target is then the write index less the delay, and the pointers need no per-sample
+// arithmetic between crossfades.
+bool FxVexaPedalDelayI::reverseIsSteady(int rampLength) const noexcept
+{
+    return rampLength > 0 && m_depth == 0.0f && m_lfo.smoothedDepth == 0.0f && m_smoothed[0] == m_delay[0] &&
+           m_delay[0] == std::floor(m_delay[0]);
+}
+
+void FxVexaPedalDelayI::runReverseSteady(Channels& c, WetGains g, int rampLength) noexcept
+{
+    m_lfo.idle(c.n, m_rate, LibCommon::sampleRate);
+    const int delay = static_cast<int>(m_delay[0]);
+    for (int i = 0; i < c.n;)
+    {
+        if (m_fadeOut < 0)
+        {
+            int target = m_write1 - delay;
+            if (target < 0)
+                target += m_lineLength;
+            int gap = m_reverse - target;
+            if (gap < 0)
+                gap += m_lineLength;
+            // The pointers close in by two samples per sample; the crossfade starts at a gap of 1 or 0.
+            if (gap > 1)
+            {
+                const int run = runReverseStretch(c, g, i, std::min(c.n - i, gap / 2));
+                i += run;
+                if (run > 0)
+                    continue;
+            }
+            else
+                startFade(rampLength);
+        }
+        writeReverse(c, i);
+        readReverse(c, g, i);
+        ++i;
+    }
+}
+
+void FxVexaPedalDelayI::runReverseGliding(Channels& c, WetGains g, int rampLength) noexcept
+{
+    const float fs = LibCommon::sampleRate;
     const double length = static_cast<double>(m_lineLength);
     for (int i = 0; i < c.n; ++i)
     {
         smooth(m_smoothed[0], m_delay[0], 0.01, 0.0001);
-        const size_t w = static_cast<size_t>(m_write1);
-        m_line1[0][w] = c.in[0][i] + m_feedback[0] * m_wet[0];
-        if (stereo)
-            m_line1[1][w] = c.in[1][i] + m_feedback[0] * m_wet[1];
+        writeReverse(c, i);
         const double delay = limitDelay(m_smoothed[0] + m_lfo.tick(m_rate, m_depth, fs), m_lineLength);
         double position = std::floor(static_cast<double>(m_write1) - delay);
         if (position < 0.0)
@@ -464,21 +532,73 @@ void FxVexaPedalDelayI::runReverse(Channels& c) noexcept
         if (gap < 0)
             gap += m_lineLength;
         if (m_fadeOut < 0 && gap <= 1 && rampLength > 0)
-        {
-            m_fadeOut = rampLength - 1;
-            m_fadeIn = 0;
-            m_fadeRead = m_write1;
-        }
-        m_wet[0] = reverseRead(m_line1[0]);
-        c.out[0][i] = m_shifted[0][i] + gainL * m_wet[0];
-        if (stereo)
-        {
-            m_wet[1] = reverseRead(m_line1[1]);
-            c.out[1][i] = m_shifted[1][i] + gainR * m_wet[1];
-        }
-        stepReverse();
-        m_write1 = advance(m_write1, m_lineLength);
+            startFade(rampLength);
+        readReverse(c, g, i);
     }
+}
+
+// Up to `count` samples from `from` without a crossfade, as far as neither pointer wraps and the
+// reverse read stays clear of this stretch's writes (it then reads what the line held before);
+// returns how many ran, 0 when the read stands on this sample's write.
+int FxVexaPedalDelayI::runReverseStretch(Channels& c, WetGains g, int from, int count) noexcept
+{
+    // Neither pointer wraps within the stretch; a read above the write meets it halfway.
+    const int clear = m_reverse < m_write1 ? count : (m_reverse - m_write1 + 1) / 2;
+    const int run = std::min({count, m_lineLength - m_write1, m_reverse + 1, clear});
+    if (run <= 0)
+        return 0;
+    for (int ch = 0; ch < c.count; ++ch)
+    {
+        float* const line = m_line1[ch].data();
+        const float* const read = line + m_reverse;
+        float* const wet = m_reversed[ch];
+        for (int k = 0; k < run; ++k)
+            wet[k] = read[-k];
+        float* const write = line + m_write1;
+        const float* const in = c.in[ch] + from;
+        const float feedback = m_feedback[0];
+        write[0] = in[0] + feedback * m_wet[ch];
+        for (int k = 1; k < run; ++k)
+            write[k] = in[k] + feedback * wet[k - 1];
+        const float gain = ch == 0 ? g.left : g.right;
+        const float* const dry = m_shifted[ch] + from;
+        float* const out = c.out[ch] + from;
+        for (int k = 0; k < run; ++k)
+            out[k] = dry[k] + gain * wet[k];
+        m_wet[ch] = wet[run - 1];
+    }
+    m_write1 = m_write1 + run == m_lineLength ? 0 : m_write1 + run;
+    m_reverse = m_reverse - run < 0 ? m_lineLength - 1 : m_reverse - run;
+    return run;
+}
+
+void FxVexaPedalDelayI::writeReverse(const Channels& c, int i) noexcept
+{
+    const size_t w = static_cast<size_t>(m_write1);
+    m_line1[0][w] = c.in[0][i] + m_feedback[0] * m_wet[0];
+    if (c.count > 1)
+        m_line1[1][w] = c.in[1][i] + m_feedback[0] * m_wet[1];
+}
+
+void FxVexaPedalDelayI::startFade(int rampLength) noexcept
+{
+    m_fadeOut = rampLength - 1;
+    m_fadeIn = 0;
+    m_fadeRead = m_write1;
+}
+
+// The wet read and output of sample i, then both pointers move on.
+void FxVexaPedalDelayI::readReverse(Channels& c, WetGains g, int i) noexcept
+{
+    m_wet[0] = reverseRead(m_line1[0]);
+    c.out[0][i] = m_shifted[0][i] + g.left * m_wet[0];
+    if (c.count > 1)
+    {
+        m_wet[1] = reverseRead(m_line1[1]);
+        c.out[1][i] = m_shifted[1][i] + g.right * m_wet[1];
+    }
+    stepReverse();
+    m_write1 = advance(m_write1, m_lineLength);
 }
 
 void FxVexaPedalDelayI::runStereo(Channels& c, bool pingPong) noexcept
@@ -551,14 +671,16 @@ void FxVexaPedalDelayI::runTape(Channels& c, bool multiTap) noexcept
 void FxVexaPedalDelayI::runFilters(Channels& c) noexcept
 {
     const unsigned n = static_cast<unsigned>(c.n);
-    if (c.count > 1 && (m_character == kDigital || m_character == kAnalog))
+    if (c.count > 1)
     {
         // Both channels in one pass: the two recursions overlap.
         float* l = c.out[0];
         float* r = c.out[1];
-        if (m_character == kDigital)
+        if (m_character == kReverse)
+            lowPassPair(m_feedbackLowPass[0], l, m_feedbackLowPass[1], r, c.n);
+        else if (m_character == kDigital)
             FiltBiQuad::vDSP_processPair(m_shelf[0], l, l, m_shelf[1], r, r, n);
-        else
+        else if (m_character == kAnalog)
         {
             BiquadCascade::Sections a = BiquadCascade::stepsOf(m_analog[0]);
             BiquadCascade::Sections b = BiquadCascade::stepsOf(m_analog[1]);

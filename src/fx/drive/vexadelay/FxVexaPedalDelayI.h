@@ -98,9 +98,24 @@ private:
     double delayFor(int which, float value) const noexcept;
     void drawWow() noexcept;
 
+    // The wet gains of line pair 1: mix 1 and the pan (the pan only with two channels).
+    struct WetGains
+    {
+        float left;
+        float right;
+    };
+
     void processPiece(Channels& c) noexcept;
+    WetGains wetGains(const Channels& c) const noexcept;
     void runSingleLine(Channels& c, bool analog) noexcept;
     void runReverse(Channels& c) noexcept;
+    bool reverseIsSteady(int rampLength) const noexcept;
+    void runReverseSteady(Channels& c, WetGains g, int rampLength) noexcept;
+    void runReverseGliding(Channels& c, WetGains g, int rampLength) noexcept;
+    int runReverseStretch(Channels& c, WetGains g, int from, int count) noexcept;
+    void writeReverse(const Channels& c, int i) noexcept;
+    void startFade(int rampLength) noexcept;
+    void readReverse(Channels& c, WetGains g, int i) noexcept;
     float reverseRead(const std::vector<float>& line) const noexcept;
     void stepReverse() noexcept;
     void runStereo(Channels& c, bool pingPong) noexcept;
@@ -120,6 +135,7 @@ private:
     float m_work[kPiece] = {};
     float m_input[2][kPiece] = {};
     float m_shifted[2][kPiece] = {};
+    float m_reversed[2][kPiece] = {}; // a stretch of the reverse read, in the order it is read
 
     int m_character = 0;
     bool m_synced = false;

@@ -36,6 +36,41 @@ struct Lfo
             counter = 0.0f;
         return offset;
     }
+
+    // n ticks while the depth and its glide stand at 0, which leave the offset 0: only the
+    // rate's glide and the counter move, to the values n calls of tick() leave. Once the glide
+    // stands still, a stretch the counter climbs without reaching a period is one addition
+    // (whole numbers below 2^24 add exactly in float).
+    void idle(int n, float rate, float fs) noexcept
+    {
+        if (n <= 0)
+            return;
+        smoothedDepth = 0.0f;
+        offset = 0.0f;
+        int i = 0;
+        for (; i < n && smoothedRate + 0.01f * (rate - smoothedRate) != smoothedRate; ++i)
+            step(rate, fs);
+        while (i < n)
+        {
+            const float end = counter + static_cast<float>(n - i);
+            if (smoothedRate > 0.0f && end < 16777216.0f && end * smoothedRate < fs)
+            {
+                counter = end;
+                return;
+            }
+            step(rate, fs);
+            ++i;
+        }
+    }
+
+private:
+    void step(float rate, float fs) noexcept
+    {
+        smoothedRate += 0.01f * (rate - smoothedRate);
+        counter += 1.0f;
+        if (counter * smoothedRate >= fs)
+            counter = 0.0f;
+    }
 };
 
 // A delay a line of `length` samples can give: 0 .. length - 2.

@@ -5,9 +5,11 @@
 
 #include "dsp/DelayBPM.h"
 #include "fx/drive/vexadelay/FxVexaPedalDelayI.h"
+#include "fx/drive/vexadelay/PedalDelayPieces.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <random>
 #include <vector>
@@ -35,13 +37,13 @@ protected:
     struct Direct : FxVexaPedalDelayI
     {
         using FxVexaPedalDelayI::FxVexaPedalDelayI;
-        void run(std::vector<float>& left, std::vector<float>& right, int block = 256)
+        void run(std::vector<float>& left, std::vector<float>& right, int block = 256, int channels = 2)
         {
             for (size_t from = 0; from < left.size(); from += static_cast<size_t>(block))
             {
                 float* ch[2] = {left.data() + from, right.data() + from};
                 IFxCommon::ProcessParam p;
-                p.iChannels = 2;
+                p.iChannels = channels;
                 p.iFrames = static_cast<int>(std::min(left.size() - from, static_cast<size_t>(block)));
                 p.in = ch;
                 p.out = ch;
@@ -248,6 +250,185 @@ TEST_F(PedalDelayI, ReverseTurnsBackWithinTheDelay)
         fx.run(left, right);
         EXPECT_GT(peak(slice(Signal{left}, 200, 11800)), 0.2f) << delay;
     }
+}
+
+// "Reverse" sample by sample as the algorithm reads, with the dry as it comes (a shifter that
+// gives nothing): the line pair, the glide of the delay, the LFO, the reverse read turning back
+// with its crossfade, and the output low-passes.
+class ReverseModel
+{
+public:
+    ReverseModel(const FxVexaPedalDelayI& fx, double startDelay, float lineFeedback, float fadeShape,
+                 int channelCount)
+        : length(fx.lineLength()), smoothed(startDelay), feedback(lineFeedback), shape(fadeShape),
+          channels(channelCount), line{std::vector<float>(static_cast<size_t>(length)),
+                                       std::vector<float>(static_cast<size_t>(length))}
+    {
+        const int rampLength = static_cast<int>(fx.fadeLength());
+        for (int k = 0; k < rampLength; ++k)
+            ramp.push_back(static_cast<float>(k) / fx.fadeLength());
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            b0[ch] = fx.feedbackLowPass(ch).getB0();
+            a1[ch] = fx.feedbackLowPass(ch).getA1();
+        }
+        gain[0] = channels > 1 ? fx.panLeft() : 1.0f;
+        gain[1] = fx.panRight();
+    }
+
+    // Takes the delay, depth and rate the effect holds now.
+    void follow(const FxVexaPedalDelayI& fx)
+    {
+        delay = fx.delayTime(0);
+        depth = fx.depth();
+        rate = fx.rate();
+    }
+
+    void run(std::vector<float>& left, std::vector<float>& right)
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            float* x[2] = {&left[i], &right[i]};
+            sample(x);
+        }
+    }
+
+private:
+    void sample(float* x[2])
+    {
+        using namespace PedalDelayPieces;
+        PedalDelayPieces::smooth(smoothed, delay, 0.01, 0.0001);
+        for (int ch = 0; ch < channels; ++ch)
+            line[ch][static_cast<size_t>(w)] = *x[ch] + feedback * wet[ch];
+        const double d = limitDelay(smoothed + lfo.tick(rate, depth, LibCommon::sampleRate), length);
+        double position = std::floor(static_cast<double>(w) - d);
+        if (position < 0.0)
+            position += static_cast<double>(length);
+        int gap = r - std::min(static_cast<int>(position), length - 1);
+        if (gap < 0)
+            gap += length;
+        if (fadeOut < 0 && gap <= 1 && !ramp.empty())
+        {
+            fadeOut = static_cast<int>(ramp.size()) - 1;
+            fadeIn = 0;
+            j = w;
+        }
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const std::vector<float>& l = line[ch];
+            if (fadeOut < 0)
+                wet[ch] = l[static_cast<size_t>(r)];
+            else
+            {
+                const float out = ramp[static_cast<size_t>(fadeOut)], in = ramp[static_cast<size_t>(fadeIn)];
+                const float e = shape * in + (1.0f - shape), g = shape * out + (1.0f - shape);
+                wet[ch] = l[static_cast<size_t>(r)] * g * out + l[static_cast<size_t>(j)] * e * in;
+            }
+            const float y = *x[ch] + gain[ch] * wet[ch];
+            *x[ch] = lowPassed[ch] = b0[ch] * y - a1[ch] * lowPassed[ch];
+        }
+        if (fadeOut >= 0)
+        {
+            --fadeOut;
+            ++fadeIn;
+            j = retreat(j, length);
+            if (fadeOut < 0)
+                r = advance(j, length);
+        }
+        r = retreat(r, length);
+        w = advance(w, length);
+    }
+
+    int length;
+    double smoothed;
+    double delay = 0.0;
+    float depth = 0.0f, rate = 0.0f;
+    float feedback, shape;
+    int channels;
+    std::vector<float> line[2];
+    std::vector<float> ramp;
+    PedalDelayPieces::Lfo lfo;
+    float wet[2] = {0.0f, 0.0f}, gain[2] = {1.0f, 1.0f};
+    float b0[2] = {}, a1[2] = {}, lowPassed[2] = {0.0f, 0.0f};
+    int w = 0, r = 0, fadeOut = -1, fadeIn = 0, j = 0;
+};
+
+// Whatever the block length, and wherever the reverse read stands against the writes (the
+// longest delay reads a line's length behind; after a shorter delay the read runs round the line
+// into this block's writes), the block-wise engine gives the model's samples.
+TEST_F(PedalDelayI, ReverseGivesTheModelsSamplesAtEveryBlockLength)
+{
+    struct Case
+    {
+        float rate;
+        int channels;
+        float time; // index 4; above 1 the longest synced note
+        float feedback, shape, depth;
+        int seconds;
+        float laterTime; // index 4 from halfway, a glide to a new delay; 0 keeps it
+    };
+    const Case cases[] = {
+        {44100.0f, 2, 0.0123f, 0.6f, 0.0f, 0.0f, 1, 0.0f}, {48000.0f, 1, 0.0124f, 0.3f, 0.7f, 0.0f, 1, 0.0f},
+        {96000.0f, 2, 0.02f, 0.5f, 0.3f, 0.4f, 1, 0.0f},   {44100.0f, 2, 0.03f, 0.2f, 1.0f, 0.0f, 2, 0.031f},
+        {8000.0f, 2, 2.0f, 0.5f, 0.5f, 0.0f, 15, 0.0f},    {8000.0f, 2, 0.3f, 0.5f, 0.5f, 0.0f, 12, 0.001f},
+    };
+    for (const Case& c : cases)
+        for (const int block : {1, 64, 256, 333})
+        {
+            if (block == 1 && c.seconds > 2)
+                continue;
+            LibCommon::sampleRate = c.rate;
+            auto log = std::make_shared<PitchShifterSpy::Log>();
+            Direct fx(std::make_unique<PitchShifterSpy>(log), std::make_unique<PitchShifterSpy>(log));
+            const double startDelay = fx.delayTime(0);
+            fx.setParameter(5, c.feedback);
+            fx.setParameter(8, c.shape);
+            fx.setParameter(2, c.depth);
+            fx.setParameter(3, 0.4f);
+            if (c.time > 1.0f)
+            {
+                fx.setBpm(30.0f);
+                fx.setParameter(1, 0.0f);
+                fx.setParameter(4, 1.0f);
+                ASSERT_EQ(fx.delayTime(0), fx.lineLength() - 2);
+            }
+            else
+                fx.setParameter(4, c.time);
+            fx.setParameter(0, 2.0f / 6.0f);
+            ReverseModel model(fx, startDelay, c.feedback, c.shape, c.channels);
+            model.follow(fx);
+
+            const size_t n = static_cast<size_t>(c.rate) * static_cast<size_t>(c.seconds);
+            std::minstd_rand random(3);
+            std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
+            std::vector<float> left(n), right(n);
+            for (size_t i = 0; i < n; ++i)
+            {
+                left[i] = noise(random);
+                right[i] = noise(random);
+            }
+            const auto half = static_cast<std::ptrdiff_t>(n / 2 / static_cast<size_t>(block)) * block;
+            std::vector<float> l1(left.begin(), left.begin() + half), r1(right.begin(), right.begin() + half);
+            std::vector<float> l2(left.begin() + half, left.end()), r2(right.begin() + half, right.end());
+            std::vector<float> ml1 = l1, mr1 = r1, ml2 = l2, mr2 = r2;
+            fx.run(l1, r1, block, c.channels);
+            model.run(ml1, mr1);
+            if (c.laterTime > 0.0f)
+            {
+                fx.setParameter(4, c.laterTime);
+                model.follow(fx);
+            }
+            fx.run(l2, r2, block, c.channels);
+            model.run(ml2, mr2);
+            const std::string where = "rate " + std::to_string(c.rate) + " block " + std::to_string(block);
+            EXPECT_EQ(l1, ml1) << where;
+            EXPECT_EQ(l2, ml2) << where;
+            if (c.channels > 1)
+            {
+                EXPECT_EQ(r1, mr1) << where;
+                EXPECT_EQ(r2, mr2) << where;
+            }
+        }
 }
 
 TEST_F(PedalDelayI, ReverseOnSoundTouchStaysFinite)
