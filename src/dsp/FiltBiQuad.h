@@ -25,6 +25,21 @@ struct BiquadStep
     }
 };
 
+// process()'s recursion (transposed direct form II, double state), operation for operation, on
+// plain values: for loops that run several filters per sample.
+struct BiquadTdfStep
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    double s1 = 0.0, s2 = 0.0;
+    float tick(float x) noexcept
+    {
+        const double y = static_cast<double>(b0 * x) + s1;
+        s1 = static_cast<double>(b1 * x) + s2 - y * a1;
+        s2 = static_cast<double>(b2 * x) - y * a2;
+        return static_cast<float>(y);
+    }
+};
+
 class FiltBiQuad : public LibCommon
 {
 public:
@@ -79,6 +94,13 @@ public:
     // history it leaves taken back.
     BiquadStep blockStep() const noexcept;
     void keepBlockHistory(const BiquadStep& step) noexcept;
+    // The same for process()'s recursion.
+    BiquadTdfStep tdfStep() const noexcept { return {b0, b1, b2, a1, a2, s1, s2}; }
+    void keepTdfState(const BiquadTdfStep& step) noexcept
+    {
+        s1 = step.s1;
+        s2 = step.s2;
+    }
 
 private:
     void clearBlockHistory() noexcept;

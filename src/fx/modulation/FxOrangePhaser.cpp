@@ -30,6 +30,5 @@ void FxOrangePhaser::applyParameter(int index, float value)
 
 void FxOrangePhaser::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
-    const float rate = sweepSettings.rate;
-    runStereo(p, [rate](int32_t c) noexcept { return sineAt(c, rate); });
+    runStereo(p, sineShape);
 }

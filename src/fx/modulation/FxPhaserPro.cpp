@@ -71,21 +71,32 @@ std::wstring FxPhaserPro::getParameterText(int index)
 
 void FxPhaserPro::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
-    const float rate = sweepSettings.rate;
     const float fs = LibCommon::sampleRate;
+    // The ramps and the steps one frame at a time: their periods are whole numbers of frames.
+    const auto each = [fs](auto&& lfo)
+    {
+        return [fs, lfo](const PhaserSettings& s, const int32_t* c, float* t, int n) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+                t[i] = lfo(c[i], s.rate, fs);
+        };
+    };
     switch (lfoShape)
     {
     case NORM:
-        runStereo(p, [rate](int32_t c) noexcept { return sineAt(c, rate); });
+        runStereo(p, sineShape);
         break;
     case RISE:
-        runStereo(p, [rate, fs](int32_t c) noexcept { return PhaserLfo::ramp(c, rate, fs, 0.1); });
+        runStereo(p, each([](int32_t c, float rate, float f) noexcept
+                          { return PhaserLfo::ramp(c, rate, f, 0.1); }));
         break;
     case FALL:
-        runStereo(p, [rate, fs](int32_t c) noexcept { return PhaserLfo::ramp(c, rate, fs, 0.9); });
+        runStereo(p, each([](int32_t c, float rate, float f) noexcept
+                          { return PhaserLfo::ramp(c, rate, f, 0.9); }));
         break;
     case STEP:
-        runStereo(p, [rate, fs](int32_t c) noexcept { return PhaserLfo::step(c, rate, fs); });
+        runStereo(p,
+                  each([](int32_t c, float rate, float f) noexcept { return PhaserLfo::step(c, rate, f); }));
         break;
     }
 }

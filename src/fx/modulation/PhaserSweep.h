@@ -23,11 +23,14 @@ struct PhaserSettings
 
 // One channel of the phaser sweep: first-order all-pass stages sharing one coefficient, moved
 // between two bounds by an LFO counter, with the chain's last output fed back to its input.
-// The counter and the feedback memory run on through clearStages().
+// The counter and the feedback memory run on through clearStages(). A block runs in pieces:
+// first every frame's coefficient, then the chain over the piece with its states in locals,
+// for one channel or two side by side.
 class PhaserSweep
 {
 public:
     static constexpr int kMaxStages = 12;
+    static constexpr int kPiece = 64;
 
     struct Stage
     {
@@ -36,39 +39,63 @@ public:
         double previousOutput = 0.0;
     };
 
+    // One channel of a piece: its sweep, settings, chain input, coefficients and output.
+    struct Lane
+    {
+        PhaserSweep* sweep;
+        const PhaserSettings* settings;
+        const float* in;
+        const float* a;
+        float* out;
+    };
+
     // The coefficient at LFO value t (-1..1): offset at t = -1, offset + depth at t = +1.
     static float sweepCoefficient(float t, float depth, float offset) noexcept
     {
         return (0.5f * t + 0.5f) * depth + offset;
     }
     // a with (1 + a) / (1 - a) scaled by 44100 / fs.
-    static float corrected(float a, float fs) noexcept;
-
-    // The counter one sample on; a period restarts at 0 once it would reach fs / rate.
-    void advance(float rate, float fs) noexcept
+    static float corrected(float a, float fs) noexcept
     {
-        const int32_t next = counter + 1;
-        counter = static_cast<float>(next) * rate >= fs ? 0 : next;
+        const float e = fs * ((1.0f - a) / (1.0f + a)) / 44100.0f;
+        return (1.0f - e) / (1.0f + e);
     }
 
-    // n frames at fs; shape(counter) gives each frame's LFO value. out == in allowed.
+    // The count at which a period restarts: the counter goes back to 0 from where it would
+    // reach `next` with float(next) * rate >= fs.
+    static int32_t wrapCount(float rate, float fs) noexcept;
+
+    // The coefficients of the next n <= kPiece frames at fs, the counter moved on;
+    // shape(c, t, n) gives the LFO values t of counters c.
     template <class Shape>
-    void process(const float* in, float* out, int n, const PhaserSettings& s, float fs,
-                 Shape&& shape) noexcept
+    void coefficients(float* a, int n, const PhaserSettings& s, float fs, Shape&& shape) noexcept
     {
-        const bool correct = s.correctRate && fs != 44100.0f;
+        int32_t c[kPiece];
+        const int32_t wrap = wrapCount(s.rate, fs);
+        int32_t k = counter;
         for (int i = 0; i < n; ++i)
         {
-            const float t = shape(counter);
-            advance(s.rate, fs);
-            float a = sweepCoefficient(t, s.depth, s.offset);
-            if (correct)
-                a = corrected(a, fs);
-            const float y = chain(chainInput(in[i], s), a, s.stages);
-            memory = y;
-            out[i] = s.outputGain * y;
+            c[i] = k;
+            k = k + 1 >= wrap ? 0 : k + 1;
         }
+        counter = k;
+        shape(c, a, n);
+        sweepPiece(a, n, s, fs);
     }
+
+    // True where this sweep under settings s gives the coefficients `other` gives under t: the
+    // same counter and sweep (the shape being the same).
+    bool sweepsAs(const PhaserSweep& other, const PhaserSettings& s, const PhaserSettings& t) const noexcept
+    {
+        return counter == other.counter && s.rate == t.rate && s.depth == t.depth && s.offset == t.offset &&
+               s.correctRate == t.correctRate;
+    }
+    // The counter of a sweep whose coefficients this one has shared.
+    void followCounter(const PhaserSweep& other) noexcept { counter = other.counter; }
+
+    // The chains of one or two lanes (count) over n <= kPiece frames. A lane's out may be its
+    // in.
+    static void run(const Lane* lanes, int count, int n) noexcept;
 
     // Zeroes the previous inputs and outputs of every stage.
     void clearStages() noexcept;
@@ -78,14 +105,14 @@ public:
     const Stage& stage(int i) const noexcept { return stages[static_cast<std::size_t>(i)]; }
 
 private:
-    float chainInput(float x, const PhaserSettings& s) const noexcept
-    {
-        if (s.boostedFeedback)
-            return static_cast<float>(static_cast<double>(s.inputGain) * x +
-                                      1.15 * static_cast<double>(s.feedback) * memory);
-        return s.inputGain * x + s.feedback * memory;
-    }
-    float chain(float u, float a, int count) noexcept;
+    template <std::size_t Stages, bool Boosted, std::size_t Lanes> friend struct PhaserChains;
+
+    // LFO values t of a piece into coefficients, in place.
+    static void sweepPiece(float* t, int n, const PhaserSettings& s, float fs) noexcept;
+    // True where each of the first `count` stages' last input is the last output before it.
+    bool chained(int count) const noexcept;
+    // One lane with any number of stages.
+    static void runAny(const Lane& lane, int n) noexcept;
 
     std::array<Stage, kMaxStages> stages{};
     int32_t counter = 0;

@@ -86,22 +86,12 @@ std::wstring fxMoogMF103Phaser::getParameterText(int index)
     }
 }
 
-void fxMoogMF103Phaser::processBlock(const IFxCommon::ProcessParam& p) noexcept
+const float* fxMoogMF103Phaser::chainInput(const float* in, int n) noexcept
 {
-    if (p.iChannels < 1)
-        return;
-    const float rate = sweepSettings.rate;
-    ModulationBlock::forEachPiece(
-        p.iFrames,
-        [&](int from, int n)
-        {
-            float* x = front.data();
-            const auto count = static_cast<unsigned>(n);
-            std::transform(p.in[0] + from, p.in[0] + from + n, x, [this](float v) { return v * drive; });
-            highPass.HPF_Process(x, x, count);
-            shaper.poly4BiasProcess(x, x, count);
-            sweeps[0].process(x, p.out[0] + from, n, sweepSettings, LibCommon::sampleRate,
-                              [rate](int32_t c) noexcept { return sineAt(c, rate); });
-        });
-    ModulationBlock::finish(p, 1);
+    float* x = front.data();
+    const auto count = static_cast<unsigned>(n);
+    std::transform(in, in + n, x, [this](float v) { return v * drive; });
+    highPass.HPF_Process(x, x, count);
+    shaper.poly4BiasProcess(x, x, count);
+    return x;
 }

@@ -2,7 +2,6 @@
 
 #include "dsp/AudioNonLinearCurve.h"
 #include "dsp/FiltOnePole.h"
-#include "fx/modulation/ModulationBlock.h"
 #include "fx/modulation/PhaserModel.h"
 
 #include <array>
@@ -24,7 +23,9 @@ public:
 
 protected:
     void applyParameter(int index, float value) override;
-    void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    void processBlock(const IFxCommon::ProcessParam& p) noexcept override { runMono(p); }
+    bool hasTwinPath() const noexcept override { return true; }
+    const float* chainInput(const float* in, int n) noexcept override;
 
 private:
     static float rateFor(float range, float x) noexcept;
@@ -32,5 +33,5 @@ private:
     float drive = 1.0f;
     FiltOnePole highPass;
     AudioNonLinearCurve shaper;
-    std::array<float, ModulationBlock::kPiece> front{};
+    std::array<float, PhaserSweep::kPiece> front{};
 };

@@ -12,4 +12,5 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override { runMono(p); }
+    bool hasTwinPath() const noexcept override { return true; }
 };

@@ -1,4 +1,5 @@
 #include "fx/FxFamilyTest.h"
+#include "fx/TwinCheck.h"
 
 #include "fx/dynamics/envelope/FxQtron.h"
 #include "fx/dynamics/envelope/MuTronFilter.h"
@@ -131,6 +132,15 @@ TEST_F(EnvelopeFilter, TimesAndRangesDoNotDependOnTheRate)
         FxQtron q;
         EXPECT_NEAR(seconds(q.core().releaseCoeff(), rate), 0.1224, 1e-3) << rate;
         EXPECT_EQ(q.core().high(), 2200.0f);
+    }
+}
+// Both channels of a stereo path in one pass, each as its own instance alone gives it.
+TEST_F(EnvelopeFilter, TwinChannelsAsLoneInstances)
+{
+    for (const char* id : {"MuTron", "KELTO.MuTronIII"})
+    {
+        SCOPED_TRACE(id);
+        expectTwinAsLoneInstances(id);
     }
 }
 } // namespace

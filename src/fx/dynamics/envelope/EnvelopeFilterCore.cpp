@@ -68,12 +68,6 @@ void EnvelopeFilterCore::flush() noexcept
         z2 = 0.0;
 }
 
-[[gnu::always_inline]] inline float EnvelopeFilterCore::sweep(float env) const noexcept
-{
-    const float span = hi - lo;
-    return std::clamp(rising ? lo + env * span : hi - env * span, lo, hi);
-}
-
 void EnvelopeFilterCore::process(const float* detector, const float* x, float* out, unsigned n) noexcept
 {
     const float rate = LibCommon::sampleRate;
@@ -97,15 +91,10 @@ void EnvelopeFilterCore::follow(const float* detector, unsigned n) noexcept
     float env = e;
     for (unsigned i = 0; i < n; ++i)
     {
-        const float level = std::fabs(detector[i]) * gain;
-        env = env - env * release;
-        if (level > env)
-            env = env + (level - env) * attack;
+        env = followed(env, detector[i]);
         piece.f[i] = sweep(env);
     }
-    e = env;
-    if (n > 0)
-        f = piece.f[n - 1];
+    keepFollowed(env, n);
 }
 
 void EnvelopeFilterCore::design(unsigned n, float rate) noexcept
@@ -145,17 +134,27 @@ void EnvelopeFilterCore::design(unsigned n, float rate) noexcept
 
 void EnvelopeFilterCore::filter(const float* x, float* out, unsigned n) noexcept
 {
-    const Piece& p = piece;
     const bool mix = type == Type::Mix;
     double s1 = z1, s2 = z2; // local states stay in registers: out may alias members
     for (unsigned i = 0; i < n; ++i)
-    {
-        const float in = x[i];
-        const double y = static_cast<double>(p.b0[i] * in) + s1;
-        s1 = s2 + static_cast<double>(p.b1[i] * in) - p.a1[i] * y;
-        s2 = static_cast<double>(p.b2[i] * in) - p.a2[i] * y;
-        out[i] = static_cast<float>(mix ? 0.5 * in + 0.5 * y : y);
-    }
+        out[i] = filtered(i, x[i], mix, s1, s2);
     z1 = s1;
     z2 = s2;
+}
+
+void EnvelopeFilterCore::filterPair(EnvelopeFilterCore& a, const float* xA, float* outA,
+                                    EnvelopeFilterCore& b, const float* xB, float* outB, unsigned n) noexcept
+{
+    const bool mixA = a.type == Type::Mix, mixB = b.type == Type::Mix;
+    double a1 = a.z1, a2 = a.z2, b1 = b.z1, b2 = b.z2;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float inA = xA[i], inB = xB[i];
+        outA[i] = a.filtered(i, inA, mixA, a1, a2);
+        outB[i] = b.filtered(i, inB, mixB, b1, b2);
+    }
+    a.z1 = a1;
+    a.z2 = a2;
+    b.z1 = b1;
+    b.z2 = b2;
 }

@@ -2,7 +2,9 @@
 
 #include "dsp/FxFormat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -85,13 +87,93 @@ void MuTronFilter::processBlock(const IFxCommon::ProcessParam& p) noexcept
     m_guard.finish(out, p.iFrames);
 }
 
-// The band signals are taken from the input before anything is written, as out may be in.
+// The band signals are taken from the input before anything is written, as out may be in. The
+// three fixed filters and the envelope follower are independent recursions, run in one loop so
+// that they overlap.
 void MuTronFilter::processPiece(const float* in, float* out, unsigned n) noexcept
 {
-    m_detector.process(in, m_detected, n);
-    m_highSplit.process(in, m_high, n);
-    m_lowSplit.process(in, m_low, n);
-    m_core.process(m_detected, m_high, out, n);
+    BiquadTdfStep detector = m_detector.tdfStep(), high = m_highSplit.tdfStep(), low = m_lowSplit.tdfStep();
+    for (unsigned from = 0; from < n; from += EnvelopeFilterCore::kPiece)
+    {
+        const unsigned count = std::min(EnvelopeFilterCore::kPiece, n - from);
+        const float* x = in + from;
+        float* highBand = m_high + from;
+        float* lowBand = m_low + from;
+        m_core.processPiece(
+            [&](unsigned i) noexcept
+            {
+                const float v = x[i];
+                highBand[i] = high.tick(v);
+                lowBand[i] = low.tick(v);
+                return detector.tick(v);
+            },
+            highBand, out + from, count);
+    }
+    m_detector.keepTdfState(detector);
+    m_highSplit.keepTdfState(high);
+    m_lowSplit.keepTdfState(low);
+    addLowBand(out, n);
+}
+
+void MuTronFilter::addLowBand(float* out, unsigned n) const noexcept
+{
     for (unsigned i = 0; i < n; ++i)
         out[i] = m_low[i] + out[i];
+}
+
+void MuTronFilter::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                    const IFxCommon::ProcessParam& theirs) noexcept
+{
+    auto& other = static_cast<MuTronFilter&>(twin);
+    const float* in = mine.in[0];
+    float* out = mine.out[0];
+    const float* twinIn = theirs.in[0];
+    float* twinOut = theirs.out[0];
+    BlockChunks::forEach(static_cast<unsigned>(mine.iFrames),
+                         [&](unsigned done, unsigned n) noexcept {
+                             processPieceTwin(other, in + done, out + done, twinIn + done, twinOut + done, n);
+                         });
+    m_core.flush();
+    other.m_core.flush();
+    m_guard.finish(out, mine.iFrames);
+    other.m_guard.finish(twinOut, theirs.iFrames);
+}
+
+// processPiece's loops with both instances' recursions in each.
+void MuTronFilter::processPieceTwin(MuTronFilter& twin, const float* in, float* out, const float* twinIn,
+                                    float* twinOut, unsigned n) noexcept
+{
+    BiquadTdfStep detector = m_detector.tdfStep(), high = m_highSplit.tdfStep(), low = m_lowSplit.tdfStep();
+    BiquadTdfStep twinDetector = twin.m_detector.tdfStep(), twinHigh = twin.m_highSplit.tdfStep(),
+                  twinLow = twin.m_lowSplit.tdfStep();
+    for (unsigned from = 0; from < n; from += EnvelopeFilterCore::kPiece)
+    {
+        const unsigned count = std::min(EnvelopeFilterCore::kPiece, n - from);
+        const float* x = in + from;
+        const float* twinX = twinIn + from;
+        float* highBand = m_high + from;
+        float* lowBand = m_low + from;
+        float* twinHighBand = twin.m_high + from;
+        float* twinLowBand = twin.m_low + from;
+        EnvelopeFilterCore::processPieces(
+            m_core, twin.m_core,
+            [&](unsigned i) noexcept
+            {
+                const float v = x[i], w = twinX[i];
+                highBand[i] = high.tick(v);
+                twinHighBand[i] = twinHigh.tick(w);
+                lowBand[i] = low.tick(v);
+                twinLowBand[i] = twinLow.tick(w);
+                return std::pair<float, float>(detector.tick(v), twinDetector.tick(w));
+            },
+            highBand, out + from, twinHighBand, twinOut + from, count);
+    }
+    m_detector.keepTdfState(detector);
+    m_highSplit.keepTdfState(high);
+    m_lowSplit.keepTdfState(low);
+    twin.m_detector.keepTdfState(twinDetector);
+    twin.m_highSplit.keepTdfState(twinHigh);
+    twin.m_lowSplit.keepTdfState(twinLow);
+    addLowBand(out, n);
+    twin.addLowBand(twinOut, n);
 }

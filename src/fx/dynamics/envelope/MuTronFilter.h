@@ -28,15 +28,22 @@ protected:
     bool wideRange(float x) const noexcept { return m_wideBelowHalf ? x < 0.5f : x > 0.5f; }
     void applyParameter(int index, float value) noexcept override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    bool hasTwinPath() const noexcept override { return true; }
+    void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                          const IFxCommon::ProcessParam& theirs) noexcept override;
 
 private:
     void designFixed() noexcept;
     void processPiece(const float* in, float* out, unsigned n) noexcept;
+    // processPiece of this instance and of `twin` side by side.
+    void processPieceTwin(MuTronFilter& twin, const float* in, float* out, const float* twinIn,
+                          float* twinOut, unsigned n) noexcept;
+    // The low band added to the filtered output.
+    void addLowBand(float* out, unsigned n) const noexcept;
 
     bool m_wideBelowHalf;
     EnvelopeFilterCore m_core;
     FiltBiQuad m_detector, m_highSplit, m_lowSplit;
-    float m_detected[BlockChunks::kFrames] = {};
     float m_high[BlockChunks::kFrames] = {};
     float m_low[BlockChunks::kFrames] = {};
     OutputGuard m_guard;

@@ -1,0 +1,196 @@
+// The phasers' block loops: the series sine against the library's, the piece loops of the sweep
+// against the frame-by-frame recursion they stand for (one or two channels, any stage count,
+// counts switched while running), and the one-channel models' twin path against lone instances.
+#include "fx/FxFamilyTest.h"
+#include "fx/TwinCheck.h"
+
+#include "fx/modulation/PhaserLfo.h"
+#include "fx/modulation/PhaserSweep.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace vexa::test;
+using Lfo = float (*)(int32_t, float, float);
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(PhaserLfoSines, EqualTheLibrarySineForEveryCounter)
+{
+    const float rates[] = {0.1f, 1.57f, 5.0f, 9.77f, 250.0f};
+    const float fss[] = {22050.0f, 44100.0f, 48000.0f, 96000.0f};
+    for (float fs : fss)
+        for (float rate : rates)
+        {
+            // A whole period (at most 200,000 frames), then counters far past it, as one frame
+            // after a rise of the rate meets.
+            const auto period = std::min<int32_t>(200000, static_cast<int32_t>(fs / rate) + 2);
+            std::vector<int32_t> c(static_cast<size_t>(period) + 64);
+            for (size_t i = 0; i < c.size(); ++i)
+                c[i] =
+                    i < static_cast<size_t>(period) ? static_cast<int32_t>(i) : static_cast<int32_t>(i) * 37;
+            std::vector<float> t(c.size());
+            for (size_t from = 0; from < c.size(); from += 64)
+                PhaserLfo::sines(c.data() + from, t.data() + from,
+                                 static_cast<int>(std::min<size_t>(64, c.size() - from)), rate, fs);
+            int wrong = 0;
+            for (size_t i = 0; i < c.size(); ++i)
+                wrong += sameBits(t[i], PhaserLfo::sine(c[i], rate, fs)) ? 0 : 1;
+            EXPECT_EQ(wrong, 0) << rate << " Hz at " << fs;
+        }
+}
+
+// One channel frame by frame: the LFO value, the counter, the coefficient and its correction,
+// the chain input and the stages, each stage with its own last input and output.
+struct ReferenceChannel
+{
+    std::array<double, PhaserSweep::kMaxStages> lastIn{}, lastOut{};
+    int32_t counter = 0;
+    float memory = 0.0f;
+
+    float frame(float x, const PhaserSettings& s, float fs, Lfo lfo)
+    {
+        const float t = lfo(counter, s.rate, fs);
+        counter = static_cast<float>(counter + 1) * s.rate >= fs ? 0 : counter + 1;
+        float a = (0.5f * t + 0.5f) * s.depth + s.offset;
+        if (s.correctRate && fs != 44100.0f)
+        {
+            const float e = fs * ((1.0f - a) / (1.0f + a)) / 44100.0f;
+            a = (1.0f - e) / (1.0f + e);
+        }
+        float u = s.boostedFeedback ? static_cast<float>(static_cast<double>(s.inputGain) * x +
+                                                         1.15 * static_cast<double>(s.feedback) * memory)
+                                    : s.inputGain * x + s.feedback * memory;
+        const double ad = a;
+        for (size_t k = 0; k < static_cast<size_t>(s.stages); ++k)
+        {
+            const auto y = static_cast<float>(ad * u + lastIn[k] - ad * lastOut[k]);
+            lastIn[k] = u;
+            lastOut[k] = y;
+            u = y;
+        }
+        memory = u;
+        return s.outputGain * u;
+    }
+};
+
+struct SweepCase
+{
+    const char* name;
+    float fs;
+    bool correct, boosted;
+    int stages[2];   // of the two lanes
+    int laterStages; // lane 0 from a third of the way on (and back to stages[0] at two thirds)
+    Lfo lfo;
+};
+
+float rampUp(int32_t c, float rate, float fs)
+{
+    return PhaserLfo::ramp(c, rate, fs, 0.1);
+}
+
+const SweepCase kSweepCases[] = {
+    {"four stages at 48 kHz", 48000.0f, true, false, {4, 4}, 4, PhaserLfo::sine},
+    {"at 44.1 kHz, uncorrected", 44100.0f, true, false, {4, 4}, 4, PhaserLfo::sine},
+    {"never corrected at 96 kHz", 96000.0f, false, false, {4, 4}, 4, PhaserLfo::sine},
+    {"boosted feedback, ramp", 48000.0f, true, true, {4, 4}, 4, rampUp},
+    {"boosted feedback, steps", 96000.0f, true, true, {4, 4}, 4, PhaserLfo::step},
+    {"six then twelve stages", 48000.0f, true, false, {6, 6}, 12, PhaserLfo::sine},
+    {"twelve then six stages", 22050.0f, true, false, {12, 12}, 6, PhaserLfo::sine},
+    {"lanes of different counts", 48000.0f, true, false, {6, 12}, 6, PhaserLfo::sine},
+    {"an odd count", 48000.0f, true, false, {5, 5}, 9, PhaserLfo::sine},
+};
+
+TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
+{
+    constexpr int kFrames = 9000;
+    const int blocks[] = {1, 64, 7, 200, 63, 65, 128, 3, 511};
+    for (const SweepCase& k : kSweepCases)
+    {
+        SCOPED_TRACE(k.name);
+        PhaserSettings s[2];
+        for (int l = 0; l < 2; ++l)
+        {
+            s[l].rate = l == 0 ? 4.7f : 1.3f; // short periods, so the counters wrap
+            s[l].depth = l == 0 ? -0.3f : -0.12f;
+            s[l].offset = l == 0 ? -0.6f : -0.45f;
+            s[l].feedback = l == 0 ? 0.85f : 0.4f;
+            s[l].inputGain = s[l].outputGain = l == 0 ? 1.0f : 2.5f;
+            s[l].correctRate = k.correct;
+            s[l].boostedFeedback = k.boosted;
+            s[l].stages = k.stages[l];
+        }
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        std::vector<float> x[2], y[2], expected[2];
+        for (auto& v : x)
+            for (int i = 0; i < kFrames; ++i)
+                v.push_back(noise(rng));
+        PhaserSweep sweeps[2];
+        ReferenceChannel reference[2];
+        // The sweep takes the sine's block form.
+        const auto shape = [&s, &k](int l)
+        {
+            return [&s, &k, l](const int32_t* c, float* t, int n)
+            {
+                if (k.lfo == PhaserLfo::sine)
+                    PhaserLfo::sines(c, t, n, s[l].rate, k.fs);
+                else
+                    for (int i = 0; i < n; ++i)
+                        t[i] = k.lfo(c[i], s[l].rate, k.fs);
+            };
+        };
+        for (int from = 0, b = 0; from < kFrames; ++b)
+        {
+            s[0].stages = from > kFrames / 3 && from < 2 * kFrames / 3 ? k.laterStages : k.stages[0];
+            const int n = std::min({blocks[b % 9], PhaserSweep::kPiece, kFrames - from});
+            float a[2][PhaserSweep::kPiece];
+            PhaserSweep::Lane lanes[2];
+            for (int l = 0; l < 2; ++l)
+            {
+                const auto i = static_cast<size_t>(from);
+                sweeps[l].coefficients(a[l], n, s[l], k.fs, shape(l));
+                y[l].resize(static_cast<size_t>(kFrames));
+                lanes[l] = {&sweeps[l], &s[l], x[l].data() + i, a[l], y[l].data() + i};
+                for (int j = 0; j < n; ++j)
+                    expected[l].push_back(
+                        reference[l].frame(x[l][i + static_cast<size_t>(j)], s[l], k.fs, k.lfo));
+            }
+            PhaserSweep::run(lanes, b % 5 == 4 ? 1 : 2, n); // now and then the lanes one at a time
+            if (b % 5 == 4)
+                PhaserSweep::run(lanes + 1, 1, n);
+            from += n;
+        }
+        for (int l = 0; l < 2; ++l)
+        {
+            EXPECT_TRUE(sameSamples({y[l]}, {expected[l]})) << "lane " << l;
+            EXPECT_EQ(sweeps[l].lfoCounter(), reference[l].counter);
+            EXPECT_EQ(sweeps[l].feedbackMemory(), reference[l].memory);
+        }
+    }
+}
+
+// The one-channel models in a two-channel wrapper, against a lone instance per channel.
+class PhaserTwin : public FxFamilyTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(PhaserTwin, EachChannelAsItsOwnInstanceGivesIt)
+{
+    expectTwinAsLoneInstances(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Phasers, PhaserTwin,
+                         ::testing::Values("KELTO.MutronPhaserII", "Phaser", "KELTO.MoogMF103Phaser"),
+                         twinTestName);
+} // namespace
