@@ -25,12 +25,18 @@ struct BiquadStep
     }
 };
 
+class FiltBiQuad;
+
 // process()'s recursion (transposed direct form II, double state), operation for operation, on
-// plain values: for loops that run several filters per sample.
+// plain values: for loops that run several filters per sample. An owner may keep its state here
+// and take the coefficients from the FiltBiQuad that designs them.
 struct BiquadTdfStep
 {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     double s1 = 0.0, s2 = 0.0;
+    // The designer's coefficients; the state stays.
+    inline void take(const FiltBiQuad& designer) noexcept;
+    void clearState() noexcept { s1 = s2 = 0.0; }
     float tick(float x) noexcept
     {
         const double y = static_cast<double>(b0 * x) + s1;
@@ -124,3 +130,13 @@ private:
     float outHistory[2] = {0.0f, 0.0f};
     float vdspCoeffs[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, b2, a1, a2
 };
+
+void BiquadTdfStep::take(const FiltBiQuad& designer) noexcept
+{
+    const FiltBiQuad::Coeffs c = designer.getCoeffs();
+    b0 = c.b0;
+    b1 = c.b1;
+    b2 = c.b2;
+    a1 = c.a1;
+    a2 = c.a2;
+}

@@ -363,6 +363,8 @@ TEST_F(Filters, FourInOnePassMatchEachAlone)
         done += n;
         for (int k = 0; k < 4; ++k)
             ASSERT_EQ(a[k], b[k]) << "filter " << k << " after a block of " << n;
+    }
+}
 
 // Up to seven sections run as a series give the bits of their block paths run one after the
 // other, in groups and alone, history carried between blocks of any length.

@@ -12,18 +12,7 @@
 namespace PedalStages
 {
 // FiltBiQuad::process: transposed direct form II with double state, one sample at a time.
-struct Tdf2
-{
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    double s1 = 0.0, s2 = 0.0;
-    float tick(float x) noexcept
-    {
-        const double y = static_cast<double>(b0 * x) + s1;
-        s1 = static_cast<double>(b1 * x) + s2 - y * a1;
-        s2 = static_cast<double>(b2 * x) - y * a2;
-        return static_cast<float>(y);
-    }
-};
+using Tdf2 = BiquadTdfStep;
 
 // The coefficients of a core design into a Tdf2 or a DriveStages::Biquad, the stage's history
 // kept.

@@ -24,7 +24,7 @@ TEST_F(ReverbPair, VectorLaneStepsMatchTheScalarSteps)
     shelf.setHS(-6.0f, 3000.0f, 1.0f);
     lowPass.setLP(0.0f, 2500.0f, 0.7f);
     BiquadStep l = shelf.blockStep(), r = lowPass.blockStep();
-    TransposedStep tl, tr;
+    BiquadTdfStep tl, tr;
     tl.take(lowPass);
     tr.take(shelf);
     StereoSteps::BiquadPair biquads(l, r);
@@ -43,7 +43,7 @@ TEST_F(ReverbPair, VectorLaneStepsMatchTheScalarSteps)
     biquads.keep(kl, kr);
     EXPECT_EQ(kl.y1, l.y1);
     EXPECT_EQ(kr.x2, r.x2);
-    TransposedStep ktl, ktr;
+    BiquadTdfStep ktl, ktr;
     transposed.keep(ktl, ktr);
     EXPECT_EQ(ktl.s1, tl.s1);
     EXPECT_EQ(ktr.s2, tr.s2);

@@ -16,7 +16,7 @@ void FreeverbFamily::reset()
     m_reverb.mute();
     for (FiltBiQuad* f : {&m_outputShelf[0], &m_outputShelf[1], &m_earlyShelf, &m_lowPass[0], &m_lowPass[1]})
         f->clearBuffer();
-    for (TransposedStep& s : m_shelfSteps)
+    for (BiquadTdfStep& s : m_shelfSteps)
         s.clearState();
 }
 
@@ -119,7 +119,7 @@ void FreeverbFamily::mixOut(float** out, const float (*dry)[BlockChunks::kFrames
     }
     else
     {
-        TransposedStep shelf = m_shelfSteps[0];
+        BiquadTdfStep shelf = m_shelfSteps[0];
         for (int j = 0; j < n; ++j)
         {
             const float wet =

@@ -4,7 +4,6 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "dsp/OutputGuard.h"
-#include "dsp/TransposedStep.h"
 #include "fx/time/reverb/EarlyTapLine.h"
 #include "fx/time/reverb/ReverbVoicing.h"
 #include "fx/time/reverb/revmodel.h"
@@ -56,7 +55,7 @@ private:
 
     const ReverbVoicing* m_voicing = &ReverbVoicings::kChamber;
     FiltBiQuad m_outputShelf[2]; // designs only: the state runs in m_shelfSteps
-    TransposedStep m_shelfSteps[2];
+    BiquadTdfStep m_shelfSteps[2];
     FiltBiQuad m_earlyShelf;
     FiltBiQuad m_lowPass[2];
     EarlyTapLine m_early;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/FiltBiQuad.h"
-#include "dsp/TransposedStep.h"
 
 #include <emmintrin.h>
 
@@ -73,20 +72,20 @@ struct BiquadPair
     }
 };
 
-// TransposedStep (transposed direct form II, double state).
+// BiquadTdfStep (transposed direct form II, double state).
 struct TransposedPair
 {
     __m128 b0, b1, b2;
     __m128d a1, a2, s1, s2;
 
-    TransposedPair(const TransposedStep& l, const TransposedStep& r) noexcept
+    TransposedPair(const BiquadTdfStep& l, const BiquadTdfStep& r) noexcept
         : b0(lanes(l.b0, r.b0)), b1(lanes(l.b1, r.b1)), b2(lanes(l.b2, r.b2)),
           a1(_mm_setr_pd(static_cast<double>(l.a1), static_cast<double>(r.a1))),
           a2(_mm_setr_pd(static_cast<double>(l.a2), static_cast<double>(r.a2))), s1(_mm_setr_pd(l.s1, r.s1)),
           s2(_mm_setr_pd(l.s2, r.s2))
     {
     }
-    void keep(TransposedStep& l, TransposedStep& r) const noexcept
+    void keep(BiquadTdfStep& l, BiquadTdfStep& r) const noexcept
     {
         l.s1 = _mm_cvtsd_f64(s1);
         l.s2 = _mm_cvtsd_f64(s2);

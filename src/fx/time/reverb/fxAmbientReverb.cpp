@@ -165,7 +165,7 @@ void fxAmbientReverb::modulatedMix(float* out, int n) noexcept
 {
     const auto count = static_cast<unsigned>(n);
     m_tapShelf.vDSP_process(m_fX, m_fX, count);
-    TransposedStep shelf = m_reverbShelfStep;
+    BiquadTdfStep shelf = m_reverbShelfStep;
     for (int j = 0; j < n; ++j)
         out[j] = shelf.tick(out[j]);
     m_reverbShelfStep = shelf;
@@ -182,7 +182,7 @@ void fxAmbientReverb::modulatedMix(float* out, int n) noexcept
 void fxAmbientReverb::mixOut(float* out, int n) noexcept
 {
     BiquadStep tapShelf = m_tapShelf.blockStep(), tone = m_tone.blockStep();
-    TransposedStep shelf = m_reverbShelfStep;
+    BiquadTdfStep shelf = m_reverbShelfStep;
     const float earlyWeight = m_voicing->earlyWeight, reverbWeight = m_voicing->reverbWeight;
     const float mix = m_fMix;
     for (int j = 0; j < n; ++j)

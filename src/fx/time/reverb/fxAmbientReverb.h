@@ -3,7 +3,6 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "dsp/OutputGuard.h"
-#include "dsp/TransposedStep.h"
 #include "dsp/pitch/PitchShifter.h"
 #include "fx/time/reverb/AmbientChorus.h"
 #include "fx/time/reverb/AmbientPhaser.h"
@@ -76,7 +75,7 @@ private:
     revmodel m_reverb;
     FiltBiQuad m_tapShelf, m_reverbShelf, m_tone;
     // The reverb shelf's state (m_reverbShelf designs only).
-    TransposedStep m_reverbShelfStep;
+    BiquadTdfStep m_reverbShelfStep;
     FiltBiQuad m_shimmerHighPass, m_shimmerLowPass;
     AmbientChorus m_chorus;
     AmbientPhaser m_phaser;

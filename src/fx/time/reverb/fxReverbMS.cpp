@@ -367,7 +367,7 @@ void fxReverbMS::mixOut(const float* dry, float* out, int n) noexcept
 {
     BiquadStep early = m_earlyShelf.blockStep(), lowPass = m_lowPass.blockStep(),
                highPass = m_highPass.blockStep();
-    TransposedStep shelf = m_wetShelfStep;
+    BiquadTdfStep shelf = m_wetShelfStep;
     const float reverbGain = m_fReverbGain, earlyGain = m_fEarlyGain, wetLevel = m_fWetLevel;
     const float dryLevel = m_fDryLevel;
     const bool wetOnly = m_bWetOnly;

@@ -4,7 +4,6 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "dsp/OutputGuard.h"
-#include "dsp/TransposedStep.h"
 #include "fx/time/reverb/EarlyTapLine.h"
 #include "fx/time/reverb/revmodel.h"
 
@@ -106,7 +105,7 @@ private:
     float m_fPreDelayMs = 0.0f;
     int m_iMode = 0;
     FiltBiQuad m_earlyShelf, m_wetShelf, m_lowPass, m_highPass; // m_wetShelf designs only
-    TransposedStep m_wetShelfStep;
+    BiquadTdfStep m_wetShelfStep;
     float m_fDryPeak = 0.0f, m_fWetPeak = 0.0f;
     float m_fEarly[BlockChunks::kFrames] = {};
     OutputGuard m_guard;

@@ -245,7 +245,7 @@ void FxReverbProRack::reset()
     m_engineB.clearFilters();
     m_engineA.clearFilters();
     for (int ch = 0; ch < 2; ++ch)
-        for (TransposedStep* f : {&m_inShelfStep[ch], &m_outShelfStep[0][ch], &m_outShelfStep[1][ch]})
+        for (BiquadTdfStep* f : {&m_inShelfStep[ch], &m_outShelfStep[0][ch], &m_outShelfStep[1][ch]})
             f->clearState();
     std::fill(m_delay.begin(), m_delay.end(), 0.0f);
 }
@@ -292,12 +292,12 @@ void FxReverbProRack::processPiece(float** in, float** out, int channels, int n)
     }
     else
     {
-        TransposedStep shelf = m_inShelfStep[0];
+        BiquadTdfStep shelf = m_inShelfStep[0];
         for (int i = 0; i < n; ++i)
             m_work[0][i] = shelf.tick(in[0][i]);
         m_inShelfStep[0] = shelf;
         m_engineA.runBlock(m_work[0], m_work[0], n);
-        TransposedStep first = m_outShelfStep[0][0], second = m_outShelfStep[1][0];
+        BiquadTdfStep first = m_outShelfStep[0][0], second = m_outShelfStep[1][0];
         for (int i = 0; i < n; ++i)
             m_work[0][i] = second.tick(first.tick(m_work[0][i]));
         m_outShelfStep[0][0] = first;

@@ -3,7 +3,6 @@
 #include "dsp/BlockChunks.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
-#include "dsp/TransposedStep.h"
 #include "fx/time/reverb/fdn/FDNReverb.h"
 
 #include <vector>
@@ -60,8 +59,8 @@ private:
     FiltBiQuad m_outShelf1[2];
     FiltBiQuad m_outShelf2[2];
     // The shelves' states: the FiltBiQuads above design only.
-    TransposedStep m_inShelfStep[2];
-    TransposedStep m_outShelfStep[2][2]; // [first, second][channel]
+    BiquadTdfStep m_inShelfStep[2];
+    BiquadTdfStep m_outShelfStep[2][2]; // [first, second][channel]
     float m_fMix = 0.0f;
     float m_fWidth = 0.0f, m_fSideGain = 1.0f, m_fMidGain = 1.0f;
     float m_fBalance = 0.5f, m_fLeftGain = 1.0f, m_fRightGain = 1.0f;
