@@ -137,10 +137,9 @@ TEST_F(EnvelopeFilter, TimesAndRangesDoNotDependOnTheRate)
 // Both channels of a stereo path in one pass, each as its own instance alone gives it.
 TEST_F(EnvelopeFilter, TwinChannelsAsLoneInstances)
 {
-    for (const char* id : {"MuTron", "KELTO.MuTronIII"})
-    {
-        SCOPED_TRACE(id);
-        expectTwinAsLoneInstances(id);
-    }
+    constexpr const char* kIds[] = {"MuTron", "KELTO.MuTronIII"};
+    for (const char* id : kIds)
+        EXPECT_TRUE(twin::takesTwinPath(id, 48000.0f)) << id;
+    twin::expectEachChannelAsAlone(kIds, {44100.0f, 96000.0f});
 }
 } // namespace

@@ -181,16 +181,15 @@ TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
 }
 
 // The one-channel models in a two-channel wrapper, against a lone instance per channel.
-class PhaserTwin : public FxFamilyTest, public ::testing::WithParamInterface<const char*>
+class PhaserTwin : public FxFamilyTest
 {
 };
 
-TEST_P(PhaserTwin, EachChannelAsItsOwnInstanceGivesIt)
+TEST_F(PhaserTwin, EachChannelAsItsOwnInstanceGivesIt)
 {
-    expectTwinAsLoneInstances(GetParam());
+    constexpr const char* kOneChannel[] = {"KELTO.MutronPhaserII", "Phaser", "KELTO.MoogMF103Phaser"};
+    for (const char* id : kOneChannel)
+        EXPECT_TRUE(twin::takesTwinPath(id, 48000.0f)) << id;
+    twin::expectEachChannelAsAlone(kOneChannel, {48000.0f});
 }
-
-INSTANTIATE_TEST_SUITE_P(Phasers, PhaserTwin,
-                         ::testing::Values("KELTO.MutronPhaserII", "Phaser", "KELTO.MoogMF103Phaser"),
-                         twinTestName);
 } // namespace

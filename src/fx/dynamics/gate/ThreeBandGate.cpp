@@ -6,11 +6,9 @@
 
 #include <cmath>
 
-namespace
-{
-// A gain below this is taken as 0, so that a long close never reaches denormal range.
-constexpr float kGainFloor = 1e-30f;
-} // namespace
+using GateGlide::Glide;
+using GateGlide::glideOf;
+using GateGlide::glideStep;
 
 void ThreeBandGate::reset()
 {
@@ -81,15 +79,73 @@ void ThreeBandGate::processBlock(const IFxCommon::ProcessParam& p) noexcept
     if (p.iFrames <= 0)
         return;
     const float* key = detectorInput(p);
+    BlockChunks::forEach(static_cast<unsigned>(p.iFrames),
+                         [&](unsigned done, unsigned n) noexcept { runPiece(p, key, done, n); });
+    m_guard.finish(p.out[0], p.iFrames);
+}
+
+void ThreeBandGate::runPiece(const IFxCommon::ProcessParam& p, const float* key, unsigned done,
+                             unsigned n) noexcept
+{
+    float* in[1] = {p.in[0] + done};
+    float* out[1] = {p.out[0] + done};
+    processPiece({1, static_cast<int32_t>(n), in, out, nullptr}, key + done, n);
+}
+
+void ThreeBandGate::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                     const IFxCommon::ProcessParam& theirs) noexcept
+{
+    auto& other = static_cast<ThreeBandGate&>(twin);
+    if (mine.iFrames <= 0)
+        return;
+    const float* keys[2] = {detectorInput(mine), other.detectorInput(theirs)};
     const auto piece = [&](unsigned done, unsigned n) noexcept
     {
-        float* in[1] = {p.in[0] + done};
-        float* out[1] = {p.out[0] + done};
-        const IFxCommon::ProcessParam part{1, static_cast<int32_t>(n), in, out, nullptr};
-        processPiece(part, key + done, n);
+        GateChannel left = channelOf(keys[0] + done, mine.in[0] + done, mine.out[0] + done);
+        GateChannel right = other.channelOf(keys[1] + done, theirs.in[0] + done, theirs.out[0] + done);
+        if (!GatePair::run(left, right, n))
+        {
+            runPiece(mine, keys[0], done, n);
+            other.runPiece(theirs, keys[1], done, n);
+            return;
+        }
+        keepChannel(left);
+        other.keepChannel(right);
     };
-    BlockChunks::forEach(static_cast<unsigned>(p.iFrames), piece);
-    m_guard.finish(p.out[0], p.iFrames);
+    BlockChunks::forEach(static_cast<unsigned>(mine.iFrames), piece);
+    m_guard.finish(mine.out[0], mine.iFrames);
+    other.m_guard.finish(theirs.out[0], theirs.iFrames);
+}
+
+GateChannel ThreeBandGate::channelOf(const float* key, const float* in, float* out) const noexcept
+{
+    GateChannel c;
+    c.key = key;
+    c.in = in;
+    c.out = out;
+    const FiltOnePole* poles[4] = {&m_detect1k, &m_detect300, &m_audio1k, &m_audio300};
+    for (int k = 0; k < 4; ++k)
+    {
+        c.b0[k] = poles[k]->getB0();
+        c.a1[k] = poles[k]->getA1();
+        c.y[k] = poles[k]->getState();
+    }
+    for (int b = 0; b < 3; ++b)
+    {
+        const BandState& s = m_band[b];
+        c.glide[b] = glideOf(s.threshold, s.openCoeff, s.closeCoeff, s.floor);
+        c.gain[b] = s.gain;
+    }
+    return c;
+}
+
+void ThreeBandGate::keepChannel(const GateChannel& c) noexcept
+{
+    FiltOnePole* poles[4] = {&m_detect1k, &m_detect300, &m_audio1k, &m_audio300};
+    for (int k = 0; k < 4; ++k)
+        poles[k]->setSmoothState(c.y[k]);
+    for (int b = 0; b < 3; ++b)
+        m_band[b].gain = c.gain[b];
 }
 
 // H = K - LP1k(K), M = LP1k(K) - LP300(K), L = LP300(K).
@@ -102,32 +158,6 @@ void ThreeBandGate::splitDetector(const float* key, unsigned n) noexcept
     vDSP_vsub(m, 1, key, 1, h, 1, n);
     vDSP_vsub(l, 1, m, 1, m, 1, n);
 }
-
-namespace
-{
-// One glide step g = a g + b, with a = 1 - c and b = c x target as the step's own terms;
-// [0] opens, [1] closes. Indexed rather than branched: the detector crosses the threshold at
-// random, and a mispredicted branch costs more than the step.
-struct Glide
-{
-    float threshold;
-    float a[2];
-    float b[2];
-};
-
-Glide glideOf(float threshold, float openCoeff, float closeCoeff, float floor) noexcept
-{
-    return {threshold, {1.0f - openCoeff, 1.0f - closeCoeff}, {openCoeff, closeCoeff * floor}};
-}
-
-inline float glideStep(const Glide& k, float g, float s) noexcept
-{
-    const int closing = k.threshold > std::fabs(s) ? 1 : 0;
-    g = k.a[closing] * g + k.b[closing];
-    // g >= 0: below the floor it becomes +0, as the comparison would set it.
-    return g * static_cast<float>(g >= kGainFloor);
-}
-} // namespace
 
 // Replaces each detector band by the band's gain, sample by sample; the three bands glide in
 // one pass so their recursions overlap. A sample exactly at the threshold opens.

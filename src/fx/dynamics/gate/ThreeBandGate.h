@@ -4,6 +4,7 @@
 #include "dsp/FiltOnePole.h"
 #include "dsp/FxCommon.h"
 #include "dsp/OutputGuard.h"
+#include "fx/dynamics/gate/GatePair.h"
 
 #include <span>
 
@@ -54,6 +55,10 @@ protected:
     virtual void clearState() noexcept;
 
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    // Both channels of a stereo pair in one pass (GatePair), for gates of the one-pole split.
+    bool hasTwinPath() const noexcept override { return true; }
+    void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                          const IFxCommon::ProcessParam& theirs) noexcept override;
 
     // All three bands.
     void setThreshold(float linear) noexcept;
@@ -81,6 +86,11 @@ protected:
     bool m_bOwnClosingSpeed = false;
 
 private:
+    // processPiece() over frames done .. done + n of the one-channel block p.
+    void runPiece(const IFxCommon::ProcessParam& p, const float* key, unsigned done, unsigned n) noexcept;
+    // The filters and glides of this gate for one piece of GatePair, and taken back after it.
+    GateChannel channelOf(const float* key, const float* in, float* out) const noexcept;
+    void keepChannel(const GateChannel& c) noexcept;
     void splitDetector(const float* key, unsigned n) noexcept;
     void followGates(unsigned n) noexcept;
 

@@ -16,6 +16,8 @@ public:
 protected:
     void applyParameter(int index, float value) noexcept override;
     void processPiece(const IFxCommon::ProcessParam& p, const float* key, unsigned n) noexcept override;
+    // Its biquad split has no two-channel form.
+    bool hasTwinPath() const noexcept override { return false; }
     void clearState() noexcept override;
 
 private:

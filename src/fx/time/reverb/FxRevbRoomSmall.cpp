@@ -1,13 +1,19 @@
 #include "fx/time/reverb/FxRevbRoomSmall.h"
 
+#include "dsp/BiquadLanes.h"
 #include "dsp/BlockChunks.h"
 #include "dsp/LibCommon.h"
 #include "fx/time/reverb/EarlyTapLine.h"
 #include "platform/VectorDSP.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -78,6 +84,10 @@ void FxRevbRoomSmall::onSampleRateChanged()
         m_iTapLength[k] = m_voicing == Voicing::Small
                               ? std::clamp(static_cast<int>(fs * kTapSeconds[k]), 0, kLineLength - 1)
                               : EarlyTapLine::kTaps[k];
+    m_iShortestTap = kLineLength;
+    for (int t : m_iTapLength)
+        if (t > 0)
+            m_iShortestTap = std::min(m_iShortestTap, t);
     reapplyParameters({3, 1, 0, 2});
 }
 
@@ -104,71 +114,189 @@ void FxRevbRoomSmall::processBlock(const IFxCommon::ProcessParam& p) noexcept
         m_guard[ch].finish(p.out[ch], n);
 }
 
-// n frames of a block; the shelves' memories carry on from piece to piece.
+void FxRevbRoomSmall::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                       const IFxCommon::ProcessParam& theirs) noexcept
+{
+    auto& other = static_cast<FxRevbRoomSmall&>(twin);
+    const int n = mine.iFrames;
+    if (n <= 0)
+        return;
+    // Each filter of one instance beside the same filter of the other.
+    const auto piece = [&](unsigned done, unsigned m) noexcept
+    {
+        float* in[2] = {mine.in[0] + done, theirs.in[0] + done};
+        float* out[2] = {mine.out[0] + done, theirs.out[0] + done};
+        const int frames = static_cast<int>(m);
+        BiquadLanes::processPair(m_inputShelf[0], in[0], m_wet[0], other.m_inputShelf[0], in[1],
+                                 other.m_wet[0], m);
+        for (FxRevbRoomSmall* room : {this, &other})
+        {
+            room->feedLine(1, frames);
+            room->runReverb(1, frames);
+        }
+        BiquadLanes::Pair early(m_earlyShelf, other.m_earlyShelf), tone(m_toneShelf[0], other.m_toneShelf[0]);
+        earlyAndTone(early, tone, {m_early, other.m_early}, {m_wet[0], other.m_wet[0]}, frames);
+        early.keep(m_earlyShelf, other.m_earlyShelf);
+        tone.keep(m_toneShelf[0], other.m_toneShelf[0]);
+        addDry(in, out, 1, frames);
+        other.addDry(in + 1, out + 1, 1, frames);
+    };
+    BlockChunks::forEach(static_cast<unsigned>(n), piece);
+    m_guard[0].finish(mine.out[0], n);
+    other.m_guard[0].finish(theirs.out[0], n);
+}
+
+// n frames of a block; the filters' memories carry on from piece to piece. The input is read
+// until the last step, so it serves as the dry signal also in place. One channel runs in both
+// lanes of the filter pairs.
 void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n) noexcept
 {
-    const auto bytes = static_cast<size_t>(n) * sizeof(float);
-    float dry[2][BlockChunks::kFrames];
-    for (int ch = 0; ch < channels; ++ch)
-        std::memcpy(dry[ch], in[ch], bytes);
-    earlyReflections(in, channels, n);
-    m_reverb.vDSP_process(in, out, channels, n);
-    finishChannels(out, dry, channels, n);
+    const auto m = static_cast<unsigned>(n);
+    if (channels == 2)
+        BiquadLanes::processPair(m_inputShelf[0], in[0], m_wet[0], m_inputShelf[1], in[1], m_wet[1], m);
+    else
+        m_inputShelf[0].vDSP_process(in[0], m_wet[0], m);
+    feedLine(channels, n);
+    runReverb(channels, n);
+    FiltBiQuad& right = m_toneShelf[channels == 2 ? 1 : 0];
+    BiquadLanes::Pair early(m_earlyShelf, m_earlyShelf), tone(m_toneShelf[0], right);
+    earlyAndTone(early, tone, {m_early, m_early}, {m_wet[0], m_wet[channels == 2 ? 1 : 0]}, n);
+    early.keep(m_earlyShelf, m_earlyShelf);
+    tone.keep(m_toneShelf[0], right);
+    addDry(in, out, channels, n);
 }
 
-// The input shelves (in place), the line, which carries its own tapped sum back at 0.3, fed with
-// the (mono) shelved input, and the early shelf over the tapped sums into m_early: one pass, so
-// that the shelves' recursions overlap, each with its own block path's arithmetic.
-void FxRevbRoomSmall::earlyReflections(float** in, int channels, int n) noexcept
+// The early shelves over e, 0.999 of them added to wet, then the tone shelves over wet, frame by
+// frame, so that the two recursions overlap; lane c reads e[c] and wet[c].
+void FxRevbRoomSmall::earlyAndTone(BiquadLanes::Pair& early, BiquadLanes::Pair& tone,
+                                   const float* const (&e)[2], float* const (&wet)[2], int n) const noexcept
 {
-    BiquadStep left = m_inputShelf[0].blockStep(), right = m_inputShelf[1].blockStep();
-    BiquadStep early = m_earlyShelf.blockStep();
-    int w = m_iWritePos;
+    using BiquadLanes::Quad;
+    const Quad earlyGain = Quad{m_fEarlyGain, m_fEarlyGain, 0.0f, 0.0f};
     for (int j = 0; j < n; ++j)
     {
-        float e = 0.0f;
-        for (int k = 0; k < kNumTaps; ++k)
-        {
-            int r = w - m_iTapLength[k];
-            if (r < 0)
-                r += kLineLength;
-            e += m_fLine[r] * EarlyTapLine::kGains[k];
-        }
-        in[0][j] = left.tick(in[0][j]);
-        float x = in[0][j];
-        if (channels == 2)
-        {
-            in[1][j] = right.tick(in[1][j]);
-            x = static_cast<float>(static_cast<double>(in[0][j] + in[1][j]) * 0.5);
-        }
-        m_fLine[w] =
-            ReverbLine::flushed(static_cast<float>(static_cast<double>(e) * 0.3 + static_cast<double>(x)));
-        m_early[j] = early.tick(e);
-        if (++w == kLineLength)
-            w = 0;
+        const Quad shelved = early.tick(Quad{e[0][j], e[1][j], 0.0f, 0.0f});
+        const Quad y = tone.tick(shelved * earlyGain + Quad{wet[0][j], wet[1][j], 0.0f, 0.0f});
+        wet[0][j] = y[0];
+        wet[1][j] = y[1];
     }
-    m_iWritePos = w;
-    m_inputShelf[0].keepBlockHistory(left);
-    if (channels == 2)
-        m_inputShelf[1].keepBlockHistory(right);
-    m_earlyShelf.keepBlockHistory(early);
 }
 
-// out = level (tone(0.7 reverb + 0.999 early)) + dry, the two tone shelves in one pass.
-void FxRevbRoomSmall::finishChannels(float** out, const float (*dry)[BlockChunks::kFrames], int channels,
-                                     int n) noexcept
+namespace
 {
-    const auto count = static_cast<vDSP_Length>(n);
-    for (int ch = 0; ch < channels; ++ch)
+using Taps = const float* const (&)[FxRevbRoomSmall::kNumTaps];
+
+#if defined(__SSE2__)
+// lineRun's steps four frames at a time, the same arithmetic in each lane; returns the frames
+// done.
+template <bool Stereo>
+int lineQuads(Taps at, const float* left, const float* right, float* line, float* e, int n) noexcept
+{
+    const __m128d feedback = _mm_set1_pd(0.3), half = _mm_set1_pd(0.5);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 smallest = _mm_set1_ps(FLT_MIN);
+    const auto wide = [](__m128 v, __m128d(&d)[2]) noexcept
     {
-        vDSP_vsmul(out[ch], 1, &m_fReverbGain, out[ch], 1, count);
-        vDSP_vsma(m_early, 1, &m_fEarlyGain, out[ch], 1, out[ch], 1, count);
+        d[0] = _mm_cvtps_pd(v);
+        d[1] = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+    };
+    const auto narrow = [](__m128d low, __m128d high) noexcept
+    { return _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)); };
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < FxRevbRoomSmall::kNumTaps; ++k)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(at[k] + j), _mm_set1_ps(EarlyTapLine::kGains[k])));
+        __m128 x = _mm_loadu_ps(left + j);
+        if constexpr (Stereo)
+        {
+            __m128d d[2];
+            wide(_mm_add_ps(x, _mm_loadu_ps(right + j)), d);
+            x = narrow(_mm_mul_pd(d[0], half), _mm_mul_pd(d[1], half));
+        }
+        __m128d s[2], f[2];
+        wide(sum, s);
+        wide(x, f);
+        __m128 v = narrow(_mm_add_pd(_mm_mul_pd(s[0], feedback), f[0]),
+                          _mm_add_pd(_mm_mul_pd(s[1], feedback), f[1]));
+        // ReverbLine::flushed: below FLT_MIN in magnitude, 0 (a NaN stays).
+        v = _mm_andnot_ps(_mm_cmplt_ps(_mm_and_ps(v, absMask), smallest), v);
+        _mm_storeu_ps(line + j, v);
+        _mm_storeu_ps(e + j, sum);
     }
-    if (channels == 2)
-        FiltBiQuad::vDSP_processPair(m_toneShelf[0], out[0], out[0], m_toneShelf[1], out[1], out[1],
-                                     static_cast<unsigned>(n));
-    else
-        m_toneShelf[0].vDSP_process(out[0], out[0], static_cast<unsigned>(n));
+    return j;
+}
+#else
+template <bool Stereo> int lineQuads(Taps, const float*, const float*, float*, float*, int) noexcept
+{
+    return 0;
+}
+#endif
+
+// One run of the early-reflection line: e = 0 + the taps' weighted sums in order, and the line
+// takes e x 0.3 + x (double, stored as float, subnormal values flushed), x the shelved input
+// (of a pair: the sum halved in double, as float). No tap reads within the run what it writes.
+template <bool Stereo>
+void lineRun(Taps at, const float* left, const float* right, float* line, float* e, int n) noexcept
+{
+    for (int j = lineQuads<Stereo>(at, left, right, line, e, n); j < n; ++j)
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < FxRevbRoomSmall::kNumTaps; ++k)
+            sum += at[k][j] * EarlyTapLine::kGains[k];
+        float x = left[j];
+        if constexpr (Stereo)
+            x = static_cast<float>(static_cast<double>(left[j] + right[j]) * 0.5);
+        line[j] =
+            ReverbLine::flushed(static_cast<float>(static_cast<double>(sum) * 0.3 + static_cast<double>(x)));
+        e[j] = sum;
+    }
+}
+} // namespace
+
+// The line, which carries its own tapped sum back at 0.3, fed with the (mono) shelved input in
+// m_wet; the tapped sums into m_early. Runs as long as no tap reads what the run writes.
+void FxRevbRoomSmall::feedLine(int channels, int n) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const int w = m_iWritePos;
+        const int run = tapRun(n - done);
+        const float* at[kNumTaps];
+        for (int k = 0; k < kNumTaps; ++k)
+            at[k] =
+                m_fLine + (w >= m_iTapLength[k] ? w - m_iTapLength[k] : w - m_iTapLength[k] + kLineLength);
+        if (channels == 2)
+            lineRun<true>(at, m_wet[0] + done, m_wet[1] + done, m_fLine + w, m_early + done, run);
+        else
+            lineRun<false>(at, m_wet[0] + done, nullptr, m_fLine + w, m_early + done, run);
+        m_iWritePos = w + run == kLineLength ? 0 : w + run;
+        done += run;
+    }
+}
+
+int FxRevbRoomSmall::tapRun(int most) const noexcept
+{
+    const int w = m_iWritePos;
+    int run = std::min({most, m_iShortestTap, kLineLength - w});
+    for (int t : m_iTapLength)
+        if (w < t)
+            run = std::min(run, t - w);
+    return run;
+}
+
+// wet = 0.7 x the reverb engine's output for the shelved input it holds.
+void FxRevbRoomSmall::runReverb(int channels, int n) noexcept
+{
+    float* wet[2] = {m_wet[0], m_wet[1]};
+    m_reverb.vDSP_process(wet, wet, channels, n);
     for (int ch = 0; ch < channels; ++ch)
-        vDSP_vsma(out[ch], 1, &m_fLevel, dry[ch], 1, out[ch], 1, count);
+        vDSP_vsmul(wet[ch], 1, &m_fReverbGain, wet[ch], 1, static_cast<vDSP_Length>(n));
+}
+
+void FxRevbRoomSmall::addDry(float** in, float** out, int channels, int n) const noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+        vDSP_vsma(m_wet[ch], 1, &m_fLevel, in[ch], 1, out[ch], 1, static_cast<vDSP_Length>(n));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BiquadLanes.h"
 #include "dsp/BlockChunks.h"
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
@@ -38,12 +39,26 @@ protected:
 
     void applyParameter(int index, float value) noexcept override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    // Two one-channel instances in one pass: their tone shelves run side by side.
+    bool hasTwinPath() const noexcept override { return true; }
+    void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                          const IFxCommon::ProcessParam& theirs) noexcept override;
 
 private:
     // Blocks run in pieces of at most BlockChunks::kFrames frames through fixed scratch.
     void processPiece(float** in, float** out, int channels, int n) noexcept;
-    void earlyReflections(float** in, int channels, int n) noexcept;
-    void finishChannels(float** out, const float (*dry)[BlockChunks::kFrames], int channels, int n) noexcept;
+    // The early-reflection line fed from the shelved input in m_wet; its tapped sums into m_early.
+    void feedLine(int channels, int n) noexcept;
+    // The frames from the write position on whose taps read only samples written before them,
+    // none past the line's end, at most `most`.
+    int tapRun(int most) const noexcept;
+    // 0.7 x the reverb engine over m_wet.
+    void runReverb(int channels, int n) noexcept;
+    // The early shelves over e, 0.999 of them added to wet, the tone shelves over wet.
+    void earlyAndTone(BiquadLanes::Pair& early, BiquadLanes::Pair& tone, const float* const (&e)[2],
+                      float* const (&wet)[2], int n) const noexcept;
+    // out = level x m_wet + in (the unshelved input).
+    void addDry(float** in, float** out, int channels, int n) const noexcept;
 
     const Voicing m_voicing;
     int m_iWritePos = 0;
@@ -52,7 +67,10 @@ private:
     FiltBiQuad m_earlyShelf;
     float m_fLine[kLineLength] = {};
     int m_iTapLength[kNumTaps] = {};
-    float m_early[BlockChunks::kFrames] = {}; // the current piece's early reflections
+    int m_iShortestTap = 1; // of at least one sample
+    // The current piece: its shelved input, then its reverberated part; its early reflections.
+    float m_wet[2][BlockChunks::kFrames] = {};
+    float m_early[BlockChunks::kFrames] = {};
     float m_fLevel = 0.0f;
     revmodel m_reverb;
     const float m_fEarlyGain = 0.999f;
