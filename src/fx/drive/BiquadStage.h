@@ -48,35 +48,9 @@ private:
 
 namespace DriveStages
 {
-template <> struct TwinLanes<BiquadStage::Step>
+template <> struct TwinLanes<BiquadStage::Step> : DirectFormLanes<BiquadStage::Step>
 {
-    static constexpr bool kDefined = true;
-    Lanes b0, b1, b2, a1, a2, x1, x2, y1, y2;
-    TwinLanes(const BiquadStage::Step& a, const BiquadStage::Step& b) noexcept
-        : b0(lanes(a.b0, b.b0)), b1(lanes(a.b1, b.b1)), b2(lanes(a.b2, b.b2)), a1(lanes(a.a1, b.a1)),
-          a2(lanes(a.a2, b.a2)), x1(lanes(a.x1, b.x1)), x2(lanes(a.x2, b.x2)), y1(lanes(a.y1, b.y1)),
-          y2(lanes(a.y2, b.y2))
-    {
-    }
-    Lanes tick(Lanes x0) noexcept
-    {
-        const Lanes y0 = (((b0 * x0 + b1 * x1) + b2 * x2) - a2 * y2) - a1 * y1;
-        x2 = x1;
-        x1 = x0;
-        y2 = y1;
-        y1 = y0;
-        return y0;
-    }
-    void keep(BiquadStage::Step& a, BiquadStage::Step& b) const noexcept
-    {
-        a.x1 = x1[0];
-        b.x1 = x1[1];
-        a.x2 = x2[0];
-        b.x2 = x2[1];
-        a.y1 = y1[0];
-        b.y1 = y1[1];
-        a.y2 = y2[0];
-        b.y2 = y2[1];
-    }
+    using DirectFormLanes::DirectFormLanes;
+    Lanes tick(Lanes x0) noexcept { return shift(x0, (((b0 * x0 + b1 * x1) + b2 * x2) - a2 * y2) - a1 * y1); }
 };
 } // namespace DriveStages

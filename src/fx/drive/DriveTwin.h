@@ -182,26 +182,26 @@ template <> struct TwinLanes<Bands>
     }
 };
 
-template <> struct TwinLanes<Biquad>
+// The coefficients and history of a direct-form-I section of either feedback order, in lanes.
+template <class Step> struct DirectFormLanes
 {
     static constexpr bool kDefined = true;
     Lanes b0, b1, b2, a1, a2, x1, x2, y1, y2;
-    TwinLanes(const Biquad& a, const Biquad& b) noexcept
+    DirectFormLanes(const Step& a, const Step& b) noexcept
         : b0(lanes(a.b0, b.b0)), b1(lanes(a.b1, b.b1)), b2(lanes(a.b2, b.b2)), a1(lanes(a.a1, b.a1)),
           a2(lanes(a.a2, b.a2)), x1(lanes(a.x1, b.x1)), x2(lanes(a.x2, b.x2)), y1(lanes(a.y1, b.y1)),
           y2(lanes(a.y2, b.y2))
     {
     }
-    Lanes tick(Lanes x0) noexcept
+    Lanes shift(Lanes x0, Lanes y0) noexcept
     {
-        const Lanes y0 = b0 * x0 + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x0;
         y2 = y1;
         y1 = y0;
         return y0;
     }
-    void keep(Biquad& a, Biquad& b) const noexcept
+    void keep(Step& a, Step& b) const noexcept
     {
         a.x1 = x1[0];
         b.x1 = x1[1];
@@ -212,6 +212,12 @@ template <> struct TwinLanes<Biquad>
         a.y2 = y2[0];
         b.y2 = y2[1];
     }
+};
+
+template <> struct TwinLanes<Biquad> : DirectFormLanes<Biquad>
+{
+    using DirectFormLanes::DirectFormLanes;
+    Lanes tick(Lanes x0) noexcept { return shift(x0, b0 * x0 + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2); }
 };
 
 template <class... S> constexpr bool kAllInLanes = (TwinLanes<std::remove_cv_t<S>>::kDefined && ...);

@@ -4,7 +4,6 @@
 #include "fx/time/reverb/StereoSteps.h"
 #include "fx/time/reverb/comb.h"
 #include "fx/time/reverb/fdn/FDNReverb.h"
-#include "fxrun/SignalGenerator.h"
 
 #include <algorithm>
 #include <vector>
