@@ -49,7 +49,8 @@ Vec samples(size_t n, unsigned seed)
 
 bool sameBits(const Vec& a, const Vec& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 // The five kernels run through one table on the same inputs; the outputs of all of them, in turn.
