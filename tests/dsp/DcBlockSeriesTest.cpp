@@ -38,14 +38,19 @@ struct Chain
 };
 } // namespace
 
-// The blocker, the gain and zero to five sections in one pass give the bits of the blocker's
-// block path, a multiply and each section's block path in turn, history carried over blocks of
-// any length.
-TEST(DcBlockSeries, MatchesBlockerGainAndSectionsRunInTurn)
+// The blocker with a gain, then zero to five sections, or the sections, then the blocker, in one
+// pass give the bits of the blocker's block path, a multiply and each section's block path in
+// that order, history carried over blocks of any length.
+TEST(DcBlockSeries, MatchesBlockerAndSectionsRunInTurn)
 {
     LibCommon::sampleRate = 48000.0f;
     const auto x = noise(700);
-    for (float gain : {1.0f, 0.73f})
+    struct Case
+    {
+        bool blockerFirst;
+        float gain;
+    };
+    for (const auto [blockerFirst, gain] : {Case{true, 1.0f}, Case{true, 0.73f}, Case{false, 1.0f}})
         for (size_t count = 0; count <= 5; ++count)
         {
             Chain inTurn(count), fused(count);
@@ -58,14 +63,26 @@ TEST(DcBlockSeries, MatchesBlockerGainAndSectionsRunInTurn)
             {
                 const auto len = static_cast<unsigned>(n);
                 float* pa = a.data() + done;
-                inTurn.dc.DCBlockProcess(pa, pa, len);
-                for (unsigned i = 0; i < len; ++i)
-                    pa[i] *= gain;
-                for (FiltBiQuad& f : inTurn.filters)
-                    f.vDSP_process(pa, pa, len);
-                DcBlockSeries::run(fused.dc, gain, sections, b.data() + done, len);
+                float* pb = b.data() + done;
+                if (!blockerFirst)
+                {
+                    for (FiltBiQuad& f : inTurn.filters)
+                        f.vDSP_process(pa, pa, len);
+                    inTurn.dc.DCBlockProcess(pa, pa, len);
+                    DcBlockSeries::runThenBlock(sections, fused.dc, pb, len);
+                }
+                else
+                {
+                    inTurn.dc.DCBlockProcess(pa, pa, len);
+                    for (unsigned i = 0; i < len; ++i)
+                        pa[i] *= gain;
+                    for (FiltBiQuad& f : inTurn.filters)
+                        f.vDSP_process(pa, pa, len);
+                    DcBlockSeries::run(fused.dc, gain, sections, pb, len);
+                }
                 done += len;
-                ASSERT_EQ(a, b) << count << " sections, gain " << gain << ", after a block of " << n;
+                ASSERT_EQ(a, b) << count << " sections, blocker first " << blockerFirst << ", gain " << gain
+                                << ", after a block of " << n;
             }
             EXPECT_EQ(inTurn.dc.getState(), fused.dc.getState());
         }

@@ -163,9 +163,10 @@ void PreampBase::smoothGains() noexcept
 }
 
 void PreampBase::runTubeStages(float* y, unsigned n, bool highCut, const AudioNonLinearCurve* secondStage,
+                               std::span<FiltBiQuad* const> before,
                                std::span<FiltBiQuad* const> after) noexcept
 {
-    dc1.DCBlockProcess(y, y, n);
+    DcBlockSeries::runThenBlock(before, dc1, y, n);
     const auto stage = [&](float* x, unsigned k) noexcept
     {
         upFilter.vDSP_firProcess(x, x, k);

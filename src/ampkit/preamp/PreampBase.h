@@ -60,10 +60,11 @@ protected:
 
     // Audio thread. One glide step of the four gains, handed to the curves.
     void smoothGains() noexcept;
-    // DC1, up-sampling, anti-alias filter, curve 1, DC2, [high-cut pair], curve 2 or
-    // `secondStage` (a symmetric rational curve), anti-alias filter, down-sampling, DC3, then the
-    // sections `after` in DC3's pass; in place.
+    // The sections `before` and DC1 in one pass, up-sampling, anti-alias filter, curve 1, DC2,
+    // [high-cut pair], curve 2 or `secondStage` (a symmetric rational curve), anti-alias filter,
+    // down-sampling, DC3 and the sections `after` in one pass; in place.
     void runTubeStages(float* y, unsigned n, bool highCut, const AudioNonLinearCurve* secondStage = nullptr,
+                       std::span<FiltBiQuad* const> before = {},
                        std::span<FiltBiQuad* const> after = {}) noexcept;
 
     TabledGainKnob knob;

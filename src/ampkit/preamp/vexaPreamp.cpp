@@ -150,7 +150,7 @@ void vexaPreamp::processMono(float* y, int n) noexcept
     FiltBiQuad* pre[3];
     BiquadSeries::run(std::span(pre, equalisersOn(0, pre)), y, len);
     knob.process(y, y, len);
-    (param(9) > 0.4f ? brightUp : brightDown).vDSP_process(y, y, len);
+    FiltBiQuad* const bright[] = {param(9) > 0.4f ? &brightUp : &brightDown};
     FiltBiQuad* post[3];
-    runTubeStages(y, len, true, nullptr, std::span(post, equalisersOn(3, post)));
+    runTubeStages(y, len, true, nullptr, bright, std::span(post, equalisersOn(3, post)));
 }

@@ -234,9 +234,9 @@ void vexaTransformer::processMono(float* y, int n) noexcept
         tdb += (thresholdTarget - tdb) * kSmooth;
         mk = (makeupTarget - mk) * mkCoeff + mk;
         const float s = y[i] * in;
+        const float a = std::fabs(s);
         env -= fall * env;
-        if (std::fabs(s) > env)
-            env += rise * (std::fabs(s) - env);
+        env = a > env ? env + rise * (a - env) : env; // no branch on the signal
         sag = curve.gain(env, tdb);
         const float v = curve.solid ? s * sag : s * level * sag;
         y[i] = shelf.tick(peak.tick(v * out * mk));
