@@ -62,6 +62,25 @@ public:
     }
     // DC blocker: y = R y[n-1] + x - x[n-1].
     void DCBlockProcess(const float* in, float* out, unsigned n) noexcept;
+    // DCBlockProcess()'s recursion one sample at a time, for a loop that runs other filters
+    // in the same pass: copied out, ticked, then kept again, it gives DCBlockProcess()'s bits.
+    struct DCBlockStep
+    {
+        float R, x1, y;
+
+        float tick(float x) noexcept
+        {
+            y = R * y + (x - x1);
+            x1 = x;
+            return y;
+        }
+    };
+    DCBlockStep dcBlockStep() const noexcept { return {R, prevInput, state}; }
+    void keepDCBlock(const DCBlockStep& s) noexcept
+    {
+        prevInput = s.x1;
+        state = s.y;
+    }
 
     // Back to the construction values; nothing is recomputed.
     void clear() noexcept;

@@ -1,7 +1,7 @@
 #include "ampkit/poweramp/PowerampBase.h"
 
 #include "dsp/AudioUpDn.h"
-#include "dsp/BiquadSeries.h"
+#include "dsp/DcBlockSeries.h"
 #include "platform/VectorDSP.h"
 
 #include <cstring>
@@ -195,10 +195,8 @@ void PowerampBase::processMono(float* y, int n) noexcept
         downFilter.vDSP_firProcess(a, a, k);
     };
     AudioUpDn::runPieces(y, len, static_cast<unsigned>(factor), stage);
-    dc3.DCBlockProcess(y, y, len);
-    vDSP_vsmul(y, 1, &topologyFactor, y, 1, len);
     lowResonance.setFixPKGain(lowPeakTargetDb());
     highResonance.setFixPKGain(highPeakTargetDb());
     FiltBiQuad* const shaping[] = {&voicing, &lowResonance, &highResonance};
-    BiquadSeries::run(std::span(shaping).subspan(voicingOn ? 0 : 1), y, len);
+    DcBlockSeries::run(dc3, topologyFactor, std::span(shaping).subspan(voicingOn ? 0 : 1), y, len);
 }

@@ -1,7 +1,7 @@
 #include "ampkit/preamp/PreampBase.h"
 
 #include "dsp/AudioUpDn.h"
-#include "dsp/BiquadSeries.h"
+#include "dsp/DcBlockSeries.h"
 #include "dsp/FxFormat.h"
 
 #include <cstring>
@@ -162,20 +162,17 @@ void PreampBase::smoothGains() noexcept
     curve2.setPostGain(g[3]);
 }
 
-void PreampBase::runTubeStages(float* y, unsigned n, bool highCut,
-                               const AudioNonLinearCurve* secondStage) noexcept
+void PreampBase::runTubeStages(float* y, unsigned n, bool highCut, const AudioNonLinearCurve* secondStage,
+                               std::span<FiltBiQuad* const> before,
+                               std::span<FiltBiQuad* const> after) noexcept
 {
-    dc1.DCBlockProcess(y, y, n);
+    DcBlockSeries::runThenBlock(before, dc1, y, n);
     const auto stage = [&](float* x, unsigned k) noexcept
     {
         upFilter.vDSP_firProcess(x, x, k);
         curve1.vDSP_poly4BiasProcess(x, x, k);
-        dc2.DCBlockProcess(x, x, k);
-        if (highCut)
-        {
-            FiltBiQuad* const cuts[] = {&highCut1, &highCut2};
-            BiquadSeries::run(cuts, x, k);
-        }
+        FiltBiQuad* const cuts[] = {&highCut1, &highCut2};
+        DcBlockSeries::run(dc2, 1.0f, std::span(cuts).first(highCut ? 2 : 0), x, k);
         if (secondStage != nullptr)
             secondStage->vDSP_rationalProcess(x, x, k);
         else
@@ -183,5 +180,5 @@ void PreampBase::runTubeStages(float* y, unsigned n, bool highCut,
         downFilter.vDSP_firProcess(x, x, k);
     };
     AudioUpDn::runPieces(y, n, static_cast<unsigned>(factor), stage);
-    dc3.DCBlockProcess(y, y, n);
+    DcBlockSeries::run(dc3, 1.0f, after, y, n);
 }

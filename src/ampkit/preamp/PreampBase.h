@@ -7,6 +7,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FiltOnePole.h"
 
+#include <span>
 #include <string>
 
 // What the four configurable preamps share: a gain knob into two biased quartic tube stages
@@ -59,10 +60,12 @@ protected:
 
     // Audio thread. One glide step of the four gains, handed to the curves.
     void smoothGains() noexcept;
-    // DC1, up-sampling, anti-alias filter, curve 1, DC2, [high-cut pair], curve 2 or
-    // `secondStage` (a symmetric rational curve), anti-alias filter, down-sampling, DC3; in place.
-    void runTubeStages(float* y, unsigned n, bool highCut,
-                       const AudioNonLinearCurve* secondStage = nullptr) noexcept;
+    // The sections `before` and DC1 in one pass, up-sampling, anti-alias filter, curve 1, DC2,
+    // [high-cut pair], curve 2 or `secondStage` (a symmetric rational curve), anti-alias filter,
+    // down-sampling, DC3 and the sections `after` in one pass; in place.
+    void runTubeStages(float* y, unsigned n, bool highCut, const AudioNonLinearCurve* secondStage = nullptr,
+                       std::span<FiltBiQuad* const> before = {},
+                       std::span<FiltBiQuad* const> after = {}) noexcept;
 
     TabledGainKnob knob;
     FiltOnePole dc1, dc2, dc3;

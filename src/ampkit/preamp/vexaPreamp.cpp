@@ -134,23 +134,23 @@ std::wstring vexaPreamp::parameterText(int index)
     }
 }
 
-void vexaPreamp::runEqualisers(int first, float* y, unsigned n) noexcept
+size_t vexaPreamp::equalisersOn(int first, FiltBiQuad** on) noexcept
 {
-    FiltBiQuad* on[3];
     size_t count = 0;
     for (int b = first; b < first + 3; ++b)
         if (param(kEqSwitch[b]) != 0.0f)
             on[count++] = &eq[b];
-    BiquadSeries::run(std::span(on, count), y, n);
+    return count;
 }
 
 void vexaPreamp::processMono(float* y, int n) noexcept
 {
     const auto len = static_cast<unsigned>(n);
     smoothGains();
-    runEqualisers(0, y, len);
+    FiltBiQuad* pre[3];
+    BiquadSeries::run(std::span(pre, equalisersOn(0, pre)), y, len);
     knob.process(y, y, len);
-    (param(9) > 0.4f ? brightUp : brightDown).vDSP_process(y, y, len);
-    runTubeStages(y, len, true);
-    runEqualisers(3, y, len);
+    FiltBiQuad* const bright[] = {param(9) > 0.4f ? &brightUp : &brightDown};
+    FiltBiQuad* post[3];
+    runTubeStages(y, len, true, nullptr, bright, std::span(post, equalisersOn(3, post)));
 }

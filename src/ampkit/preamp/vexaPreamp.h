@@ -20,7 +20,8 @@ protected:
 private:
     // Index 0 .. 5 of the equaliser: pre low shelf, peak, high shelf, post low shelf, peak, high shelf.
     void setEqualiser(int band, float v) noexcept;
-    void runEqualisers(int first, float* y, unsigned n) noexcept;
+    // The switched-on sections of bands first .. first + 2, into on; returns how many.
+    size_t equalisersOn(int first, FiltBiQuad** on) noexcept;
 
     FiltBiQuad eq[6];
 };

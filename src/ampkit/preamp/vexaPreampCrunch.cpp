@@ -125,9 +125,11 @@ void vexaPreampCrunch::processMono(float* y, int n) noexcept
         highPass.vDSP_process(y, y, len);
     fixedLowShelf.vDSP_process(y, y, len);
     mixKnobs(y, len);
-    runTubeStages(y, len, false, diodeOn() ? &diode : nullptr);
+    FiltBiQuad* after[2];
+    size_t count = 0;
     if (param(13) != 0.0f)
-        depth.vDSP_process(y, y, len);
+        after[count++] = &depth;
     if (param(15) != 0.0f)
-        midScoop.vDSP_process(y, y, len);
+        after[count++] = &midScoop;
+    runTubeStages(y, len, false, diodeOn() ? &diode : nullptr, {}, std::span(after, count));
 }

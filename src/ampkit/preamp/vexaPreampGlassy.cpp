@@ -89,8 +89,7 @@ void vexaPreampGlassy::processMono(float* y, int n) noexcept
     if (brightOn())
         brightBoost.vDSP_process(y, y, len);
     knob.process(y, y, len);
-    (brightOn() ? brightUp : brightDown).vDSP_process(y, y, len);
-    runTubeStages(y, len, false);
-    bass.vDSP_process(y, y, len);
-    treble.vDSP_process(y, y, len);
+    FiltBiQuad* const bright[] = {brightOn() ? &brightUp : &brightDown};
+    FiltBiQuad* const tone[] = {&bass, &treble};
+    runTubeStages(y, len, false, nullptr, bright, tone);
 }

@@ -1,5 +1,7 @@
 #include "ampkit/preamp/vexaPreampMetal.h"
 
+#include "dsp/BiquadSeries.h"
+
 namespace
 {
 constexpr auto kParameters = uniformParameters<12>({0.5f});
@@ -95,12 +97,10 @@ void vexaPreampMetal::processMono(float* y, int n) noexcept
 {
     const auto len = static_cast<unsigned>(n);
     smoothGains();
-    for (FiltBiQuad* f : {&fixedLow, &fixedPeak, &fixedHigh})
-        f->vDSP_process(y, y, len);
+    FiltBiQuad* const fixed[] = {&fixedLow, &fixedPeak, &fixedHigh};
+    BiquadSeries::run(fixed, y, len);
     knob.process(y, y, len);
-    for (FiltBiQuad* f : {&lowMid, &presence, &brightDown})
-        f->vDSP_process(y, y, len);
-    runTubeStages(y, len, true);
-    for (FiltBiQuad* f : {&bass, &middle, &treble})
-        f->vDSP_process(y, y, len);
+    FiltBiQuad* const voicing[] = {&lowMid, &presence, &brightDown};
+    FiltBiQuad* const tone[] = {&bass, &middle, &treble};
+    runTubeStages(y, len, true, nullptr, voicing, tone);
 }

@@ -1,6 +1,5 @@
 #include "ampkit/transformer/vexaTransformer.h"
 
-#include "dsp/BiquadSeries.h"
 #include "dsp/PowerSupply.h"
 #include "dsp/Taper.h"
 
@@ -179,11 +178,11 @@ std::wstring vexaTransformer::parameterText(int index)
     }
 }
 
-float vexaTransformer::sagGainFor(bool solid, float env, float e, float c, float d, float k0) const noexcept
+float vexaTransformer::SagCurve::gain(float env, float thresholdDb) noexcept
 {
     const float m = std::max(env, 0.00001f); // the stored envelope is not floored
     if (!solid)
-        return threshold > m ? 1.0f : std::pow(m / std::pow(10.0f, thresholdDbSmoothed / 20.0f), e);
+        return threshold > m ? 1.0f : std::pow(m / thresholdAt(thresholdDb), e);
     constexpr float h = kKnee / 2.0f;
     if (m <= threshold - h)
         return 1.0f;
@@ -192,29 +191,62 @@ float vexaTransformer::sagGainFor(bool solid, float env, float e, float c, float
     return (std::min(1.0f, m) - threshold) * e + 1.0f;
 }
 
-void vexaTransformer::processMono(float* y, int n) noexcept
+float vexaTransformer::SagCurve::thresholdAt(float thresholdDb) noexcept
+{
+    // The smoothed threshold settles, so the power is taken again only when it moves.
+    if (!(thresholdDb == lastThresholdDb))
+    {
+        lastThresholdDb = thresholdDb;
+        lastThreshold = std::pow(10.0f, thresholdDb / 20.0f);
+    }
+    return lastThreshold;
+}
+
+vexaTransformer::SagCurve vexaTransformer::sagCurve() const noexcept
 {
     const float t = threshold;
-    const auto e = static_cast<float>(1.0 / sagRatio - 1.0);
-    const float c = (1.0f / sagRatio - 1.0f) / (2.0f * kKnee);
-    const float d = -2.0f * c * t;
-    const float k0 = 1.0f - c * t * t - t * d;
-    const bool solid = isSolidState(rectifierType);
+    SagCurve curve;
+    curve.solid = isSolidState(rectifierType);
+    curve.threshold = t;
+    curve.e = static_cast<float>(1.0 / sagRatio - 1.0);
+    curve.c = (1.0f / sagRatio - 1.0f) / (2.0f * kKnee);
+    curve.d = -2.0f * curve.c * t;
+    curve.k0 = 1.0f - curve.c * t * t - t * curve.d;
+    return curve;
+}
+
+// The smoothers, the envelope and both voicing filters in locals, in one pass: the output
+// buffer may not alias them, so they stay in registers.
+void vexaTransformer::processMono(float* y, int n) noexcept
+{
+    SagCurve curve = sagCurve();
+    const float outTarget = outputTarget, inTarget = inputTarget, thresholdTarget = thresholdInDb;
+    const float rise = attackCoeff, fall = releaseCoeff, level = rectifierLevel, makeupTarget = makeup;
+    float out = outputSmoothed, in = inputSmoothed, tdb = thresholdDbSmoothed, env = envelope;
+    float sag = currentSag;
+    float mk = makeupSmoother.getState();
+    const float mkCoeff = makeupSmoother.getB0();
+    BiquadStep peak = transformerPeak.blockStep(), shelf = transformerShelf.blockStep();
     for (int i = 0; i < n; ++i)
     {
-        outputSmoothed += (outputTarget - outputSmoothed) * kSmooth;
-        inputSmoothed += (inputTarget - inputSmoothed) * kSmooth;
-        thresholdDbSmoothed += (thresholdInDb - thresholdDbSmoothed) * kSmooth;
-        const float mk = makeupSmoother.processSmooth(makeup);
-        const float s = y[i] * inputSmoothed;
-        envelope -= releaseCoeff * envelope;
-        if (std::fabs(s) > envelope)
-            envelope += attackCoeff * (std::fabs(s) - envelope);
-        currentSag = sagGainFor(solid, envelope, e, c, d, k0);
-        const float out = solid ? s * currentSag : s * rectifierLevel * currentSag;
-        y[i] = out * outputSmoothed * mk;
+        out += (outTarget - out) * kSmooth;
+        in += (inTarget - in) * kSmooth;
+        tdb += (thresholdTarget - tdb) * kSmooth;
+        mk = (makeupTarget - mk) * mkCoeff + mk;
+        const float s = y[i] * in;
+        const float a = std::fabs(s);
+        env -= fall * env;
+        env = a > env ? env + rise * (a - env) : env; // no branch on the signal
+        sag = curve.gain(env, tdb);
+        const float v = curve.solid ? s * sag : s * level * sag;
+        y[i] = shelf.tick(peak.tick(v * out * mk));
     }
-    const auto len = static_cast<unsigned>(n);
-    FiltBiQuad* const voicing[] = {&transformerPeak, &transformerShelf};
-    BiquadSeries::run(voicing, y, len);
+    outputSmoothed = out;
+    inputSmoothed = in;
+    thresholdDbSmoothed = tdb;
+    envelope = env;
+    currentSag = sag;
+    makeupSmoother.setSmoothState(mk);
+    transformerPeak.keepBlockHistory(peak);
+    transformerShelf.keepBlockHistory(shelf);
 }

@@ -4,6 +4,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FiltOnePole.h"
 
+#include <limits>
 #include <string>
 
 // "vexa.transformer": input trim, rectifier sag (a tube rectifier's power law or a solid-state
@@ -40,8 +41,18 @@ private:
     void setRectifierTube(float v);
     void setTransformerType(float v) noexcept;
     void recomputeMakeup() noexcept;
-    // Tube power law or solid-state soft knee (width 0.7) at the envelope.
-    float sagGainFor(bool solid, float envelope, float e, float c, float d, float k0) const noexcept;
+    // Tube power law or solid-state soft knee (width 0.7) at the envelope, for one block.
+    struct SagCurve
+    {
+        bool solid = true;
+        float threshold = 0.5f, e = 0.0f, c = 0.0f, d = 0.0f, k0 = 1.0f;
+        float lastThresholdDb = std::numeric_limits<float>::quiet_NaN(), lastThreshold = 1.0f;
+
+        float gain(float env, float thresholdDb) noexcept;
+        // 10^(dB / 20), kept from the previous sample while the level stays.
+        float thresholdAt(float thresholdDb) noexcept;
+    };
+    SagCurve sagCurve() const noexcept;
 
     float threshold = 0.5f; // linear
     float thresholdInDb = 0.0f;
