@@ -7,6 +7,9 @@
 
 #include "platform/VectorKernelTable.h"
 
+#include <cstddef>
+#include <utility>
+
 namespace
 {
 using vexa::vec::OddRational2;
@@ -231,12 +234,112 @@ inline void store8(float* p, const v8& v) noexcept
     }
 }
 
+// c[0] + z (c[1] + z (c[2] + ...)), innermost first, unrolled in the source so that the loops
+// calling it vectorise.
+template <std::size_t... K>
+inline double seriesOf(double z, const double (&c)[vexa::vec::kResonantSeriesTerms],
+                       std::index_sequence<K...>) noexcept
+{
+    constexpr std::size_t last = vexa::vec::kResonantSeriesTerms - 1;
+    double r = c[last];
+    ((r = c[last - 1 - K] + z * r), ...);
+    return r;
+}
+
+inline double series(double z, const double (&c)[vexa::vec::kResonantSeriesTerms]) noexcept
+{
+    return seriesOf(z, c, std::make_index_sequence<vexa::vec::kResonantSeriesTerms - 1>{});
+}
+
+// sin w, cos w, sin^2 (w / 2) and cos^2 (w / 2).
+struct HalfAngle
+{
+    double sinW, cosW, sin2, cos2;
+};
+
+// The angles of a design, its series copied to locals so that the loops keep them in registers.
+struct DesignAngles
+{
+    double sinSeries[vexa::vec::kResonantSeriesTerms], cosSeries[vexa::vec::kResonantSeriesTerms];
+    float twoPi, rate;
+
+    explicit DesignAngles(const vexa::vec::ResonantDesign& d) noexcept : twoPi(d.twoPi), rate(d.rate)
+    {
+        __builtin_memcpy(sinSeries, d.sinSeries, sizeof sinSeries);
+        __builtin_memcpy(cosSeries, d.cosSeries, sizeof cosSeries);
+    }
+
+    // For frequency f, with w rounded as float.
+    HalfAngle of(float f) const noexcept
+    {
+        const float w = f * twoPi / rate;
+        const double x = 0.5 * static_cast<double>(w);
+        const double z = x * x;
+        const double s = x * series(z, sinSeries), c = series(z, cosSeries);
+        const double s2 = s * s, c2 = c * c;
+        return {2.0 * s * c, c2 - s2, s2, c2};
+    }
+};
+
+// The rows and f are declared apart (restrict parameters): otherwise the six pointers take more
+// alias checks than the vectoriser versions a loop for, and the loops stay scalar.
+
+// Low- or high-pass: b0 = b2 = (1 -+ cos w) / 2 / (1 + alpha).
+inline void passDesignLoop(const float* __restrict f, unsigned n, const vexa::vec::ResonantDesign& d,
+                           float* __restrict b0, float* __restrict b1, float* __restrict b2,
+                           float* __restrict a1, float* __restrict a2) noexcept
+{
+    const DesignAngles angles(d);
+    const bool low = d.kind == vexa::vec::ResonantDesign::Kind::LowPass;
+    const double sign = low ? 1.0 : -1.0;
+    const double twoQ = 2.0 * d.q;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const HalfAngle a = angles.of(f[i]);
+        const double alpha = a.sinW / twoQ;
+        const double inv = 1.0 / (1.0 + alpha);
+        const double b = (low ? a.sin2 : a.cos2) * inv;
+        b0[i] = b2[i] = static_cast<float>(b);
+        b1[i] = static_cast<float>(2.0 * sign * b);
+        a1[i] = static_cast<float>(-2.0 * a.cosW * inv);
+        a2[i] = static_cast<float>((1.0 - alpha) * inv);
+    }
+}
+
+inline void peakDesignLoop(const float* __restrict f, unsigned n, const vexa::vec::ResonantDesign& d,
+                           float* __restrict b0, float* __restrict b1, float* __restrict b2,
+                           float* __restrict a1, float* __restrict a2) noexcept
+{
+    const DesignAngles angles(d);
+    const double s = d.scale, qd = d.q, peakA = d.peakA;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const HalfAngle a = angles.of(f[i]);
+        const double alpha = a.sinW / qd;
+        const double inv = 1.0 / (1.0 + alpha / peakA);
+        b0[i] = static_cast<float>((1.0 + alpha * peakA) * s * inv);
+        b1[i] = static_cast<float>(-2.0 * a.cosW * s * inv);
+        b2[i] = static_cast<float>((1.0 - alpha * peakA) * s * inv);
+        a1[i] = static_cast<float>(-2.0 * a.cosW * inv);
+        a2[i] = static_cast<float>((1.0 - alpha / peakA) * inv);
+    }
+}
+
+void resonantDesignLoop(const float* f, unsigned n, const vexa::vec::ResonantDesign& d,
+                        const vexa::vec::BiquadRows& rows) noexcept
+{
+    if (d.kind == vexa::vec::ResonantDesign::Kind::Peak)
+        peakDesignLoop(f, n, d, rows.b0, rows.b1, rows.b2, rows.a1, rows.a2);
+    else
+        passDesignLoop(f, n, d, rows.b0, rows.b1, rows.b2, rows.a1, rows.a2);
+}
+
 using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, unsigned) noexcept;
 
 constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
                                                  ComplexMacSum complexMacSum = &complexMacSumLoop) noexcept
 {
-    return {name,     &oddRational2Loop, &splitRational3Loop, &firPairLoop,
-            &firLoop, &firSumLoop,       &firOldestFirstLoop, complexMacSum};
+    return {name,        &oddRational2Loop,   &splitRational3Loop, &firPairLoop,       &firLoop,
+            &firSumLoop, &firOldestFirstLoop, complexMacSum,       &resonantDesignLoop};
 }
 } // namespace

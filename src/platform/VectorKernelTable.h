@@ -20,6 +20,8 @@ struct KernelTable
     void (*firOldestFirst)(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept;
     void (*complexMacSum)(const float* x, const float* h, unsigned count, float* acc,
                           unsigned stride) noexcept;
+    void (*resonantDesign)(const float* f, unsigned n, const ResonantDesign& d,
+                           const BiquadRows& rows) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

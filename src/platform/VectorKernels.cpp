@@ -73,4 +73,9 @@ void complexMacSum(const float* x, const float* h, unsigned count, float* acc, u
 {
     kernels().complexMacSum(x, h, count, acc, stride);
 }
+
+void resonantDesign(const float* f, unsigned n, const ResonantDesign& d, const BiquadRows& rows) noexcept
+{
+    kernels().resonantDesign(f, n, d, rows);
+}
 } // namespace vexa::vec

@@ -51,4 +51,36 @@ void firOldestFirst(const float* x0, const float* c0, int p, float* y, unsigned 
 // imaginary parts; stride a multiple of 16. acc += sum over p < count of x_p h_p, bin by bin, with
 // x_p = x + 2 p stride and h_p = h + 2 p stride. acc overlaps neither x nor h.
 void complexMacSum(const float* x, const float* h, unsigned count, float* acc, unsigned stride) noexcept;
+
+// Terms of each series a resonant design takes.
+inline constexpr int kResonantSeriesTerms = 11;
+
+// A resonant biquad per sample (a0 = 1). For frequency f, w = f twoPi / rate is rounded as float;
+// then, in double precision, the half angle x = w / 2 gives sin x = x S(x^2) and cos x = C(x^2),
+// the series S and C in rising powers evaluated innermost first, and from them sin w, cos w and
+// 1 -+ cos w without cancellation. Low- and high-pass take alpha = sin w / (2 q); the peak takes
+// alpha = sin w / q, its gain peakA at the frequency and an overall scale.
+struct ResonantDesign
+{
+    enum class Kind
+    {
+        LowPass,
+        HighPass,
+        Peak
+    };
+    Kind kind;
+    float twoPi, rate;
+    double q, peakA, scale;
+    double sinSeries[kResonantSeriesTerms];
+    double cosSeries[kResonantSeriesTerms];
+};
+
+// Where each coefficient of sample i goes.
+struct BiquadRows
+{
+    float *b0, *b1, *b2, *a1, *a2;
+};
+
+// The coefficients for f[0 .. n - 1] into rows; the rows overlap neither f nor one another.
+void resonantDesign(const float* f, unsigned n, const ResonantDesign& d, const BiquadRows& rows) noexcept;
 } // namespace vexa::vec

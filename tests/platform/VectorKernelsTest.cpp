@@ -235,4 +235,66 @@ TEST(VectorKernels, ShapersFollowTheirFormulas)
         EXPECT_NEAR(b, split(x), 1e-4 * (1.0 + std::fabs(split(x)))) << x;
     }
 }
+// The resonant designs of every kind through one table over frequencies up to near Nyquist.
+Vec resonantDesigns(const KernelTable& t, unsigned n)
+{
+    using Kind = vexa::vec::ResonantDesign::Kind;
+    Vec f(n), out;
+    for (unsigned i = 0; i < n; ++i)
+        f[i] = 20.0f + 23000.0f * static_cast<float>((i * 37u) % 101u) / 100.0f;
+    for (Kind kind : {Kind::LowPass, Kind::HighPass, Kind::Peak})
+    {
+        vexa::vec::ResonantDesign d{kind, 6.2831855f, 48000.0f, 3.7, 7.94328213, 0.18883881, {}, {}};
+        double fact = 1.0;
+        for (int k = 0; k < vexa::vec::kResonantSeriesTerms; ++k)
+        {
+            d.cosSeries[k] = (k % 2 == 0 ? 1.0 : -1.0) / fact;
+            fact *= 2.0 * k + 1.0;
+            d.sinSeries[k] = (k % 2 == 0 ? 1.0 : -1.0) / fact;
+            fact *= 2.0 * k + 2.0;
+        }
+        Vec b0(n), b1(n), b2(n), a1(n), a2(n);
+        t.resonantDesign(f.data(), n, d, {b0.data(), b1.data(), b2.data(), a1.data(), a2.data()});
+        for (const Vec* v : {&b0, &b1, &b2, &a1, &a2})
+            out.insert(out.end(), v->begin(), v->end());
+    }
+    return out;
+}
+
+// Every form designs with the baseline's bits, and the designs are the textbook resonant
+// filters: the series stand in for the library's sine and cosine within rounding.
+TEST(VectorKernels, ResonantDesignsOfEveryFormAreTheBaselineAndTheFormulas)
+{
+    for (unsigned n : kLengths)
+    {
+        const Vec baseline = resonantDesigns(vexa::vec::baselineKernels, n);
+        for (const KernelTable* t : runnableForms())
+            EXPECT_TRUE(sameBits(resonantDesigns(*t, n), baseline)) << t->name << " n = " << n;
+    }
+    constexpr unsigned n = 101;
+    const Vec got = resonantDesigns(vexa::vec::kernels(), n);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float f = 20.0f + 23000.0f * static_cast<float>((i * 37u) % 101u) / 100.0f;
+        const double w = f * 6.2831855f / 48000.0f; // rounded as float, as the design does
+        const double sw = std::sin(w), cw = std::cos(w), peakA = 7.94328213, scale = 0.18883881;
+        const double pass = sw / (2.0 * 3.7), peak = sw / 3.7;
+        const double expected[3][5] = {
+            {(1.0 - cw) / 2.0, 1.0 - cw, (1.0 - cw) / 2.0, -2.0 * cw, 1.0 - pass},
+            {(1.0 + cw) / 2.0, -(1.0 + cw), (1.0 + cw) / 2.0, -2.0 * cw, 1.0 - pass},
+            {(1.0 + peak * peakA) * scale, -2.0 * cw * scale, (1.0 - peak * peakA) * scale, -2.0 * cw,
+             1.0 - peak / peakA}};
+        for (int kind = 0; kind < 3; ++kind)
+        {
+            const double a0 = kind == 2 ? 1.0 + peak / peakA : 1.0 + pass;
+            for (int c = 0; c < 5; ++c)
+            {
+                const double want = expected[kind][c] / a0;
+                EXPECT_NEAR(got[static_cast<size_t>(kind * 5 + c) * n + i], want,
+                            2e-7 * (1.0 + std::fabs(want)))
+                    << "kind " << kind << " coefficient " << c << " f " << f;
+            }
+        }
+    }
+}
 } // namespace

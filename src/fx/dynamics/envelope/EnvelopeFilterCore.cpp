@@ -3,6 +3,7 @@
 #include "dsp/BlockChunks.h"
 #include "dsp/LibCommon.h"
 #include "dsp/SineCosine.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +20,23 @@ float coefficientFor(float seconds) noexcept
     return static_cast<float>(1.0 - std::exp(-1.0 / static_cast<double>(samples)));
 }
 
-// The half angle's sine and cosine give those of w, and 1 -+ cos w without cancellation.
-struct Angle
-{
-    double sinW, cosW, sinHalf2, cosHalf2;
-};
+// The series of SineCosine in double precision, which the design kernel evaluates the same way.
+static_assert(SineCosine::detail::kTerms<double> == vexa::vec::kResonantSeriesTerms);
 
-// w = 2 pi f / rate, rounded as float.
-[[gnu::always_inline]] inline Angle angleOf(float f, float rate) noexcept
+vexa::vec::ResonantDesign designFor(EnvelopeFilterCore::Type type, float rate, double q,
+                                    double scale) noexcept
 {
-    const float w = f * (LibCommon::pi + LibCommon::pi) / rate;
-    const auto half = SineCosine::of(0.5 * static_cast<double>(w));
-    const double s2 = half.sin * half.sin, c2 = half.cos * half.cos;
-    return {2.0 * half.sin * half.cos, c2 - s2, s2, c2};
+    using Kind = vexa::vec::ResonantDesign::Kind;
+    const Kind kind = type == EnvelopeFilterCore::Type::LowPass    ? Kind::LowPass
+                      : type == EnvelopeFilterCore::Type::HighPass ? Kind::HighPass
+                                                                   : Kind::Peak;
+    vexa::vec::ResonantDesign d{kind, LibCommon::pi + LibCommon::pi, rate, q, kPeakA, scale, {}, {}};
+    for (int k = 0; k < vexa::vec::kResonantSeriesTerms; ++k)
+    {
+        d.sinSeries[k] = SineCosine::detail::kSin<double>[static_cast<std::size_t>(k)];
+        d.cosSeries[k] = SineCosine::detail::kCos<double>[static_cast<std::size_t>(k)];
+    }
+    return d;
 }
 } // namespace
 
@@ -100,36 +105,7 @@ void EnvelopeFilterCore::follow(const float* detector, unsigned n) noexcept
 void EnvelopeFilterCore::design(unsigned n, float rate) noexcept
 {
     Piece& p = piece;
-    if (type == Type::LowPass || type == Type::HighPass)
-    {
-        const bool low = type == Type::LowPass;
-        const double sign = low ? 1.0 : -1.0;
-        const double twoQ = 2.0 * static_cast<double>(q);
-        for (unsigned i = 0; i < n; ++i)
-        {
-            const Angle a = angleOf(p.f[i], rate);
-            const double alpha = a.sinW / twoQ;
-            const double inv = 1.0 / (1.0 + alpha);
-            const double b = (low ? a.sinHalf2 : a.cosHalf2) * inv; // (1 -+ cos w) / 2
-            p.b0[i] = p.b2[i] = static_cast<float>(b);
-            p.b1[i] = static_cast<float>(2.0 * sign * b);
-            p.a1[i] = static_cast<float>(-2.0 * a.cosW * inv);
-            p.a2[i] = static_cast<float>((1.0 - alpha) * inv);
-        }
-        return;
-    }
-    const double s = peakScale, qd = q;
-    for (unsigned i = 0; i < n; ++i)
-    {
-        const Angle a = angleOf(p.f[i], rate);
-        const double alpha = a.sinW / qd;
-        const double inv = 1.0 / (1.0 + alpha / kPeakA);
-        p.b0[i] = static_cast<float>((1.0 + alpha * kPeakA) * s * inv);
-        p.b1[i] = static_cast<float>(-2.0 * a.cosW * s * inv);
-        p.b2[i] = static_cast<float>((1.0 - alpha * kPeakA) * s * inv);
-        p.a1[i] = static_cast<float>(-2.0 * a.cosW * inv);
-        p.a2[i] = static_cast<float>((1.0 - alpha / kPeakA) * inv);
-    }
+    vexa::vec::resonantDesign(p.f, n, designFor(type, rate, q, peakScale), {p.b0, p.b1, p.b2, p.a1, p.a2});
 }
 
 void EnvelopeFilterCore::filter(const float* x, float* out, unsigned n) noexcept
