@@ -1,6 +1,9 @@
 #include "fx/dynamics/shelf/fxEQAttack.h"
 
+#include "dsp/BiquadSeries.h"
 #include "dsp/FxFormat.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -76,12 +79,13 @@ void fxEQAttack::processBlock(const IFxCommon::ProcessParam& p) noexcept
 
 void fxEQAttack::processPiece(const float* in, float* out, unsigned n) noexcept
 {
-    m_lowChain[0].vDSP_process(in, m_lowBand, n);
-    m_lowChain[1].vDSP_process(m_lowBand, m_lowBand, n);
-    m_lowChain[2].vDSP_process(m_lowBand, m_lowBand, n);
-    m_highChain[0].vDSP_process(in, m_highBand, n);
-    m_highChain[1].vDSP_process(m_highBand, m_highBand, n);
-    m_highChain[2].vDSP_process(m_highBand, m_highBand, n);
+    // Each band's three sections in one pass, so that their recursions overlap.
+    std::copy_n(in, n, m_lowBand);
+    std::copy_n(in, n, m_highBand);
+    FiltBiQuad* const low3[] = {&m_lowChain[0], &m_lowChain[1], &m_lowChain[2]};
+    FiltBiQuad* const high3[] = {&m_highChain[0], &m_highChain[1], &m_highChain[2]};
+    BiquadSeries::run(low3, m_lowBand, n);
+    BiquadSeries::run(high3, m_highBand, n);
     const double low = m_low, high = m_high, direct = m_direct;
     for (unsigned i = 0; i < n; ++i)
         out[i] = static_cast<float>(
