@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -93,26 +95,41 @@ inline void timeBlocks(vexa::fxrun::FxRunner& runner, PluckedStrings& strings, i
     }
 }
 
-// The CPU time of each of `timed` blocks of a plucked string through `runner` (in place, after
-// 400 blocks of warm-up), for effects whose work comes in bursts: counters mean_us, p99_us,
-// max_us, the worst block over the mean (max_over_mean) and rtf from the mean.
-inline void measureBlockTimes(benchmark::State& state, vexa::fxrun::FxRunner& runner, int frames,
-                              int timed = 10000)
+// Runners made afresh for each run of measureRepeatedBlocks, powered on for blocks of `frames`.
+using RunnerMaker = std::function<std::unique_ptr<vexa::fxrun::FxRunner>(int frames)>;
+
+// For effects whose work comes in bursts: the same 10,000 blocks of a plucked string (after 400
+// of warm-up) on three fresh runners in turn. A block's work is the same in each run, the
+// machine's interruptions are not: each block's least time of the three is its own cost.
+// Counters: mean_us, p99_us and max_us of those, max_over_mean, rtf from the mean of every run,
+// and raw_max_us, the longest block of any run.
+inline void measureRepeatedBlocks(benchmark::State& state, const RunnerMaker& make, int frames)
 {
-    constexpr float kRate = PluckedStrings::kRate;
-    PluckedStrings strings(frames);
-    for (int i = 0; i < 400; ++i)
-        runner.processBlock(strings.next(), 2, frames);
-    std::vector<double> seconds(static_cast<size_t>(timed));
+    constexpr int kRuns = 3;
+    constexpr int kTimed = 10000;
+    std::vector<double> least(kTimed, 1e9), seconds(kTimed);
+    double total = 0.0, rawMax = 0.0;
     for (auto _ : state)
-        timeBlocks(runner, strings, frames, seconds);
-    const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / timed;
-    std::sort(seconds.begin(), seconds.end());
+        for (int run = 0; run < kRuns; ++run)
+        {
+            const std::unique_ptr<vexa::fxrun::FxRunner> runner = make(frames);
+            PluckedStrings strings(frames);
+            for (int i = 0; i < 400; ++i)
+                runner->processBlock(strings.next(), 2, frames);
+            timeBlocks(*runner, strings, frames, seconds);
+            for (size_t i = 0; i < seconds.size(); ++i)
+                least[i] = std::min(least[i], seconds[i]);
+            total += std::accumulate(seconds.begin(), seconds.end(), 0.0);
+            rawMax = std::max(rawMax, *std::max_element(seconds.begin(), seconds.end()));
+        }
+    const double mean = std::accumulate(least.begin(), least.end(), 0.0) / kTimed;
+    std::sort(least.begin(), least.end());
     state.counters["mean_us"] = 1e6 * mean;
-    state.counters["p99_us"] = 1e6 * seconds[static_cast<size_t>(timed * 99 / 100)];
-    state.counters["max_us"] = 1e6 * seconds.back();
-    state.counters["max_over_mean"] = seconds.back() / mean;
-    state.counters["rtf"] = static_cast<double>(frames) / kRate / mean;
+    state.counters["p99_us"] = 1e6 * least[kTimed * 99 / 100];
+    state.counters["max_us"] = 1e6 * least.back();
+    state.counters["max_over_mean"] = least.back() / mean;
+    state.counters["raw_max_us"] = 1e6 * rawMax;
+    state.counters["rtf"] = static_cast<double>(frames) / PluckedStrings::kRate / (total / (kRuns * kTimed));
 }
 
 // Points the documents and resource folders at the given ones while it lives and puts the

@@ -1,6 +1,6 @@
 // CPU time of each block of "KELTO.FuzzFactory", whose pitch shifter does its work in bursts:
-// 48 kHz stereo through MultiChannelFx, 10,000 blocks of a plucked string. Counters mean_us,
-// p99_us, max_us, the worst block over the mean (max_over_mean) and rtf from the mean.
+// 48 kHz stereo through MultiChannelFx, counters as measureRepeatedBlocks gives them (worst block
+// beside the mean).
 // drive/one_at_a_time/<id>/<block>: the real-time factor of a drive model with a twin path
 // run the other way, one mono wrapper per channel, one after the other (compare fx/<id>/<block>).
 #include "dsp/LibCommon.h"
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -19,10 +20,14 @@ void octaveFuzzBlockTimes(benchmark::State& state)
 {
     const auto frames = static_cast<int>(state.range(0));
     vexa::fxrun::ScopedFloatMode flushDenormals(true);
-    vexa::fxrun::FxRunner runner("KELTO.FuzzFactory", PluckedStrings::kRate);
-    runner.setInPlace(true);
-    runner.powerOn(true, frames);
-    measureBlockTimes(state, runner, frames);
+    const auto start = [](int n)
+    {
+        auto runner = std::make_unique<vexa::fxrun::FxRunner>("KELTO.FuzzFactory", PluckedStrings::kRate);
+        runner->setInPlace(true);
+        runner->powerOn(true, n);
+        return runner;
+    };
+    measureRepeatedBlocks(state, start, frames);
 }
 
 void oneChannelAtATime(benchmark::State& state, const std::string& id)

@@ -9,10 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <numeric>
-#include <vector>
 
 namespace
 {
@@ -30,46 +27,14 @@ std::unique_ptr<FxRunner> started(const char* id, int character, int frames)
     return runner;
 }
 
-// The same 10,000 blocks (after 400 of warm-up) on three fresh instances in turn. A block's
-// work is the same in each run, the machine's interruptions are not: each block's least time of
-// the three is its own cost. Counters: mean_us, p99_us and max_us of those, max_over_mean, rtf
-// from the mean of every run, and raw_max_us, the longest block of any run.
-void measureRepeatedBlocks(benchmark::State& state, const char* id, int character, int frames)
-{
-    constexpr int kRuns = 3;
-    constexpr int kTimed = 10000;
-    std::vector<double> least(kTimed, 1e9), seconds(kTimed);
-    double total = 0.0, rawMax = 0.0;
-    for (auto _ : state)
-        for (int run = 0; run < kRuns; ++run)
-        {
-            auto runner = started(id, character, frames);
-            PluckedStrings strings(frames);
-            for (int i = 0; i < 400; ++i)
-                runner->processBlock(strings.next(), 2, frames);
-            timeBlocks(*runner, strings, frames, seconds);
-            for (size_t i = 0; i < seconds.size(); ++i)
-                least[i] = std::min(least[i], seconds[i]);
-            total += std::accumulate(seconds.begin(), seconds.end(), 0.0);
-            rawMax = std::max(rawMax, *std::max_element(seconds.begin(), seconds.end()));
-        }
-    const double mean = std::accumulate(least.begin(), least.end(), 0.0) / kTimed;
-    std::sort(least.begin(), least.end());
-    state.counters["mean_us"] = 1e6 * mean;
-    state.counters["p99_us"] = 1e6 * least[kTimed * 99 / 100];
-    state.counters["max_us"] = 1e6 * least.back();
-    state.counters["max_over_mean"] = least.back() / mean;
-    state.counters["raw_max_us"] = 1e6 * rawMax;
-    state.counters["rtf"] = static_cast<double>(frames) / PluckedStrings::kRate / (total / (kRuns * kTimed));
-}
-
 void runDelay(benchmark::State& state, const char* id, int character)
 {
     const auto frames = static_cast<int>(state.range(0));
     vexa::fxrun::ScopedFloatMode flushDenormals(true);
     if (character == kReverse)
     {
-        measureRepeatedBlocks(state, id, character, frames);
+        measureRepeatedBlocks(
+            state, [id, character](int n) { return started(id, character, n); }, frames);
         return;
     }
     const auto runner = started(id, character, frames);

@@ -8,16 +8,16 @@ OctaveUp::OctaveUp(std::unique_ptr<PitchShifter> shifter) : pitch(std::move(shif
 
 void OctaveUp::prepare()
 {
-    pitch->setSetting(PitchShifter::kUseAntiAliasFilter, 1);
-    pitch->setSetting(PitchShifter::kUseQuickSeek, 1);
-    pitch->setSetting(PitchShifter::kSequenceMs, 40);
-    pitch->setSetting(PitchShifter::kSeekWindowMs, 20);
-    pitch->setSetting(PitchShifter::kOverlapMs, 5);
-    pitch->setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
-    pitch->setChannels(1);
-    pitch->setRate(1.0);
-    pitch->setPitchOctaves(1.0);
-    pitch->prime(kMaxBlock);
+    pitch.setSetting(PitchShifter::kUseAntiAliasFilter, 1);
+    pitch.setSetting(PitchShifter::kUseQuickSeek, 1);
+    pitch.setSetting(PitchShifter::kSequenceMs, 40);
+    pitch.setSetting(PitchShifter::kSeekWindowMs, 20);
+    pitch.setSetting(PitchShifter::kOverlapMs, 5);
+    pitch.setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
+    pitch.setChannels(1);
+    pitch.setRate(1.0);
+    pitch.setPitchOctaves(1.0);
+    pitch.prime(kMaxBlock);
     lowPass.design(BiquadStage::Kind::LowPass, 0.0f, 3000.0f, 0.7f);
     highPass.design(BiquadStage::Kind::HighPass, 0.0f, 150.0f, 0.7f);
 }
@@ -25,8 +25,8 @@ void OctaveUp::prepare()
 const float* OctaveUp::process(const float* x, unsigned n) noexcept
 {
     std::copy(x, x + n, octave);
-    pitch->putSamples(octave, n);
-    pitch->receiveSamples(octave, n);
+    pitch.putSamples(octave, n);
+    pitch.receiveSamples(octave, n);
     DriveStages::run(octave, octave, n, highPass.stage(), lowPass.stage());
     return octave;
 }

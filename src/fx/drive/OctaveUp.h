@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/TwinLagShifter.h"
 #include "dsp/pitch/PitchShifter.h"
 #include "fx/drive/BiquadStage.h"
 
@@ -19,14 +20,17 @@ public:
     // Shifter settings and filters for LibCommon::sampleRate; grows the shifter's buffers.
     void prepare();
     // Drops what the shifter holds.
-    void clear() noexcept { pitch->clear(); }
+    void clear() noexcept { pitch.clear(); }
+    // The second channel's copy: its shifter is fed late from now on, so that its window work
+    // lands in other blocks than the first channel's.
+    void lagBehind() noexcept { pitch.lagBehind(); }
     // The filtered octave copy of x[0..n), n <= kMaxBlock; valid until the next call.
     const float* process(const float* x, unsigned n) noexcept;
 
-    const PitchShifter& shifter() const noexcept { return *pitch; }
+    const TwinLagShifter& shifter() const noexcept { return pitch; }
 
 private:
-    std::unique_ptr<PitchShifter> pitch;
+    TwinLagShifter pitch;
     BiquadStage highPass;
     BiquadStage lowPass;
     float octave[kMaxBlock] = {};

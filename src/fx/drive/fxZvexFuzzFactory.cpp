@@ -70,6 +70,15 @@ void fxZvexFuzzFactory::render(const float* in, float* out, unsigned n) noexcept
         renderPiece(in + done, out + done, std::min(kPiece, n - done), gain);
 }
 
+void fxZvexFuzzFactory::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
+                                   float* twinOut, unsigned n) noexcept
+{
+    auto& twin = static_cast<fxZvexFuzzFactory&>(twinFx);
+    twin.m_octave.lagBehind();
+    render(in, out, n);
+    twin.render(twinIn, twinOut, n);
+}
+
 void fxZvexFuzzFactory::renderPiece(const float* in, float* out, unsigned n,
                                     DriveStages::Bands& gain) noexcept
 {

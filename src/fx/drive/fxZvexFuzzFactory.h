@@ -37,6 +37,10 @@ protected:
     void prepareRate() override;
     void applyParameter(int index, float value) override;
     void render(const float* in, float* out, unsigned n) noexcept override;
+    // One channel after the other, the twin's octave shifter fed late (see OctaveUp::lagBehind).
+    bool hasTwinPath() const noexcept override { return true; }
+    void renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
+                    unsigned n) noexcept override;
 
 private:
     static constexpr unsigned kPiece = OctaveUp::kMaxBlock;

@@ -205,29 +205,58 @@ TEST_F(FuzzModels, OctaveOfA220HzSineIs440Hz)
     EXPECT_GT(up, 4.0 * amplitudeAt(out, 48000.0, 220.0, 9600));
 }
 
+// Also for the second channel's copy, whose shifter holds input back.
 TEST_F(FuzzModels, ClearedShifterHoldsNothing)
 {
     LibCommon::sampleRate = 48000.0f;
     const std::vector<float> tone = SignalGenerator::sine(48000.0, 220.0, 9600, 0.5f);
     const std::vector<float> quiet(38 * 128, 0.0f);
-    double held[2] = {};
-    for (bool cleared : {false, true})
+    for (bool lagging : {false, true})
     {
-        OctaveUp octave(std::make_unique<SoundTouchShifter>());
-        octave.prepare();
-        for (size_t done = 0; done < tone.size(); done += 128)
-            octave.process(tone.data() + done, 128);
-        if (cleared)
-            octave.clear();
-        for (size_t done = 0; done < quiet.size(); done += 128)
+        double held[2] = {};
+        for (bool cleared : {false, true})
         {
-            const float* block = octave.process(quiet.data() + done, 128);
-            for (int i = 0; done >= 960 && i < 128; ++i) // after the filters' ringing
-                held[cleared] = std::max(held[cleared], static_cast<double>(std::fabs(block[i])));
+            OctaveUp octave(std::make_unique<SoundTouchShifter>());
+            octave.prepare();
+            if (lagging)
+                octave.lagBehind();
+            for (size_t done = 0; done < tone.size(); done += 128)
+                octave.process(tone.data() + done, 128);
+            if (cleared)
+                octave.clear();
+            for (size_t done = 0; done < quiet.size(); done += 128)
+            {
+                const float* block = octave.process(quiet.data() + done, 128);
+                for (int i = 0; done >= 960 && i < 128; ++i) // after the filters' ringing
+                    held[cleared] = std::max(held[cleared], static_cast<double>(std::fabs(block[i])));
+            }
         }
+        EXPECT_GT(held[0], 0.05) << lagging;
+        EXPECT_LT(held[1], 1e-4) << lagging;
     }
-    EXPECT_GT(held[0], 0.05);
-    EXPECT_LT(held[1], 1e-4);
+}
+
+// The stereo wrapper feeds the second channel's shifter late; each channel still comes out as
+// a lone instance gives it, at rates and block lengths either side of the octave path's piece.
+TEST_F(FuzzModels, FuzzFactoryChannelsAreWhatALoneInstanceGives)
+{
+    const int frames = 24000;
+    const std::vector<float> l = SignalGenerator::pluck(48000.0, 196.0, frames, 9);
+    const std::vector<float> r = SignalGenerator::pluck(48000.0, 146.83, frames, 4);
+    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+        for (int block : {37, 128, 600})
+        {
+            auto stereo = started("KELTO.FuzzFactory", rate, 2);
+            auto left = started("KELTO.FuzzFactory", rate, 1), right = started("KELTO.FuzzFactory", rate, 1);
+            for (FxHarness* fx : {stereo.get(), left.get(), right.get()})
+                fx->fx().setParameter(4, 1.0f);
+            const Signal both = stereo->run({l, r}, block);
+            const auto* second = dynamic_cast<const fxZvexFuzzFactory*>(stereo->fx().instance(1));
+            ASSERT_NE(second, nullptr);
+            EXPECT_TRUE(second->octave().shifter().lagging());
+            EXPECT_TRUE(sameSamples({both[0]}, left->run({l}, block))) << rate << " " << block;
+            EXPECT_TRUE(sameSamples({both[1]}, right->run({r}, block))) << rate << " " << block;
+        }
 }
 
 TEST_F(FuzzModels, GainStagesHaveATableAtEveryRate)

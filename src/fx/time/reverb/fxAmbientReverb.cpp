@@ -46,16 +46,16 @@ void fxAmbientReverb::onSampleRateChanged()
 {
     m_chorus.prepare();
     m_phaser.clear();
-    m_shifter->setSetting(PitchShifter::kUseAntiAliasFilter, 1);
-    m_shifter->setSetting(PitchShifter::kUseQuickSeek, 1);
-    m_shifter->setSetting(PitchShifter::kSequenceMs, 50);
-    m_shifter->setSetting(PitchShifter::kSeekWindowMs, 25);
-    m_shifter->setSetting(PitchShifter::kOverlapMs, 5);
-    m_shifter->setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
-    m_shifter->setChannels(1);
-    m_shifter->setRate(1.0);
-    m_shifter->setPitchOctaves(1.0);
-    m_shifter->prime(kPiece);
+    m_shifter.setSetting(PitchShifter::kUseAntiAliasFilter, 1);
+    m_shifter.setSetting(PitchShifter::kUseQuickSeek, 1);
+    m_shifter.setSetting(PitchShifter::kSequenceMs, 50);
+    m_shifter.setSetting(PitchShifter::kSeekWindowMs, 25);
+    m_shifter.setSetting(PitchShifter::kOverlapMs, 5);
+    m_shifter.setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
+    m_shifter.setChannels(1);
+    m_shifter.setRate(1.0);
+    m_shifter.setPitchOctaves(1.0);
+    m_shifter.prime(kPiece);
     m_shimmerHighPass.setHP(0.0f, 150.0f, 0.7f);
     m_shimmerLowPass.setLP(0.0f, 3000.0f, 0.7f);
     m_taps.clear();
@@ -127,7 +127,7 @@ void fxAmbientReverb::reset()
 void fxAmbientReverb::clearPoisoned() noexcept
 {
     m_chorus.prepare();
-    m_shifter->clear();
+    m_shifter.clear();
     std::fill(std::begin(m_fShimmer), std::end(m_fShimmer), 0.0f);
     for (FiltBiQuad* f : {&m_tapShelf, &m_reverbShelf, &m_tone, &m_shimmerHighPass, &m_shimmerLowPass})
         f->clearBuffer();
@@ -214,8 +214,8 @@ void fxAmbientReverb::takeShimmer(const float* reverb, int n) noexcept
 {
     const auto count = static_cast<unsigned>(n);
     std::memcpy(m_fShimmer, reverb, count * sizeof(float));
-    m_shifter->putSamples(m_fShimmer, count);
-    m_shifter->receiveSamples(m_fShimmer, count);
+    m_shifter.putSamples(m_fShimmer, count);
+    m_shifter.receiveSamples(m_fShimmer, count);
     BiquadStep highPass = m_shimmerHighPass.blockStep(), lowPass = m_shimmerLowPass.blockStep();
     for (unsigned j = 0; j < count; ++j)
         m_fShimmer[j] = lowPass.tick(highPass.tick(m_fShimmer[j]));
@@ -227,6 +227,7 @@ void fxAmbientReverb::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessP
                                        const IFxCommon::ProcessParam& theirs) noexcept
 {
     auto& other = static_cast<fxAmbientReverb&>(twin);
+    other.lagShifter();
     const bool plain = m_iType == 0 || m_iType == 2;
     if (mine.iFrames != theirs.iFrames || mine.iFrames <= 0 || m_iType != other.m_iType || !plain)
     {

@@ -3,6 +3,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "dsp/OutputGuard.h"
+#include "dsp/TwinLagShifter.h"
 #include "dsp/pitch/PitchShifter.h"
 #include "fx/time/reverb/AmbientChorus.h"
 #include "fx/time/reverb/AmbientPhaser.h"
@@ -38,6 +39,9 @@ public:
     float shimmerGain() const noexcept { return m_fShimmerGain; }
     const AmbientChorus& chorus() const noexcept { return m_chorus; }
     int tapLength(int tap) const noexcept { return m_taps.tapLength(tap); }
+    // The second channel's shimmer: its shifter is fed late from now on, so that its window work
+    // lands in other blocks than the first channel's. The twin path calls it on its twin.
+    void lagShifter() noexcept { m_shifter.lagBehind(); }
     // The largest magnitude of the shimmer the next block takes.
     float shimmerPeak() const noexcept;
 
@@ -70,7 +74,7 @@ private:
     bool shimmers() const noexcept { return m_iType == 2 || m_iType == 3; }
     void clearPoisoned() noexcept;
 
-    std::unique_ptr<PitchShifter> m_shifter;
+    TwinLagShifter m_shifter;
     EarlyTapLine m_taps;
     revmodel m_reverb;
     FiltBiQuad m_tapShelf, m_reverbShelf, m_tone;

@@ -1,0 +1,8 @@
+#include "dsp/TwinLagShifter.h"
+
+#include <utility>
+
+TwinLagShifter::TwinLagShifter(std::unique_ptr<PitchShifter> wrapped)
+    : direct(wrapped.get()), staggered(std::move(wrapped)), feed(direct)
+{
+}
