@@ -20,6 +20,8 @@ struct KernelTable
     void (*firOldestFirst)(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept;
     void (*complexMacSum)(const float* x, const float* h, unsigned count, float* acc,
                           unsigned stride) noexcept;
+    void (*firLanesStrided)(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
+                            unsigned first) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

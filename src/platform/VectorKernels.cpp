@@ -73,4 +73,10 @@ void complexMacSum(const float* x, const float* h, unsigned count, float* acc, u
 {
     kernels().complexMacSum(x, h, count, acc, stride);
 }
+
+void firLanesStrided(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
+                     unsigned first) noexcept
+{
+    kernels().firLanesStrided(x, r, p, y, n, step, first);
+}
 } // namespace vexa::vec
