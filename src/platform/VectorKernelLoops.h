@@ -196,6 +196,29 @@ inline void store8(float* p, const v8& v) noexcept
     __builtin_memcpy(p, &v, sizeof v);
 }
 
+// Each output's taps in eight lanes, lane k taking taps k, k + 8, ..., the lanes then added in
+// order: one vector accumulator whatever the width.
+void firLanesStridedLoop(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
+                         unsigned first) noexcept
+{
+    for (unsigned j = first; j < n; j += step)
+    {
+        const float* oldest = x + j - (p - 1);
+        v8 s = {};
+        for (int i = 0; i < p; i += 8)
+        {
+            v8 a, b;
+            load8(a, r + i);
+            load8(b, oldest + i);
+            s += a * b;
+        }
+        float total = 0.0f;
+        for (int k = 0; k < 8; ++k)
+            total += s[k];
+        y[j] = total;
+    }
+}
+
 // Sixteen bins at a time, in named registers; each partition's product is added to the running
 // sum, partition by partition, as a plain loop does. Unused in the unit that brings its own.
 [[maybe_unused]] void complexMacSumLoop(const float* x, const float* h, unsigned count, float* acc,
@@ -339,7 +362,7 @@ using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, uns
 constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
                                                  ComplexMacSum complexMacSum = &complexMacSumLoop) noexcept
 {
-    return {name,        &oddRational2Loop,   &splitRational3Loop, &firPairLoop,       &firLoop,
-            &firSumLoop, &firOldestFirstLoop, complexMacSum,       &resonantDesignLoop};
+    return {name,        &oddRational2Loop,   &splitRational3Loop, &firPairLoop,        &firLoop,
+            &firSumLoop, &firOldestFirstLoop, complexMacSum,       &resonantDesignLoop, &firLanesStridedLoop};
 }
 } // namespace

@@ -22,6 +22,8 @@ struct KernelTable
                           unsigned stride) noexcept;
     void (*resonantDesign)(const float* f, unsigned n, const ResonantDesign& d,
                            const BiquadRows& rows) noexcept;
+    void (*firLanesStrided)(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
+                            unsigned first) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

@@ -78,4 +78,10 @@ void resonantDesign(const float* f, unsigned n, const ResonantDesign& d, const B
 {
     kernels().resonantDesign(f, n, d, rows);
 }
+
+void firLanesStrided(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
+                     unsigned first) noexcept
+{
+    kernels().firLanesStrided(x, r, p, y, n, step, first);
+}
 } // namespace vexa::vec

@@ -46,6 +46,11 @@ void firSum(const float* x0, const float* c0, const float* x1, const float* c1, 
 // y from the p taps c0 over x0 as fir() gives it, but each output sums from its oldest input (tap
 // p - 1) to its newest, the order of the platform convolution vDSP_conv.
 void firOldestFirst(const float* x0, const float* c0, int p, float* y, unsigned m) noexcept;
+// y[j] for j = first, first + step, ... below n (step >= 1): the p taps r, oldest input first (p a
+// multiple of 8), over the p inputs ending at x[j]. Lane k sums taps k, k + 8, ... in order and
+// the eight lanes are then added in order from lane 0. Other outputs are left as they are.
+void firLanesStrided(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
+                     unsigned first) noexcept;
 
 // Spectra in split form, each 2 * stride floats: the real parts of `stride` bins, then their
 // imaginary parts; stride a multiple of 16. acc += sum over p < count of x_p h_p, bin by bin, with

@@ -72,7 +72,11 @@ Vec runAll(const KernelTable& t, unsigned n)
     t.fir(fx.data() + p, c1.data(), p, y.data(), n);
     t.firSum(fx.data() + p, c1.data(), fx.data() + p - 1, c0.data(), p, y2.data(), n);
     t.firOldestFirst(fx.data() + p, c1.data(), p, y3.data(), n);
-    for (const Vec* v : {&y0, &y1, &y, &y2, &y3})
+    // Every third output of eight-lane 16 taps, the others left as they were.
+    Vec y4(n, 7.0f);
+    if (n >= 15)
+        t.firLanesStrided(fx.data() + 15, fx.data() + n, 16, y4.data(), n - 15, 3, 1);
+    for (const Vec* v : {&y0, &y1, &y, &y2, &y3, &y4})
         out.insert(out.end(), v->begin(), v->end());
     return out;
 }

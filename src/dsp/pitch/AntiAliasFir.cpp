@@ -1,5 +1,7 @@
 #include "dsp/pitch/AntiAliasFir.h"
 
+#include "platform/VectorKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -66,45 +68,29 @@ void AntiAliasFir::filterChunk(float* samples, int n, int step, int phase) noexc
     if (delayOnly || step > 1)
         std::copy(x - kDelay, x - kDelay + n, samples);
     if (!delayOnly && step > 1)
-        for (int j = phase; j < n; j += step)
-            samples[j] = filterOne(x + j);
+        vexa::vec::firLanesStrided(x, reversed.data(), kTaps, samples, static_cast<unsigned>(n),
+                                   static_cast<unsigned>(step), static_cast<unsigned>(phase));
     else if (!delayOnly)
         filterAll(x, samples, n);
     std::copy(x + n - kHistory, x + n, line.data());
 }
 
-// y[j] = sum of taps[i] x[j - i], eight outputs at a time held in registers across the taps.
+// y[j] = sum of taps[i] x[j - i], summed in tap order for whole groups of eight outputs; the rest
+// as filterOne sums them.
 void AntiAliasFir::filterAll(const float* x, float* y, int n) const noexcept
 {
-    int j = 0;
-    for (; j + kLanes <= n; j += kLanes)
-    {
-        std::array<float, kLanes> sum{};
-        for (int i = 0; i < kTaps; ++i)
-        {
-            const float t = taps[static_cast<size_t>(i)];
-            const float* xi = x + j - i;
-            for (int k = 0; k < kLanes; ++k)
-                sum[static_cast<size_t>(k)] += t * xi[k];
-        }
-        std::copy(sum.begin(), sum.end(), y + j);
-    }
-    for (; j < n; ++j)
+    const int whole = n - n % kLanes;
+    vexa::vec::fir(x, taps.data(), kTaps, y, static_cast<unsigned>(whole));
+    for (int j = whole; j < n; ++j)
         y[j] = filterOne(x + j);
 }
 
 // One output, its taps in eight running sums.
 float AntiAliasFir::filterOne(const float* newest) const noexcept
 {
-    const float* oldest = newest - (kTaps - 1);
-    std::array<float, kLanes> sum{};
-    for (int i = 0; i < kTaps; i += kLanes)
-        for (int k = 0; k < kLanes; ++k)
-            sum[static_cast<size_t>(k)] += reversed[static_cast<size_t>(i + k)] * oldest[i + k];
-    float total = 0.0f;
-    for (float partial : sum)
-        total += partial;
-    return total;
+    float y = 0.0f;
+    vexa::vec::firLanesStrided(newest, reversed.data(), kTaps, &y, 1, 1, 0);
+    return y;
 }
 
 void AntiAliasFir::clear() noexcept
