@@ -24,3 +24,17 @@ void PitchShifter::prime(unsigned maxBlock)
     }
     clear();
 }
+
+void PitchShifter::setUpVoice(unsigned rate, StretchWindows windows, double octaves, unsigned maxBlock)
+{
+    setSetting(kUseAntiAliasFilter, 1);
+    setSetting(kUseQuickSeek, 1);
+    setSetting(kSequenceMs, windows.sequenceMs);
+    setSetting(kSeekWindowMs, windows.seekWindowMs);
+    setSetting(kOverlapMs, windows.overlapMs);
+    setSampleRate(rate);
+    setChannels(1);
+    setRate(1.0);
+    setPitchOctaves(octaves);
+    prime(maxBlock);
+}

@@ -35,4 +35,13 @@ public:
     // Grows the buffers for blocks of up to maxBlock frames by feeding and draining silence,
     // then clears. Not the audio thread.
     void prime(unsigned maxBlock);
+
+    // The time stretch's windows, in milliseconds.
+    struct StretchWindows
+    {
+        int sequenceMs, seekWindowMs, overlapMs;
+    };
+    // One channel at `rate`: anti-alias filter and quick seek on, these windows, no rate change,
+    // `octaves` of shift, primed for blocks of up to maxBlock frames. Not the audio thread.
+    void setUpVoice(unsigned rate, StretchWindows windows, double octaves, unsigned maxBlock);
 };

@@ -8,16 +8,7 @@ OctaveUp::OctaveUp(std::unique_ptr<PitchShifter> shifter) : pitch(std::move(shif
 
 void OctaveUp::prepare()
 {
-    pitch.setSetting(PitchShifter::kUseAntiAliasFilter, 1);
-    pitch.setSetting(PitchShifter::kUseQuickSeek, 1);
-    pitch.setSetting(PitchShifter::kSequenceMs, 40);
-    pitch.setSetting(PitchShifter::kSeekWindowMs, 20);
-    pitch.setSetting(PitchShifter::kOverlapMs, 5);
-    pitch.setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
-    pitch.setChannels(1);
-    pitch.setRate(1.0);
-    pitch.setPitchOctaves(1.0);
-    pitch.prime(kMaxBlock);
+    pitch.setUpVoice(static_cast<unsigned>(LibCommon::sampleRate), {40, 20, 5}, 1.0, kMaxBlock);
     lowPass.design(BiquadStage::Kind::LowPass, 0.0f, 3000.0f, 0.7f);
     highPass.design(BiquadStage::Kind::HighPass, 0.0f, 150.0f, 0.7f);
 }

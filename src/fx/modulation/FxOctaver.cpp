@@ -26,16 +26,7 @@ FxOctaver::FxOctaver(std::unique_ptr<PitchShifter> downShifter, std::unique_ptr<
 
 void FxOctaver::setUp(PitchShifter& voice, double octaves)
 {
-    voice.setSetting(PitchShifter::kUseAntiAliasFilter, 1);
-    voice.setSetting(PitchShifter::kUseQuickSeek, 1);
-    voice.setSetting(PitchShifter::kSequenceMs, 40);
-    voice.setSetting(PitchShifter::kSeekWindowMs, 15);
-    voice.setSetting(PitchShifter::kOverlapMs, 8);
-    voice.setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
-    voice.setChannels(1);
-    voice.setRate(1.0);
-    voice.setPitchOctaves(octaves);
-    voice.prime(kPiece);
+    voice.setUpVoice(static_cast<unsigned>(LibCommon::sampleRate), {40, 15, 8}, octaves, kPiece);
 }
 
 void FxOctaver::onSampleRateChanged()

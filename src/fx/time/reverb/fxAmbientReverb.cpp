@@ -46,16 +46,7 @@ void fxAmbientReverb::onSampleRateChanged()
 {
     m_chorus.prepare();
     m_phaser.clear();
-    m_shifter.setSetting(PitchShifter::kUseAntiAliasFilter, 1);
-    m_shifter.setSetting(PitchShifter::kUseQuickSeek, 1);
-    m_shifter.setSetting(PitchShifter::kSequenceMs, 50);
-    m_shifter.setSetting(PitchShifter::kSeekWindowMs, 25);
-    m_shifter.setSetting(PitchShifter::kOverlapMs, 5);
-    m_shifter.setSampleRate(static_cast<unsigned>(LibCommon::sampleRate));
-    m_shifter.setChannels(1);
-    m_shifter.setRate(1.0);
-    m_shifter.setPitchOctaves(1.0);
-    m_shifter.prime(kPiece);
+    m_shifter.setUpVoice(static_cast<unsigned>(LibCommon::sampleRate), {50, 25, 5}, 1.0, kPiece);
     m_shimmerHighPass.setHP(0.0f, 150.0f, 0.7f);
     m_shimmerLowPass.setLP(0.0f, 3000.0f, 0.7f);
     m_taps.clear();
