@@ -5,6 +5,7 @@
 #include "dsp/GainKnob.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/InputTaps.h"
 #include "fx/drive/OversampledShaper.h"
 
 #include <tuple>
@@ -48,36 +49,23 @@ private:
     // Once per block: the smoothers and the drive knob's glide, loaded into the fused stages.
     void beginBlock() noexcept;
 
-    // Fused stages that write or read the dry input of the piece, one sample per tick.
-    struct KeepDry // stores the guarded input
-    {
-        float* at;
-        float tick(float x) noexcept
-        {
-            *at++ = x;
-            return x;
-        }
-    };
-    struct MixDry // (dry x input + wet x processed) x level
-    {
-        const float* at;
-        float dry, wet, level;
-        float tick(float x) noexcept { return (dry * *at++ + wet * x) * level; }
-    };
-
     // go(the stages before the tube stages in two runs, those after them) for one piece: one
     // loop over all of the former would hold more states than there are registers.
     template <class Go> void voice(Go&& go) noexcept
     {
         DriveStages::Admit admit;
-        KeepDry keep{m_dry};
-        MixDry mix{m_dry, 1.0f - m_fMix, m_fMix, m_fLevel};
+        DriveStages::KeepInput keep{m_dry};
+        DriveStages::MixInput mix{m_dry, 1.0f - m_fMix, m_fMix, m_fLevel};
         go(std::tie(admit, keep, m_driveBands, m_lowCut), std::tie(m_low, m_mid, m_highMid, m_inputDc),
            std::tie(m_outputDc, m_bass, m_treble, m_highCut, mix));
     }
     void shape(float* x, unsigned n) noexcept;
     void renderPiece(const float* in, float* out, unsigned n) noexcept;
     void shapePairs(float* first, float* second, unsigned m) noexcept;
+    // shape() on both channels, in pieces of one shaper chunk.
+    void shapeTwin(fxPSA1& twin, float* x, float* twinX, unsigned n) noexcept;
+    void shapeTwinPairs(fxPSA1& twin, float* first, float* second, float* twinFirst, float* twinSecond,
+                        unsigned m) noexcept;
 
     GainKnob m_drive;                // the table, its interpolation and the gain glide
     DriveStages::Bands m_driveBands; // the split, run fused; loaded from m_drive per block

@@ -3,6 +3,7 @@
 #include "fx/drive/DriveCurve.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/InputTaps.h"
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/SansampToneStack.h"
 #include "fx/drive/ToneKnob.h"
@@ -42,36 +43,14 @@ protected:
 private:
     static constexpr unsigned kPiece = 512;
 
-    // Fused stages that read or write the clean input of the piece, one sample per tick.
-    struct KeepClean // stores the guarded input
-    {
-        float* at;
-        float tick(float x) noexcept
-        {
-            *at++ = x;
-            return x;
-        }
-    };
-    struct AddClean
-    {
-        const float* at;
-        float tick(float x) noexcept { return x + *at++; }
-    };
-    struct BlendClean // wet x processed + dry x clean
-    {
-        const float* at;
-        float wet, dry;
-        float tick(float x) noexcept { return wet * x + dry * *at++; }
-    };
-
     // go(the stages before the shaper, those after it in two runs) for one piece: one loop over
     // all of the latter would hold more states than there are registers.
     template <class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
     {
         DriveStages::Admit admit;
-        KeepClean keep{m_clean};
-        AddClean add{m_clean};
-        BlendClean blend{m_clean, m_fBlend, 1.0f - m_fBlend};
+        DriveStages::KeepInput keep{m_clean};
+        DriveStages::AddInput add{m_clean};
+        DriveStages::BlendInput blend{m_clean, m_fBlend, 1.0f - m_fBlend};
         DriveStages::Scale level{m_fLevel};
         go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass, presence, m_drive),
            std::tie(m_dcBlock, add, m_lowBoost, m_lowPass1, m_lowPass2),
