@@ -50,21 +50,21 @@ void AntiAliasFir::design(double cutoff) noexcept
     std::reverse_copy(taps.begin(), taps.end(), reversed.begin());
 }
 
-void AntiAliasFir::process(float* samples, int n, int step, int phase) noexcept
+void AntiAliasFir::process(const float* in, float* out, int n, int step, int phase) noexcept
 {
     for (int from = 0; from < n; from += kChunk)
     {
         const int count = std::min(kChunk, n - from);
-        filterChunk(samples + from, count, step, phase);
+        filterChunk(in + from, out + from, count, step, phase);
         phase = ((phase - count) % step + step) % step;
     }
 }
 
-void AntiAliasFir::filterChunk(float* samples, int n, int step, int phase) noexcept
+void AntiAliasFir::filterChunk(const float* in, float* samples, int n, int step, int phase) noexcept
 {
     constexpr int kHistory = kTaps - 1;
     float* x = line.data() + kHistory;
-    std::copy(samples, samples + n, x);
+    std::copy(in, in + n, x);
     if (delayOnly || step > 1)
         std::copy(x - kDelay, x - kDelay + n, samples);
     if (!delayOnly && step > 1)

@@ -130,6 +130,30 @@ void fxPOG2PolyOctaver::processBlock(const IFxCommon::ProcessParam& p) noexcept
         return;
     ModulationBlock::forEachPiece(p.iFrames,
                                   [&](int from, int n) { piece(p.in[0] + from, p.out[0] + from, n); });
+    finishBlock(p);
+}
+
+void fxPOG2PolyOctaver::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                         const IFxCommon::ProcessParam& theirs) noexcept
+{
+    auto& other = static_cast<fxPOG2PolyOctaver&>(twin);
+    ModulationBlock::forEachPiece(mine.iFrames,
+                                  [&](int from, int n)
+                                  {
+                                      const float* x = mine.in[0] + from;
+                                      const float* u = theirs.in[0] + from;
+                                      front(x, n);
+                                      other.front(u, n);
+                                      lowPassVoices(other, n);
+                                      back(x, mine.out[0] + from, n);
+                                      other.back(u, theirs.out[0] + from, n);
+                                  });
+    finishBlock(mine);
+    other.finishBlock(theirs);
+}
+
+void fxPOG2PolyOctaver::finishBlock(const IFxCommon::ProcessParam& p) noexcept
+{
     guard.finish(p.out[0], std::max(0, p.iFrames));
     ModulationBlock::finish(p, 1);
 }
@@ -197,20 +221,47 @@ void fxPOG2PolyOctaver::runVoices(int n) noexcept
         for (int j = 0; j < n; ++j)
             out[static_cast<size_t>(j)] *= level;
     }
+}
+
+void fxPOG2PolyOctaver::lowPassVoices(int n) noexcept
+{
     FiltBiQuad* const filters[kVoices] = {&voiceLowPass[0], &voiceLowPass[1], &voiceLowPass[2],
                                           &voiceLowPass[3]};
     float* const buffers[kVoices] = {voiceOut[0].data(), voiceOut[1].data(), voiceOut[2].data(),
                                      voiceOut[3].data()};
-    FiltBiQuad::processFour(filters, buffers, count);
+    FiltBiQuad::processFour(filters, buffers, static_cast<unsigned>(n));
 }
 
-void fxPOG2PolyOctaver::piece(const float* x, float* y, int n) noexcept
+// The two channels' voice low-passes, eight recursions, run in one pass.
+void fxPOG2PolyOctaver::lowPassVoices(fxPOG2PolyOctaver& twin, int n) noexcept
 {
-    const auto count = static_cast<unsigned>(n);
+    FiltBiQuad* const filters[2 * kVoices] = {
+        &voiceLowPass[0],      &voiceLowPass[1],      &voiceLowPass[2],      &voiceLowPass[3],
+        &twin.voiceLowPass[0], &twin.voiceLowPass[1], &twin.voiceLowPass[2], &twin.voiceLowPass[3]};
+    float* const buffers[2 * kVoices] = {
+        voiceOut[0].data(),      voiceOut[1].data(),      voiceOut[2].data(),      voiceOut[3].data(),
+        twin.voiceOut[0].data(), twin.voiceOut[1].data(), twin.voiceOut[2].data(), twin.voiceOut[3].data()};
+    FiltBiQuad::processEight(filters, buffers, static_cast<unsigned>(n));
+}
+
+void fxPOG2PolyOctaver::front(const float* x, int n) noexcept
+{
     std::copy(x, x + n, dry.begin());
     if (swellOn)
         swell(n);
     runVoices(n);
+}
+
+void fxPOG2PolyOctaver::piece(const float* x, float* y, int n) noexcept
+{
+    front(x, n);
+    lowPassVoices(n);
+    back(x, y, n);
+}
+
+void fxPOG2PolyOctaver::back(const float* x, float* y, int n) noexcept
+{
+    const auto count = static_cast<unsigned>(n);
     if (modeIndex == 0)
         std::copy(x, x + n, dry.begin());
     for (int j = 0; j < n; ++j)
