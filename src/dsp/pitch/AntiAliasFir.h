@@ -22,7 +22,7 @@ public:
     {
         process(samples, samples, n, step, phase);
     }
-    // The same from in to out (in == out allowed).
+    // The same from in to out (in == out allowed; else they must not overlap).
     void process(const float* in, float* out, int n, int step = 1, int phase = 0) noexcept;
     void clear() noexcept;
 
@@ -32,6 +32,8 @@ private:
 
     void design(double cutoff) noexcept;
     void filterChunk(const float* in, float* out, int n, int step, int phase) noexcept;
+    // For in and out apart, n of at least kTaps - 1, and stepped or no filtering.
+    void filterApart(const float* in, float* out, int n, int step, int phase) noexcept;
     void filterAll(const float* x, float* y, int n) const noexcept;
     float filterOne(const float* newest) const noexcept;
 

@@ -103,9 +103,11 @@ int PitchResampler::read(float* out, int n) noexcept
 {
     const int m = readable(n);
     const float* s = source.data() + index - 1;
-    if (const auto step = static_cast<int>(ratio); step >= 1 && ratio == step && fraction == 0.0)
+    if (ratio == 1.0 && fraction == 0.0)
+        std::copy(s + 1, s + 1 + m, out); // what the cubic gives at fraction 0
+    else if (const auto step = static_cast<int>(ratio); step >= 1 && ratio == step && fraction == 0.0)
         for (int k = 0; k < m; ++k)
-            out[k] = s[1 + k * step]; // what the cubic gives at fraction 0
+            out[k] = s[1 + k * step];
     else if (const int per = exactSubmultiple(); per > 0)
         readSubmultiple(s, out, m, per);
     else if (ratio < 1.0)
