@@ -262,38 +262,42 @@ void fxPOG2PolyOctaver::piece(const float* x, float* y, int n) noexcept
 void fxPOG2PolyOctaver::back(const float* x, float* y, int n) noexcept
 {
     const auto count = static_cast<unsigned>(n);
+    const auto m = static_cast<size_t>(std::max(0, n));
+    // Each loop without a branch inside, so that it vectorises.
     if (modeIndex == 0)
-        std::copy(x, x + n, dry.begin());
-    for (int j = 0; j < n; ++j)
-        dry[static_cast<size_t>(j)] *= dryLevel;
+        for (size_t k = 0; k < m; ++k)
+            dry[k] = x[k] * dryLevel;
+    else
+        for (size_t k = 0; k < m; ++k)
+            dry[k] *= dryLevel;
     if (modeIndex >= 2)
         dryLowPass.process(dry.data(), dry.data(), count);
     const float fs = LibCommon::sampleRate;
     const bool dryDetuned = modeIndex == 3;
+    const Buffer& upperA = voiceOut[kUpper[0]];
+    const Buffer& upperB = voiceOut[kUpper[1]];
     if (detuneHeard)
-        for (int j = 0; j < n; ++j)
+        for (size_t k = 0; k < m; ++k)
         {
-            const auto k = static_cast<size_t>(j);
-            const float upper = voiceOut[kUpper[0]][k] + voiceOut[kUpper[1]][k];
+            const float upper = upperA[k] + upperB[k];
             detuned[k] = detune.process(dryDetuned ? dry[k] + upper : upper, fs);
         }
     else
     {
         // Unheard, the line only needs filling.
-        for (int j = 0; j < n; ++j)
-        {
-            const auto k = static_cast<size_t>(j);
-            const float upper = voiceOut[kUpper[0]][k] + voiceOut[kUpper[1]][k];
-            detuned[k] = dryDetuned ? dry[k] + upper : upper;
-        }
+        if (dryDetuned)
+            for (size_t k = 0; k < m; ++k)
+                detuned[k] = dry[k] + (upperA[k] + upperB[k]);
+        else
+            for (size_t k = 0; k < m; ++k)
+                detuned[k] = upperA[k] + upperB[k];
         detune.feed(detuned.data(), n, fs);
     }
-    for (int j = 0; j < n; ++j)
-    {
-        const auto k = static_cast<size_t>(j);
-        float sum = dry[k] + voiceOut[0][k] + voiceOut[1][k] + voiceOut[2][k] + voiceOut[3][k];
-        if (detuneHeard)
-            sum += detuned[k];
-        y[j] = sum;
-    }
+    const Buffer &v0 = voiceOut[0], &v1 = voiceOut[1], &v2 = voiceOut[2], &v3 = voiceOut[3];
+    if (detuneHeard)
+        for (size_t k = 0; k < m; ++k)
+            y[k] = dry[k] + v0[k] + v1[k] + v2[k] + v3[k] + detuned[k];
+    else
+        for (size_t k = 0; k < m; ++k)
+            y[k] = dry[k] + v0[k] + v1[k] + v2[k] + v3[k];
 }
