@@ -4,8 +4,13 @@
 #include "platform/VectorDSP.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -195,37 +200,127 @@ void FiltBiQuad::process(const float* in, float* out, unsigned n) noexcept
     }
 }
 
+namespace
+{
+#if defined(__SSE2__)
+// Four process() recursions, one a lane.
+struct TdfLanes
+{
+    __m128 b0, b1, b2;
+    __m128d a1Low, a1High, a2Low, a2High, s1Low, s1High, s2Low, s2High;
+
+    void take(FiltBiQuad* const* filters) noexcept
+    {
+        BiquadTdfStep st[4];
+        for (int k = 0; k < 4; ++k)
+            st[k] = filters[k]->tdfStep();
+        b0 = _mm_setr_ps(st[0].b0, st[1].b0, st[2].b0, st[3].b0);
+        b1 = _mm_setr_ps(st[0].b1, st[1].b1, st[2].b1, st[3].b1);
+        b2 = _mm_setr_ps(st[0].b2, st[1].b2, st[2].b2, st[3].b2);
+        a1Low = _mm_setr_pd(st[0].a1, st[1].a1);
+        a1High = _mm_setr_pd(st[2].a1, st[3].a1);
+        a2Low = _mm_setr_pd(st[0].a2, st[1].a2);
+        a2High = _mm_setr_pd(st[2].a2, st[3].a2);
+        s1Low = _mm_setr_pd(st[0].s1, st[1].s1);
+        s1High = _mm_setr_pd(st[2].s1, st[3].s1);
+        s2Low = _mm_setr_pd(st[0].s2, st[1].s2);
+        s2High = _mm_setr_pd(st[2].s2, st[3].s2);
+    }
+
+    void keep(FiltBiQuad* const* filters) const noexcept
+    {
+        alignas(16) double s1[4], s2[4];
+        _mm_store_pd(s1, s1Low);
+        _mm_store_pd(s1 + 2, s1High);
+        _mm_store_pd(s2, s2Low);
+        _mm_store_pd(s2 + 2, s2High);
+        for (int k = 0; k < 4; ++k)
+        {
+            BiquadTdfStep st = filters[k]->tdfStep();
+            st.s1 = s1[k];
+            st.s2 = s2[k];
+            filters[k]->keepTdfState(st);
+        }
+    }
+
+    static __m128d low(__m128 v) noexcept { return _mm_cvtps_pd(v); }
+    static __m128d high(__m128 v) noexcept { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }
+
+    __m128 tick(__m128 x) noexcept
+    {
+        const __m128 p0 = _mm_mul_ps(b0, x), p1 = _mm_mul_ps(b1, x), p2 = _mm_mul_ps(b2, x);
+        const __m128d yLow = _mm_add_pd(low(p0), s1Low), yHigh = _mm_add_pd(high(p0), s1High);
+        s1Low = _mm_sub_pd(_mm_add_pd(low(p1), s2Low), _mm_mul_pd(yLow, a1Low));
+        s1High = _mm_sub_pd(_mm_add_pd(high(p1), s2High), _mm_mul_pd(yHigh, a1High));
+        s2Low = _mm_sub_pd(low(p2), _mm_mul_pd(yLow, a2Low));
+        s2High = _mm_sub_pd(high(p2), _mm_mul_pd(yHigh, a2High));
+        return _mm_movelh_ps(_mm_cvtpd_ps(yLow), _mm_cvtpd_ps(yHigh));
+    }
+
+    // Four frames from i of each filter's buffer, as rows of one frame each.
+    static void loadRows(float* const* buffers, unsigned i, __m128 rows[4]) noexcept
+    {
+        for (int k = 0; k < 4; ++k)
+            rows[k] = _mm_loadu_ps(buffers[k] + i);
+        _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+    }
+
+    static void storeRows(float* const* buffers, unsigned i, __m128 rows[4]) noexcept
+    {
+        _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_ps(buffers[k] + i, rows[k]);
+    }
+};
+#endif
+
+// Four filters a group, one filter a lane: the recursion's steps are the scalar ones lane by
+// lane (products in single precision, the state in double), so each lane keeps its own bits.
+template <size_t Groups>
+void processGroups(FiltBiQuad* const* filters, float* const* buffers, unsigned n) noexcept
+{
+#if defined(__SSE2__)
+    TdfLanes lanes[Groups];
+    for (size_t g = 0; g < Groups; ++g)
+        lanes[g].take(filters + 4 * g);
+    unsigned i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 rows[Groups][4];
+        for (size_t g = 0; g < Groups; ++g)
+            lanes[g].loadRows(buffers + 4 * g, i, rows[g]);
+        for (int t = 0; t < 4; ++t)
+            for (size_t g = 0; g < Groups; ++g)
+                rows[g][t] = lanes[g].tick(rows[g][t]);
+        for (size_t g = 0; g < Groups; ++g)
+            TdfLanes::storeRows(buffers + 4 * g, i, rows[g]);
+    }
+    for (; i < n; ++i)
+        for (size_t g = 0; g < Groups; ++g)
+        {
+            float* const* b = buffers + 4 * g;
+            alignas(16) float y[4];
+            _mm_store_ps(y, lanes[g].tick(_mm_setr_ps(b[0][i], b[1][i], b[2][i], b[3][i])));
+            for (int k = 0; k < 4; ++k)
+                b[k][i] = y[k];
+        }
+    for (size_t g = 0; g < Groups; ++g)
+        lanes[g].keep(filters + 4 * g);
+#else
+    for (size_t k = 0; k < 4 * Groups; ++k)
+        filters[k]->process(buffers[k], buffers[k], n);
+#endif
+}
+} // namespace
+
 void FiltBiQuad::processFour(FiltBiQuad* const filters[4], float* const buffers[4], unsigned n) noexcept
 {
-    constexpr int kFour = 4;
-    float b0s[kFour], b1s[kFour], b2s[kFour], a1s[kFour], a2s[kFour];
-    double s1s[kFour], s2s[kFour];
-    for (int k = 0; k < kFour; ++k)
-    {
-        const FiltBiQuad& f = *filters[k];
-        b0s[k] = f.b0;
-        b1s[k] = f.b1;
-        b2s[k] = f.b2;
-        a1s[k] = f.a1;
-        a2s[k] = f.a2;
-        s1s[k] = f.s1;
-        s2s[k] = f.s2;
-    }
-    for (unsigned i = 0; i < n; ++i)
-#pragma GCC unroll 4 // the states stay in registers
-        for (int k = 0; k < kFour; ++k)
-        {
-            const float x = buffers[k][i];
-            const double y = static_cast<double>(b0s[k] * x) + s1s[k];
-            buffers[k][i] = static_cast<float>(y);
-            s1s[k] = static_cast<double>(b1s[k] * x) + s2s[k] - y * a1s[k];
-            s2s[k] = static_cast<double>(b2s[k] * x) - y * a2s[k];
-        }
-    for (int k = 0; k < kFour; ++k)
-    {
-        filters[k]->s1 = s1s[k];
-        filters[k]->s2 = s2s[k];
-    }
+    processGroups<1>(filters, buffers, n);
+}
+
+void FiltBiQuad::processEight(FiltBiQuad* const filters[8], float* const buffers[8], unsigned n) noexcept
+{
+    processGroups<2>(filters, buffers, n);
 }
 
 void FiltBiQuad::vDSP_process(const float* in, float* out, unsigned n) noexcept

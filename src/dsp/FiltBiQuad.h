@@ -92,6 +92,8 @@ public:
     // process() of four filters, each in place over its own buffer of n frames, in one pass:
     // the four recursions overlap, each with the bits its own process() gives.
     static void processFour(FiltBiQuad* const filters[4], float* const buffers[4], unsigned n) noexcept;
+    // The same for eight filters.
+    static void processEight(FiltBiQuad* const filters[8], float* const buffers[8], unsigned n) noexcept;
 
     Coeffs getCoeffs() const noexcept { return {b0, b1, b2, a1, a2}; }
     float getFixGainDb() const noexcept { return fixGainDb; }

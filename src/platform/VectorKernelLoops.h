@@ -196,25 +196,99 @@ inline void store8(float* p, const v8& v) noexcept
     __builtin_memcpy(p, &v, sizeof v);
 }
 
+// The eight lanes of eight outputs m0..m7 added lane after lane from lane 0, each output in its
+// own element: an 8 x 8 transpose in named values, then seven vector adds.
+inline void addLanes(const v8& m0, const v8& m1, const v8& m2, const v8& m3, const v8& m4, const v8& m5,
+                     const v8& m6, const v8& m7, v8& total) noexcept
+{
+    const v8 t0 = __builtin_shufflevector(m0, m1, 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8 t1 = __builtin_shufflevector(m0, m1, 2, 10, 3, 11, 6, 14, 7, 15);
+    const v8 t2 = __builtin_shufflevector(m2, m3, 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8 t3 = __builtin_shufflevector(m2, m3, 2, 10, 3, 11, 6, 14, 7, 15);
+    const v8 t4 = __builtin_shufflevector(m4, m5, 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8 t5 = __builtin_shufflevector(m4, m5, 2, 10, 3, 11, 6, 14, 7, 15);
+    const v8 t6 = __builtin_shufflevector(m6, m7, 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8 t7 = __builtin_shufflevector(m6, m7, 2, 10, 3, 11, 6, 14, 7, 15);
+    const v8 u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    const v8 u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    const v8 u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    const v8 u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+    const v8 u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+    const v8 u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+    const v8 u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+    const v8 u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+    // Row k holds lane k of the eight outputs.
+    const v8 r0 = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+    const v8 r1 = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+    const v8 r2 = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+    const v8 r3 = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+    const v8 r4 = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+    const v8 r5 = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+    const v8 r6 = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+    const v8 r7 = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+    total = v8{} + r0;
+    total += r1;
+    total += r2;
+    total += r3;
+    total += r4;
+    total += r5;
+    total += r6;
+    total += r7;
+}
+
 // Each output's taps in eight lanes, lane k taking taps k, k + 8, ..., the lanes then added in
-// order: one vector accumulator whatever the width.
+// order. Eight outputs run side by side and add their lanes in one vector sum; the outputs left
+// over run one by one.
 void firLanesStridedLoop(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
                          unsigned first) noexcept
 {
-    for (unsigned j = first; j < n; j += step)
+    unsigned j = first;
+    const unsigned long s = step;
+    for (; j + 7 * step < n; j += 8 * step)
+    {
+        const float* o = x + j - (p - 1);
+        v8 m0 = {}, m1 = {}, m2 = {}, m3 = {}, m4 = {}, m5 = {}, m6 = {}, m7 = {};
+        for (int i = 0; i < p; i += 8, o += 8)
+        {
+            v8 a, b0, b1, b2, b3, b4, b5, b6, b7;
+            load8(a, r + i);
+            load8(b0, o);
+            load8(b1, o + s);
+            load8(b2, o + 2 * s);
+            load8(b3, o + 3 * s);
+            load8(b4, o + 4 * s);
+            load8(b5, o + 5 * s);
+            load8(b6, o + 6 * s);
+            load8(b7, o + 7 * s);
+            m0 += a * b0;
+            m1 += a * b1;
+            m2 += a * b2;
+            m3 += a * b3;
+            m4 += a * b4;
+            m5 += a * b5;
+            m6 += a * b6;
+            m7 += a * b7;
+        }
+        v8 total;
+        addLanes(m0, m1, m2, m3, m4, m5, m6, m7, total);
+        float* out = y + j;
+        for (unsigned long u = 0; u < 8; ++u)
+            out[u * s] = total[u];
+    }
+    for (; j < n; j += step)
     {
         const float* oldest = x + j - (p - 1);
-        v8 s = {};
+        v8 acc = {};
         for (int i = 0; i < p; i += 8)
         {
             v8 a, b;
             load8(a, r + i);
             load8(b, oldest + i);
-            s += a * b;
+            acc += a * b;
         }
         float total = 0.0f;
         for (int k = 0; k < 8; ++k)
-            total += s[k];
+            total += acc[k];
         y[j] = total;
     }
 }

@@ -332,37 +332,53 @@ TEST_F(Filters, CascadePairMatchesEachCascadeAlone)
     }
 }
 
-// Four filters of different designs run in one pass give each the bits of its own process(),
-// state carried between blocks of several lengths.
-TEST_F(Filters, FourInOnePassMatchEachAlone)
+// Four and eight filters of different designs run in one pass give each the bits of its own
+// process(), state carried between blocks of several lengths (whole groups of four frames and
+// the frames past them).
+TEST_F(Filters, FourOrEightInOnePassMatchEachAlone)
 {
-    const auto x = noise(2000);
-    FiltBiQuad alone[4], four[4];
-    for (FiltBiQuad* f : {alone, four})
+    constexpr int kMost = 8;
+    const auto x = noise(500 * kMost);
+    const auto design = [](FiltBiQuad* f)
     {
-        f[0].setLP(0.0f, 4000.0f, 0.7f);
-        f[1].setLP(0.0f, 1000.0f, 4.0f);
-        f[2].setHP(0.0f, 100.0f, 1.0f);
-        f[3].setPK(12.0f, 500.0f, 0.5f);
-    }
-    std::vector<float> a[4], b[4];
-    for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < kMost; k += 4)
+        {
+            f[k].setLP(0.0f, 4000.0f - 900.0f * static_cast<float>(k), 0.7f);
+            f[k + 1].setLP(0.0f, 1000.0f, 4.0f);
+            f[k + 2].setHP(0.0f, 100.0f + 40.0f * static_cast<float>(k), 1.0f);
+            f[k + 3].setPK(12.0f, 500.0f, 0.5f);
+        }
+    };
+    for (int count : {4, kMost})
     {
-        a[k].assign(x.begin() + 500 * k, x.begin() + 500 * (k + 1));
-        b[k] = a[k];
-    }
-    size_t done = 0;
-    for (unsigned n : {0u, 1u, 7u, 64u, 128u, 300u})
-    {
-        for (int k = 0; k < 4; ++k)
-            alone[k].process(a[k].data() + done, a[k].data() + done, n);
-        FiltBiQuad* const filters[4] = {&four[0], &four[1], &four[2], &four[3]};
-        float* const buffers[4] = {b[0].data() + done, b[1].data() + done, b[2].data() + done,
-                                   b[3].data() + done};
-        FiltBiQuad::processFour(filters, buffers, n);
-        done += n;
-        for (int k = 0; k < 4; ++k)
-            ASSERT_EQ(a[k], b[k]) << "filter " << k << " after a block of " << n;
+        FiltBiQuad alone[kMost], together[kMost];
+        design(alone);
+        design(together);
+        std::vector<float> a[kMost], b[kMost];
+        for (int k = 0; k < kMost; ++k)
+        {
+            a[k].assign(x.begin() + 500 * k, x.begin() + 500 * (k + 1));
+            b[k] = a[k];
+        }
+        size_t done = 0;
+        for (unsigned n : {0u, 1u, 7u, 64u, 128u, 300u})
+        {
+            FiltBiQuad* filters[kMost];
+            float* buffers[kMost];
+            for (int k = 0; k < count; ++k)
+            {
+                alone[k].process(a[k].data() + done, a[k].data() + done, n);
+                filters[k] = &together[k];
+                buffers[k] = b[k].data() + done;
+            }
+            if (count == 4)
+                FiltBiQuad::processFour(filters, buffers, n);
+            else
+                FiltBiQuad::processEight(filters, buffers, n);
+            done += n;
+            for (int k = 0; k < count; ++k)
+                ASSERT_EQ(a[k], b[k]) << "filter " << k << " of " << count << " after a block of " << n;
+        }
     }
 }
 

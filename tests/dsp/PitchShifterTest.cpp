@@ -1,7 +1,8 @@
 // The SoundTouch pitch shifter: loading the library leaves the process's float mode alone,
 // prime() leaves the shifter empty with its buffers grown, so blocks allocate nothing, also when
 // the pitch changes every block; a sine comes out at the pitch set, and a tone shifted past the
-// band is filtered rather than folded back. Its anti-alias low-pass on its own, whole and stepped.
+// band is filtered rather than folded back. Its anti-alias low-pass on its own, whole and stepped,
+// and its resampler's slow reads.
 #include "dsp/pitch/AntiAliasFir.h"
 #include "dsp/pitch/PitchResampler.h"
 #include "dsp/pitch/SoundTouchShifter.h"
@@ -188,6 +189,40 @@ TEST(AntiAliasFir, ASteppedRunFiltersItsSamplesAsTheFullRunAndDelaysTheRest)
             EXPECT_NEAR(b[j], a[j], 1e-6f) << j;
         else
             EXPECT_EQ(b[j], x[j - AntiAliasFir::kDelay]) << j;
+}
+
+// Read an octave or two slower than written, each output is the
+// Catmull-Rom cubic through its four samples at its position, whatever the lengths of the reads.
+TEST(PitchResampler, ReadsSlowerThanWrittenAreTheCubicAtEachPosition)
+{
+    const std::vector<float> x = SignalGenerator::noise(600, 7);
+    const auto cubicAt = [&](double p)
+    {
+        const auto whole = static_cast<size_t>(p);
+        const float* s = x.data() + whole;
+        const float a = 0.5f * (s[3] - s[0]) + 1.5f * (s[1] - s[2]);
+        const float b = s[0] - 2.5f * s[1] + 2.0f * s[2] - 0.5f * s[3];
+        const float c = 0.5f * (s[2] - s[0]);
+        const auto t = static_cast<float>(p - static_cast<double>(whole));
+        return ((a * t + b) * t + c) * t + s[1];
+    };
+    for (double ratio : {0.5, 0.25})
+    {
+        PitchResampler resampler;
+        resampler.setAntiAlias(false);
+        resampler.setRatio(ratio);
+        std::copy(x.begin(), x.end(), resampler.space());
+        resampler.commit(static_cast<int>(x.size()));
+        std::vector<float> y;
+        for (int k = 0, n = 1; k < 1000; k += n, n = n % 37 + 6)
+        {
+            std::vector<float> part(static_cast<size_t>(n));
+            ASSERT_EQ(resampler.read(part.data(), n), n);
+            y.insert(y.end(), part.begin(), part.end());
+        }
+        for (size_t k = 0; k < y.size(); ++k)
+            ASSERT_EQ(y[k], cubicAt(static_cast<double>(k) * ratio)) << ratio << " at " << k;
+    }
 }
 
 // A pitch that is no number, or far beyond the range, still leaves finite output.

@@ -158,6 +158,45 @@ TEST(VectorKernels, ComplexMacSumOfEveryFormIsWithinRounding)
     }
 }
 
+// Every form of the stepped eight-lane FIR against its lanes summed one by one: lane k takes
+// taps k, k + 8, ... in order, the lanes then add from lane 0; outputs off the step stay as they
+// were. Steps and lengths cover whole groups of eight outputs and the outputs past them.
+TEST(VectorKernels, SteppedLaneFirSumsEachLaneInOrder)
+{
+    constexpr int p = 64;
+    Vec r(p), x(400 + p);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    for (Vec* v : {&r, &x})
+        for (float& e : *v)
+            e = d(rng);
+    const float* in = x.data() + p;
+    const auto model = [&](unsigned j)
+    {
+        float lanes[8] = {};
+        for (int i = 0; i < p; ++i)
+            lanes[i % 8] += r[static_cast<size_t>(i)] * in[static_cast<int>(j) - (p - 1) + i];
+        float total = 0.0f;
+        for (float lane : lanes)
+            total += lane;
+        return total;
+    };
+    for (const KernelTable* t : runnableForms())
+        for (unsigned step : {1u, 2u, 3u, 4u})
+            for (unsigned n : {7u, 37u, 301u})
+                for (unsigned first = 0; first < step; ++first)
+                {
+                    Vec y(n, 7.0f);
+                    t->firLanesStrided(in, r.data(), p, y.data(), n, step, first);
+                    for (unsigned j = 0; j < n; ++j)
+                    {
+                        const bool on = j >= first && (j - first) % step == 0;
+                        ASSERT_EQ(y[j], on ? model(j) : 7.0f)
+                            << t->name << " step " << step << " n " << n << " at " << j;
+                    }
+                }
+}
+
 // The wide forms are the baseline's arithmetic: the same bits for every length and input.
 TEST(VectorKernels, EveryFormGivesTheBaselineBits)
 {

@@ -50,21 +50,26 @@ void AntiAliasFir::design(double cutoff) noexcept
     std::reverse_copy(taps.begin(), taps.end(), reversed.begin());
 }
 
-void AntiAliasFir::process(float* samples, int n, int step, int phase) noexcept
+void AntiAliasFir::process(const float* in, float* out, int n, int step, int phase) noexcept
 {
+    if (in != out && n >= kTaps - 1 && (delayOnly || step > 1))
+    {
+        filterApart(in, out, n, step, phase);
+        return;
+    }
     for (int from = 0; from < n; from += kChunk)
     {
         const int count = std::min(kChunk, n - from);
-        filterChunk(samples + from, count, step, phase);
+        filterChunk(in + from, out + from, count, step, phase);
         phase = ((phase - count) % step + step) % step;
     }
 }
 
-void AntiAliasFir::filterChunk(float* samples, int n, int step, int phase) noexcept
+void AntiAliasFir::filterChunk(const float* in, float* samples, int n, int step, int phase) noexcept
 {
     constexpr int kHistory = kTaps - 1;
     float* x = line.data() + kHistory;
-    std::copy(samples, samples + n, x);
+    std::copy(in, in + n, x);
     if (delayOnly || step > 1)
         std::copy(x - kDelay, x - kDelay + n, samples);
     if (!delayOnly && step > 1)
@@ -73,6 +78,28 @@ void AntiAliasFir::filterChunk(float* samples, int n, int step, int phase) noexc
     else if (!delayOnly)
         filterAll(x, samples, n);
     std::copy(x + n - kHistory, x + n, line.data());
+}
+
+// What filterChunk gives, read from the input where it can be: only the history and the first
+// outputs' inputs pass through the line.
+void AntiAliasFir::filterApart(const float* in, float* out, int n, int step, int phase) noexcept
+{
+    constexpr int kHistory = kTaps - 1;
+    float* x = line.data() + kHistory;
+    std::copy(x - kDelay, x, out);
+    std::copy(in, in + n - kDelay, out + kDelay);
+    if (!delayOnly)
+    {
+        std::copy(in, in + kHistory, x);
+        const auto stride = static_cast<unsigned>(step);
+        vexa::vec::firLanesStrided(x, reversed.data(), kTaps, out, kHistory, stride,
+                                   static_cast<unsigned>(phase));
+        const int past =
+            phase + (kHistory - phase + step - 1) / step * step; // the first at kHistory or later
+        vexa::vec::firLanesStrided(in, reversed.data(), kTaps, out, static_cast<unsigned>(n), stride,
+                                   static_cast<unsigned>(past));
+    }
+    std::copy(in + n - kHistory, in + n, line.data());
 }
 
 // y[j] = sum of taps[i] x[j - i], summed in tap order for whole groups of eight outputs; the rest

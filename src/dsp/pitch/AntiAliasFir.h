@@ -18,7 +18,12 @@ public:
     void setCutoff(double cutoff) noexcept;
     // With step above 1 only samples phase, phase + step, ... are filtered, for a reader that
     // takes no others; the rest carry the input delayed alike, unfiltered.
-    void process(float* samples, int n, int step = 1, int phase = 0) noexcept;
+    void process(float* samples, int n, int step = 1, int phase = 0) noexcept
+    {
+        process(samples, samples, n, step, phase);
+    }
+    // The same from in to out (in == out allowed; else they must not overlap).
+    void process(const float* in, float* out, int n, int step = 1, int phase = 0) noexcept;
     void clear() noexcept;
 
 private:
@@ -26,7 +31,9 @@ private:
     static constexpr int kLanes = 8;
 
     void design(double cutoff) noexcept;
-    void filterChunk(float* samples, int n, int step, int phase) noexcept;
+    void filterChunk(const float* in, float* out, int n, int step, int phase) noexcept;
+    // For in and out apart, n of at least kTaps - 1, and stepped or no filtering.
+    void filterApart(const float* in, float* out, int n, int step, int phase) noexcept;
     void filterAll(const float* x, float* y, int n) const noexcept;
     float filterOne(const float* newest) const noexcept;
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // The cubic through four samples, as its coefficients in t.
@@ -54,16 +58,18 @@ void PitchResampler::compact() noexcept
 
 // At a whole ratio the reads land on whole samples (the fraction stays 0 and the cubic weighs
 // one sample), so only every ratio-th sample from the read position needs the low-pass.
-void PitchResampler::commit(int n) noexcept
+void PitchResampler::commitFrom(const float* samples, int n) noexcept
 {
     if (filtered)
     {
         const auto step = static_cast<int>(ratio);
         if (step >= 2 && ratio == step && fraction == 0.0)
-            antiAlias.process(space(), n, step, ((index - count) % step + step) % step);
+            antiAlias.process(samples, space(), n, step, ((index - count) % step + step) % step);
         else
-            antiAlias.process(space(), n);
+            antiAlias.process(samples, space(), n);
     }
+    else if (samples != space())
+        std::copy(samples, samples + n, space());
     count += n;
 }
 
@@ -97,9 +103,11 @@ int PitchResampler::read(float* out, int n) noexcept
 {
     const int m = readable(n);
     const float* s = source.data() + index - 1;
-    if (const auto step = static_cast<int>(ratio); step >= 1 && ratio == step && fraction == 0.0)
+    if (ratio == 1.0 && fraction == 0.0)
+        std::copy(s + 1, s + 1 + m, out); // what the cubic gives at fraction 0
+    else if (const auto step = static_cast<int>(ratio); step >= 1 && ratio == step && fraction == 0.0)
         for (int k = 0; k < m; ++k)
-            out[k] = s[1 + k * step]; // what the cubic gives at fraction 0
+            out[k] = s[1 + k * step];
     else if (const int per = exactSubmultiple(); per > 0)
         readSubmultiple(s, out, m, per);
     else if (ratio < 1.0)
@@ -152,13 +160,57 @@ void PitchResampler::readSubmultiple(const float* s, float* out, int m, int per)
     for (int j = 0; j < per; ++j)
         t[j] = static_cast<float>(j * ratio);
     int k = 0;
-    for (int j = static_cast<int>(fraction * per); k < m; j = 0, ++s)
+    int j = static_cast<int>(fraction * per);
+    for (; j > 0 && j < per && k < m; ++j, ++k)
+        out[k] = Cubic::through(s).at(t[j]); // the rest of a source sample begun last time
+    if (j == per)
+        ++s;
+#if defined(__SSE2__)
+    if (per == 2 || per == 4)
+        for (; k + 4 * per <= m; k += 4 * per, s += 4)
+            fourSamples(s, t, per, out + k);
+#endif
+    for (j = 0; k < m; j = 0, ++s)
     {
         const Cubic cubic = Cubic::through(s);
         for (; j < per && k < m; ++j, ++k)
             out[k] = cubic.at(t[j]);
     }
 }
+
+#if defined(__SSE2__)
+// The outputs of four source samples at once, one a lane, in the scalar steps (same bits).
+void PitchResampler::fourSamples(const float* s, const float* t, int per, float* out) noexcept
+{
+    const __m128 s0 = _mm_loadu_ps(s), s1 = _mm_loadu_ps(s + 1), s2 = _mm_loadu_ps(s + 2),
+                 s3 = _mm_loadu_ps(s + 3);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 a =
+        _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(s3, s0)), _mm_mul_ps(_mm_set1_ps(1.5f), _mm_sub_ps(s1, s2)));
+    const __m128 b = _mm_sub_ps(
+        _mm_add_ps(_mm_sub_ps(s0, _mm_mul_ps(_mm_set1_ps(2.5f), s1)), _mm_mul_ps(_mm_set1_ps(2.0f), s2)),
+        _mm_mul_ps(half, s3));
+    const __m128 c = _mm_mul_ps(half, _mm_sub_ps(s2, s0));
+    const auto at = [&](float tj) noexcept
+    {
+        const __m128 v = _mm_set1_ps(tj);
+        return _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(a, v), b), v), c), v), s1);
+    };
+    __m128 r0 = at(t[0]), r1 = at(t[1]);
+    if (per == 2)
+    {
+        _mm_storeu_ps(out, _mm_unpacklo_ps(r0, r1));
+        _mm_storeu_ps(out + 4, _mm_unpackhi_ps(r0, r1));
+        return;
+    }
+    __m128 r2 = at(t[2]), r3 = at(t[3]);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(out, r0);
+    _mm_storeu_ps(out + 4, r1);
+    _mm_storeu_ps(out + 8, r2);
+    _mm_storeu_ps(out + 12, r3);
+}
+#endif
 
 void PitchResampler::clear() noexcept
 {

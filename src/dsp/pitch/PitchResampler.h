@@ -24,7 +24,9 @@ public:
     void compact() noexcept;
     float* space() noexcept { return source.data() + count; }
     int room() const noexcept { return kCapacity - count; }
-    void commit(int n) noexcept;
+    void commit(int n) noexcept { commitFrom(space(), n); }
+    // commit() of n samples read from elsewhere, as if written to space() first.
+    void commitFrom(const float* samples, int n) noexcept;
     // Source samples still missing for `outputs` more output samples.
     int wanted(int outputs) const noexcept;
 
@@ -39,6 +41,7 @@ private:
     int readable(int n) const noexcept;
     int exactSubmultiple() const noexcept;
     void readSubmultiple(const float* s, float* out, int m, int per) const noexcept;
+    static void fourSamples(const float* s, const float* t, int per, float* out) noexcept;
 
     AntiAliasFir antiAlias;
     std::array<float, kCapacity> source{};

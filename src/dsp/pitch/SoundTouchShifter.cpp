@@ -116,14 +116,16 @@ unsigned SoundTouchShifter::receiveSamples(float* out, unsigned n) noexcept
     int done = resampler.read(out, wantedOut);
     while (done < wantedOut)
     {
-        resampler.compact();
-        const int want = std::min(resampler.wanted(wantedOut - done), resampler.room());
-        const auto got =
-            want > 0 ? static_cast<int>(touch->receiveSamples(resampler.space(), static_cast<unsigned>(want)))
-                     : 0;
-        if (got == 0)
+        // The consumed samples' room is made only when it is needed.
+        if (const int need = resampler.wanted(wantedOut - done); need > resampler.room())
+            resampler.compact();
+        const int ready = static_cast<int>(std::min(touch->numSamples(), 1u << 30));
+        const int got = std::min({resampler.wanted(wantedOut - done), resampler.room(), ready});
+        if (got <= 0)
             break;
-        resampler.commit(got);
+        // Straight from the library's output, which then drops what was taken.
+        resampler.commitFrom(stretch->ptrBegin(), got);
+        touch->receiveSamples(static_cast<unsigned>(got));
         done += resampler.read(out + done, wantedOut - done);
     }
     return static_cast<unsigned>(done);

@@ -130,6 +130,30 @@ void fxPOG2PolyOctaver::processBlock(const IFxCommon::ProcessParam& p) noexcept
         return;
     ModulationBlock::forEachPiece(p.iFrames,
                                   [&](int from, int n) { piece(p.in[0] + from, p.out[0] + from, n); });
+    finishBlock(p);
+}
+
+void fxPOG2PolyOctaver::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                         const IFxCommon::ProcessParam& theirs) noexcept
+{
+    auto& other = static_cast<fxPOG2PolyOctaver&>(twin);
+    ModulationBlock::forEachPiece(mine.iFrames,
+                                  [&](int from, int n)
+                                  {
+                                      const float* x = mine.in[0] + from;
+                                      const float* u = theirs.in[0] + from;
+                                      front(x, n);
+                                      other.front(u, n);
+                                      lowPassVoices(other, n);
+                                      back(x, mine.out[0] + from, n);
+                                      other.back(u, theirs.out[0] + from, n);
+                                  });
+    finishBlock(mine);
+    other.finishBlock(theirs);
+}
+
+void fxPOG2PolyOctaver::finishBlock(const IFxCommon::ProcessParam& p) noexcept
+{
     guard.finish(p.out[0], std::max(0, p.iFrames));
     ModulationBlock::finish(p, 1);
 }
@@ -197,52 +221,83 @@ void fxPOG2PolyOctaver::runVoices(int n) noexcept
         for (int j = 0; j < n; ++j)
             out[static_cast<size_t>(j)] *= level;
     }
+}
+
+void fxPOG2PolyOctaver::lowPassVoices(int n) noexcept
+{
     FiltBiQuad* const filters[kVoices] = {&voiceLowPass[0], &voiceLowPass[1], &voiceLowPass[2],
                                           &voiceLowPass[3]};
     float* const buffers[kVoices] = {voiceOut[0].data(), voiceOut[1].data(), voiceOut[2].data(),
                                      voiceOut[3].data()};
-    FiltBiQuad::processFour(filters, buffers, count);
+    FiltBiQuad::processFour(filters, buffers, static_cast<unsigned>(n));
 }
 
-void fxPOG2PolyOctaver::piece(const float* x, float* y, int n) noexcept
+// The two channels' voice low-passes, eight recursions, run in one pass.
+void fxPOG2PolyOctaver::lowPassVoices(fxPOG2PolyOctaver& twin, int n) noexcept
 {
-    const auto count = static_cast<unsigned>(n);
+    FiltBiQuad* const filters[2 * kVoices] = {
+        &voiceLowPass[0],      &voiceLowPass[1],      &voiceLowPass[2],      &voiceLowPass[3],
+        &twin.voiceLowPass[0], &twin.voiceLowPass[1], &twin.voiceLowPass[2], &twin.voiceLowPass[3]};
+    float* const buffers[2 * kVoices] = {
+        voiceOut[0].data(),      voiceOut[1].data(),      voiceOut[2].data(),      voiceOut[3].data(),
+        twin.voiceOut[0].data(), twin.voiceOut[1].data(), twin.voiceOut[2].data(), twin.voiceOut[3].data()};
+    FiltBiQuad::processEight(filters, buffers, static_cast<unsigned>(n));
+}
+
+void fxPOG2PolyOctaver::front(const float* x, int n) noexcept
+{
     std::copy(x, x + n, dry.begin());
     if (swellOn)
         swell(n);
     runVoices(n);
+}
+
+void fxPOG2PolyOctaver::piece(const float* x, float* y, int n) noexcept
+{
+    front(x, n);
+    lowPassVoices(n);
+    back(x, y, n);
+}
+
+void fxPOG2PolyOctaver::back(const float* x, float* y, int n) noexcept
+{
+    const auto count = static_cast<unsigned>(n);
+    const auto m = static_cast<size_t>(std::max(0, n));
+    // Each loop without a branch inside, so that it vectorises.
     if (modeIndex == 0)
-        std::copy(x, x + n, dry.begin());
-    for (int j = 0; j < n; ++j)
-        dry[static_cast<size_t>(j)] *= dryLevel;
+        for (size_t k = 0; k < m; ++k)
+            dry[k] = x[k] * dryLevel;
+    else
+        for (size_t k = 0; k < m; ++k)
+            dry[k] *= dryLevel;
     if (modeIndex >= 2)
         dryLowPass.process(dry.data(), dry.data(), count);
     const float fs = LibCommon::sampleRate;
     const bool dryDetuned = modeIndex == 3;
+    const Buffer& upperA = voiceOut[kUpper[0]];
+    const Buffer& upperB = voiceOut[kUpper[1]];
     if (detuneHeard)
-        for (int j = 0; j < n; ++j)
+        for (size_t k = 0; k < m; ++k)
         {
-            const auto k = static_cast<size_t>(j);
-            const float upper = voiceOut[kUpper[0]][k] + voiceOut[kUpper[1]][k];
+            const float upper = upperA[k] + upperB[k];
             detuned[k] = detune.process(dryDetuned ? dry[k] + upper : upper, fs);
         }
     else
     {
         // Unheard, the line only needs filling.
-        for (int j = 0; j < n; ++j)
-        {
-            const auto k = static_cast<size_t>(j);
-            const float upper = voiceOut[kUpper[0]][k] + voiceOut[kUpper[1]][k];
-            detuned[k] = dryDetuned ? dry[k] + upper : upper;
-        }
+        if (dryDetuned)
+            for (size_t k = 0; k < m; ++k)
+                detuned[k] = dry[k] + (upperA[k] + upperB[k]);
+        else
+            for (size_t k = 0; k < m; ++k)
+                detuned[k] = upperA[k] + upperB[k];
         detune.feed(detuned.data(), n, fs);
     }
-    for (int j = 0; j < n; ++j)
-    {
-        const auto k = static_cast<size_t>(j);
-        float sum = dry[k] + voiceOut[0][k] + voiceOut[1][k] + voiceOut[2][k] + voiceOut[3][k];
-        if (detuneHeard)
-            sum += detuned[k];
-        y[j] = sum;
-    }
+    const Buffer &v0 = voiceOut[0], &v1 = voiceOut[1], &v2 = voiceOut[2], &v3 = voiceOut[3];
+    if (detuneHeard)
+        for (size_t k = 0; k < m; ++k)
+            y[k] = dry[k] + v0[k] + v1[k] + v2[k] + v3[k] + detuned[k];
+    else
+        for (size_t k = 0; k < m; ++k)
+            y[k] = dry[k] + v0[k] + v1[k] + v2[k] + v3[k];
 }

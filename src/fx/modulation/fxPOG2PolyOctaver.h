@@ -40,6 +40,10 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    // Both channels' instances in one pass, each with the output it gives alone.
+    bool hasTwinPath() const noexcept override { return true; }
+    void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                          const IFxCommon::ProcessParam& theirs) noexcept override;
 
 private:
     static constexpr int kPiece = ModulationBlock::kPiece;
@@ -49,7 +53,14 @@ private:
     void setSwellTime(float v) noexcept;
     void swell(int n) noexcept;
     void runVoices(int n) noexcept;
+    void lowPassVoices(int n) noexcept;
+    void lowPassVoices(fxPOG2PolyOctaver& twin, int n) noexcept;
+    // A piece is front() (the swell and the shifters), the voice low-passes, then back() (the
+    // dry, the detune line and the sum).
+    void front(const float* x, int n) noexcept;
+    void back(const float* x, float* y, int n) noexcept;
     void piece(const float* x, float* y, int n) noexcept;
+    void finishBlock(const IFxCommon::ProcessParam& p) noexcept;
     void clearState() noexcept;
 
     std::array<std::unique_ptr<PitchShifter>, kVoices> voices;

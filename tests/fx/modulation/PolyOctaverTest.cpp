@@ -229,3 +229,40 @@ TEST_F(PolyOctaver, VoicesSoundAgainAfterANonFiniteBlockAndReset)
     EXPECT_GT(peak(slice(out, 12000, 12000)), 0.1f);
 }
 } // namespace
+
+namespace
+{
+// Two channels run as twins in one pass give each channel what a lone instance gives it, in
+// every mode (the dry low-pass and the heard detune line included) and over block lengths that
+// split into pieces.
+TEST_F(PolyOctaver, TwinChannelsAreWhatALoneInstanceGives)
+{
+    const int frames = 12000;
+    const std::vector<float> l = SignalGenerator::pluck(48000.0, 196.0, frames, 9);
+    const std::vector<float> r = SignalGenerator::pluck(48000.0, 146.83, frames, 4);
+    struct Setting
+    {
+        float mode, swell, detune;
+    };
+    for (const Setting s : {Setting{0.0f, 0.0f, 0.0f}, Setting{0.3f, 0.2f, 0.0f}, Setting{0.9f, 0.1f, 0.7f}})
+        for (float rate : {44100.0f, 96000.0f})
+            for (int block : {37, 128, 600})
+            {
+                auto stereo = started("KELTO.POG2PolyOctaver", rate, 2);
+                auto left = started("KELTO.POG2PolyOctaver", rate, 1);
+                auto right = started("KELTO.POG2PolyOctaver", rate, 1);
+                for (FxHarness* fx : {stereo.get(), left.get(), right.get()})
+                {
+                    fx->fx().setParameter(5, s.mode);
+                    fx->fx().setParameter(7, s.swell);
+                    fx->fx().setParameter(9, s.detune);
+                    fx->fx().setParameter(6, 0.6f);
+                }
+                const Signal both = stereo->run({l, r}, block);
+                EXPECT_TRUE(sameSamples({both[0]}, left->run({l}, block)))
+                    << s.mode << " " << rate << " " << block;
+                EXPECT_TRUE(sameSamples({both[1]}, right->run({r}, block)))
+                    << s.mode << " " << rate << " " << block;
+            }
+}
+} // namespace
