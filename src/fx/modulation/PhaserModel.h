@@ -41,13 +41,8 @@ protected:
     void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
                           const IFxCommon::ProcessParam& theirs) noexcept override;
 
-    // The chain input of n <= PhaserSweep::kPiece frames of channel 0 from in: in itself, or the
-    // output of a model's front end.
-    virtual const float* chainInput(const float* in, int n) noexcept
-    {
-        (void)n;
-        return in;
-    }
+    // The front end on channel 0's chain input, if the model has one.
+    virtual PhaserFront* frontEnd() noexcept { return nullptr; }
 
     // The sine LFO at each channel's own rate.
     static void sineShape(const PhaserSettings& s, const int32_t* c, float* t, int n) noexcept
@@ -97,9 +92,12 @@ void PhaserModel::runChannels(const Channel* channels, int count, int frames, Sh
                 sw.coefficients(a[l], n, s, fs,
                                 [&shape, &s](const int32_t* c, float* t, int k) noexcept
                                 { shape(s, c, t, k); });
-            const float* in =
-                channels[l].sweep == 0 ? m.chainInput(channels[l].in + from, n) : channels[l].in + from;
-            lanes[l] = {&sw, &s, in, coefficients, channels[l].out + from};
+            lanes[l] = {&sw,
+                        &s,
+                        channels[l].in + from,
+                        coefficients,
+                        channels[l].out + from,
+                        channels[l].sweep == 0 ? m.frontEnd() : nullptr};
         }
         PhaserSweep::run(lanes, count, n);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fx/modulation/PhaserFront.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +41,8 @@ public:
         double previousOutput = 0.0;
     };
 
-    // One channel of a piece: its sweep, settings, chain input, coefficients and output.
+    // One channel of a piece: its sweep, settings, input, coefficients, output and the front
+    // end that makes the chain input of the input (none: the input itself).
     struct Lane
     {
         PhaserSweep* sweep;
@@ -47,6 +50,7 @@ public:
         const float* in;
         const float* a;
         float* out;
+        PhaserFront* front = nullptr;
     };
 
     // The coefficient at LFO value t (-1..1): offset at t = -1, offset + depth at t = +1.
@@ -93,8 +97,8 @@ public:
     // The counter of a sweep whose coefficients this one has shared.
     void followCounter(const PhaserSweep& other) noexcept { counter = other.counter; }
 
-    // The chains of one or two lanes (count) over n <= kPiece frames. A lane's out may be its
-    // in.
+    // The chains of one or two lanes (count) over n <= kPiece frames, each after its front end.
+    // A lane's out may be its in.
     static void run(const Lane* lanes, int count, int n) noexcept;
 
     // Zeroes the previous inputs and outputs of every stage.
@@ -111,6 +115,8 @@ private:
     static void sweepPiece(float* t, int n, const PhaserSettings& s, float fs) noexcept;
     // True where each of the first `count` stages' last input is the last output before it.
     bool chained(int count) const noexcept;
+    // run() of lanes without front ends.
+    static void runPlain(const Lane* lanes, int count, int n) noexcept;
     // One lane with any number of stages.
     static void runAny(const Lane& lane, int n) noexcept;
 

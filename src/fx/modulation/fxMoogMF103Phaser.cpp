@@ -1,10 +1,11 @@
 #include "fx/modulation/fxMoogMF103Phaser.h"
 
+#include "dsp/AudioNonLinearCurve.h"
+#include "dsp/FiltOnePole.h"
 #include "dsp/FxFormat.h"
 #include "dsp/Taper.h"
 #include "fx/modulation/PhaserLaws.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -20,7 +21,9 @@ float dbToGain(float db) noexcept
 fxMoogMF103Phaser::fxMoogMF103Phaser()
 {
     defineParameters(kParameters);
+    AudioNonLinearCurve shaper;
     shaper.setPoly4Bias(0.5f, 2.0f, 0.0f, -0.4534f, 0.4966f, 0.35f, -1.3f, -1.1f, 1.8f, 2.166f);
+    front.takeCurve(shaper);
     reapplyParameters();
     onSampleRateChanged();
 }
@@ -28,7 +31,9 @@ fxMoogMF103Phaser::fxMoogMF103Phaser()
 void fxMoogMF103Phaser::onSampleRateChanged()
 {
     reset();
+    FiltOnePole highPass;
     highPass.setHPF(20.0f);
+    front.highPass = highPass.getC();
 }
 
 float fxMoogMF103Phaser::rateFor(float range, float x) noexcept
@@ -51,7 +56,7 @@ void fxMoogMF103Phaser::applyParameter(int index, float value)
         sweepSettings.rate = rateFor(param(1), value);
         break;
     case 3:
-        drive = dbToGain(15.0f * value - 5.0f);
+        front.drive = dbToGain(15.0f * value - 5.0f);
         break;
     case 4:
         sweepSettings.inputGain = sweepSettings.outputGain = dbToGain(24.0f * value - 12.0f);
@@ -84,14 +89,4 @@ std::wstring fxMoogMF103Phaser::getParameterText(int index)
     default:
         return FxCommon::getParameterText(index);
     }
-}
-
-const float* fxMoogMF103Phaser::chainInput(const float* in, int n) noexcept
-{
-    float* x = front.data();
-    const auto count = static_cast<unsigned>(n);
-    std::transform(in, in + n, x, [this](float v) { return v * drive; });
-    highPass.HPF_Process(x, x, count);
-    shaper.poly4BiasProcess(x, x, count);
-    return x;
 }

@@ -1,9 +1,12 @@
 // The phasers' block loops: the series sine against the library's, the piece loops of the sweep
 // against the frame-by-frame recursion they stand for (one or two channels, any stage count,
-// counts switched while running), and the one-channel models' twin path against lone instances.
+// counts switched while running, with and without front ends), and the one-channel models'
+// twin path against lone instances.
 #include "fx/FxFamilyTest.h"
 #include "fx/TwinCheck.h"
 
+#include "dsp/AudioNonLinearCurve.h"
+#include "dsp/FiltOnePole.h"
 #include "fx/modulation/PhaserLfo.h"
 #include "fx/modulation/PhaserSweep.h"
 
@@ -92,6 +95,36 @@ struct SweepCase
     int stages[2];   // of the two lanes
     int laterStages; // lane 0 from a third of the way on (and back to stages[0] at two thirds)
     Lfo lfo;
+    bool fronted = false; // drive, high-pass and shaper ahead of each lane's chain
+};
+
+// The front end frame by frame through the library's own high-pass and quartic.
+struct ReferenceFront
+{
+    FiltOnePole highPass;
+    AudioNonLinearCurve shaper;
+    float drive;
+
+    ReferenceFront(float driveGain, float hpf) : drive(driveGain)
+    {
+        highPass.setHPF(hpf);
+        shaper.setPoly4Bias(0.5f, 2.0f, 0.0f, -0.4534f, 0.4966f, 0.35f, -1.3f, -1.1f, 1.8f, 2.166f);
+    }
+    PhaserFront front() const
+    {
+        PhaserFront f;
+        f.drive = drive;
+        f.highPass = highPass.getC();
+        f.takeCurve(shaper);
+        return f;
+    }
+    float tick(float x)
+    {
+        x *= drive;
+        highPass.HPF_Process(&x, &x, 1);
+        shaper.poly4BiasProcess(&x, &x, 1);
+        return x;
+    }
 };
 
 float rampUp(int32_t c, float rate, float fs)
@@ -109,6 +142,10 @@ const SweepCase kSweepCases[] = {
     {"twelve then six stages", 22050.0f, true, false, {12, 12}, 6, PhaserLfo::sine},
     {"lanes of different counts", 48000.0f, true, false, {6, 12}, 6, PhaserLfo::sine},
     {"an odd count", 48000.0f, true, false, {5, 5}, 9, PhaserLfo::sine},
+    {"front ends, six stages", 48000.0f, true, false, {6, 6}, 6, PhaserLfo::sine, true},
+    {"front ends, twelve then six", 96000.0f, true, false, {12, 12}, 6, PhaserLfo::sine, true},
+    {"front ends, boosted, four", 44100.0f, true, true, {4, 4}, 4, rampUp, true},
+    {"front ends, lanes of different counts", 48000.0f, true, false, {6, 12}, 6, PhaserLfo::sine, true},
 };
 
 TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
@@ -138,6 +175,9 @@ TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
                 v.push_back(noise(rng));
         PhaserSweep sweeps[2];
         ReferenceChannel reference[2];
+        // Lane 1 drives hard into the clip.
+        ReferenceFront referenceFronts[2] = {{0.56f, 20.0f}, {5.6f, 35.0f}};
+        PhaserFront fronts[2] = {referenceFronts[0].front(), referenceFronts[1].front()};
         // The sweep takes the sine's block form.
         const auto shape = [&s, &k](int l)
         {
@@ -161,10 +201,14 @@ TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
                 const auto i = static_cast<size_t>(from);
                 sweeps[l].coefficients(a[l], n, s[l], k.fs, shape(l));
                 y[l].resize(static_cast<size_t>(kFrames));
-                lanes[l] = {&sweeps[l], &s[l], x[l].data() + i, a[l], y[l].data() + i};
+                lanes[l] = {&sweeps[l], &s[l],           x[l].data() + i,
+                            a[l],       y[l].data() + i, k.fronted ? &fronts[l] : nullptr};
                 for (int j = 0; j < n; ++j)
+                {
+                    const float in = x[l][i + static_cast<size_t>(j)];
                     expected[l].push_back(
-                        reference[l].frame(x[l][i + static_cast<size_t>(j)], s[l], k.fs, k.lfo));
+                        reference[l].frame(k.fronted ? referenceFronts[l].tick(in) : in, s[l], k.fs, k.lfo));
+                }
             }
             PhaserSweep::run(lanes, b % 5 == 4 ? 1 : 2, n); // now and then the lanes one at a time
             if (b % 5 == 4)
@@ -176,6 +220,7 @@ TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
             EXPECT_TRUE(sameSamples({y[l]}, {expected[l]})) << "lane " << l;
             EXPECT_EQ(sweeps[l].lfoCounter(), reference[l].counter);
             EXPECT_EQ(sweeps[l].feedbackMemory(), reference[l].memory);
+            EXPECT_EQ(fronts[l].lastOut, referenceFronts[l].highPass.getState());
         }
     }
 }
