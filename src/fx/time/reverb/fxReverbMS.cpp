@@ -68,12 +68,20 @@ void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcep
     const float target = m_fTarget;
     float smoothed = m_fSmoothed;
     int write = m_iWrite;
+    // At the target the glide stays there (the step is exactly zero): the samples then need
+    // no step each, and no sample waits on the one before it.
+    const bool gliding = smoothed != target;
+    if (!gliding && n > 0)
+        smoothed = target;
     for (int i = 0; i < n; ++i)
     {
         // Near the target a step below the value's resolution would leave the delay short of
         // it for ever: it then becomes the target.
-        const float next = smoothed + (target - smoothed) * 0.01f;
-        smoothed = next == smoothed || std::fabs(target - next) < 0.0001f ? target : next;
+        if (gliding)
+        {
+            const float next = smoothed + (target - smoothed) * 0.01f;
+            smoothed = next == smoothed || std::fabs(target - next) < 0.0001f ? target : next;
+        }
         buffer[write] = src[i];
         float p = static_cast<float>(write) - smoothed;
         if (p < 0.0f)
