@@ -5,6 +5,7 @@
 
 #include "fx/time/reverb/fxReverbMS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace
 {
 using namespace vexa::test;
+using vexa::fxrun::SignalGenerator;
 
 class MasteringReverb : public FxFamilyTest
 {
@@ -150,6 +152,36 @@ TEST_F(MasteringReverb, PreDelayGlidesToItsTarget)
     run(fx, std::vector<float>(4096, 0.0f));
     EXPECT_EQ(fx.preDelay().smoothed(), 4410.0f) << "the glide reaches its target";
     EXPECT_EQ(fx.getParameterText(0), L"100ms");
+}
+
+// At rest at its target the line gives the input that many samples back (none: the input),
+// between two samples linearly, through every wrap and at its shortest and longest delays.
+TEST_F(MasteringReverb, PreDelayAtRestInterpolatesTheDelayedInput)
+{
+    const std::vector<float> x = SignalGenerator::noise(12000, 13);
+    for (float delay : {0.0f, 1.0f, 2.5f, 37.25f, 5287.0f, 5291.0f})
+        for (int block : {3, 64, 256})
+        {
+            fxReverbMS::delayLine line;
+            line.resize(44100.0f);
+            line.setTarget(delay);
+            std::vector<float> settle(8192, 0.0f);
+            line.process(settle.data(), settle.data(), static_cast<int>(settle.size()));
+            ASSERT_EQ(line.smoothed(), delay);
+            std::vector<float> y = x;
+            for (size_t done = 0; done < y.size(); done += static_cast<size_t>(block))
+                line.process(y.data() + done, y.data() + done,
+                             static_cast<int>(std::min(y.size() - done, static_cast<size_t>(block))));
+            const auto whole = static_cast<size_t>(std::ceil(delay));
+            const double newer = static_cast<double>(static_cast<float>(whole) - delay);
+            for (size_t i = whole; i < y.size(); ++i)
+            {
+                const double older = static_cast<double>(x[i - whole]);
+                const double next = static_cast<double>(x[i - whole + (newer > 0.0 ? 1 : 0)]);
+                ASSERT_EQ(y[i], static_cast<float>(older * (1.0 - newer) + newer * next))
+                    << "delay " << delay << " block " << block << " sample " << i;
+            }
+        }
 }
 
 // The line holds 0.12 s at any rate, so 100 ms fits at 96 kHz.

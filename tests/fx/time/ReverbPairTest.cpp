@@ -2,6 +2,7 @@
 #include "fx/FxFamilyTest.h"
 
 #include "fx/time/reverb/StereoSteps.h"
+#include "fx/time/reverb/allpass.h"
 #include "fx/time/reverb/comb.h"
 #include "fx/time/reverb/fdn/FDNReverb.h"
 
@@ -83,6 +84,62 @@ TEST_F(ReverbPair, CombBanksInOnePassGiveEachBanksSums)
         }
         EXPECT_EQ(sumA, expectedA) << "block " << block;
         EXPECT_EQ(sumB, expectedB) << "block " << block;
+    }
+}
+
+// The lane loops (eight combs in vector lanes, in runs of four or eight samples and singles)
+// against each comb run alone and summed in order.
+TEST_F(ReverbPair, CombLanesGiveTheSumOfEachCombAlone)
+{
+    const std::vector<float> a = SignalGenerator::noise(3000, 11);
+    for (int block : {1, 7, 64, 203, 256})
+    {
+        CombBank lanes(100), alone(100);
+        std::vector<float> sum(a.size()), expected(a.size(), 0.0f), out(a.size());
+        for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
+        {
+            const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
+            comb::processSum(lanes.combs, a.data() + done, sum.data() + done, n);
+            for (comb& c : alone.combs)
+            {
+                c.process(a.data() + done, out.data(), n);
+                for (int i = 0; i < n; ++i)
+                    expected[done + static_cast<size_t>(i)] += out[static_cast<size_t>(i)];
+            }
+        }
+        EXPECT_EQ(sum, expected) << "block " << block;
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(lanes.buffers[k], alone.buffers[k]) << "block " << block << " comb " << k;
+    }
+}
+
+TEST_F(ReverbPair, AllpassChainGivesEachAllpassInTurn)
+{
+    const std::vector<float> a = SignalGenerator::noise(3000, 12);
+    for (int block : {1, 6, 128, 256})
+    {
+        // Lines both shorter and longer than a block, so that runs end at every wrap.
+        std::vector<float> buffers[2][4];
+        allpass chained[4], alone[4];
+        for (int k = 0; k < 4; ++k)
+            for (int m = 0; m < 2; ++m)
+            {
+                allpass& f = (m == 0 ? chained : alone)[k];
+                buffers[m][k].assign(static_cast<size_t>(50 + 97 * k), 0.0f);
+                f.setbuffer(buffers[m][k].data(), static_cast<int>(buffers[m][k].size()));
+                f.setfeedback(0.5f - 0.1f * static_cast<float>(k));
+            }
+        std::vector<float> y = a, expected = a;
+        for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
+        {
+            const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
+            allpass::processChain(chained, 4, y.data() + done, n);
+            for (allpass& f : alone)
+                f.process(expected.data() + done, expected.data() + done, n);
+        }
+        EXPECT_EQ(y, expected) << "block " << block;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(buffers[0][k], buffers[1][k]) << "block " << block << " all-pass " << k;
     }
 }
 

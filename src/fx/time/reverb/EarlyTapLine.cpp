@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void EarlyTapLine::setFixedTaps() noexcept
 {
     std::copy(std::begin(kTaps), std::end(kTaps), taps);
@@ -30,7 +34,18 @@ void EarlyTapLine::tapSums(float* out, int n) const noexcept
     const float* at[kNumTaps];
     for (int k = 0; k < kNumTaps; ++k)
         at[k] = line + (w >= taps[k] ? w - taps[k] : w - taps[k] + kLength);
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Four frames at a time, each summing its taps in the scalar loop's order.
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 e = _mm_setzero_ps();
+        for (int k = 0; k < kNumTaps; ++k)
+            e = _mm_add_ps(e, _mm_mul_ps(_mm_loadu_ps(at[k] + i), _mm_set1_ps(kGains[k])));
+        _mm_storeu_ps(out + i, e);
+    }
+#endif
+    for (; i < n; ++i)
     {
         float e = 0.0f;
         for (int k = 0; k < kNumTaps; ++k)

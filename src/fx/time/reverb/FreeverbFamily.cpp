@@ -4,8 +4,6 @@
 #include "fx/time/reverb/StereoSteps.h"
 #include "platform/VectorDSP.h"
 
-#include <cstring>
-
 FreeverbFamily::FreeverbFamily() = default;
 
 void FreeverbFamily::reset()
@@ -73,47 +71,50 @@ void FreeverbFamily::processBlock(const IFxCommon::ProcessParam& p) noexcept
 
 void FreeverbFamily::processPiece(float** in, float** out, int channels, int n) noexcept
 {
-    // Each channel's dry input as it arrived: with in-place buffers the engine overwrites it.
-    float dry[2][BlockChunks::kFrames];
-    const auto bytes = static_cast<size_t>(n) * sizeof(float);
-    for (int ch = 0; ch < channels; ++ch)
-        std::memcpy(dry[ch], in[ch], bytes);
-    const float* left = dry[0];
-    const float* right = dry[channels == 2 ? 1 : 0];
+    // The engine writes into its own buffers, so that each channel's dry input is still there
+    // for the mix with in-place buffers.
+    const float* left = in[0];
+    const float* right = in[channels == 2 ? 1 : 0];
     if (channels == 2)
         m_early.process([left, right](int j) noexcept { return EarlyTapLine::stereoFeed(left[j], right[j]); },
                         m_fEarly, n, 0.3);
     else
         m_early.process([left](int j) noexcept { return static_cast<double>(left[j]); }, m_fEarly, n, 0.3);
-    m_reverb.vDSP_process(in, out, channels, n);
-    mixOut(out, dry, channels, n);
+    float wet[2][BlockChunks::kFrames];
+    float* wets[2] = {wet[0], wet[1]};
+    m_reverb.vDSP_process(in, wets, channels, n);
+    mixOut(wets, in, out, channels, n);
 }
 
-void FreeverbFamily::mixOut(float** out, const float (*dry)[BlockChunks::kFrames], int channels,
-                            int n) noexcept
+void FreeverbFamily::mixOut(float* const* wet, float* const* dry, float** out, int channels, int n) noexcept
 {
     BiquadStep early = m_earlyShelf.blockStep();
     BiquadStep lowPass[2] = {m_lowPass[0].blockStep(), m_lowPass[1].blockStep()};
     const float reverbWeight = m_voicing->reverbWeight, earlyWeight = m_voicing->earlyWeight;
     const float mix = m_fMix, gain = m_fOutputGain;
-    float* left = out[0];
+    const float* left = wet[0];
     if (channels == 2)
     {
         using namespace StereoSteps;
-        float* right = out[1];
+        const float* right = wet[1];
+        // The early shelf in lanes too (both the same): as a scalar its state would leave the
+        // registers in a form that the next frame cannot read back at once.
+        BiquadPair earlyLanes(early, early);
         TransposedPair shelf(m_shelfSteps[0], m_shelfSteps[1]);
         BiquadPair pass(lowPass[0], lowPass[1]);
         const __m128 rw = _mm_set1_ps(reverbWeight), ew = _mm_set1_ps(earlyWeight);
         const __m128 m = _mm_set1_ps(mix), g = _mm_set1_ps(gain);
         for (int j = 0; j < n; ++j)
         {
-            const __m128 e = _mm_set1_ps(early.tick(m_fEarly[j]));
-            const __m128 wet = _mm_mul_ps(
+            const __m128 e = earlyLanes.tick(_mm_set1_ps(m_fEarly[j]));
+            const __m128 mixed = _mm_mul_ps(
                 _mm_add_ps(_mm_mul_ps(rw, shelf.tick(lanes(left[j], right[j]))), _mm_mul_ps(ew, e)), m);
-            const __m128 y = _mm_mul_ps(_mm_add_ps(pass.tick(wet), lanes(dry[0][j], dry[1][j])), g);
-            left[j] = StereoSteps::left(y);
-            right[j] = StereoSteps::right(y);
+            const __m128 y = _mm_mul_ps(_mm_add_ps(pass.tick(mixed), lanes(dry[0][j], dry[1][j])), g);
+            out[0][j] = StereoSteps::left(y);
+            out[1][j] = StereoSteps::right(y);
         }
+        BiquadStep unused;
+        earlyLanes.keep(early, unused);
         shelf.keep(m_shelfSteps[0], m_shelfSteps[1]);
         pass.keep(lowPass[0], lowPass[1]);
     }
@@ -122,9 +123,9 @@ void FreeverbFamily::mixOut(float** out, const float (*dry)[BlockChunks::kFrames
         BiquadTdfStep shelf = m_shelfSteps[0];
         for (int j = 0; j < n; ++j)
         {
-            const float wet =
+            const float mixed =
                 (reverbWeight * shelf.tick(left[j]) + earlyWeight * early.tick(m_fEarly[j])) * mix;
-            left[j] = (lowPass[0].tick(wet) + dry[0][j]) * gain;
+            out[0][j] = (lowPass[0].tick(mixed) + dry[0][j]) * gain;
         }
         m_shelfSteps[0] = shelf;
     }

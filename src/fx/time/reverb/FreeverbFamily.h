@@ -49,9 +49,9 @@ protected:
 
 private:
     void processPiece(float** in, float** out, int channels, int n) noexcept;
-    // The early shelf, then per channel the output shelf, the weighted mix, the low-pass and the
-    // dry, every recursion of a frame in one pass.
-    void mixOut(float** out, const float (*dry)[BlockChunks::kFrames], int channels, int n) noexcept;
+    // The early shelf, then per channel the output shelf of the engine's wet signal, the weighted
+    // mix, the low-pass and the dry, every recursion of a frame in one pass; out may be dry.
+    void mixOut(float* const* wet, float* const* dry, float** out, int channels, int n) noexcept;
 
     const ReverbVoicing* m_voicing = &ReverbVoicings::kChamber;
     FiltBiQuad m_outputShelf[2]; // designs only: the state runs in m_shelfSteps

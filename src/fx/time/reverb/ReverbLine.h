@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -23,6 +24,14 @@ protected:
     // False, with count samples of silence written to dst, while no buffer is attached.
     bool attached(float* dst, int count) const noexcept;
     static int advance(int position, int length) noexcept { return ++position >= length ? 0 : position; }
+    // The line from the position on, with run cut to the samples left before it wraps.
+    float* runStart(int& run) const noexcept
+    {
+        run = std::min(run, m_iLength - m_iPosition);
+        return m_pBuffer + m_iPosition;
+    }
+    // Past a run that runStart allowed.
+    void skip(int run) noexcept { m_iPosition = m_iPosition + run >= m_iLength ? 0 : m_iPosition + run; }
     // True for zero and denormal values (exponent field zero).
     static bool isTiny(float v) noexcept;
 

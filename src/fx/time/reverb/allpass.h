@@ -16,6 +16,11 @@ public:
     void setfeedback(float f) noexcept { m_fFeedback = f; }
     float getfeedback() const noexcept { return m_fFeedback; }
 
+    // process() of chain[0], then chain[1], ... in place on data, each sample through the whole
+    // chain at once (the same bits): the data is read and written once instead of n times.
+    // Chains of four with lines take the one-pass loop; others run each all-pass in turn.
+    static void processChain(allpass* chain, int n, float* data, int count) noexcept;
+
 private:
     float m_fFeedback = 0.0f;
 };

@@ -135,11 +135,13 @@ struct CombRun
 __attribute__((target("avx"))) inline void transpose8(__m256 (&r)[8]) noexcept
 {
     __m256 t[8], u[8];
+#pragma GCC unroll 8
     for (int k = 0; k < 8; k += 2)
     {
         t[k] = _mm256_unpacklo_ps(r[k], r[k + 1]);
         t[k + 1] = _mm256_unpackhi_ps(r[k], r[k + 1]);
     }
+#pragma GCC unroll 8
     for (int k = 0; k < 8; k += 4)
     {
         u[k] = _mm256_shuffle_ps(t[k], t[k + 2], 0x44);
@@ -147,6 +149,7 @@ __attribute__((target("avx"))) inline void transpose8(__m256 (&r)[8]) noexcept
         u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], 0x44);
         u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], 0xEE);
     }
+#pragma GCC unroll 8
     for (int k = 0; k < 4; ++k)
     {
         r[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
@@ -174,6 +177,7 @@ __attribute__((target("avx"))) inline void combOct(float* const* line, int i, co
     // The values read are flushed once, for the sum and the recursion alike.
     __m256 r[8];
     __m256 s = _mm256_setzero_ps();
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k)
     {
         r[k] = flushed8(_mm256_loadu_ps(line[k] + i));
@@ -181,6 +185,7 @@ __attribute__((target("avx"))) inline void combOct(float* const* line, int i, co
     }
     _mm256_storeu_ps(sum + i, s);
     transpose8(r);
+#pragma GCC unroll 8
     for (int j = 0; j < 8; ++j)
     {
         const __m256 b = _mm256_mul_ps(r[j], damp2);
@@ -188,6 +193,7 @@ __attribute__((target("avx"))) inline void combOct(float* const* line, int i, co
         r[j] = _mm256_add_ps(_mm256_mul_ps(store, feedback), _mm256_set1_ps(x[i + j]));
     }
     transpose8(r);
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k)
         _mm256_storeu_ps(line[k] + i, r[k]);
 }
@@ -332,11 +338,7 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
             runs[bank].sum = sum[bank] + done;
             runs[bank].c = &c[bank];
             for (int k = 0; k < 8; ++k)
-            {
-                const comb& m = banks[bank][k];
-                run = std::min(run, m.m_iLength - m.m_iPosition);
-                runs[bank].line[k] = m.m_pBuffer + m.m_iPosition;
-            }
+                runs[bank].line[k] = banks[bank][k].runStart(run);
         }
         const int octs = avx ? combOcts(runs, run) : 0;
         for (const CombRun& r : runs)
@@ -348,10 +350,7 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
         }
         for (size_t bank = 0; bank < Banks; ++bank)
             for (int k = 0; k < 8; ++k)
-            {
-                comb& m = banks[bank][k];
-                m.m_iPosition = m.m_iPosition + run >= m.m_iLength ? 0 : m.m_iPosition + run;
-            }
+                banks[bank][k].skip(run);
         done += run;
     }
     for (size_t bank = 0; bank < Banks; ++bank)

@@ -82,10 +82,7 @@ template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, fl
         int run = count - done;
         float* line[N];
         for (size_t k = 0; k < N; ++k)
-        {
-            run = std::min(run, combs[k].m_iLength - combs[k].m_iPosition);
-            line[k] = combs[k].m_pBuffer + combs[k].m_iPosition;
-        }
+            line[k] = combs[k].runStart(run);
         for (int i = 0; i < run; ++i)
         {
             const float x = src[done + i];
@@ -100,7 +97,7 @@ template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, fl
             sum[done + i] = s;
         }
         for (comb& c : combs)
-            c.m_iPosition = c.m_iPosition + run >= c.m_iLength ? 0 : c.m_iPosition + run;
+            c.skip(run);
         done += run;
     }
     for (size_t k = 0; k < N; ++k)

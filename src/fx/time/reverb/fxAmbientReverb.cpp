@@ -201,12 +201,36 @@ void fxAmbientReverb::withShimmer(const float* in, float* out, int n) noexcept
     vDSP_vsma(m_fShimmer, 1, &m_fShimmerGain, in, 1, out, 1, static_cast<vDSP_Length>(n));
 }
 
-void fxAmbientReverb::takeShimmer(const float* reverb, int n) noexcept
+void fxAmbientReverb::shiftShimmer(const float* reverb, unsigned count) noexcept
 {
-    const auto count = static_cast<unsigned>(n);
     std::memcpy(m_fShimmer, reverb, count * sizeof(float));
     m_shifter.putSamples(m_fShimmer, count);
     m_shifter.receiveSamples(m_fShimmer, count);
+}
+
+void fxAmbientReverb::takeShimmerPair(fxAmbientReverb& a, const float* reverbA, fxAmbientReverb& b,
+                                      const float* reverbB, int n) noexcept
+{
+    using namespace StereoSteps;
+    const auto count = static_cast<unsigned>(n);
+    a.shiftShimmer(reverbA, count);
+    b.shiftShimmer(reverbB, count);
+    BiquadPair highPass(a.m_shimmerHighPass, b.m_shimmerHighPass),
+        lowPass(a.m_shimmerLowPass, b.m_shimmerLowPass);
+    for (unsigned j = 0; j < count; ++j)
+    {
+        const __m128 y = lowPass.tick(highPass.tick(lanes(a.m_fShimmer[j], b.m_fShimmer[j])));
+        a.m_fShimmer[j] = left(y);
+        b.m_fShimmer[j] = right(y);
+    }
+    highPass.keepIn(a.m_shimmerHighPass, b.m_shimmerHighPass);
+    lowPass.keepIn(a.m_shimmerLowPass, b.m_shimmerLowPass);
+}
+
+void fxAmbientReverb::takeShimmer(const float* reverb, int n) noexcept
+{
+    const auto count = static_cast<unsigned>(n);
+    shiftShimmer(reverb, count);
     BiquadStep highPass = m_shimmerHighPass.blockStep(), lowPass = m_shimmerLowPass.blockStep();
     for (unsigned j = 0; j < count; ++j)
         m_fShimmer[j] = lowPass.tick(highPass.tick(m_fShimmer[j]));
@@ -252,8 +276,7 @@ void fxAmbientReverb::processPiecePair(fxAmbientReverb& a, const float* inA, flo
         a.withShimmer(a.m_fDry, outA, n);
         b.withShimmer(b.m_fDry, outB, n);
         revmodel::vDSP_processPair(a.m_reverb, outA, outA, b.m_reverb, outB, outB, n);
-        a.takeShimmer(outA, n);
-        b.takeShimmer(outB, n);
+        takeShimmerPair(a, outA, b, outB, n);
     }
     else
         revmodel::vDSP_processPair(a.m_reverb, a.m_fDry, outA, b.m_reverb, b.m_fDry, outB, n);

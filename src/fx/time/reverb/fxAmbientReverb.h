@@ -63,6 +63,11 @@ private:
     // The reverb's input, in plus the last piece's shimmer; the next shimmer from its output.
     void withShimmer(const float* in, float* out, int n) noexcept;
     void takeShimmer(const float* reverb, int n) noexcept;
+    // The octave-up copy of the reverb into m_fShimmer, not yet band-limited.
+    void shiftShimmer(const float* reverb, unsigned count) noexcept;
+    // takeShimmer of a and of b, their band-limiting filters in vector lanes.
+    static void takeShimmerPair(fxAmbientReverb& a, const float* reverbA, fxAmbientReverb& b,
+                                const float* reverbB, int n) noexcept;
     static void processPiecePair(fxAmbientReverb& a, const float* inA, float* outA, fxAmbientReverb& b,
                                  const float* inB, float* outB, int n) noexcept;
     // mixOut of a and of b, their filters in vector lanes.

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace
 {
 // 9 and 10 are frequencies in Hz.
@@ -59,6 +61,66 @@ void fxReverbMS::delayLine::setTarget(float samples) noexcept
     m_fTarget = std::clamp(samples, 0.0f, static_cast<float>(length() - 1));
 }
 
+namespace
+{
+// x0 (1 - f) + f x1 in double precision for four samples, rounded to float.
+inline __m128 interpolated(__m128 x0, __m128 x1, __m128 f) noexcept
+{
+    const auto half = [](__m128 a, __m128 b, __m128 fraction) noexcept
+    {
+        const __m128d fd = _mm_cvtps_pd(fraction);
+        return _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(a), _mm_sub_pd(_mm_set1_pd(1.0), fd)),
+                                       _mm_mul_pd(fd, _mm_cvtps_pd(b))));
+    };
+    const auto high = [](__m128 v) noexcept { return _mm_movehl_ps(v, v); };
+    return _mm_movelh_ps(half(x0, x1, f), half(high(x0), high(x1), high(f)));
+}
+} // namespace
+
+void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) noexcept
+{
+    // process()'s per-sample arithmetic at a fixed delay, lane by lane.
+    float* buffer = m_buffer.data();
+    const int size = length();
+    if (m_fTarget == 0.0f)
+    {
+        // Each sample reads itself and, at weight zero, the next position before it is written.
+        for (int i = 0; i < n; i += 4)
+        {
+            const int write = m_iWrite + i;
+            const __m128 next = _mm_loadu_ps(buffer + write + 1);
+            const __m128 x = _mm_loadu_ps(src + i);
+            _mm_storeu_ps(buffer + write, x);
+            _mm_storeu_ps(dst + i, interpolated(x, next, _mm_setzero_ps()));
+        }
+        return;
+    }
+    const __m128 delay = _mm_set1_ps(m_fTarget), fsize = _mm_set1_ps(static_cast<float>(size));
+    const __m128i sizes = _mm_set1_epi32(size), ones = _mm_set1_epi32(1);
+    for (int i = 0; i < n; i += 4)
+    {
+        const int write = m_iWrite + i;
+        std::memcpy(buffer + write, src + i, 4 * sizeof(float));
+        __m128 p = _mm_sub_ps(
+            _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(write), _mm_setr_epi32(0, 1, 2, 3))), delay);
+        const __m128 negative = _mm_cmplt_ps(p, _mm_setzero_ps());
+        p = _mm_or_ps(_mm_andnot_ps(negative, p), _mm_and_ps(negative, _mm_add_ps(p, fsize)));
+        __m128i i0 = _mm_cvttps_epi32(p);
+        __m128 fraction = _mm_sub_ps(p, _mm_cvtepi32_ps(i0));
+        const __m128i beyond = _mm_cmpgt_epi32(i0, _mm_sub_epi32(sizes, ones));
+        i0 = _mm_andnot_si128(beyond, i0);
+        fraction = _mm_andnot_ps(_mm_castsi128_ps(beyond), fraction);
+        __m128i i1 = _mm_add_epi32(i0, ones);
+        i1 = _mm_andnot_si128(_mm_cmpeq_epi32(i1, sizes), i1);
+        alignas(16) int at0[4], at1[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at0), i0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at1), i1);
+        const __m128 b0 = _mm_setr_ps(buffer[at0[0]], buffer[at0[1]], buffer[at0[2]], buffer[at0[3]]);
+        const __m128 b1 = _mm_setr_ps(buffer[at1[0]], buffer[at1[1]], buffer[at1[2]], buffer[at1[3]]);
+        _mm_storeu_ps(dst + i, interpolated(b0, b1, fraction));
+    }
+}
+
 void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcept
 {
     const int size = length();
@@ -68,12 +130,33 @@ void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcep
     const float target = m_fTarget;
     float smoothed = m_fSmoothed;
     int write = m_iWrite;
-    for (int i = 0; i < n; ++i)
+    // At the target the glide stays there (the step is exactly zero): the samples then need
+    // no step each, and no sample waits on the one before it.
+    const bool gliding = smoothed != target;
+    if (!gliding && n > 0)
+        smoothed = target;
+    int i = 0;
+    if (!gliding && (target == 0.0f || (target >= 1.0f && target <= fsize - 5.0f)))
+    {
+        // Four samples at a time up to the write position's wrap (without a delay, up to the
+        // position before it); at a delay of at least one sample and some short of the line's
+        // length none of the four reads what a later one of them writes.
+        const int steady = std::min(n, size - write - (target == 0.0f ? 1 : 0)) & ~3;
+        steadyGroups(src, dst, steady);
+        i = steady;
+        write += steady;
+        if (write == size)
+            write = 0;
+    }
+    for (; i < n; ++i)
     {
         // Near the target a step below the value's resolution would leave the delay short of
         // it for ever: it then becomes the target.
-        const float next = smoothed + (target - smoothed) * 0.01f;
-        smoothed = next == smoothed || std::fabs(target - next) < 0.0001f ? target : next;
+        if (gliding)
+        {
+            const float next = smoothed + (target - smoothed) * 0.01f;
+            smoothed = next == smoothed || std::fabs(target - next) < 0.0001f ? target : next;
+        }
         buffer[write] = src[i];
         float p = static_cast<float>(write) - smoothed;
         if (p < 0.0f)

@@ -42,6 +42,10 @@ public:
         void process(const float* src, float* dst, int n) noexcept;
 
     private:
+        // n samples (a multiple of four) at the target delay (none, or at least one sample),
+        // with no wrap of the write position; the position stays for the caller to move.
+        void steadyGroups(const float* src, float* dst, int n) noexcept;
+
         float m_fSmoothed = 0.0f;
         float m_fTarget = 0.0f;
         int m_iWrite = 0;

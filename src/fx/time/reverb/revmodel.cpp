@@ -232,11 +232,8 @@ void revmodel::vDSP_processPair(revmodel& a, const float* inA, float* outA, revm
         vDSP_vsmul(inA + done, 1, &a.m_fGain, input[0], 1, count);
         vDSP_vsmul(inB + done, 1, &b.m_fGain, input[1], 1, count);
         comb::processSumPair(a.m_combL, input[0], sum[0], b.m_combL, input[1], sum[1], n);
-        for (int i = 0; i < kNumAllpasses; ++i)
-        {
-            a.m_allpassL[i].process(sum[0], sum[0], n);
-            b.m_allpassL[i].process(sum[1], sum[1], n);
-        }
+        allpass::processChain(a.m_allpassL, kNumAllpasses, sum[0], n);
+        allpass::processChain(b.m_allpassL, kNumAllpasses, sum[1], n);
         vDSP_vsmul(sum[0], 1, &a.m_fWet1, outA + done, 1, count);
         vDSP_vsmul(sum[1], 1, &b.m_fWet1, outB + done, 1, count);
     };
@@ -252,8 +249,7 @@ void revmodel::processSide(const float* in, float* out, comb (&combs)[kNumCombs]
     float input[BlockChunks::kFrames];
     vDSP_vsmul(in, 1, &m_fGain, input, 1, count);
     comb::processSum(combs, input, sum, n);
-    for (int i = 0; i < kNumAllpasses; ++i)
-        allpasses[i].process(sum, sum, n);
+    allpass::processChain(allpasses, kNumAllpasses, sum, n);
     vDSP_vsmul(sum, 1, &m_fWet1, out, 1, count);
 }
 
@@ -265,11 +261,8 @@ void revmodel::processSides(const float* inL, const float* inR, float* outL, flo
     vDSP_vsmul(inL, 1, &m_fGain, input[0], 1, count);
     vDSP_vsmul(inR, 1, &m_fGain, input[1], 1, count);
     comb::processSumPair(m_combL, input[0], sum[0], m_combR, input[1], sum[1], n);
-    for (int i = 0; i < kNumAllpasses; ++i)
-    {
-        m_allpassL[i].process(sum[0], sum[0], n);
-        m_allpassR[i].process(sum[1], sum[1], n);
-    }
+    allpass::processChain(m_allpassL, kNumAllpasses, sum[0], n);
+    allpass::processChain(m_allpassR, kNumAllpasses, sum[1], n);
     vDSP_vsmul(sum[0], 1, &m_fWet1, outL, 1, count);
     vDSP_vsmul(sum[1], 1, &m_fWet1, outR, 1, count);
 }
