@@ -431,12 +431,121 @@ void resonantDesignLoop(const float* f, unsigned n, const vexa::vec::ResonantDes
         passDesignLoop(f, n, d, rows.b0, rows.b1, rows.b2, rows.a1, rows.a2);
 }
 
+void biasedQuarticLoop(float* x, unsigned n, const vexa::vec::BiasedQuartic& c) noexcept
+{
+    const float pre = c.pre, bias = c.bias, lo = c.lo, hi = c.hi;
+    const float a0 = c.a0, a1 = c.a1, a2 = c.a2, a3 = c.a3, a4 = c.a4, post = c.post;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float v = minOf(maxOf(x[i] * pre + bias, lo), hi);
+        const float s = v * v;
+        const float q = s * s;
+        const float p = s * a2 + (v * a1 + a0);
+        x[i] = (((s * a3) * v + p) + q * a4) * post;
+    }
+}
+
+// Two groups of sixteen outputs of both filters per pass (eight independent sums, in named
+// registers), then what firPair() does for the rest; each output's order of taps is firPair()'s.
+void firPairWideLoop(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
+                     unsigned m) noexcept
+{
+    constexpr unsigned kWide = 2 * kLanes;
+    unsigned k = 0;
+    for (; k + kWide <= m; k += kWide)
+    {
+        Acc e0, e1, o0, o1;
+        const float* a = x + k;
+        for (int i = 0; i < p; ++i)
+        {
+            e0.add(c0[i], a - i);
+            e1.add(c0[i], a + kLanes - i);
+            o0.add(c1[i], a - i);
+            o1.add(c1[i], a + kLanes - i);
+        }
+        e0.add(c0[p], a - p);
+        e1.add(c0[p], a + kLanes - p);
+        e0.put(y0 + k);
+        e1.put(y0 + k + kLanes);
+        o0.put(y1 + k);
+        o1.put(y1 + k + kLanes);
+    }
+    firPairLoop(x + k, c0, c1, p, y0 + k, y1 + k, m - k);
+}
+
+// Four groups of sixteen outputs per pass (eight independent sums, in named registers), then
+// what firSum() does for the rest; each output's order of taps is firSum()'s.
+void firSumWideLoop(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
+                    unsigned m) noexcept
+{
+    constexpr unsigned kWide = 4 * kLanes;
+    unsigned k = 0;
+    for (; k + kWide <= m; k += kWide)
+    {
+        Acc s0, s1, s2, s3;
+        const float* a = x0 + k;
+        const float* b = x1 + k;
+        for (int i = 0; i < p; ++i)
+        {
+            s0.add(c0[i], a - i);
+            s1.add(c0[i], a + kLanes - i);
+            s2.add(c0[i], a + 2 * kLanes - i);
+            s3.add(c0[i], a + 3 * kLanes - i);
+            s0.add(c1[i], b - i);
+            s1.add(c1[i], b + kLanes - i);
+            s2.add(c1[i], b + 2 * kLanes - i);
+            s3.add(c1[i], b + 3 * kLanes - i);
+        }
+        s0.put(y + k);
+        s1.put(y + k + kLanes);
+        s2.put(y + k + 2 * kLanes);
+        s3.put(y + k + 3 * kLanes);
+    }
+    firSumOf<true>(x0 + k, c0, x1 + k, c1, p, y + k, m - k);
+}
+
+// std::clamp(v, lo, hi) for lo < hi, NaN passing.
+inline float heldWithin(float v, float lo, float hi) noexcept
+{
+    return maxOf(minOf(v, hi), lo);
+}
+
+void heldRational2Loop(float* x, unsigned n, const vexa::vec::HeldRational2& c) noexcept
+{
+    const float pre = c.pre, bias = c.bias, inLow = c.inLow, inHigh = c.inHigh;
+    const float low = c.low, high = c.high, post = c.post, dc = c.dc;
+    // Each coefficient in a register of its own: selections between registers vectorise.
+    const float up2 = c.up[0], up1 = c.up[1], upQ1 = c.up[2], upQ0 = c.up[3];
+    const float down2 = c.down[0], down1 = c.down[1], downQ1 = c.down[2], downQ0 = c.down[3];
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float u = heldWithin(x[i] * pre + bias, inLow, inHigh);
+        const bool rising = u >= 0.0f;
+        const float p2 = rising ? up2 : down2, p1 = rising ? up1 : down1;
+        const float q1 = rising ? upQ1 : downQ1, q0 = rising ? upQ0 : downQ0;
+        const float r = (p2 * u * u + p1 * u) / (u * u + q1 * u + q0);
+        x[i] = heldWithin(r, low, high) * post - dc;
+    }
+}
+
 using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, unsigned) noexcept;
 
 constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
                                                  ComplexMacSum complexMacSum = &complexMacSumLoop) noexcept
 {
-    return {name,        &oddRational2Loop,   &splitRational3Loop, &firPairLoop,        &firLoop,
-            &firSumLoop, &firOldestFirstLoop, complexMacSum,       &resonantDesignLoop, &firLanesStridedLoop};
+    return {name,
+            &oddRational2Loop,
+            &splitRational3Loop,
+            &firPairLoop,
+            &firLoop,
+            &firSumLoop,
+            &firOldestFirstLoop,
+            complexMacSum,
+            &resonantDesignLoop,
+            &firLanesStridedLoop,
+            &biasedQuarticLoop,
+            &firSumWideLoop,
+            &heldRational2Loop,
+            &firPairWideLoop};
 }
 } // namespace

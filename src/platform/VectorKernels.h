@@ -88,4 +88,36 @@ struct BiquadRows
 
 // The coefficients for f[0 .. n - 1] into rows; the rows overlap neither f nor one another.
 void resonantDesign(const float* f, unsigned n, const ResonantDesign& d, const BiquadRows& rows) noexcept;
+
+// y = (((s a3) v + p) + q a4) post with v = x pre + bias held within [lo, hi] (NaN passes),
+// s = v^2, q = s^2 and p = s a2 + (v a1 + a0): a biased quartic in the order the scalar curve
+// takes its terms.
+struct BiasedQuartic
+{
+    float pre, bias, lo, hi;
+    float a0, a1, a2, a3, a4;
+    float post;
+};
+// In place over n samples.
+void biasedQuartic(float* x, unsigned n, const BiasedQuartic& c) noexcept;
+
+// y = min(max(R(u), low), high) post - dc with u = x pre + bias held within [inLow, inHigh] and
+// R(u) = (p2 u u + p1 u) / (u u + q1 u + q0), the coefficients {p2, p1, q1, q0} of `up` for
+// u >= 0, else of `down`; the holds as std::clamp gives them (NaN passes).
+struct HeldRational2
+{
+    float pre, bias, inLow, inHigh;
+    float up[4], down[4];
+    float low, high, post, dc;
+};
+// In place over n samples.
+void heldRational2(float* x, unsigned n, const HeldRational2& c) noexcept;
+
+// firSum() with more outputs in flight at once, so that a block's sums do not wait on one
+// another: the same bits as firSum().
+void firSumWide(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
+                unsigned m) noexcept;
+// firPair() in the same way: the same bits as firPair().
+void firPairWide(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
+                 unsigned m) noexcept;
 } // namespace vexa::vec

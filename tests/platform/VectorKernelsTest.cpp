@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -278,6 +279,89 @@ TEST(VectorKernels, ShapersFollowTheirFormulas)
         EXPECT_NEAR(b, split(x), 1e-4 * (1.0 + std::fabs(split(x)))) << x;
     }
 }
+// The biased quartic and the wide FIRs, each form forced in turn: the quartic the baseline's bits
+// on every kind of sample, the wide FIRs firSum()'s and firPair()'s bits on lengths on both sides
+// of their groups of 32 and 64.
+TEST(VectorKernels, QuarticAndWideFirOfEveryFormGiveTheBaselineBits)
+{
+    const vexa::vec::BiasedQuartic q{3.0f,       0.1f,       -0.61768f,    0.83328f,    -0.47988397f,
+                                     1.7458496f, 1.4632617f, -0.82414556f, -1.0662631f, 0.5f};
+    constexpr int p = 24;
+    for (unsigned n : {0u, 1u, 15u, 16u, 17u, 63u, 64u, 65u, 80u, 127u, 128u, 200u, 301u})
+    {
+        const Vec x = samples(n + p, 31);
+        Vec fx(n + p);
+        for (size_t i = 0; i < fx.size(); ++i)
+            fx[i] = std::isfinite(x[i]) ? std::fmod(x[i], 4.0f) : 0.5f;
+        const Vec c0 = samples(p, 32), c1 = samples(p, 33);
+        const Vec c2 = samples(p + 1, 34);
+        Vec shapedBase = x, sumBase(n), evenBase(n), oddBase(n);
+        vexa::vec::baselineKernels.biasedQuartic(shapedBase.data(), n + p, q);
+        vexa::vec::baselineKernels.firSum(fx.data() + p, c0.data(), fx.data() + p - 1, c1.data(), p,
+                                          sumBase.data(), n);
+        vexa::vec::baselineKernels.firPair(fx.data() + p, c2.data(), c1.data(), p, evenBase.data(),
+                                           oddBase.data(), n);
+        for (const KernelTable* t : runnableForms())
+        {
+            Vec shaped = x, sum(n, 9.0f), even(n, 9.0f), odd(n, 9.0f);
+            t->biasedQuartic(shaped.data(), n + p, q);
+            t->firSumWide(fx.data() + p, c0.data(), fx.data() + p - 1, c1.data(), p, sum.data(), n);
+            t->firPairWide(fx.data() + p, c2.data(), c1.data(), p, even.data(), odd.data(), n);
+            EXPECT_TRUE(sameBits(shaped, shapedBase)) << t->name << " n = " << n;
+            EXPECT_TRUE(sameBits(sum, sumBase)) << t->name << " n = " << n;
+            EXPECT_TRUE(sameBits(even, evenBase)) << t->name << " n = " << n;
+            EXPECT_TRUE(sameBits(odd, oddBase)) << t->name << " n = " << n;
+        }
+    }
+    // Against the formula: the input held within [lo, hi] after gain and bias.
+    for (float x : {-5.0f, -0.3f, -0.02f, 0.0f, 0.01f, 0.2f, 0.4f, 8.0f})
+    {
+        const double v = std::clamp(3.0 * x + 0.1, -0.61768, 0.83328);
+        const double want = 0.5 * (-0.47988397 + 1.7458496 * v + 1.4632617 * v * v - 0.82414556 * v * v * v -
+                                   1.0662631 * v * v * v * v);
+        float y = x;
+        vexa::vec::biasedQuartic(&y, 1, q);
+        EXPECT_NEAR(y, want, 1e-6) << x;
+    }
+}
+// The held asymmetric rational, each form forced in turn: the baseline's bits on every kind of
+// sample, and its formula with both holds.
+TEST(VectorKernels, HeldRationalOfEveryFormGivesTheBaselineBitsAndItsFormula)
+{
+    const vexa::vec::HeldRational2 r{3.0f,
+                                     0.002f,
+                                     -0.0193f,
+                                     0.0149f,
+                                     {0.03688393f, 0.00066042907f, -0.0047028214f, 0.00010563006f},
+                                     {0.0422018f, 0.0009289153f, 0.001707798f, 0.00014530998f},
+                                     -0.04f,
+                                     0.06f,
+                                     0.5f,
+                                     0.01f};
+    for (unsigned n : kLengths)
+    {
+        Vec base = samples(n, 41);
+        const Vec x = base;
+        vexa::vec::baselineKernels.heldRational2(base.data(), n, r);
+        for (const KernelTable* t : runnableForms())
+        {
+            Vec shaped = x;
+            t->heldRational2(shaped.data(), n, r);
+            EXPECT_TRUE(sameBits(shaped, base)) << t->name << " n = " << n;
+        }
+    }
+    for (float x : {-1.0f, -0.005f, -0.001f, 0.0f, 0.0004f, 0.003f, 1.0f})
+    {
+        const double u = std::clamp(3.0 * x + 0.002, -0.0193, 0.0149);
+        const float* k = u >= 0.0 ? r.up : r.down;
+        const double curve = (k[0] * u * u + k[1] * u) / (u * u + k[2] * u + k[3]);
+        const double want = std::clamp(curve, -0.04, 0.06) * 0.5 - 0.01;
+        float y = x;
+        vexa::vec::heldRational2(&y, 1, r);
+        EXPECT_NEAR(y, want, 1e-6) << x;
+    }
+}
+
 // The resonant designs of every kind through one table over frequencies up to near Nyquist.
 Vec resonantDesigns(const KernelTable& t, unsigned n)
 {

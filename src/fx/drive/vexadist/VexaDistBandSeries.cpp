@@ -18,15 +18,17 @@ namespace detail
 Series::Series(FiltBiQuad* const* bands, int bandCount, const float* in, unsigned n) noexcept
     : count(bandCount)
 {
+    // The series input's last sample before the block, for a one-sample block.
+    float previous = 0.0f;
     for (int b = 0; b < count; ++b)
     {
-        all[b] = bands[b]->blockStep();
-        isRunning[b] = !passes(all[b]);
+        const BiquadStep step = bands[b]->blockStep();
+        if (b == 0)
+            previous = step.x1;
+        isRunning[b] = !passes(step);
         if (isRunning[b])
-            running[k++] = all[b];
+            running[k++] = step;
     }
-    // The series input's last sample before the block, for a one-sample block.
-    const float previous = count > 0 ? all[0].x1 : 0.0f;
     const DriveStages::Admit admit;
     input = {admit.tick(in[n - 1]), n > 1 ? admit.tick(in[n - 2]) : previous};
 }
@@ -36,8 +38,11 @@ void Series::keep(FiltBiQuad* const* bands) noexcept
     Tail signal = input; // the last two samples at the current place in the series
     for (int b = 0, r = 0; b < count; ++b)
     {
-        BiquadStep s = isRunning[b] ? running[r++] : all[b];
-        if (!isRunning[b])
+        // A passed-over band's history follows the signal; only histories are handed back.
+        BiquadStep s;
+        if (isRunning[b])
+            s = running[r++];
+        else
         {
             s.x1 = s.y1 = signal.x1;
             s.x2 = s.y2 = signal.x2;

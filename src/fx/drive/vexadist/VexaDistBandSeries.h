@@ -67,12 +67,11 @@ struct Tail
     float x1, x2;
 };
 
-// A block's view of a series: every band's recursion, the ones that run (in series order) and
-// the input's last two samples; keep() hands the histories back, the passed-over bands'
-// following the signal at their place.
+// A block's view of a series: the recursions of the bands that run (in series order) and the
+// input's last two samples; keep() hands the histories back, the passed-over bands' following
+// the signal at their place.
 struct Series
 {
-    BiquadStep all[kMaxBands];
     BiquadStep running[kMaxBands];
     bool isRunning[kMaxBands];
     int count;

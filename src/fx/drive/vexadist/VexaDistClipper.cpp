@@ -1,9 +1,11 @@
 #include "fx/drive/vexadist/VexaDistClipper.h"
 
 #include "fx/drive/DriveLanes.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -41,6 +43,14 @@ struct Asymmetric
         const T q1 = pick(up, splat<T>(pos.q1), splat<T>(neg.q1));
         const T q0 = pick(up, splat<T>(pos.q0), splat<T>(neg.q0));
         return (p2 * t * t + p1 * t) / (t * t + q1 * t + q0);
+    }
+    // The vector layer's form: pre * x + bias held within [inLow, inHigh], the curve held
+    // within [low, high], then post and dc.
+    vexa::vec::HeldRational2 held(float pre, float bias, float inLow, float inHigh, float low, float high,
+                                  float post, float dc) const noexcept
+    {
+        return {pre, bias, inLow, inHigh, {pos.p2, pos.p1, pos.q1, pos.q0}, {neg.p2, neg.p1, neg.q1, neg.q0},
+                low, high, post,  dc};
     }
 };
 // Clipper 2.
@@ -146,8 +156,8 @@ void VexaDistClipper::shapePair(float* first, float* second, unsigned m) noexcep
     switch (clipper)
     {
     case 0:
-        quartic.vDSP_poly4BiasProcess(first, first, m);
-        quartic.vDSP_poly4BiasProcess(second, second, m);
+        shapeQuartic(first, m);
+        shapeQuartic(second, m);
         break;
     case 1:
     case 3:
@@ -173,7 +183,15 @@ float VexaDistClipper::shapeOne(float x) noexcept
     return first;
 }
 
-// The loops below shape four samples at a time in lanes (see DriveStages::eachSample).
+// The curve's own loop, through the vector layer's widest form.
+void VexaDistClipper::shapeQuartic(float* x, unsigned m) const noexcept
+{
+    const AudioNonLinearCurve& c = quartic;
+    vexa::vec::biasedQuartic(x, m, {c.preGain, c.bias, c.lo, c.hi, c.a0, c.a1, c.a2, c.a3, c.a4, c.postGain});
+}
+
+// Clippers 1 and 3 shape four samples at a time in lanes (see DriveStages::eachSample), the
+// others through the vector layer.
 void VexaDistClipper::shapeRational(float* x, unsigned m) const noexcept
 {
     const float at = rational(std::min(std::fabs(b), 1.0f));
@@ -193,16 +211,8 @@ void VexaDistClipper::shapeRational(float* x, unsigned m) const noexcept
 void VexaDistClipper::shapeSoft(float* x, unsigned m) const noexcept
 {
     const float bias = std::clamp(b, kSoftLo, kSoftHi);
-    const float dc = G * soft(bias);
-    const float gain = g, post = G;
-    DriveStages::eachSample(x, m,
-                            [=](auto v) noexcept
-                            {
-                                using T = decltype(v);
-                                const T u = DriveStages::clampOf(gain * v + bias, splat<T>(kSoftLo),
-                                                                 splat<T>(kSoftHi));
-                                return post * soft(u) - dc;
-                            });
+    constexpr float kOpen = std::numeric_limits<float>::infinity();
+    vexa::vec::heldRational2(x, m, soft.held(g, bias, kSoftLo, kSoftHi, -kOpen, kOpen, G, G * soft(bias)));
 }
 
 void VexaDistClipper::shapeTracking(float* x, unsigned m) const noexcept
@@ -210,15 +220,7 @@ void VexaDistClipper::shapeTracking(float* x, unsigned m) const noexcept
     const float bias = std::clamp(b, kTrackLo, kTrackHi);
     const float lo = centre - 0.05f, hi = centre + 0.05f;
     const float dc = std::clamp(tracking(bias), lo, hi) * G;
-    const float gain = g, post = G;
-    DriveStages::eachSample(
-        x, m,
-        [=](auto v) noexcept
-        {
-            using T = decltype(v);
-            const T u = DriveStages::clampOf(gain * v + bias, splat<T>(kTrackLo), splat<T>(kTrackHi));
-            return DriveStages::clampOf(tracking(u), splat<T>(lo), splat<T>(hi)) * post - dc;
-        });
+    vexa::vec::heldRational2(x, m, tracking.held(g, bias, kTrackLo, kTrackHi, lo, hi, G, dc));
 }
 
 void VexaDistClipper::measure(const float* first, const float* second, unsigned m) noexcept

@@ -53,6 +53,7 @@ public:
     float shapeOne(float x) noexcept;
 
 private:
+    void shapeQuartic(float* x, unsigned m) const noexcept;
     void shapeRational(float* x, unsigned m) const noexcept;
     void shapeSoft(float* x, unsigned m) const noexcept;
     void shapeTracking(float* x, unsigned m) const noexcept;
