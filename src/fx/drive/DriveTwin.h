@@ -252,10 +252,31 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
 {
     std::tuple<TwinLanes<std::remove_cv_t<S>>...> both(
         TwinLanes<std::remove_cv_t<S>>(std::get<I>(a), std::get<I>(b))...);
-    for (unsigned i = 0; i < n; ++i)
+    const auto tick = [&both](Lanes v) noexcept
     {
-        Lanes v = lanes(inA[i], inB[i]);
         ((v = std::get<I>(both).tick(v)), ...);
+        return v;
+    };
+    // Four frames at a time: two loads and shuffles in place of a gather and a scatter per frame.
+    unsigned i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const Lanes x = loadLanes(inA + i);
+        const Lanes y = loadLanes(inB + i);
+        const Lanes first = _mm_unpacklo_ps(x, y); // a0 b0 a1 b1
+        const Lanes last = _mm_unpackhi_ps(x, y);  // a2 b2 a3 b3
+        const Lanes v0 = tick(_mm_movelh_ps(first, first));
+        const Lanes v1 = tick(_mm_movehl_ps(first, first));
+        const Lanes v2 = tick(_mm_movelh_ps(last, last));
+        const Lanes v3 = tick(_mm_movehl_ps(last, last));
+        const Lanes low = _mm_movelh_ps(v0, v1);  // a0 b0 a1 b1
+        const Lanes high = _mm_movelh_ps(v2, v3); // a2 b2 a3 b3
+        storeLanes(outA + i, _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        storeLanes(outB + i, _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; i < n; ++i)
+    {
+        const Lanes v = tick(lanes(inA[i], inB[i]));
         outA[i] = v[0];
         outB[i] = v[1];
     }
