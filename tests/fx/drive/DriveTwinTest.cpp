@@ -296,6 +296,10 @@ TEST(DriveTwinLanes, EachLaneGivesItsScalarChainsBits)
     static_assert(DriveStages::kAllInLanes<DriveStages::Scale, DriveStages::Admit, DriveStages::Glide,
                                            DriveStages::HighPass, DriveStages::LowPass, DriveStages::DcBlock,
                                            DriveStages::Bands, DriveStages::Biquad, DriveStages::Limit>);
+    // The runs of sections go into the lanes two at a time (each pair a sample behind).
+    static_assert(DriveStages::detail::LanePlan<DriveStages::Biquad, DriveStages::Biquad, DriveStages::Biquad,
+                                                DriveStages::Admit, DriveStages::LowPass, DriveStages::Biquad,
+                                                DriveStages::Biquad, DriveStages::Glide>::kTable.pairs == 2);
     std::vector<float> in[] = {noise(3, 2.0f), noise(4, 0.5f)};
     const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity(),
