@@ -91,22 +91,45 @@ struct Acc
     }
 };
 
+// Thirty-two outputs at a time: each tap's coefficient is read once for twice the outputs, and
+// the loads rather than the arithmetic bound these loops.
+struct Acc32
+{
+    Acc low, high;
+    void add(float k, const float* x) noexcept
+    {
+        low.add(k, x);
+        high.add(k, x + kLanes);
+    }
+    void put(float* out) const noexcept
+    {
+        low.put(out);
+        high.put(out + kLanes);
+    }
+};
+
+template <class A>
+void firPairBlock(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1) noexcept
+{
+    A s0, s1;
+    for (int i = 0; i < p; ++i)
+    {
+        s0.add(c0[i], x - i);
+        s1.add(c1[i], x - i);
+    }
+    s0.add(c0[p], x - p);
+    s0.put(y0);
+    s1.put(y1);
+}
+
 void firPairLoop(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
                  unsigned m) noexcept
 {
     unsigned k = 0;
+    for (; k + 2 * kLanes <= m; k += 2 * kLanes)
+        firPairBlock<Acc32>(x + k, c0, c1, p, y0 + k, y1 + k);
     for (; k + kLanes <= m; k += kLanes)
-    {
-        Acc s0, s1;
-        for (int i = 0; i < p; ++i)
-        {
-            s0.add(c0[i], x + k - i);
-            s1.add(c1[i], x + k - i);
-        }
-        s0.add(c0[p], x + k - p);
-        s0.put(y0 + k);
-        s1.put(y1 + k);
-    }
+        firPairBlock<Acc>(x + k, c0, c1, p, y0 + k, y1 + k);
     for (; k < m; ++k)
     {
         const float* xk = x + k;
@@ -121,22 +144,29 @@ void firPairLoop(const float* x, const float* c0, const float* c1, int p, float*
     }
 }
 
+template <class A, bool Two>
+void firSumBlock(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y) noexcept
+{
+    A s;
+    for (int i = 0; i < p; ++i)
+    {
+        s.add(c0[i], x0 - i);
+        if constexpr (Two)
+            s.add(c1[i], x1 - i);
+    }
+    s.put(y);
+}
+
 template <bool Two>
 void firSumOf(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
               unsigned m) noexcept
 {
     unsigned k = 0;
+    if constexpr (Two)
+        for (; k + 2 * kLanes <= m; k += 2 * kLanes)
+            firSumBlock<Acc32, Two>(x0 + k, c0, x1 + k, c1, p, y + k);
     for (; k + kLanes <= m; k += kLanes)
-    {
-        Acc s;
-        for (int i = 0; i < p; ++i)
-        {
-            s.add(c0[i], x0 + k - i);
-            if constexpr (Two)
-                s.add(c1[i], x1 + k - i);
-        }
-        s.put(y + k);
-    }
+        firSumBlock<Acc, Two>(x0 + k, c0, Two ? x1 + k : nullptr, c1, p, y + k);
     for (; k < m; ++k)
     {
         const float* a = x0 + k;

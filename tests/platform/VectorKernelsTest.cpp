@@ -19,7 +19,7 @@ using Vec = std::vector<float>;
 using vexa::vec::KernelTable;
 
 // Lengths around the vector widths (4, 8 and the FIRs' 16 outputs at a time).
-const unsigned kLengths[] = {0, 1, 3, 7, 8, 15, 16, 17, 33, 37, 256, 301};
+const unsigned kLengths[] = {0, 1, 3, 7, 8, 15, 16, 17, 33, 37, 50, 256, 301};
 
 const vexa::vec::OddRational2 kOdd{1.7f,         0.9f,          3.0f,       0.0f,       0.5f,
                                    -0.14147711f, 0.0011872788f, 0.2602066f, -0.0825595f};

@@ -2,6 +2,8 @@
 
 #include "platform/VectorKernels.h"
 
+#include <xmmintrin.h>
+
 void OversampledShaper::prepare()
 {
     filter.setUpSampleFactor(2);
@@ -29,9 +31,13 @@ void OversampledShaper::clear() noexcept
 
 void OversampledShaper::roll(float* buffer, unsigned m) noexcept
 {
-    // Moves down (m >= 1), so a forward copy is safe where the ranges overlap.
-    for (unsigned i = 0; i < kHistory; ++i)
-        buffer[i] = buffer[i + m];
+    // All of the history is loaded before any of it is stored, so the ranges may overlap.
+    static_assert(kHistory % 4 == 0);
+    __m128 kept[kHistory / 4];
+    for (int i = 0; i < kHistory / 4; ++i)
+        kept[i] = _mm_loadu_ps(buffer + m + 4 * i);
+    for (int i = 0; i < kHistory / 4; ++i)
+        _mm_storeu_ps(buffer + 4 * i, kept[i]);
 }
 
 void OversampledShaper::upsample(const float* x, unsigned m) noexcept

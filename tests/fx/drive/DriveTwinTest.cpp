@@ -262,6 +262,7 @@ struct LaneChain
     DriveStages::Bands bands;
     DriveStages::Biquad biquad;
     DriveStages::Limit limit;
+    DriveStages::Biquad sections[5];
 
     explicit LaneChain(float k)
     {
@@ -276,9 +277,17 @@ struct LaneChain
         bands.gain[1] = 1.5f - k;
         bands.gain[2] = 0.25f + k;
         biquad = {0.3f * k, 0.2f, 0.1f * k, -0.5f, 0.2f * k};
+        for (int i = 0; i < 5; ++i)
+            sections[i] = {0.2f + 0.1f * static_cast<float>(i), 0.1f * k, 0.05f, -0.4f + 0.1f * k, 0.1f};
     }
     auto all() { return std::tie(scale, admit, glide, highPass, lowPass, dcBlock, bands, biquad, limit); }
     auto limitOnly() { return std::tie(limit); } // sees the non-finite inputs too
+    // Runs of sections of one type, which the lanes may take two at a time.
+    auto sectionRuns()
+    {
+        return std::tie(sections[0], sections[1], sections[2], admit, lowPass, sections[3], sections[4],
+                        glide);
+    }
 };
 
 TEST(DriveTwinLanes, EachLaneGivesItsScalarChainsBits)
@@ -287,6 +296,10 @@ TEST(DriveTwinLanes, EachLaneGivesItsScalarChainsBits)
     static_assert(DriveStages::kAllInLanes<DriveStages::Scale, DriveStages::Admit, DriveStages::Glide,
                                            DriveStages::HighPass, DriveStages::LowPass, DriveStages::DcBlock,
                                            DriveStages::Bands, DriveStages::Biquad, DriveStages::Limit>);
+    // The runs of sections go into the lanes two at a time (each pair a sample behind).
+    static_assert(DriveStages::detail::LanePlan<DriveStages::Biquad, DriveStages::Biquad, DriveStages::Biquad,
+                                                DriveStages::Admit, DriveStages::LowPass, DriveStages::Biquad,
+                                                DriveStages::Biquad, DriveStages::Glide>::kTable.pairs == 2);
     std::vector<float> in[] = {noise(3, 2.0f), noise(4, 0.5f)};
     const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity(),
@@ -302,7 +315,13 @@ TEST(DriveTwinLanes, EachLaneGivesItsScalarChainsBits)
         in[0][1000 + 7 * i] = specials[i];
         in[1][1003 + 5 * i] = specials[std::size(specials) - 1 - i];
     }
-    for (bool limitOnly : {false, true})
+    enum class Chain
+    {
+        All,
+        LimitOnly,
+        SectionRuns
+    };
+    for (Chain chain : {Chain::All, Chain::LimitOnly, Chain::SectionRuns})
     {
         LaneChain twin[] = {LaneChain(0.3f), LaneChain(0.8f)};
         LaneChain lone[] = {twin[0], twin[1]};
@@ -321,15 +340,17 @@ TEST(DriveTwinLanes, EachLaneGivesItsScalarChainsBits)
                     DriveStages::runChain(in[c].data() + from, loneOut[c].data() + from,
                                           static_cast<unsigned>(n), pick(lone[c]));
             };
-            if (limitOnly)
+            if (chain == Chain::LimitOnly)
                 run([](LaneChain& c) { return c.limitOnly(); });
+            else if (chain == Chain::SectionRuns)
+                run([](LaneChain& c) { return c.sectionRuns(); });
             else
                 run([](LaneChain& c) { return c.all(); });
             from += n;
         }
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ(std::memcmp(twinOut[c].data(), loneOut[c].data(), sizeof(float) * kFrames), 0)
-                << "channel " << c << (limitOnly ? ", limit alone" : "");
+                << "channel " << c << ", chain " << static_cast<int>(chain);
     }
 }
 
