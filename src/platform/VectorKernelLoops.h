@@ -475,65 +475,6 @@ void biasedQuarticLoop(float* x, unsigned n, const vexa::vec::BiasedQuartic& c) 
     }
 }
 
-// Two groups of sixteen outputs of both filters per pass (eight independent sums, in named
-// registers), then what firPair() does for the rest; each output's order of taps is firPair()'s.
-void firPairWideLoop(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
-                     unsigned m) noexcept
-{
-    constexpr unsigned kWide = 2 * kLanes;
-    unsigned k = 0;
-    for (; k + kWide <= m; k += kWide)
-    {
-        Acc e0, e1, o0, o1;
-        const float* a = x + k;
-        for (int i = 0; i < p; ++i)
-        {
-            e0.add(c0[i], a - i);
-            e1.add(c0[i], a + kLanes - i);
-            o0.add(c1[i], a - i);
-            o1.add(c1[i], a + kLanes - i);
-        }
-        e0.add(c0[p], a - p);
-        e1.add(c0[p], a + kLanes - p);
-        e0.put(y0 + k);
-        e1.put(y0 + k + kLanes);
-        o0.put(y1 + k);
-        o1.put(y1 + k + kLanes);
-    }
-    firPairLoop(x + k, c0, c1, p, y0 + k, y1 + k, m - k);
-}
-
-// Four groups of sixteen outputs per pass (eight independent sums, in named registers), then
-// what firSum() does for the rest; each output's order of taps is firSum()'s.
-void firSumWideLoop(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
-                    unsigned m) noexcept
-{
-    constexpr unsigned kWide = 4 * kLanes;
-    unsigned k = 0;
-    for (; k + kWide <= m; k += kWide)
-    {
-        Acc s0, s1, s2, s3;
-        const float* a = x0 + k;
-        const float* b = x1 + k;
-        for (int i = 0; i < p; ++i)
-        {
-            s0.add(c0[i], a - i);
-            s1.add(c0[i], a + kLanes - i);
-            s2.add(c0[i], a + 2 * kLanes - i);
-            s3.add(c0[i], a + 3 * kLanes - i);
-            s0.add(c1[i], b - i);
-            s1.add(c1[i], b + kLanes - i);
-            s2.add(c1[i], b + 2 * kLanes - i);
-            s3.add(c1[i], b + 3 * kLanes - i);
-        }
-        s0.put(y + k);
-        s1.put(y + k + kLanes);
-        s2.put(y + k + 2 * kLanes);
-        s3.put(y + k + 3 * kLanes);
-    }
-    firSumOf<true>(x0 + k, c0, x1 + k, c1, p, y + k, m - k);
-}
-
 // std::clamp(v, lo, hi) for lo < hi, NaN passing.
 inline float heldWithin(float v, float lo, float hi) noexcept
 {
@@ -574,8 +515,6 @@ constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
             &resonantDesignLoop,
             &firLanesStridedLoop,
             &biasedQuarticLoop,
-            &firSumWideLoop,
-            &heldRational2Loop,
-            &firPairWideLoop};
+            &heldRational2Loop};
 }
 } // namespace

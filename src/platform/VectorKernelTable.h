@@ -25,11 +25,7 @@ struct KernelTable
     void (*firLanesStrided)(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
                             unsigned first) noexcept;
     void (*biasedQuartic)(float* x, unsigned n, const BiasedQuartic& c) noexcept;
-    void (*firSumWide)(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
-                       unsigned m) noexcept;
     void (*heldRational2)(float* x, unsigned n, const HeldRational2& c) noexcept;
-    void (*firPairWide)(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
-                        unsigned m) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

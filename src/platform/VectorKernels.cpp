@@ -90,20 +90,9 @@ void biasedQuartic(float* x, unsigned n, const BiasedQuartic& c) noexcept
     kernels().biasedQuartic(x, n, c);
 }
 
-void firSumWide(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
-                unsigned m) noexcept
-{
-    kernels().firSumWide(x0, c0, x1, c1, p, y, m);
-}
-
 void heldRational2(float* x, unsigned n, const HeldRational2& c) noexcept
 {
     kernels().heldRational2(x, n, c);
 }
 
-void firPairWide(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
-                 unsigned m) noexcept
-{
-    kernels().firPairWide(x, c0, c1, p, y0, y1, m);
-}
 } // namespace vexa::vec

@@ -113,11 +113,4 @@ struct HeldRational2
 // In place over n samples.
 void heldRational2(float* x, unsigned n, const HeldRational2& c) noexcept;
 
-// firSum() with more outputs in flight at once, so that a block's sums do not wait on one
-// another: the same bits as firSum().
-void firSumWide(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
-                unsigned m) noexcept;
-// firPair() in the same way: the same bits as firPair().
-void firPairWide(const float* x, const float* c0, const float* c1, int p, float* y0, float* y1,
-                 unsigned m) noexcept;
 } // namespace vexa::vec

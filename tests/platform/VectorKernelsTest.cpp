@@ -279,38 +279,21 @@ TEST(VectorKernels, ShapersFollowTheirFormulas)
         EXPECT_NEAR(b, split(x), 1e-4 * (1.0 + std::fabs(split(x)))) << x;
     }
 }
-// The biased quartic and the wide FIRs, each form forced in turn: the quartic the baseline's bits
-// on every kind of sample, the wide FIRs firSum()'s and firPair()'s bits on lengths on both sides
-// of their groups of 32 and 64.
-TEST(VectorKernels, QuarticAndWideFirOfEveryFormGiveTheBaselineBits)
+// The biased quartic, each form forced in turn: the baseline's bits on every kind of sample.
+TEST(VectorKernels, QuarticOfEveryFormGivesTheBaselineBits)
 {
     const vexa::vec::BiasedQuartic q{3.0f,       0.1f,       -0.61768f,    0.83328f,    -0.47988397f,
                                      1.7458496f, 1.4632617f, -0.82414556f, -1.0662631f, 0.5f};
-    constexpr int p = 24;
     for (unsigned n : {0u, 1u, 15u, 16u, 17u, 63u, 64u, 65u, 80u, 127u, 128u, 200u, 301u})
     {
-        const Vec x = samples(n + p, 31);
-        Vec fx(n + p);
-        for (size_t i = 0; i < fx.size(); ++i)
-            fx[i] = std::isfinite(x[i]) ? std::fmod(x[i], 4.0f) : 0.5f;
-        const Vec c0 = samples(p, 32), c1 = samples(p, 33);
-        const Vec c2 = samples(p + 1, 34);
-        Vec shapedBase = x, sumBase(n), evenBase(n), oddBase(n);
-        vexa::vec::baselineKernels.biasedQuartic(shapedBase.data(), n + p, q);
-        vexa::vec::baselineKernels.firSum(fx.data() + p, c0.data(), fx.data() + p - 1, c1.data(), p,
-                                          sumBase.data(), n);
-        vexa::vec::baselineKernels.firPair(fx.data() + p, c2.data(), c1.data(), p, evenBase.data(),
-                                           oddBase.data(), n);
+        const Vec x = samples(n, 31);
+        Vec shapedBase = x;
+        vexa::vec::baselineKernels.biasedQuartic(shapedBase.data(), n, q);
         for (const KernelTable* t : runnableForms())
         {
-            Vec shaped = x, sum(n, 9.0f), even(n, 9.0f), odd(n, 9.0f);
-            t->biasedQuartic(shaped.data(), n + p, q);
-            t->firSumWide(fx.data() + p, c0.data(), fx.data() + p - 1, c1.data(), p, sum.data(), n);
-            t->firPairWide(fx.data() + p, c2.data(), c1.data(), p, even.data(), odd.data(), n);
+            Vec shaped = x;
+            t->biasedQuartic(shaped.data(), n, q);
             EXPECT_TRUE(sameBits(shaped, shapedBase)) << t->name << " n = " << n;
-            EXPECT_TRUE(sameBits(sum, sumBase)) << t->name << " n = " << n;
-            EXPECT_TRUE(sameBits(even, evenBase)) << t->name << " n = " << n;
-            EXPECT_TRUE(sameBits(odd, oddBase)) << t->name << " n = " << n;
         }
     }
     // Against the formula: the input held within [lo, hi] after gain and bias.

@@ -4,9 +4,9 @@
 #include "dsp/FiltOnePole.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledShaper.h"
 #include "fx/drive/vexadist/VexaDistClipper.h"
 #include "fx/drive/vexadist/VexaDistFilterPair.h"
-#include "fx/drive/vexadist/VexaDistOversampler.h"
 
 #include <span>
 #include <tuple>
@@ -89,7 +89,7 @@ private:
             f(std::tie(m_dc2));
     }
 
-    VexaDistOversampler m_shaper;
+    OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
     VexaDistClipper m_clipper;
     DriveStages::DcBlock m_dc2;
     FiltOnePole m_biasSmoother;

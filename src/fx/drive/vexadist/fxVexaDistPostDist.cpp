@@ -117,10 +117,10 @@ void fxVexaDistPostDist::render(const float* in, float* out, unsigned n) noexcep
 {
     beginBlock();
     const Tone tone = beginTone();
-    for (unsigned done = 0; done < n; done += VexaDistOversampler::kPiece)
+    for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
     {
-        const unsigned m = std::min(VexaDistOversampler::kPiece, n - done);
-        float dry[VexaDistOversampler::kPiece];
+        const unsigned m = std::min(OversampledShaper::kPiece, n - done);
+        float dry[OversampledShaper::kPiece];
         std::copy(in + done, in + done + m, dry);
         float* wet = out + done;
         withInputStages([&](auto stages) noexcept { DriveStages::runChain(dry, wet, m, stages); });
@@ -138,11 +138,11 @@ void fxVexaDistPostDist::renderTwin(DriveFx& twinFx, const float* in, float* out
     const Tone tone = beginTone();
     twin.beginBlock();
     const Tone twinTone = twin.beginTone();
-    for (unsigned done = 0; done < n; done += VexaDistOversampler::kPiece)
+    for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
     {
-        const unsigned m = std::min(VexaDistOversampler::kPiece, n - done);
-        float dry[VexaDistOversampler::kPiece];
-        float twinDry[VexaDistOversampler::kPiece];
+        const unsigned m = std::min(OversampledShaper::kPiece, n - done);
+        float dry[OversampledShaper::kPiece];
+        float twinDry[OversampledShaper::kPiece];
         std::copy(in + done, in + done + m, dry);
         std::copy(twinIn + done, twinIn + done + m, twinDry);
         float* wet = out + done;
