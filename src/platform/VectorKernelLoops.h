@@ -43,6 +43,23 @@ void oddRational2Loop(float* x, unsigned n, const OddRational2& c) noexcept
     }
 }
 
+// Every quotient is taken and the zero denominators' selected away, so that the loop vectorises
+// (this unit does not trap).
+void biasRationalLoop(const float* x, float* y, unsigned n, const vexa::vec::BiasRational& c) noexcept
+{
+    const float pre = c.pre, bias = c.bias, lo = c.lo, hi = c.hi;
+    const float a0 = c.a0, a1 = c.a1, b1 = c.b1, b2 = c.b2, post = c.post;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float v = minOf(maxOf(x[i] * pre + bias, lo), hi);
+        const float p = v * a1 + a0;
+        const float s = v * v;
+        const float d = s * b2 + (v * b1 + 1.0f);
+        const float q = p / d;
+        y[i] = (d != 0.0f ? q : 0.0f) * post;
+    }
+}
+
 inline float cubic(const float* k, float x, float x2, float x3) noexcept
 {
     return k[0] + k[1] * x + k[2] * x2 + k[3] * x3;
@@ -182,6 +199,47 @@ void firOldestFirstLoop(const float* x, const float* c, int p, float* y, unsigne
         for (int i = p - 1; i >= 0; --i)
             s += c[i] * xk[-i];
         y[k] = s;
+    }
+}
+
+// firOldestFirstLoop's sums for every f-th output, over a window held in f phases: tap i of output
+// j reads w[j f + a - i], which is phase (a - i) % f at index j + (a - i) / f; the taps are walked
+// from the oldest, stepping the phase, so no division runs per tap.
+void firPhasesOldestFirstLoop(const float* ph, unsigned stride, unsigned f, unsigned a, const float* c, int p,
+                              float* y, unsigned m) noexcept
+{
+    const unsigned oldest = a - static_cast<unsigned>(p - 1);
+    const unsigned r0 = oldest % f, q0 = oldest / f;
+    unsigned j = 0;
+    for (; j + kLanes <= m; j += kLanes)
+    {
+        Acc s;
+        unsigned r = r0, q = q0;
+        for (int i = p - 1; i >= 0; --i)
+        {
+            s.add(c[i], ph + r * stride + q + j);
+            if (++r == f)
+            {
+                r = 0;
+                ++q;
+            }
+        }
+        s.put(y + j);
+    }
+    for (; j < m; ++j)
+    {
+        float s = 0.0f;
+        unsigned r = r0, q = q0;
+        for (int i = p - 1; i >= 0; --i)
+        {
+            s += c[i] * ph[r * stride + q + j];
+            if (++r == f)
+            {
+                r = 0;
+                ++q;
+            }
+        }
+        y[j] = s;
     }
 }
 
@@ -362,7 +420,17 @@ using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, uns
 constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
                                                  ComplexMacSum complexMacSum = &complexMacSumLoop) noexcept
 {
-    return {name,        &oddRational2Loop,   &splitRational3Loop, &firPairLoop,        &firLoop,
-            &firSumLoop, &firOldestFirstLoop, complexMacSum,       &resonantDesignLoop, &firLanesStridedLoop};
+    return {name,
+            &oddRational2Loop,
+            &splitRational3Loop,
+            &firPairLoop,
+            &firLoop,
+            &firSumLoop,
+            &firOldestFirstLoop,
+            complexMacSum,
+            &resonantDesignLoop,
+            &firLanesStridedLoop,
+            &firPhasesOldestFirstLoop,
+            &biasRationalLoop};
 }
 } // namespace

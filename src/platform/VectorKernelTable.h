@@ -24,6 +24,9 @@ struct KernelTable
                            const BiquadRows& rows) noexcept;
     void (*firLanesStrided)(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
                             unsigned first) noexcept;
+    void (*firPhasesOldestFirst)(const float* phases, unsigned stride, unsigned f, unsigned a, const float* c,
+                                 int p, float* y, unsigned m) noexcept;
+    void (*biasRational)(const float* x, float* y, unsigned n, const BiasRational& c) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

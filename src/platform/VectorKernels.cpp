@@ -84,4 +84,15 @@ void firLanesStrided(const float* x, const float* r, int p, float* y, unsigned n
 {
     kernels().firLanesStrided(x, r, p, y, n, step, first);
 }
+
+void firPhasesOldestFirst(const float* phases, unsigned stride, unsigned f, unsigned a, const float* c, int p,
+                          float* y, unsigned m) noexcept
+{
+    kernels().firPhasesOldestFirst(phases, stride, f, a, c, p, y, m);
+}
+
+void biasRational(const float* x, float* y, unsigned n, const BiasRational& c) noexcept
+{
+    kernels().biasRational(x, y, n, c);
+}
 } // namespace vexa::vec
