@@ -203,44 +203,56 @@ void firOldestFirstLoop(const float* x, const float* c, int p, float* y, unsigne
 }
 
 // firOldestFirstLoop's sums for every f-th output, over a window held in f phases: tap i of output
-// j reads w[j f + a - i], which is phase (a - i) % f at index j + (a - i) / f; the taps are walked
-// from the oldest, stepping the phase, so no division runs per tap.
-void firPhasesOldestFirstLoop(const float* ph, unsigned stride, unsigned f, unsigned a, const float* c, int p,
-                              float* y, unsigned m) noexcept
+// j reads w[j f + a - i], which is phase (a - i) % f at index j + (a - i) / f. Each tap's place
+// is worked out once, from the oldest tap stepping the phase, then read per group of outputs.
+constexpr int kPhasedTaps = 128; // longer filters step the phase in the loop
+
+template <class Tap>
+void firPhasesSums(const float* ph, const float* c, int p, float* y, unsigned m, const Tap& at) noexcept
 {
-    const unsigned oldest = a - static_cast<unsigned>(p - 1);
-    const unsigned r0 = oldest % f, q0 = oldest / f;
     unsigned j = 0;
     for (; j + kLanes <= m; j += kLanes)
     {
         Acc s;
-        unsigned r = r0, q = q0;
         for (int i = p - 1; i >= 0; --i)
-        {
-            s.add(c[i], ph + r * stride + q + j);
-            if (++r == f)
-            {
-                r = 0;
-                ++q;
-            }
-        }
+            s.add(c[i], ph + at(i) + j);
         s.put(y + j);
     }
     for (; j < m; ++j)
     {
         float s = 0.0f;
-        unsigned r = r0, q = q0;
+        for (int i = p - 1; i >= 0; --i)
+            s += c[i] * ph[at(i) + j];
+        y[j] = s;
+    }
+}
+
+void firPhasesOldestFirstLoop(const float* ph, unsigned stride, unsigned f, unsigned a, const float* c, int p,
+                              float* y, unsigned m) noexcept
+{
+    const unsigned oldest = a - static_cast<unsigned>(p - 1);
+    const auto place = [=](int i) noexcept
+    {
+        const unsigned t = oldest + static_cast<unsigned>(p - 1 - i);
+        return (t % f) * stride + t / f;
+    };
+    if (p <= kPhasedTaps)
+    {
+        unsigned places[kPhasedTaps];
+        unsigned r = oldest % f, q = oldest / f;
         for (int i = p - 1; i >= 0; --i)
         {
-            s += c[i] * ph[r * stride + q + j];
+            places[i] = r * stride + q;
             if (++r == f)
             {
                 r = 0;
                 ++q;
             }
         }
-        y[j] = s;
+        firPhasesSums(ph, c, p, y, m, [&places](int i) noexcept { return places[i]; });
+        return;
     }
+    firPhasesSums(ph, c, p, y, m, place);
 }
 
 // By reference: a 32-byte vector passed or returned by value has another ABI without AVX.

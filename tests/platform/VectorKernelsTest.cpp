@@ -237,7 +237,7 @@ TEST(VectorKernels, FirsSumTheirTapsInOrder)
 TEST(VectorKernels, PhasedFirIsTheOldestFirstFirAtEveryFthInput)
 {
     for (unsigned f : {1u, 2u, 3u, 4u})
-        for (int p : {1, 22, 38, 75})
+        for (int p : {1, 22, 38, 75, 130})
             for (unsigned m : {0u, 1u, 15u, 16u, 17u, 85u})
                 for (unsigned extra : {0u, 2u})
                 {
