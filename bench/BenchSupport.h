@@ -98,12 +98,14 @@ inline void timeBlocks(vexa::fxrun::FxRunner& runner, PluckedStrings& strings, i
 // Runners made afresh for each run of measureRepeatedBlocks, powered on for blocks of `frames`.
 using RunnerMaker = std::function<std::unique_ptr<vexa::fxrun::FxRunner>(int frames)>;
 
-// For effects whose work comes in bursts: the same 10,000 blocks of a plucked string (after 400
-// of warm-up) on three fresh runners in turn. A block's work is the same in each run, the
-// machine's interruptions are not: each block's least time of the three is its own cost.
-// Counters: mean_us, p99_us and max_us of those, max_over_mean, rtf from the mean of every run,
-// and raw_max_us, the longest block of any run.
-inline void measureRepeatedBlocks(benchmark::State& state, const RunnerMaker& make, int frames)
+// The blocks a repeated measure warms up with before it times any.
+inline constexpr int kWarmUpBlocks = 400;
+
+// measureRepeatedBlocks for any block processor: timedRun(seconds) makes a fresh one, runs
+// kWarmUpBlocks of the plucked strings through it, then fills seconds with the CPU time of each
+// of the next blocks.
+template <class TimedRun>
+inline void measureRepeatedRuns(benchmark::State& state, const TimedRun& timedRun, int frames)
 {
     constexpr int kRuns = 3;
     constexpr int kTimed = 10000;
@@ -112,11 +114,7 @@ inline void measureRepeatedBlocks(benchmark::State& state, const RunnerMaker& ma
     for (auto _ : state)
         for (int run = 0; run < kRuns; ++run)
         {
-            const std::unique_ptr<vexa::fxrun::FxRunner> runner = make(frames);
-            PluckedStrings strings(frames);
-            for (int i = 0; i < 400; ++i)
-                runner->processBlock(strings.next(), 2, frames);
-            timeBlocks(*runner, strings, frames, seconds);
+            timedRun(seconds);
             for (size_t i = 0; i < seconds.size(); ++i)
                 least[i] = std::min(least[i], seconds[i]);
             total += std::accumulate(seconds.begin(), seconds.end(), 0.0);
@@ -130,6 +128,24 @@ inline void measureRepeatedBlocks(benchmark::State& state, const RunnerMaker& ma
     state.counters["max_over_mean"] = least.back() / mean;
     state.counters["raw_max_us"] = 1e6 * rawMax;
     state.counters["rtf"] = static_cast<double>(frames) / PluckedStrings::kRate / (total / (kRuns * kTimed));
+}
+
+// For effects whose work comes in bursts: the same 10,000 blocks of a plucked string (after the
+// warm-up) on three fresh runners in turn. A block's work is the same in each run, the
+// machine's interruptions are not: each block's least time of the three is its own cost.
+// Counters: mean_us, p99_us and max_us of those, max_over_mean, rtf from the mean of every run,
+// and raw_max_us, the longest block of any run.
+inline void measureRepeatedBlocks(benchmark::State& state, const RunnerMaker& make, int frames)
+{
+    const auto timedRun = [&](std::vector<double>& seconds)
+    {
+        const std::unique_ptr<vexa::fxrun::FxRunner> runner = make(frames);
+        PluckedStrings strings(frames);
+        for (int i = 0; i < kWarmUpBlocks; ++i)
+            runner->processBlock(strings.next(), 2, frames);
+        timeBlocks(*runner, strings, frames, seconds);
+    };
+    measureRepeatedRuns(state, timedRun, frames);
 }
 
 // Points the documents and resource folders at the given ones while it lives and puts the

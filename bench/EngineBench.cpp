@@ -25,10 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <numeric>
 #include <vector>
-
-#include <time.h>
 
 namespace
 {
@@ -258,38 +255,24 @@ template <size_t N> void processEngine(benchmark::State& state, const char* cons
     setRealTimeFactor(state, static_cast<double>(frames) / kRate);
 }
 
-double threadCpuSeconds() noexcept
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// CPU time of each of 10,000 blocks through the typical rig: counters mean_us, p99_us, max_us
-// and the worst block over the mean (max_over_mean); rtf from the mean.
+// CPU time of each of 10,000 blocks through the typical rig, as measureRepeatedRuns takes it:
+// three fresh engines, each block's least time of the three.
 void engineBlockTimes(benchmark::State& state)
 {
-    constexpr int kTimedBlocks = 10000;
     const auto frames = static_cast<int>(state.range(0));
-    EngineRig rig(kTypicalPath, true, frames);
-    for (int i = 0; i < 200; ++i)
-        rig.step();
-    std::vector<double> seconds(kTimedBlocks);
-    for (auto _ : state)
+    const auto timedRun = [frames](std::vector<double>& seconds)
+    {
+        EngineRig rig(kTypicalPath, true, frames);
+        for (int i = 0; i < kWarmUpBlocks; ++i)
+            rig.step();
         for (double& t : seconds)
         {
-            const double start = threadCpuSeconds();
+            const double start = threadSeconds();
             rig.step();
-            t = threadCpuSeconds() - start;
+            t = threadSeconds() - start;
         }
-    const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / kTimedBlocks;
-    std::sort(seconds.begin(), seconds.end());
-    const double p99 = seconds[static_cast<size_t>(kTimedBlocks * 99 / 100)];
-    state.counters["mean_us"] = 1e6 * mean;
-    state.counters["p99_us"] = 1e6 * p99;
-    state.counters["max_us"] = 1e6 * seconds.back();
-    state.counters["max_over_mean"] = seconds.back() / mean;
-    state.counters["rtf"] = static_cast<double>(frames) / kRate / mean;
+    };
+    measureRepeatedRuns(state, timedRun, frames);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "dsp/AudioNonLinearCurve.h"
 
+#include "platform/VectorKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -260,6 +262,11 @@ void AudioNonLinearCurve::vDSP_rationalBiasProcess(const float* in, float* out, 
         const float d = s * b2 + (v * b1 + 1.0f);
         out[i] = quotient(p, d) * postGain;
     }
+}
+
+void AudioNonLinearCurve::vDSP_rationalBiasVector(const float* in, float* out, unsigned n) const noexcept
+{
+    vexa::vec::biasRational(in, out, n, {preGain, bias, lo, hi, a0, a1, b1, b2, postGain});
 }
 
 void AudioNonLinearCurve::vDSP_poly3BiasProcess(const float* in, float* out, unsigned n) const noexcept

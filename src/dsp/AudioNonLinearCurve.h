@@ -57,6 +57,8 @@ public:
 
     void vDSP_rationalProcess(const float* in, float* out, unsigned n) const noexcept;
     void vDSP_rationalBiasProcess(const float* in, float* out, unsigned n) const noexcept;
+    // vDSP_rationalBiasProcess()'s bits through the vector layer.
+    void vDSP_rationalBiasVector(const float* in, float* out, unsigned n) const noexcept;
     void vDSP_poly3BiasProcess(const float* in, float* out, unsigned n) const noexcept;
     void vDSP_poly4BiasProcess(const float* in, float* out, unsigned n) const noexcept;
 

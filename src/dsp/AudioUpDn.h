@@ -30,4 +30,19 @@ public:
         };
         BlockChunks::forEach(n, piece);
     }
+
+    // As runPieces, but down(x, m * factor, out) stands in for the down-sampling: it writes the
+    // piece's m kept samples into out, so that a last filter computes only the samples kept.
+    template <class Stage, class Down>
+    static void runPieces(float* y, unsigned n, unsigned factor, Stage&& stage, Down&& down) noexcept
+    {
+        float x[kMaxFactor * BlockChunks::kFrames];
+        const auto piece = [&](unsigned done, unsigned m) noexcept
+        {
+            upSample(y + done, x, factor, m);
+            stage(x, m * factor);
+            down(x, m * factor, y + done);
+        };
+        BlockChunks::forEach(n, piece);
+    }
 };

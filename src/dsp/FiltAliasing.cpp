@@ -1,5 +1,7 @@
 #include "dsp/FiltAliasing.h"
 
+#include "dsp/AudioUpDn.h"
+
 #include <algorithm>
 
 namespace
@@ -52,4 +54,16 @@ void FiltAliasing::vDSP_firProcess(const float* in, float* out, unsigned n) noex
         return;
     }
     history.process(table, taps, in, out, n);
+}
+
+void FiltAliasing::vDSP_firDecimate(const float* in, float* out, unsigned n, unsigned by) noexcept
+{
+    if (n == 0)
+        return;
+    if (table == nullptr)
+    {
+        AudioUpDn::dnSample(in, out, by, n / std::max(by, 1u));
+        return;
+    }
+    history.processDecimated(table, taps, in, out, n, by);
 }

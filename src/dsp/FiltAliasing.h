@@ -23,6 +23,11 @@ public:
     // table selected (never at a supported rate) the signal passes unchanged.
     void vDSP_firProcess(const float* in, float* out, unsigned n) noexcept;
 
+    // What vDSP_firProcess followed by AudioUpDn::dnSample gives, the same bits, computing only the
+    // kept outputs: out[j] = filtered[j by + by - 1] for j < n / by, n a multiple of by
+    // (1 .. DirectFir::kMaxDecimation). out == in allowed.
+    void vDSP_firDecimate(const float* in, float* out, unsigned n, unsigned by) noexcept;
+
     // The factor of the selected table (0 when none): owners oversample by this, which may
     // differ from the factor asked for at 32 and 22.05 kHz.
     int getFactor() const noexcept { return factor; }

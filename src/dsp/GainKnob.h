@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FiltOnePole.h"
+#include "dsp/ThreeBand.h"
 
 // Knob-dependent three-band gain: two one-pole low-passes split the signal into low, middle and
 // high bands, scaled by gains read from a per-model knob table (5 rows for the knob positions
@@ -27,6 +28,13 @@ public:
     void glide() noexcept;
     // The band split at the current gains, for a whole block or a piece of one.
     void processBands(const float* in, float* out, unsigned n) noexcept;
+
+    // processBands() one sample at a time (see ThreeBand::Step), at the current gains.
+    ThreeBand::Step bandStep() const noexcept
+    {
+        return ThreeBand::step(lowFilter, highFilter, gains[0], gains[1], gains[2]);
+    }
+    void keepBands(const ThreeBand::Step& s) noexcept { ThreeBand::keep(lowFilter, highFilter, s); }
 
     static constexpr double kGlide = 0.02809301250211038; // per block
 

@@ -39,12 +39,8 @@ void Taper::setKnob(float k) noexcept
 
 void Taper::process(const float* in, float* out, unsigned n) noexcept
 {
-    float g = gain;
-    const float step = target * 0.002f;
+    Glide s = glideStep();
     for (unsigned i = 0; i < n; ++i)
-    {
-        g = g * 0.998f + step;
-        out[i] = g * in[i];
-    }
-    gain = g;
+        out[i] = s.tick(in[i]);
+    keepGlide(s);
 }

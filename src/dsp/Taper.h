@@ -18,6 +18,20 @@ public:
     // out == in allowed.
     void process(const float* in, float* out, unsigned n) noexcept;
 
+    // process()'s glide one sample at a time, for a loop that runs other filters in the same
+    // pass: copied out, ticked, then kept again, it gives process()'s bits.
+    struct Glide
+    {
+        float g, step;
+        float tick(float x) noexcept
+        {
+            g = g * 0.998f + step;
+            return g * x;
+        }
+    };
+    Glide glideStep() const noexcept { return {gain, target * 0.002f}; }
+    void keepGlide(const Glide& s) noexcept { gain = s.g; }
+
     float getTarget() const noexcept { return target; }
     float getGain() const noexcept { return gain; }
     int getType() const noexcept { return type; }

@@ -35,6 +35,26 @@ GridPos gridPos(float knob) noexcept
     return {index, k * 4.0f - static_cast<float>(index)};
 }
 
+Step step(const FiltOnePole& lowFilter, const FiltOnePole& highFilter, float gLow, float gMid,
+          float gHigh) noexcept
+{
+    return {lowFilter.getB0(),
+            lowFilter.getA1(),
+            lowFilter.getState(),
+            highFilter.getB0(),
+            highFilter.getA1(),
+            highFilter.getState(),
+            gLow,
+            gMid,
+            gHigh};
+}
+
+void keep(FiltOnePole& lowFilter, FiltOnePole& highFilter, const Step& s) noexcept
+{
+    lowFilter.setSmoothState(s.yLow);
+    highFilter.setSmoothState(s.yHigh);
+}
+
 void process(FiltOnePole& lowFilter, FiltOnePole& highFilter, const float* in, float* out, unsigned n,
              float gLow, float gMid, float gHigh) noexcept
 {

@@ -33,6 +33,24 @@ struct GridPos
 };
 GridPos gridPos(float knob) noexcept;
 
+// process() one sample at a time, for a loop that makes its input as it goes: copied out of the
+// filters, ticked, then kept again, it gives process()'s bits.
+struct Step
+{
+    float lowB0, lowA1, yLow, highB0, highA1, yHigh, gLow, gMid, gHigh;
+    float tick(float x) noexcept
+    {
+        yLow = lowB0 * x - lowA1 * yLow;
+        yHigh = highB0 * x - highA1 * yHigh;
+        const float mid = yHigh - yLow;
+        const float top = x - yHigh;
+        return (yLow * gLow + mid * gMid) + top * gHigh;
+    }
+};
+Step step(const FiltOnePole& lowFilter, const FiltOnePole& highFilter, float gLow, float gMid,
+          float gHigh) noexcept;
+void keep(FiltOnePole& lowFilter, FiltOnePole& highFilter, const Step& s) noexcept;
+
 // One block: low = lowFilter(in), hi = highFilter(in), mid = hi - low, high = in - hi, then
 // out = (low * gLow + mid * gMid) + high * gHigh; out may equal in. Runs in pieces through
 // scratch on the stack: real-time safe for any n.

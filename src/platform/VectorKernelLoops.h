@@ -43,6 +43,23 @@ void oddRational2Loop(float* x, unsigned n, const OddRational2& c) noexcept
     }
 }
 
+// Every quotient is taken and the zero denominators' selected away, so that the loop vectorises
+// (this unit does not trap).
+void biasRationalLoop(const float* x, float* y, unsigned n, const vexa::vec::BiasRational& c) noexcept
+{
+    const float pre = c.pre, bias = c.bias, lo = c.lo, hi = c.hi;
+    const float a0 = c.a0, a1 = c.a1, b1 = c.b1, b2 = c.b2, post = c.post;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const float v = minOf(maxOf(x[i] * pre + bias, lo), hi);
+        const float p = v * a1 + a0;
+        const float s = v * v;
+        const float d = s * b2 + (v * b1 + 1.0f);
+        const float q = p / d;
+        y[i] = (d != 0.0f ? q : 0.0f) * post;
+    }
+}
+
 inline float cubic(const float* k, float x, float x2, float x3) noexcept
 {
     return k[0] + k[1] * x + k[2] * x2 + k[3] * x3;
@@ -213,6 +230,59 @@ void firOldestFirstLoop(const float* x, const float* c, int p, float* y, unsigne
             s += c[i] * xk[-i];
         y[k] = s;
     }
+}
+
+// firOldestFirstLoop's sums for every f-th output, over a window held in f phases: tap i of output
+// j reads w[j f + a - i], which is phase (a - i) % f at index j + (a - i) / f. Each tap's place
+// is worked out once, from the oldest tap stepping the phase, then read per group of outputs.
+constexpr int kPhasedTaps = 128; // longer filters step the phase in the loop
+
+template <class Tap>
+void firPhasesSums(const float* ph, const float* c, int p, float* y, unsigned m, const Tap& at) noexcept
+{
+    unsigned j = 0;
+    for (; j + kLanes <= m; j += kLanes)
+    {
+        Acc s;
+        for (int i = p - 1; i >= 0; --i)
+            s.add(c[i], ph + at(i) + j);
+        s.put(y + j);
+    }
+    for (; j < m; ++j)
+    {
+        float s = 0.0f;
+        for (int i = p - 1; i >= 0; --i)
+            s += c[i] * ph[at(i) + j];
+        y[j] = s;
+    }
+}
+
+void firPhasesOldestFirstLoop(const float* ph, unsigned stride, unsigned f, unsigned a, const float* c, int p,
+                              float* y, unsigned m) noexcept
+{
+    const unsigned oldest = a - static_cast<unsigned>(p - 1);
+    const auto place = [=](int i) noexcept
+    {
+        const unsigned t = oldest + static_cast<unsigned>(p - 1 - i);
+        return (t % f) * stride + t / f;
+    };
+    if (p <= kPhasedTaps)
+    {
+        unsigned places[kPhasedTaps];
+        unsigned r = oldest % f, q = oldest / f;
+        for (int i = p - 1; i >= 0; --i)
+        {
+            places[i] = r * stride + q;
+            if (++r == f)
+            {
+                r = 0;
+                ++q;
+            }
+        }
+        firPhasesSums(ph, c, p, y, m, [&places](int i) noexcept { return places[i]; });
+        return;
+    }
+    firPhasesSums(ph, c, p, y, m, place);
 }
 
 // By reference: a 32-byte vector passed or returned by value has another ABI without AVX.
@@ -515,6 +585,8 @@ constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
             &resonantDesignLoop,
             &firLanesStridedLoop,
             &biasedQuarticLoop,
-            &heldRational2Loop};
+            &heldRational2Loop,
+            &firPhasesOldestFirstLoop,
+            &biasRationalLoop};
 }
 } // namespace

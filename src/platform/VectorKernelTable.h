@@ -26,6 +26,9 @@ struct KernelTable
                             unsigned first) noexcept;
     void (*biasedQuartic)(float* x, unsigned n, const BiasedQuartic& c) noexcept;
     void (*heldRational2)(float* x, unsigned n, const HeldRational2& c) noexcept;
+    void (*firPhasesOldestFirst)(const float* phases, unsigned stride, unsigned f, unsigned a, const float* c,
+                                 int p, float* y, unsigned m) noexcept;
+    void (*biasRational)(const float* x, float* y, unsigned n, const BiasRational& c) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

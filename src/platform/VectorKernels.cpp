@@ -95,4 +95,14 @@ void heldRational2(float* x, unsigned n, const HeldRational2& c) noexcept
     kernels().heldRational2(x, n, c);
 }
 
+void firPhasesOldestFirst(const float* phases, unsigned stride, unsigned f, unsigned a, const float* c, int p,
+                          float* y, unsigned m) noexcept
+{
+    kernels().firPhasesOldestFirst(phases, stride, f, a, c, p, y, m);
+}
+
+void biasRational(const float* x, float* y, unsigned n, const BiasRational& c) noexcept
+{
+    kernels().biasRational(x, y, n, c);
+}
 } // namespace vexa::vec

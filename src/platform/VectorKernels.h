@@ -26,9 +26,20 @@ struct SplitRational3
     float den[2][4];
 };
 
+// y = post (d != 0 ? p / d : 0) with v = min(max(x pre + bias, lo), hi), p = v a1 + a0 and
+// d = v^2 b2 + (v b1 + 1): a biased power tube.
+struct BiasRational
+{
+    float pre, bias, lo, hi;
+    float a0, a1, b1, b2;
+    float post;
+};
+
 // In place over n samples.
 void oddRational2(float* x, unsigned n, const OddRational2& c) noexcept;
 void splitRational3(float* x, unsigned n, const SplitRational3& c) noexcept;
+// From x into y (y == x allowed).
+void biasRational(const float* x, float* y, unsigned n, const BiasRational& c) noexcept;
 
 // Short FIRs over a block of m outputs, out[k] = sum_i c[i] x[k - i], each output summing its
 // taps in order i = 0, 1, ...; x points at the block's first input and has the history the
@@ -51,6 +62,11 @@ void firOldestFirst(const float* x0, const float* c0, int p, float* y, unsigned 
 // the eight lanes are then added in order from lane 0. Other outputs are left as they are.
 void firLanesStrided(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
                      unsigned first) noexcept;
+// Every f-th output of firOldestFirst, the same sums: a window w held in f phases (phase r, at
+// phases + r * stride, holds w[r], w[f + r], w[2 f + r], ...) gives y[j] = the sum from i = p - 1
+// down to 0 of c[i] w[j f + a - i] for j < m, with a >= p - 1. y overlaps no phase.
+void firPhasesOldestFirst(const float* phases, unsigned stride, unsigned f, unsigned a, const float* c, int p,
+                          float* y, unsigned m) noexcept;
 
 // Spectra in split form, each 2 * stride floats: the real parts of `stride` bins, then their
 // imaginary parts; stride a multiple of 16. acc += sum over p < count of x_p h_p, bin by bin, with

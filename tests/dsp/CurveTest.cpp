@@ -40,7 +40,8 @@ double powerTubeRef(const AudioNonLinearCurve& c, double x)
 constexpr Form kPoly4Forms[] = {&AudioNonLinearCurve::poly4BiasProcess,
                                 &AudioNonLinearCurve::vDSP_poly4BiasProcess};
 constexpr Form kRationalBiasForms[] = {&AudioNonLinearCurve::rationalBiasProcess,
-                                       &AudioNonLinearCurve::vDSP_rationalBiasProcess};
+                                       &AudioNonLinearCurve::vDSP_rationalBiasProcess,
+                                       &AudioNonLinearCurve::vDSP_rationalBiasVector};
 } // namespace
 
 TEST(NonLinearCurve, PreampPresetsFollowTheQuarticAndPassZeroAtTheirBias)
@@ -207,9 +208,10 @@ TEST(NonLinearCurve, BlockFormsInPlaceEqualSeparateBuffers)
     c.setPoly4Bias(1.3f, 0.9f, 0.05f, -0.6f, 0.8f, 0.47988397f, -1.7458496f, -1.4632617f, 0.82414556f,
                    1.0662631f);
     const Form forms[] = {
-        &AudioNonLinearCurve::vDSP_rationalProcess,  &AudioNonLinearCurve::vDSP_rationalBiasProcess,
-        &AudioNonLinearCurve::vDSP_poly3BiasProcess, &AudioNonLinearCurve::vDSP_poly4BiasProcess,
-        &AudioNonLinearCurve::poly4BiasProcess,      &AudioNonLinearCurve::rationalBiasProcess};
+        &AudioNonLinearCurve::vDSP_rationalProcess,   &AudioNonLinearCurve::vDSP_rationalBiasProcess,
+        &AudioNonLinearCurve::vDSP_poly3BiasProcess,  &AudioNonLinearCurve::vDSP_poly4BiasProcess,
+        &AudioNonLinearCurve::poly4BiasProcess,       &AudioNonLinearCurve::rationalBiasProcess,
+        &AudioNonLinearCurve::vDSP_rationalBiasVector};
     const std::vector<float> x = sweep();
     for (Form form : forms)
     {
@@ -233,6 +235,38 @@ TEST(NonLinearCurve, ZeroDenominatorGivesSilenceNotNaN)
         EXPECT_EQ(shape(cleared, form, 0.5f), 0.0f);
     EXPECT_EQ(shape(c, &AudioNonLinearCurve::rationalBiasProcess, 1.0f), 0.0f);
     EXPECT_EQ(shape(c, &AudioNonLinearCurve::vDSP_rationalBiasProcess, 1.0f), 0.0f);
+    EXPECT_EQ(shape(c, &AudioNonLinearCurve::vDSP_rationalBiasVector, 1.0f), 0.0f);
+}
+
+// The vector form is the block form's arithmetic: the same bits for every preset and bias, at
+// the clip limits and with a zero denominator among the lanes.
+TEST(NonLinearCurve, RationalBiasVectorGivesTheBlockFormsBits)
+{
+    std::vector<float> x;
+    for (int i = -700; i <= 700; ++i)
+        x.push_back(static_cast<float>(i) * 0.0043f);
+    for (int n = 0; n < AudioNonLinearCurve::kRationalPresetCount; ++n)
+        for (float bias : {-0.15f, 0.0f, 0.1f, 0.35f})
+        {
+            AudioNonLinearCurve c;
+            c.setPreGain(31.622776f);
+            c.setPostGain(1.7f);
+            c.rationalSetCurve(n);
+            c.setBias(bias);
+            for (unsigned len : {1u, 3u, 8u, 17u, 1401u})
+            {
+                std::vector<float> a(len), b(len);
+                c.vDSP_rationalBiasProcess(x.data(), a.data(), len);
+                c.vDSP_rationalBiasVector(x.data(), b.data(), len);
+                ASSERT_EQ(a, b) << "preset " << n << " bias " << bias << " length " << len;
+            }
+        }
+    AudioNonLinearCurve zero;
+    zero.setRationalBias(1.0f, 1.0f, 0.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, -1.0f);
+    std::vector<float> a(x.size()), b(x.size());
+    zero.vDSP_rationalBiasProcess(x.data(), a.data(), static_cast<unsigned>(x.size()));
+    zero.vDSP_rationalBiasVector(x.data(), b.data(), static_cast<unsigned>(x.size()));
+    EXPECT_EQ(a, b);
 }
 
 TEST(NonLinearCurve, EightSegmentCubic)

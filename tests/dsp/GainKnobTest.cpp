@@ -1,6 +1,7 @@
 #include "dsp/GainKnob.h"
 #include "dsp/AmpBias.h"
 #include "dsp/AmpTubeStage.h"
+#include "dsp/Taper.h"
 #include "dsp/ThreeBand.h"
 #include "support/AllocationCounter.h"
 #include "support/FxTestSupport.h"
@@ -178,6 +179,48 @@ TEST_F(GainKnobTest, InPlaceMatchesSeparateBuffers)
     vexa::test::AllocationCounter counter;
     a.process(in.data(), out.data(), 155);
     EXPECT_EQ(counter.allocations(), 0u);
+}
+
+// A DC blocker, a master glide and the knob's bands run sample by sample through their steps give
+// the bits of each block path in turn, state carried over blocks of any length.
+TEST_F(GainKnobTest, StepsInOnePassGiveTheBlockPathsBits)
+{
+    GainKnob a, b;
+    FiltOnePole dcA, dcB;
+    Taper masterA, masterB;
+    for (GainKnob* k : {&a, &b})
+    {
+        k->setKnobData(&kTable);
+        k->setKnob(0.6f);
+    }
+    for (FiltOnePole* d : {&dcA, &dcB})
+        d->DCBlockSetFc(20.0f);
+    for (Taper* t : {&masterA, &masterB})
+        t->setKnob(0.7f);
+    std::vector<float> x = SignalGenerator::noise(600, 9), y = x;
+    size_t at = 0;
+    for (int len : {1, 64, 0, 200, 335})
+    {
+        const auto n = static_cast<unsigned>(len);
+        float* pa = x.data() + at;
+        float* pb = y.data() + at;
+        dcA.DCBlockProcess(pa, pa, n);
+        masterA.process(pa, pa, n);
+        a.process(pa, pa, n);
+        if (n > 0)
+            b.glide();
+        FiltOnePole::DCBlockStep d = dcB.dcBlockStep();
+        Taper::Glide m = masterB.glideStep();
+        ThreeBand::Step bands = b.bandStep();
+        for (unsigned i = 0; i < n; ++i)
+            pb[i] = bands.tick(m.tick(d.tick(pb[i])));
+        dcB.keepDCBlock(d);
+        masterB.keepGlide(m);
+        b.keepBands(bands);
+        at += n;
+        ASSERT_EQ(x, y) << "after a block of " << len;
+    }
+    EXPECT_EQ(masterA.getGain(), masterB.getGain());
 }
 
 // Only the low band is heard, so the output is the current low gain times a continuous low-pass:

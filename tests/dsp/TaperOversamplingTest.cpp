@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -311,6 +312,46 @@ TEST_F(Oversampling, FiltAliasingHistoryJoinsBlocksInPlaceWithoutAllocating)
     g.vDSP_firProcess(x.data() + 128, second.data(), 64);
     for (size_t k = 0; k < 64; ++k)
         ASSERT_NEAR(second[k], ref[128 + k], 1e-5) << k;
+}
+
+// Decimating keeps the bits of the full filter's kept samples, across pieces longer than the
+// filter's own, in place, between full-rate calls on the same history, and without a table.
+TEST_F(Oversampling, FiltAliasingDecimateKeepsTheFilteredSamplesItKeeps)
+{
+    for (float r : {44100.0f, 48000.0f, 96000.0f, 50000.0f})
+        for (unsigned by : {2u, 3u})
+        {
+            rate(r);
+            FiltAliasing full, kept;
+            full.setUpSampleFactor(static_cast<int>(by));
+            kept.setUpSampleFactor(static_cast<int>(by));
+            const unsigned f = full.getFactor() > 0 ? static_cast<unsigned>(full.getFactor()) : by;
+            const std::vector<float> x = noise(3000 * f, 13);
+            size_t at = 0;
+            for (unsigned frames : {1u, 7u, 300u, 128u, 600u, 2u})
+            {
+                const unsigned n = frames * f;
+                std::vector<float> y(n), want(frames);
+                full.vDSP_firProcess(x.data() + at, y.data(), n);
+                AudioUpDn::dnSample(y.data(), want.data(), f, frames);
+                std::vector<float> got(x.begin() + static_cast<long>(at),
+                                       x.begin() + static_cast<long>(at + n));
+                {
+                    vexa::test::AllocationCounter counter;
+                    if (frames == 128)
+                        kept.vDSP_firProcess(got.data(), got.data(), n); // a full-rate call between
+                    else
+                        kept.vDSP_firDecimate(got.data(), got.data(), n, f);
+                    EXPECT_EQ(counter.allocations(), 0u);
+                }
+                if (frames == 128)
+                    AudioUpDn::dnSample(got.data(), got.data(), f, frames);
+                got.resize(frames);
+                ASSERT_EQ(std::memcmp(got.data(), want.data(), frames * sizeof(float)), 0)
+                    << r << " x" << f << " " << frames;
+                at += n;
+            }
+        }
 }
 
 TEST_F(Oversampling, FiltAliasingRateChangeSelectsTheNewTableFromSilence)

@@ -32,6 +32,8 @@ const vexa::vec::SplitRational3 kSplit{
      {0.0002977401f, 0.04233512f, 1.9507203f, 29.80555f}},
     {{0.0015523516f, 0.031581562f, 0.3452147f, 1.0f}, {0.000009738695f, 0.0014031287f, 0.06514285f, 1.0f}}};
 
+const vexa::vec::BiasRational kBias{31.622776f, 0.1f, -1.2f, 1.0f, 0.9614f, -2.1f, -0.6479f, 1.962f, 0.83f};
+
 // Random samples over several decades with the values that take special branches mixed in.
 Vec samples(size_t n, unsigned seed)
 {
@@ -54,6 +56,15 @@ bool sameBits(const Vec& a, const Vec& b)
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
+// A window split into f phases, phase r holding w[r], w[f + r], ...; each phase `stride` long.
+Vec phasesOf(const Vec& w, unsigned f, unsigned stride)
+{
+    Vec ph(static_cast<size_t>(f) * stride, 0.0f);
+    for (size_t t = 0; t < w.size(); ++t)
+        ph[(t % f) * stride + t / f] = w[t];
+    return ph;
+}
+
 // The five kernels run through one table on the same inputs; the outputs of all of them, in turn.
 Vec runAll(const KernelTable& t, unsigned n)
 {
@@ -68,6 +79,9 @@ Vec runAll(const KernelTable& t, unsigned n)
     Vec clip = x;
     t.splitRational3(clip.data(), n, kSplit);
     out.insert(out.end(), clip.begin(), clip.end());
+    Vec tube(n);
+    t.biasRational(x.data(), tube.data(), n, kBias);
+    out.insert(out.end(), tube.begin(), tube.end());
     Vec y0(n), y1(n), y(n), y2(n), y3(n);
     t.firPair(fx.data() + p, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
     t.fir(fx.data() + p, c1.data(), p, y.data(), n);
@@ -77,7 +91,13 @@ Vec runAll(const KernelTable& t, unsigned n)
     Vec y4(n, 7.0f);
     if (n >= 15)
         t.firLanesStrided(fx.data() + 15, fx.data() + n, 16, y4.data(), n - 15, 3, 1);
-    for (const Vec* v : {&y0, &y1, &y, &y2, &y3, &y4})
+    // The oldest-first sums at every third input, the window in three phases.
+    const unsigned kept = n / 3;
+    Vec y5(kept);
+    const unsigned stride = (n + p) / 3 + 1;
+    const Vec ph = phasesOf(fx, 3, stride);
+    t.firPhasesOldestFirst(ph.data(), stride, 3, p + 1, c1.data(), p, y5.data(), kept > 8 ? kept - 8 : 0);
+    for (const Vec* v : {&y0, &y1, &y, &y2, &y3, &y4, &y5})
         out.insert(out.end(), v->begin(), v->end());
     return out;
 }
@@ -250,6 +270,34 @@ TEST(VectorKernels, FirsSumTheirTapsInOrder)
             ASSERT_EQ(y[k], s) << n << " " << k;
         }
     }
+}
+
+// The phased form keeps firOldestFirst's bits at every f-th output, whatever phase the window
+// starts at (a) and however many outputs are left after the sixteen-lane groups.
+TEST(VectorKernels, PhasedFirIsTheOldestFirstFirAtEveryFthInput)
+{
+    for (unsigned f : {1u, 2u, 3u, 4u})
+        for (int p : {1, 22, 38, 75, 130})
+            for (unsigned m : {0u, 1u, 15u, 16u, 17u, 85u})
+                for (unsigned extra : {0u, 2u})
+                {
+                    const unsigned a = static_cast<unsigned>(p - 1) + extra;
+                    const Vec c = samples(static_cast<size_t>(p), 31);
+                    Vec w(a + 1 + static_cast<size_t>(m) * f);
+                    std::mt19937 rng(static_cast<unsigned>(p) + m);
+                    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+                    for (float& v : w)
+                        v = d(rng);
+                    const unsigned stride = static_cast<unsigned>(w.size()) / f + 1;
+                    const Vec ph = phasesOf(w, f, stride);
+                    const unsigned full = static_cast<unsigned>(w.size()) - a;
+                    Vec all(full), kept(m);
+                    vexa::vec::firOldestFirst(w.data() + a, c.data(), p, all.data(), full);
+                    vexa::vec::firPhasesOldestFirst(ph.data(), stride, f, a, c.data(), p, kept.data(), m);
+                    for (unsigned j = 0; j < m; ++j)
+                        ASSERT_EQ(std::memcmp(&kept[j], &all[j * f], sizeof(float)), 0)
+                            << "f " << f << " p " << p << " m " << m << " j " << j;
+                }
 }
 
 // The shapers against their formulas in double.

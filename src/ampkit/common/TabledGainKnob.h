@@ -18,6 +18,8 @@ public:
     void process(const float* in, float* out, unsigned n) noexcept { knob.process(in, out, n); }
     void glide() noexcept { knob.glide(); }
     void processBands(const float* in, float* out, unsigned n) noexcept { knob.processBands(in, out, n); }
+    ThreeBand::Step bandStep() const noexcept { return knob.bandStep(); }
+    void keepBands(const ThreeBand::Step& s) noexcept { knob.keepBands(s); }
 
     const GainKnob& gainKnob() const noexcept { return knob; }
 

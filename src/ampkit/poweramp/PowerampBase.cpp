@@ -169,32 +169,46 @@ void PowerampBase::runPowerTubes(float* a, unsigned up) noexcept
         float rest = 0.0f;
         curveA.vDSP_rationalBiasProcess(&zero, &rest, 1);
         rest = -rest;
-        curveA.vDSP_rationalBiasProcess(a, a, up);
+        curveA.vDSP_rationalBiasVector(a, a, up);
         vDSP_vsadd(a, 1, &rest, a, 1, up);
         return;
     }
     float b[AudioUpDn::kMaxFactor * BlockChunks::kFrames];
     vDSP_vneg(a, 1, b, 1, up);
-    curveA.vDSP_rationalBiasProcess(a, a, up);
-    curveB.vDSP_rationalBiasProcess(b, b, up);
+    curveA.vDSP_rationalBiasVector(a, a, up);
+    curveB.vDSP_rationalBiasVector(b, b, up);
     vDSP_vsub(b, 1, a, 1, a, 1, up); // a - b
+}
+
+void PowerampBase::runFront(float* y, unsigned n) noexcept
+{
+    if (n == 0)
+        return;
+    presence.glide();
+    FiltOnePole::DCBlockStep d = dc1.dcBlockStep();
+    Taper::Glide m = master.glideStep();
+    ThreeBand::Step b = presence.bandStep();
+    for (unsigned i = 0; i < n; ++i)
+        y[i] = b.tick(m.tick(d.tick(y[i])));
+    dc1.keepDCBlock(d);
+    master.keepGlide(m);
+    presence.keepBands(b);
 }
 
 void PowerampBase::processMono(float* y, int n) noexcept
 {
     const auto len = static_cast<unsigned>(n);
-    dc1.DCBlockProcess(y, y, len);
-    master.process(y, y, len);
-    presence.process(y, y, len);
+    runFront(y, len);
     const auto stage = [this](float* a, unsigned k) noexcept
     {
         upFilter.vDSP_firProcess(a, a, k);
         piCurve.vDSP_poly4BiasProcess(a, a, k);
         dc2.DCBlockProcess(a, a, k);
         runPowerTubes(a, k);
-        downFilter.vDSP_firProcess(a, a, k);
     };
-    AudioUpDn::runPieces(y, len, static_cast<unsigned>(factor), stage);
+    const auto down = [this](const float* a, unsigned k, float* out) noexcept
+    { downFilter.vDSP_firDecimate(a, out, k, static_cast<unsigned>(factor)); };
+    AudioUpDn::runPieces(y, len, static_cast<unsigned>(factor), stage, down);
     lowResonance.setFixPKGain(lowPeakTargetDb());
     highResonance.setFixPKGain(highPeakTargetDb());
     FiltBiQuad* const shaping[] = {&voicing, &lowResonance, &highResonance};

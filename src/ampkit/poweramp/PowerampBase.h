@@ -85,6 +85,8 @@ private:
     // One piece of the oversampled stage (at most AudioUpDn::kMaxFactor x BlockChunks::kFrames
     // samples), in place.
     void runPowerTubes(float* a, unsigned up) noexcept;
+    // The first DC blocker, the master glide and the presence bands in one pass, in place.
+    void runFront(float* y, unsigned n) noexcept;
 
     AudioNonLinearCurve piCurve, curveA, curveB;
     FiltAliasing upFilter, downFilter;

@@ -177,8 +177,9 @@ void PreampBase::runTubeStages(float* y, unsigned n, bool highCut, const AudioNo
             secondStage->vDSP_rationalProcess(x, x, k);
         else
             curve2.vDSP_poly4BiasProcess(x, x, k);
-        downFilter.vDSP_firProcess(x, x, k);
     };
-    AudioUpDn::runPieces(y, n, static_cast<unsigned>(factor), stage);
+    const auto down = [this](const float* x, unsigned k, float* out) noexcept
+    { downFilter.vDSP_firDecimate(x, out, k, static_cast<unsigned>(factor)); };
+    AudioUpDn::runPieces(y, n, static_cast<unsigned>(factor), stage, down);
     DcBlockSeries::run(dc3, 1.0f, after, y, n);
 }

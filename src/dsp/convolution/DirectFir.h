@@ -25,13 +25,23 @@ public:
     // n frames of any length; out == in allowed. The memory carries on from call to call and
     // restarts from silence when taps changes and after restart(). taps is 1 .. maxTaps.
     void process(const float* coeffs, int taps, const float* in, float* out, unsigned n) noexcept;
+    // The outputs process() gives at every factor-th input, out[j] = y[j factor + factor - 1] for
+    // j < n / factor, the same bits, without the others: a filter before a decimator. The memory
+    // takes every input; n is a multiple of factor (1 .. kMaxDecimation); out == in allowed.
+    static constexpr unsigned kMaxDecimation = 4;
+    void processDecimated(const float* coeffs, int taps, const float* in, float* out, unsigned n,
+                          unsigned factor) noexcept;
     // The next block starts from silence.
     void restart() noexcept { historyTaps = 0; }
 
 private:
     static constexpr unsigned kPiece = 256;
 
+    // Clamps taps, clears the memory when it belongs to another tap count; the count of past inputs.
+    size_t prepare(int& taps) noexcept;
+
     vexa::AlignedFloats buffer;
+    vexa::AlignedFloats phases; // processDecimated's window, one phase after another
     int capacity;
     Order sumOrder;
     int historyTaps = 0; // the tap count the memory belongs to; 0: none yet

@@ -16,8 +16,8 @@ void AmpPushPull::process(float* a, unsigned m) noexcept
         float* x = a + done;
         float* b = workB.data();
         vDSP_vneg(x, 1, b, 1, count);
-        curveA.vDSP_rationalBiasProcess(x, x, count);
-        curveB.vDSP_rationalBiasProcess(b, b, count);
+        curveA.vDSP_rationalBiasVector(x, x, count);
+        curveB.vDSP_rationalBiasVector(b, b, count);
         vDSP_vsub(b, 1, x, 1, x, 1, count); // x = x - b
     };
     BlockChunks::forEach(m, static_cast<unsigned>(workB.size()), piece);

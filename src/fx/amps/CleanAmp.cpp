@@ -213,9 +213,10 @@ void CleanAmp::runTubes(float* x, unsigned n) noexcept
     {
         aliasUp.vDSP_firProcess(w, w, m);
         runPowerStage(w, m);
-        aliasDown.vDSP_firProcess(w, w, m);
     };
-    AudioUpDn::runPieces(x, n, static_cast<unsigned>(factor), stage);
+    const auto down = [this](const float* w, unsigned m, float* out) noexcept
+    { aliasDown.vDSP_firDecimate(w, out, m, static_cast<unsigned>(factor)); };
+    AudioUpDn::runPieces(x, n, static_cast<unsigned>(factor), stage, down);
 }
 
 void CleanAmp::runPowerStage(float* w, unsigned m) noexcept
@@ -227,6 +228,6 @@ void CleanAmp::runPowerStage(float* w, unsigned m) noexcept
     }
     quartic.process(w, m);
     innerDc.DCBlockProcess(w, w, m);
-    power.vDSP_rationalBiasProcess(w, w, m);
+    power.vDSP_rationalBiasVector(w, w, m);
     vDSP_vsadd(w, 1, &powerOffset, w, 1, m);
 }

@@ -253,7 +253,8 @@ void GuitarAmp::runTubes(float* x, unsigned n) noexcept
         innerDc.DCBlockProcess(w, w, m);
         runInterStage(w, m);
         tubeB.process(w, m);
-        aliasDown.vDSP_firProcess(w, w, m);
     };
-    AudioUpDn::runPieces(x, n, static_cast<unsigned>(factor), stage);
+    const auto down = [this](const float* w, unsigned m, float* out) noexcept
+    { aliasDown.vDSP_firDecimate(w, out, m, static_cast<unsigned>(factor)); };
+    AudioUpDn::runPieces(x, n, static_cast<unsigned>(factor), stage, down);
 }

@@ -72,7 +72,12 @@ void ampB15::runPiece(float* x, unsigned n) noexcept
     preamp.process(x, x, n);
     eq.process(x, n);
     if (channel() != Channel::None)
-        AudioUpDn::runPieces(x, n, kFactor, [this](float* w, unsigned m) noexcept { runChannel(w, m); });
+    {
+        const auto down = [this](const float* w, unsigned m, float* out) noexcept
+        { aliasDown.vDSP_firDecimate(w, out, m, kFactor); };
+        AudioUpDn::runPieces(
+            x, n, kFactor, [this](float* w, unsigned m) noexcept { runChannel(w, m); }, down);
+    }
     outerDc.DCBlockProcess(x, x, n);
     finish(x, n);
 }
@@ -88,5 +93,4 @@ void ampB15::runChannel(float* w, unsigned m) noexcept
     }
     else
         stage.process(w, m);
-    aliasDown.vDSP_firProcess(w, w, m);
 }
