@@ -357,12 +357,48 @@ void resonantDesignLoop(const float* f, unsigned n, const vexa::vec::ResonantDes
         passDesignLoop(f, n, d, rows.b0, rows.b1, rows.b2, rows.a1, rows.a2);
 }
 
+// Eight samples per vector where the unit has AVX, four otherwise: the twelve sums of a group stay
+// in registers either way. Every output is a per-sample sum in the same order at any width.
+#if defined(__AVX__)
+constexpr unsigned kProductLanes = 8;
+#else
+constexpr unsigned kProductLanes = 4;
+#endif
+using ProductVector = float __attribute__((vector_size(4 * kProductLanes)));
+
+void product12Loop(const float* m, const float* x, unsigned stride, unsigned n, float* rows,
+                   float* sums) noexcept
+{
+    for (unsigned i = 0; i < n; i += kProductLanes)
+    {
+        ProductVector acc[12] = {};
+        for (unsigned j = 0; j < 12; ++j)
+        {
+            ProductVector v;
+            __builtin_memcpy(&v, x + j * stride + i, sizeof v);
+#pragma GCC unroll 12
+            for (unsigned k = 0; k < 12; ++k)
+                acc[k] += m[12 * k + j] * v;
+        }
+        ProductVector sum = {};
+#pragma GCC unroll 12
+        for (unsigned k = 0; k < 12; ++k)
+        {
+            sum += acc[k];
+            __builtin_memcpy(rows + k * stride + i, &acc[k], sizeof acc[k]);
+        }
+        __builtin_memcpy(sums + i, &sum, sizeof sum);
+    }
+}
+
 using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, unsigned) noexcept;
 
 constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
                                                  ComplexMacSum complexMacSum = &complexMacSumLoop) noexcept
 {
-    return {name,        &oddRational2Loop,   &splitRational3Loop, &firPairLoop,        &firLoop,
-            &firSumLoop, &firOldestFirstLoop, complexMacSum,       &resonantDesignLoop, &firLanesStridedLoop};
+    return {
+        name,          &oddRational2Loop,   &splitRational3Loop, &firPairLoop,        &firLoop,
+        &firSumLoop,   &firOldestFirstLoop, complexMacSum,       &resonantDesignLoop, &firLanesStridedLoop,
+        &product12Loop};
 }
 } // namespace

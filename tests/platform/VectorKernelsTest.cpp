@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -298,6 +299,41 @@ TEST(VectorKernels, ResonantDesignsOfEveryFormAreTheBaselineAndTheFormulas)
                             2e-7 * (1.0 + std::fabs(want)))
                     << "kind " << kind << " coefficient " << c << " f " << f;
             }
+        }
+    }
+}
+// Each form forced in turn gives, sample by sample, the plain loop's sums in their stated order:
+// each row from zero over j = 0..11, then the rows' sum from zero over k.
+TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
+{
+    constexpr unsigned kStride = 72;
+    Vec m = samples(144, 31), x = samples(12 * kStride, 32);
+    for (Vec* v : {&m, &x})
+        for (float& f : *v)
+            f = std::isfinite(f) ? std::fmod(f, 4.0f) : -0.5f;
+    for (unsigned n : {0u, 8u, 16u, 72u})
+    {
+        Vec rows(12 * kStride), sums(kStride), wantRows(12 * kStride), wantSums(kStride);
+        for (unsigned i = 0; i < n; ++i)
+        {
+            float total = 0.0f;
+            for (unsigned k = 0; k < 12; ++k)
+            {
+                float row = 0.0f;
+                for (unsigned j = 0; j < 12; ++j)
+                    row += m[12 * k + j] * x[j * kStride + i];
+                wantRows[k * kStride + i] = row;
+                total += row;
+            }
+            wantSums[i] = total;
+        }
+        for (const KernelTable* t : runnableForms())
+        {
+            std::fill(rows.begin(), rows.end(), 0.0f);
+            std::fill(sums.begin(), sums.end(), 0.0f);
+            t->product12(m.data(), x.data(), kStride, n, rows.data(), sums.data());
+            EXPECT_TRUE(sameBits(rows, wantRows)) << t->name << " n = " << n;
+            EXPECT_TRUE(sameBits(sums, wantSums)) << t->name << " n = " << n;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/FxFormat.h"
 #include "platform/VectorDSP.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,30 +40,7 @@ constexpr std::array<float, 144> singlePrecision(const std::array<double, 144>& 
     return f;
 }
 
-// Column j of the single-precision matrix at [j * 12 .. j * 12 + 11], so that the product over
-// the twelve rows runs as one vector loop per column (each row's sum still in column order).
-constexpr std::array<float, 144> columns(const std::array<float, 144>& m)
-{
-    std::array<float, 144> t{};
-    for (size_t k = 0; k < 12; ++k)
-        for (size_t j = 0; j < 12; ++j)
-            t[j * 12 + k] = m[k * 12 + j];
-    return t;
-}
-
 constexpr auto kMatrixFloat = singlePrecision(kMatrix);
-constexpr auto kColumns = columns(kMatrixFloat);
-
-// kColumns with each coefficient repeated in four lanes, for products over four samples at once.
-constexpr std::array<std::array<float, 4>, 144> splat(const std::array<float, 144>& m)
-{
-    std::array<std::array<float, 4>, 144> t{};
-    for (size_t i = 0; i < m.size(); ++i)
-        t[i] = {m[i], m[i], m[i], m[i]};
-    return t;
-}
-
-alignas(16) constexpr auto kColumnLanes = splat(kColumns);
 
 using Pair = double __attribute__((vector_size(16)));
 
@@ -112,7 +90,7 @@ void FDNReverb::HalfBiquad::ProcessBlock(const float* src, float* dst, int n) no
 
 FDNReverb::FDNReverb()
     : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0),
-      m_networkLines(static_cast<size_t>(kNumNetworkLines) * kLineSize, 0.0f), m_pre(kPreDelaySize, 0.0f)
+      m_networkLines(static_cast<size_t>(kNumNetworkLines) * kLineStride, 0.0f), m_pre(kPreDelaySize, 0.0f)
 {
     defineParameters(kParameters);
     setLineDelays();
@@ -140,6 +118,7 @@ void FDNReverb::clearLines() noexcept
     std::fill(m_lines.begin(), m_lines.end(), 0.0);
     std::fill(m_networkLines.begin(), m_networkLines.end(), 0.0f);
     m_iWrite = 0;
+    m_iNetworkWrite = 0;
     std::fill(m_pre.begin(), m_pre.end(), 0.0f);
     m_iPreWrite = 0;
     m_iPreDelay = 0;
@@ -518,68 +497,57 @@ void FDNReverb::storeNetwork(const NetworkState& net) noexcept
     }
 }
 
-// The network over a run no longer than its shortest line, from the shared index on (which it
-// leaves for the caller to advance): every line read in the run gives a sample written before
-// it, so the reads, the matrix product and the sums run sample-parallel; only the line filters
-// recur sample by sample. Each row's sum runs in column order; late[i] is the rows' sum.
+// The network over a run no longer than its shortest line: every line read in the run gives a
+// sample written before it, so the reads, the matrix product and the sums run sample-parallel;
+// only the line filters recur sample by sample. Each row's sum runs in column order; late[i] is
+// the rows' sum.
 void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept
 {
-    const int frames = (n + 3) / 4 * 4;
-    alignas(16) float o[kNumNetworkLines][kNetworkRun];
+    const int frames = (n + 7) / 8 * 8;
+    alignas(32) float o[kNumNetworkLines][kNetworkRun];
     for (int j = 0; j < kNumNetworkLines; ++j)
     {
-        const long d = m_delay[static_cast<size_t>(j)];
-        for (int i = 0; i < n; ++i)
-            o[j][i] = networkFrame(m_iWrite - i + d)[j];
+        readNetwork(j, m_iNetworkWrite - m_delay[static_cast<size_t>(j)], o[j], n);
         std::fill(o[j] + n, o[j] + frames, 0.0f);
     }
-    alignas(16) float rows[kNetworkRun][kNumNetworkLines];
-    for (int q = 0; q < frames; q += 4)
-        networkProduct(o, q, late + q, rows + q);
+    alignas(32) float rows[kNumNetworkLines][kNetworkRun];
+    vexa::vec::product12(kMatrixFloat.data(), o[0], kNetworkRun, static_cast<unsigned>(frames), rows[0],
+                         late);
     networkFilters(net, rows, filtered, n);
 }
 
-// Four samples from q on of all twelve rows, twelve independent sums, each in column order;
-// late takes the rows' sums in row order, rows the rows sample by sample.
-void FDNReverb::networkProduct(const float (*o)[kNetworkRun], int q, float* late,
-                               float (*rows)[kNumNetworkLines]) noexcept
+void FDNReverb::readNetwork(int k, long i, float* dst, int n) noexcept
 {
-    Quad acc[kNumNetworkLines] = {};
-    for (int j = 0; j < kNumNetworkLines; ++j)
-    {
-        Quad v;
-        std::memcpy(&v, o[j] + q, sizeof v);
-        // Unrolled, so that the twelve sums stay in registers.
-#pragma GCC unroll 12
-        for (int k = 0; k < kNumNetworkLines; ++k)
-        {
-            Quad f;
-            std::memcpy(&f, kColumnLanes[static_cast<size_t>(j * 12 + k)].data(), sizeof f);
-            acc[k] += f * v;
-        }
-    }
-    Quad sum = {};
-    for (const Quad& a : acc)
-        sum += a;
-    std::memcpy(late, &sum, sizeof sum);
-    for (int k = 0; k < kNumNetworkLines; k += 4)
-    {
-        const Quad lo01 = __builtin_shufflevector(acc[k], acc[k + 1], 0, 4, 1, 5);
-        const Quad hi01 = __builtin_shufflevector(acc[k], acc[k + 1], 2, 6, 3, 7);
-        const Quad lo23 = __builtin_shufflevector(acc[k + 2], acc[k + 3], 0, 4, 1, 5);
-        const Quad hi23 = __builtin_shufflevector(acc[k + 2], acc[k + 3], 2, 6, 3, 7);
-        const Quad t[4] = {
-            __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5), __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
-            __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5), __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7)};
-        for (int i = 0; i < 4; ++i)
-            std::memcpy(rows[i] + k, &t[i], sizeof t[i]);
-    }
+    const float* l = networkLine(k);
+    const long from = i & m_networkMask;
+    const long first = std::min<long>(n, m_networkMask + 1 - from);
+    std::copy(l + from, l + from + first, dst);
+    std::copy(l, l + (n - first), dst + first);
 }
 
+void FDNReverb::writeNetwork(int k, long i, const float* src, int n) noexcept
+{
+    float* l = networkLine(k);
+    const long to = i & m_networkMask;
+    const long first = std::min<long>(n, m_networkMask + 1 - to);
+    std::copy(src, src + first, l + to);
+    std::copy(src + first, src + n, l);
+}
+
+namespace
+{
+// Lanes s of the four vectors r[0..3], as vector s.
+void transpose(__m128 (&r)[4]) noexcept
+{
+    _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+}
+} // namespace
+
 // The line filters' block recursion with b2 = a2 = 0, the twelve lines in vector lanes, sample
-// by sample; each line takes its output at the shared index.
-void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNumNetworkLines],
-                               const float* filtered, int n) noexcept
+// by sample, four samples turned from lines into frames at a time (and back); each line's output
+// goes to its ring at the shared index.
+void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRun], const float* filtered,
+                               int n) noexcept
 {
     constexpr int kQuads = kNumNetworkLines / 4;
     Quad b0[kQuads], b1[kQuads], a1[kQuads], x1[kQuads], y1[kQuads];
@@ -592,21 +560,33 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNumNetwor
         std::memcpy(&y1[m], net.y1 + 4 * m, sizeof(Quad));
     }
     const double lateIn = static_cast<double>(m_fLate) * 0.5;
-    for (int i = 0; i < n; ++i)
+    alignas(16) float y[kNumNetworkLines][kNetworkRun];
+    for (int i = 0; i < n; i += 4)
     {
-        const double injected = lateIn * static_cast<double>(filtered[i]);
-        float* frame = networkFrame(m_iWrite - i);
+        const int count = std::min(4, n - i);
         for (int m = 0; m < kQuads; ++m)
         {
-            Quad c;
-            std::memcpy(&c, rows[i] + 4 * m, sizeof c);
-            const Quad u = injectedInto(c, injected);
-            const Quad y = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
-            x1[m] = u;
-            y1[m] = y;
-            std::memcpy(frame + 4 * m, &y, sizeof y);
+            __m128 c[4], out[4];
+            for (int r = 0; r < 4; ++r)
+                c[r] = _mm_load_ps(rows[4 * m + r] + i);
+            transpose(c);
+            for (int s = 0; s < count; ++s)
+            {
+                const double injected = lateIn * static_cast<double>(filtered[i + s]);
+                const Quad u = injectedInto(c[s], injected);
+                const Quad v = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
+                x1[m] = u;
+                y1[m] = v;
+                out[s] = v;
+            }
+            transpose(out);
+            for (int r = 0; r < 4; ++r)
+                _mm_store_ps(y[4 * m + r] + i, out[r]);
         }
     }
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        writeNetwork(k, m_iNetworkWrite, y[k], n);
+    m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
     for (int m = 0; m < kQuads; ++m)
     {
         std::memcpy(net.x1 + 4 * m, &x1[m], sizeof(Quad));
