@@ -365,9 +365,10 @@ constexpr unsigned kProductLanes = 8;
 constexpr unsigned kProductLanes = 4;
 #endif
 using ProductVector = float __attribute__((vector_size(4 * kProductLanes)));
+using ProductDoubles = double __attribute__((vector_size(8 * kProductLanes)));
 
-void product12Loop(const float* m, const float* x, unsigned stride, unsigned n, float* rows,
-                   float* sums) noexcept
+void product12Loop(const float* m, const float* x, unsigned stride, unsigned n, const double* add,
+                   float* rows, float* sums) noexcept
 {
     for (unsigned i = 0; i < n; i += kProductLanes)
     {
@@ -380,12 +381,16 @@ void product12Loop(const float* m, const float* x, unsigned stride, unsigned n, 
             for (unsigned k = 0; k < 12; ++k)
                 acc[k] += m[12 * k + j] * v;
         }
+        ProductDoubles a;
+        __builtin_memcpy(&a, add + i, sizeof a);
         ProductVector sum = {};
 #pragma GCC unroll 12
         for (unsigned k = 0; k < 12; ++k)
         {
             sum += acc[k];
-            __builtin_memcpy(rows + k * stride + i, &acc[k], sizeof acc[k]);
+            const ProductVector row =
+                __builtin_convertvector(__builtin_convertvector(acc[k], ProductDoubles) + a, ProductVector);
+            __builtin_memcpy(rows + k * stride + i, &row, sizeof row);
         }
         __builtin_memcpy(sums + i, &sum, sizeof sum);
     }

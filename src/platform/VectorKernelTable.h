@@ -24,8 +24,8 @@ struct KernelTable
                            const BiquadRows& rows) noexcept;
     void (*firLanesStrided)(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
                             unsigned first) noexcept;
-    void (*product12)(const float* m, const float* x, unsigned stride, unsigned n, float* rows,
-                      float* sums) noexcept;
+    void (*product12)(const float* m, const float* x, unsigned stride, unsigned n, const double* add,
+                      float* rows, float* sums) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

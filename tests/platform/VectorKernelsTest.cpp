@@ -303,7 +303,8 @@ TEST(VectorKernels, ResonantDesignsOfEveryFormAreTheBaselineAndTheFormulas)
     }
 }
 // Each form forced in turn gives, sample by sample, the plain loop's sums in their stated order:
-// each row from zero over j = 0..11, then the rows' sum from zero over k.
+// each row from zero over j = 0..11, then the rows' sum from zero over k; each row takes its
+// sample's addend in double precision.
 TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
 {
     constexpr unsigned kStride = 72;
@@ -311,6 +312,10 @@ TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
     for (Vec* v : {&m, &x})
         for (float& f : *v)
             f = std::isfinite(f) ? std::fmod(f, 4.0f) : -0.5f;
+    std::vector<double> add(kStride);
+    for (unsigned i = 0; i < kStride; ++i)
+        add[i] = static_cast<double>(x[i]) * (1.0 / 3.0);
+
     for (unsigned n : {0u, 8u, 16u, 72u})
     {
         Vec rows(12 * kStride), sums(kStride), wantRows(12 * kStride), wantSums(kStride);
@@ -322,7 +327,7 @@ TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
                 float row = 0.0f;
                 for (unsigned j = 0; j < 12; ++j)
                     row += m[12 * k + j] * x[j * kStride + i];
-                wantRows[k * kStride + i] = row;
+                wantRows[k * kStride + i] = static_cast<float>(static_cast<double>(row) + add[i]);
                 total += row;
             }
             wantSums[i] = total;
@@ -331,7 +336,7 @@ TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
         {
             std::fill(rows.begin(), rows.end(), 0.0f);
             std::fill(sums.begin(), sums.end(), 0.0f);
-            t->product12(m.data(), x.data(), kStride, n, rows.data(), sums.data());
+            t->product12(m.data(), x.data(), kStride, n, add.data(), rows.data(), sums.data());
             EXPECT_TRUE(sameBits(rows, wantRows)) << t->name << " n = " << n;
             EXPECT_TRUE(sameBits(sums, wantSums)) << t->name << " n = " << n;
         }

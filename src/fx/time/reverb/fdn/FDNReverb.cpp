@@ -42,19 +42,6 @@ constexpr std::array<float, 144> singlePrecision(const std::array<double, 144>& 
 
 constexpr auto kMatrixFloat = singlePrecision(kMatrix);
 
-using Pair = double __attribute__((vector_size(16)));
-
-// float(double(c) + injected), lane by lane.
-FDNReverb::Quad injectedInto(FDNReverb::Quad c, double injected) noexcept
-{
-    const Pair add = {injected, injected};
-    const Pair lo = __builtin_convertvector(__builtin_shufflevector(c, c, 0, 1), Pair) + add;
-    const Pair hi = __builtin_convertvector(__builtin_shufflevector(c, c, 2, 3), Pair) + add;
-    using Half = float __attribute__((vector_size(8)));
-    const Half l = __builtin_convertvector(lo, Half), h = __builtin_convertvector(hi, Half);
-    return __builtin_shufflevector(l, h, 0, 1, 2, 3);
-}
-
 constexpr auto kParameters = uniformParameters<FDNReverb::kNumParameters>({0.2f});
 
 long delayAt(int line, float fs) noexcept
@@ -110,6 +97,7 @@ void FDNReverb::setLineDelays() noexcept
     }
     const auto* network = m_delay.data();
     m_iShortestNetworkLine = static_cast<int>(*std::min_element(network, network + kNumNetworkLines));
+    m_iShortestComb = static_cast<int>(*std::min_element(network + kNumNetworkLines, network + kNumLines));
     m_networkMask = *std::max_element(m_mask.begin(), m_mask.begin() + kNumNetworkLines);
 }
 
@@ -271,11 +259,11 @@ std::wstring FDNReverb::getParameterText(int index)
     return wstringWithFormat(L"%1.1f", 10.0 * static_cast<double>(getParameter(index)));
 }
 
-// Every line is written at one shared index that runs backwards through its storage; a line
-// of delay D reads what was written D samples earlier.
+// Every line is written at one shared index that runs forwards through its storage; a line of
+// delay D reads what was written D samples earlier.
 void FDNReverb::advance() noexcept
 {
-    m_iWrite = m_iWrite <= 0 ? kLineSize - 1 : m_iWrite - 1;
+    m_iWrite = m_iWrite >= kLineSize - 1 ? 0 : m_iWrite + 1;
 }
 
 double FDNReverb::combBank(double x) noexcept
@@ -285,11 +273,123 @@ double FDNReverb::combBank(double x) noexcept
     {
         const int k = kNumNetworkLines + j;
         double* l = line(k);
-        const double v = l[at(k, m_iWrite + m_delay[static_cast<size_t>(k)])];
+        const double v = l[at(k, m_iWrite - m_delay[static_cast<size_t>(k)])];
         l[at(k, m_iWrite)] = x + 0.5 * v;
         early += static_cast<double>(gainE[j]) * v;
     }
     return early;
+}
+
+namespace
+{
+// The count filters from f on in series over both engines' signals, their states in
+// registers for the run.
+template <size_t count>
+void filterPairs(StereoSteps::BiquadPair* f, const float* inA, const float* inB, float* outA, float* outB,
+                 int n) noexcept
+{
+    using namespace StereoSteps;
+    BiquadPair s[count];
+    for (size_t k = 0; k < count; ++k)
+        s[k] = f[k];
+    for (int i = 0; i < n; ++i)
+    {
+        __m128 v = lanes(inA[i], inB[i]);
+        for (size_t k = 0; k < count; ++k)
+            v = s[k].tick(v);
+        outA[i] = left(v);
+        outB[i] = right(v);
+    }
+    for (size_t k = 0; k < count; ++k)
+        f[k] = s[k];
+}
+
+// Vector by vector: runs are short, so an inline loop beats a library call. The empty asm hides
+// the index from the compiler, which would otherwise make the loop a call to memcpy.
+void copySamples(const float* src, float* dst, long n) noexcept
+{
+    long i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        _mm_storeu_ps(dst + i, _mm_loadu_ps(src + i));
+        __asm__("" : "+r"(i));
+    }
+    for (; i < n; ++i)
+    {
+        _mm_store_ss(dst + i, _mm_load_ss(src + i));
+        __asm__("" : "+r"(i));
+    }
+}
+
+void copySamples(const double* src, double* dst, long n) noexcept
+{
+    long i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        _mm_storeu_pd(dst + i, _mm_loadu_pd(src + i));
+        __asm__("" : "+r"(i));
+    }
+    if (i < n)
+        _mm_store_sd(dst + i, _mm_load_sd(src + i));
+}
+
+// n samples of a ring of mask + 1 from index i on (wrapped), into dst.
+template <typename T> void copyFromRing(const T* ring, long mask, long i, T* dst, int n) noexcept
+{
+    const long from = i & mask;
+    const long first = std::min<long>(n, mask + 1 - from);
+    copySamples(ring + from, dst, first);
+    copySamples(ring, dst + first, n - first);
+}
+
+template <typename T> void copyToRing(const T* src, T* ring, long mask, long i, int n) noexcept
+{
+    const long to = i & mask;
+    const long first = std::min<long>(n, mask + 1 - to);
+    copySamples(src, ring + to, first);
+    copySamples(src + first, ring, n - first);
+}
+} // namespace
+
+// combBank and advance over n samples. Where every comb is longer than the run, no comb reads
+// what the run writes, so each comb runs over the whole run at once, and each sum still adds the
+// combs in order.
+void FDNReverb::combRun(const float* x, float* early, int n) noexcept
+{
+    if (n > m_iShortestComb)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            early[i] = static_cast<float>(combBank(static_cast<double>(x[i])));
+            advance();
+        }
+        return;
+    }
+    double sum[kNetworkRun] = {};
+    for (int j = 0; j < kNumCombLines; ++j)
+    {
+        const int k = kNumNetworkLines + j;
+        double v[kNetworkRun], w[kNetworkRun];
+        copyFromRing(line(k), m_mask[static_cast<size_t>(k)], m_iWrite - m_delay[static_cast<size_t>(k)], v,
+                     n);
+        const auto g = static_cast<double>(gainE[j]);
+        for (int i = 0; i < n; ++i)
+        {
+            w[i] = static_cast<double>(x[i]) + 0.5 * v[i];
+            sum[i] += g * v[i];
+        }
+        copyToRing(w, line(k), m_mask[static_cast<size_t>(k)], m_iWrite, n);
+    }
+    for (int i = 0; i < n; ++i)
+        early[i] = static_cast<float>(sum[i]);
+    m_iWrite = (m_iWrite + n) & (kLineSize - 1);
+}
+
+// preDelayed over n samples.
+void FDNReverb::preDelayRun(const float* e, const float* l, const float* dry, float* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = preDelayed(e[i], l[i], dry[i]);
 }
 
 float FDNReverb::preDelayed(float early, float late, float dry) noexcept
@@ -316,7 +416,7 @@ void FDNReverb::process(float** in, float** out, int n) noexcept
         e = static_cast<float>(static_cast<double>(e) * static_cast<double>(m_fEarly));
         double o[kNumNetworkLines];
         for (int k = 0; k < kNumNetworkLines; ++k)
-            o[k] = line(k)[at(k, m_iWrite + m_delay[static_cast<size_t>(k)])];
+            o[k] = line(k)[at(k, m_iWrite - m_delay[static_cast<size_t>(k)])];
         double late = 0.0;
         for (int k = 0; k < kNumNetworkLines; ++k)
         {
@@ -366,24 +466,68 @@ void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
     for (int done = 0; done < n;)
     {
         const int run = std::min(n - done, longest);
-        float x[kNetworkRun], late[kNetworkRun];
+        float x[kNetworkRun], late[kNetworkRun], e[kNetworkRun];
         for (int i = 0; i < run; ++i)
             x[i] = f[1].tick(f[0].tick(in[done + i]));
         networkRun(net, x, late, run);
+        combRun(x, e, run);
         for (int i = 0; i < run; ++i)
         {
-            const auto early = static_cast<float>(combBank(x[i]));
-            advance();
-            const float e = f[5].tick(f[4].tick(f[3].tick(f[2].tick(early)))) * m_fEarly;
-            const float l = f[8].tick(f[7].tick(f[6].tick(late[i])));
-            out[done + i] = preDelayed(e, l, in[done + i]);
+            e[i] = f[5].tick(f[4].tick(f[3].tick(f[2].tick(e[i])))) * m_fEarly;
+            late[i] = f[8].tick(f[7].tick(f[6].tick(late[i])));
         }
+        preDelayRun(e, late, in + done, out + done, run);
         done += run;
     }
     for (int k = 0; k < kNumChainFilters; ++k)
         filters[k]->keepBlockHistory(f[k]);
     storeNetwork(net);
 }
+
+// The nine filters of both engines: the input pair in lanes 0 and 1; the first three early
+// filters in lanes 0 and 1 beside the three late filters in lanes 2 and 3; the last early filter
+// in lanes 0 and 1 (its lanes 2 and 3 all zero).
+struct FDNReverb::PairChains
+{
+    StereoSteps::BiquadPair input[2];
+    StereoSteps::BiquadPair mixed[3];
+    StereoSteps::BiquadPair last;
+};
+
+namespace
+{
+// The steps of s in lanes 0 .. count - 1, zero in the other lanes.
+StereoSteps::BiquadPair inLanes(const BiquadStep* const* s, int count) noexcept
+{
+    alignas(16) float v[9][4] = {};
+    for (int l = 0; l < count; ++l)
+    {
+        const BiquadStep& q = *s[l];
+        const float values[9] = {q.b0, q.b1, q.b2, q.a1, q.a2, q.x1, q.x2, q.y1, q.y2};
+        for (int m = 0; m < 9; ++m)
+            v[m][l] = values[m];
+    }
+    StereoSteps::BiquadPair p;
+    __m128* const members[9] = {&p.b0, &p.b1, &p.b2, &p.a1, &p.a2, &p.x1, &p.x2, &p.y1, &p.y2};
+    for (int m = 0; m < 9; ++m)
+        *members[m] = _mm_load_ps(v[m]);
+    return p;
+}
+
+// The history of lane l of p, into s.
+void keepLane(const StereoSteps::BiquadPair& p, int l, BiquadStep& s) noexcept
+{
+    alignas(16) float h[4][4];
+    _mm_store_ps(h[0], p.x1);
+    _mm_store_ps(h[1], p.x2);
+    _mm_store_ps(h[2], p.y1);
+    _mm_store_ps(h[3], p.y2);
+    s.x1 = h[0][l];
+    s.x2 = h[1][l];
+    s.y1 = h[2][l];
+    s.y2 = h[3][l];
+}
+} // namespace
 
 void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
                              float* outB, int n) noexcept
@@ -404,72 +548,78 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
     FiltBiQuad* const filtersB[kNumChainFilters] = {&b.m_inHP,    &b.m_inLP,    &b.m_earlyLS,
                                                     &b.m_earlyHS, &b.m_earlyPK, &b.m_earlyPresence,
                                                     &b.m_lateLS,  &b.m_lateHS,  &b.m_latePK};
-    StereoSteps::BiquadPair f[kNumChainFilters];
+    BiquadStep steps[2][kNumChainFilters];
     for (int k = 0; k < kNumChainFilters; ++k)
-        f[k] = StereoSteps::BiquadPair(filtersA[k]->blockStep(), filtersB[k]->blockStep());
+    {
+        steps[0][k] = filtersA[k]->blockStep();
+        steps[1][k] = filtersB[k]->blockStep();
+    }
+    // Where each filter lies: its vector and engine a's lane (engine b's the next).
+    struct Place
+    {
+        StereoSteps::BiquadPair* pair;
+        int lane;
+    };
+    PairChains c;
+    const Place places[kNumChainFilters] = {{&c.input[0], 0}, {&c.input[1], 0}, {&c.mixed[0], 0},
+                                            {&c.mixed[1], 0}, {&c.mixed[2], 0}, {&c.last, 0},
+                                            {&c.mixed[0], 2}, {&c.mixed[1], 2}, {&c.mixed[2], 2}};
+
+    for (int k = 0; k < 2; ++k)
+        c.input[k] = inLanes(std::array<const BiquadStep*, 2>{&steps[0][k], &steps[1][k]}.data(), 2);
+    for (int k = 0; k < 3; ++k)
+        c.mixed[k] = inLanes(std::array<const BiquadStep*, 4>{&steps[0][2 + k], &steps[1][2 + k],
+                                                              &steps[0][6 + k], &steps[1][6 + k]}
+                                 .data(),
+                             4);
+    c.last = inLanes(std::array<const BiquadStep*, 2>{&steps[0][5], &steps[1][5]}.data(), 2);
+
     NetworkState net[2] = {a.loadNetwork(), b.loadNetwork()};
     for (int done = 0; done < n;)
     {
         const int run = std::min(n - done, longest);
-        runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, f, net);
+        runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, c, net);
         done += run;
     }
     for (int k = 0; k < kNumChainFilters; ++k)
     {
-        BiquadStep left = filtersA[k]->blockStep(), right = filtersB[k]->blockStep();
-        f[k].keep(left, right);
-        filtersA[k]->keepBlockHistory(left);
-        filtersB[k]->keepBlockHistory(right);
+        keepLane(*places[k].pair, places[k].lane, steps[0][k]);
+        keepLane(*places[k].pair, places[k].lane + 1, steps[1][k]);
+        filtersA[k]->keepBlockHistory(steps[0][k]);
+        filtersB[k]->keepBlockHistory(steps[1][k]);
     }
     a.storeNetwork(net[0]);
     b.storeNetwork(net[1]);
 }
 
 void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                        float* outB, int run, StereoSteps::BiquadPair* f, NetworkState (&net)[2]) noexcept
+                        float* outB, int run, PairChains& c, NetworkState (&net)[2]) noexcept
 {
     using namespace StereoSteps;
-    float x[2][kNetworkRun], late[2][kNetworkRun];
-    for (int i = 0; i < run; ++i)
-    {
-        const __m128 y = f[1].tick(f[0].tick(lanes(inA[i], inB[i])));
-        x[0][i] = left(y);
-        x[1][i] = right(y);
-    }
+    float x[2][kNetworkRun], late[2][kNetworkRun], early[2][kNetworkRun];
+    filterPairs<2>(c.input, inA, inB, x[0], x[1], run);
     a.networkRun(net[0], x[0], late[0], run);
     b.networkRun(net[1], x[1], late[1], run);
+    a.combRun(x[0], early[0], run);
+    b.combRun(x[1], early[1], run);
+    BiquadPair m0 = c.mixed[0], m1 = c.mixed[1], m2 = c.mixed[2], last = c.last;
     const __m128 earlyLevel = lanes(a.m_fEarly, b.m_fEarly);
     for (int i = 0; i < run; ++i)
     {
-        const __m128d filtered = _mm_setr_pd(static_cast<double>(x[0][i]), static_cast<double>(x[1][i]));
-        const __m128 early = _mm_cvtpd_ps(combBankPair(a, b, filtered));
-        a.advance();
-        b.advance();
-        const __m128 e = _mm_mul_ps(f[5].tick(f[4].tick(f[3].tick(f[2].tick(early)))), earlyLevel);
-        const __m128 l = f[8].tick(f[7].tick(f[6].tick(lanes(late[0][i], late[1][i]))));
-        outA[i] = a.preDelayed(left(e), left(l), inA[i]);
-        outB[i] = b.preDelayed(right(e), right(l), inB[i]);
+        const __m128 v =
+            m2.tick(m1.tick(m0.tick(_mm_setr_ps(early[0][i], early[1][i], late[0][i], late[1][i]))));
+        const __m128 e = _mm_mul_ps(last.tick(v), earlyLevel);
+        early[0][i] = left(e);
+        early[1][i] = right(e);
+        late[0][i] = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+        late[1][i] = _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
     }
-}
-
-__m128d FDNReverb::combBankPair(FDNReverb& a, FDNReverb& b, __m128d x) noexcept
-{
-    const __m128d half = _mm_set1_pd(0.5);
-    __m128d early = _mm_setzero_pd();
-    for (int j = 0; j < kNumCombLines; ++j)
-    {
-        const int k = kNumNetworkLines + j;
-        const auto d = static_cast<size_t>(k);
-        double* la = a.line(k);
-        double* lb = b.line(k);
-        const __m128d v =
-            _mm_setr_pd(la[a.at(k, a.m_iWrite + a.m_delay[d])], lb[b.at(k, b.m_iWrite + b.m_delay[d])]);
-        const __m128d w = _mm_add_pd(x, _mm_mul_pd(half, v));
-        la[a.at(k, a.m_iWrite)] = _mm_cvtsd_f64(w);
-        lb[b.at(k, b.m_iWrite)] = _mm_cvtsd_f64(_mm_unpackhi_pd(w, w));
-        early = _mm_add_pd(early, _mm_mul_pd(_mm_set1_pd(static_cast<double>(gainE[j])), v));
-    }
-    return early;
+    c.mixed[0] = m0;
+    c.mixed[1] = m1;
+    c.mixed[2] = m2;
+    c.last = last;
+    a.preDelayRun(early[0], late[0], inA, outA, run);
+    b.preDelayRun(early[1], late[1], inB, outB, run);
 }
 
 FDNReverb::NetworkState FDNReverb::loadNetwork() const noexcept
@@ -507,31 +657,19 @@ void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late
     alignas(32) float o[kNumNetworkLines][kNetworkRun];
     for (int j = 0; j < kNumNetworkLines; ++j)
     {
-        readNetwork(j, m_iNetworkWrite - m_delay[static_cast<size_t>(j)], o[j], n);
+        copyFromRing(networkLine(j), m_networkMask, m_iNetworkWrite - m_delay[static_cast<size_t>(j)], o[j],
+                     n);
         std::fill(o[j] + n, o[j] + frames, 0.0f);
     }
+    // The late input each line takes, in double precision.
+    double injected[kNetworkRun];
+    const double lateIn = static_cast<double>(m_fLate) * 0.5;
+    for (int i = 0; i < frames; ++i)
+        injected[i] = i < n ? lateIn * static_cast<double>(filtered[i]) : 0.0;
     alignas(32) float rows[kNumNetworkLines][kNetworkRun];
-    vexa::vec::product12(kMatrixFloat.data(), o[0], kNetworkRun, static_cast<unsigned>(frames), rows[0],
-                         late);
-    networkFilters(net, rows, filtered, n);
-}
-
-void FDNReverb::readNetwork(int k, long i, float* dst, int n) noexcept
-{
-    const float* l = networkLine(k);
-    const long from = i & m_networkMask;
-    const long first = std::min<long>(n, m_networkMask + 1 - from);
-    std::copy(l + from, l + from + first, dst);
-    std::copy(l, l + (n - first), dst + first);
-}
-
-void FDNReverb::writeNetwork(int k, long i, const float* src, int n) noexcept
-{
-    float* l = networkLine(k);
-    const long to = i & m_networkMask;
-    const long first = std::min<long>(n, m_networkMask + 1 - to);
-    std::copy(src, src + first, l + to);
-    std::copy(src + first, src + n, l);
+    vexa::vec::product12(kMatrixFloat.data(), o[0], kNetworkRun, static_cast<unsigned>(frames), injected,
+                         rows[0], late);
+    networkFilters(net, rows, n);
 }
 
 namespace
@@ -546,8 +684,7 @@ void transpose(__m128 (&r)[4]) noexcept
 // The line filters' block recursion with b2 = a2 = 0, the twelve lines in vector lanes, sample
 // by sample, four samples turned from lines into frames at a time (and back); each line's output
 // goes to its ring at the shared index.
-void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRun], const float* filtered,
-                               int n) noexcept
+void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRun], int n) noexcept
 {
     constexpr int kQuads = kNumNetworkLines / 4;
     Quad b0[kQuads], b1[kQuads], a1[kQuads], x1[kQuads], y1[kQuads];
@@ -559,23 +696,20 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRu
         std::memcpy(&x1[m], net.x1 + 4 * m, sizeof(Quad));
         std::memcpy(&y1[m], net.y1 + 4 * m, sizeof(Quad));
     }
-    const double lateIn = static_cast<double>(m_fLate) * 0.5;
     alignas(16) float y[kNumNetworkLines][kNetworkRun];
     for (int i = 0; i < n; i += 4)
     {
         const int count = std::min(4, n - i);
         for (int m = 0; m < kQuads; ++m)
         {
-            __m128 c[4], out[4];
+            __m128 u[4], out[4];
             for (int r = 0; r < 4; ++r)
-                c[r] = _mm_load_ps(rows[4 * m + r] + i);
-            transpose(c);
+                u[r] = _mm_load_ps(rows[4 * m + r] + i);
+            transpose(u);
             for (int s = 0; s < count; ++s)
             {
-                const double injected = lateIn * static_cast<double>(filtered[i + s]);
-                const Quad u = injectedInto(c[s], injected);
-                const Quad v = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
-                x1[m] = u;
+                const Quad v = b0[m] * u[s] + b1[m] * x1[m] - a1[m] * y1[m];
+                x1[m] = u[s];
                 y1[m] = v;
                 out[s] = v;
             }
@@ -585,7 +719,7 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRu
         }
     }
     for (int k = 0; k < kNumNetworkLines; ++k)
-        writeNetwork(k, m_iNetworkWrite, y[k], n);
+        copyToRing(y[k], networkLine(k), m_networkMask, m_iNetworkWrite, n);
     m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
     for (int m = 0; m < kQuads; ++m)
     {
