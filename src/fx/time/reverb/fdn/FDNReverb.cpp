@@ -309,6 +309,16 @@ void filterPairs(StereoSteps::BiquadPair* f, const float* inA, const float* inB,
 void copySamples(const float* src, float* dst, long n) noexcept
 {
     long i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m128 a = _mm_loadu_ps(src + i), b = _mm_loadu_ps(src + i + 4);
+        const __m128 c = _mm_loadu_ps(src + i + 8), d = _mm_loadu_ps(src + i + 12);
+        _mm_storeu_ps(dst + i, a);
+        _mm_storeu_ps(dst + i + 4, b);
+        _mm_storeu_ps(dst + i + 8, c);
+        _mm_storeu_ps(dst + i + 12, d);
+        __asm__("" : "+r"(i));
+    }
     for (; i + 4 <= n; i += 4)
     {
         _mm_storeu_ps(dst + i, _mm_loadu_ps(src + i));
@@ -324,6 +334,16 @@ void copySamples(const float* src, float* dst, long n) noexcept
 void copySamples(const double* src, double* dst, long n) noexcept
 {
     long i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m128d a = _mm_loadu_pd(src + i), b = _mm_loadu_pd(src + i + 2);
+        const __m128d c = _mm_loadu_pd(src + i + 4), d = _mm_loadu_pd(src + i + 6);
+        _mm_storeu_pd(dst + i, a);
+        _mm_storeu_pd(dst + i + 2, b);
+        _mm_storeu_pd(dst + i + 4, c);
+        _mm_storeu_pd(dst + i + 6, d);
+        __asm__("" : "+r"(i));
+    }
     for (; i + 2 <= n; i += 2)
     {
         _mm_storeu_pd(dst + i, _mm_loadu_pd(src + i));
@@ -365,31 +385,69 @@ void FDNReverb::combRun(const float* x, float* early, int n) noexcept
         }
         return;
     }
-    double sum[kNetworkRun] = {};
+    double v[kNumCombLines][kNetworkRun], w[kNumCombLines][kNetworkRun];
     for (int j = 0; j < kNumCombLines; ++j)
     {
-        const int k = kNumNetworkLines + j;
-        double v[kNetworkRun], w[kNetworkRun];
-        copyFromRing(line(k), m_mask[static_cast<size_t>(k)], m_iWrite - m_delay[static_cast<size_t>(k)], v,
-                     n);
-        const auto g = static_cast<double>(gainE[j]);
-        for (int i = 0; i < n; ++i)
-        {
-            w[i] = static_cast<double>(x[i]) + 0.5 * v[i];
-            sum[i] += g * v[i];
-        }
-        copyToRing(w, line(k), m_mask[static_cast<size_t>(k)], m_iWrite, n);
+        const auto k = static_cast<size_t>(kNumNetworkLines + j);
+        copyFromRing(line(static_cast<int>(k)), m_mask[k], m_iWrite - m_delay[k], v[j], n);
     }
-    for (int i = 0; i < n; ++i)
-        early[i] = static_cast<float>(sum[i]);
+    double g[kNumCombLines];
+    for (int j = 0; j < kNumCombLines; ++j)
+        g[j] = static_cast<double>(gainE[j]);
+    // Two samples at a time, in the lanes of one vector.
+    const __m128d half = _mm_set1_pd(0.5);
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d xi =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i))));
+        __m128d sum = _mm_setzero_pd();
+#pragma GCC unroll 6
+        for (int j = 0; j < kNumCombLines; ++j)
+        {
+            const __m128d vj = _mm_loadu_pd(v[j] + i);
+            _mm_storeu_pd(w[j] + i, _mm_add_pd(xi, _mm_mul_pd(half, vj)));
+            sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set1_pd(g[j]), vj));
+        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(early + i), _mm_cvtpd_ps(sum));
+    }
+    for (; i < n; ++i)
+    {
+        const auto xi = static_cast<double>(x[i]);
+        double sum = 0.0;
+        for (int j = 0; j < kNumCombLines; ++j)
+        {
+            w[j][i] = xi + 0.5 * v[j][i];
+            sum += g[j] * v[j][i];
+        }
+        early[i] = static_cast<float>(sum);
+    }
+    for (int j = 0; j < kNumCombLines; ++j)
+    {
+        const auto k = static_cast<size_t>(kNumNetworkLines + j);
+        copyToRing(w[j], line(static_cast<int>(k)), m_mask[k], m_iWrite, n);
+    }
     m_iWrite = (m_iWrite + n) & (kLineSize - 1);
 }
 
-// preDelayed over n samples.
+// preDelayed over n samples, its state in locals.
 void FDNReverb::preDelayRun(const float* e, const float* l, const float* dry, float* out, int n) noexcept
 {
+    float* const pre = m_pre.data();
+    const int delay = m_iPreDelay;
+    const float mix = m_fMix;
+    const double dryGain = static_cast<double>(m_fDry) * (1.0 - static_cast<double>(m_fMix));
+    int w = m_iPreWrite;
     for (int i = 0; i < n; ++i)
-        out[i] = preDelayed(e[i], l[i], dry[i]);
+    {
+        pre[w] = mix * e[i] + mix * l[i];
+        int r = w - delay;
+        if (r < 0)
+            r += kPreDelaySize;
+        w = w >= kPreDelaySize - 1 ? 0 : w + 1;
+        out[i] = static_cast<float>(static_cast<double>(pre[r]) + dryGain * static_cast<double>(dry[i]));
+    }
+    m_iPreWrite = w;
 }
 
 float FDNReverb::preDelayed(float early, float late, float dry) noexcept
@@ -697,27 +755,49 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRu
         std::memcpy(&y1[m], net.y1 + 4 * m, sizeof(Quad));
     }
     alignas(16) float y[kNumNetworkLines][kNetworkRun];
-    for (int i = 0; i < n; i += 4)
+    const auto step = [&](int m, Quad u) noexcept
     {
-        const int count = std::min(4, n - i);
+        const Quad v = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
+        x1[m] = u;
+        y1[m] = v;
+        return v;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 u[kQuads][4], out[kQuads][4];
+#pragma GCC unroll 3
         for (int m = 0; m < kQuads; ++m)
         {
-            __m128 u[4], out[4];
+#pragma GCC unroll 4
             for (int r = 0; r < 4; ++r)
-                u[r] = _mm_load_ps(rows[4 * m + r] + i);
-            transpose(u);
-            for (int s = 0; s < count; ++s)
-            {
-                const Quad v = b0[m] * u[s] + b1[m] * x1[m] - a1[m] * y1[m];
-                x1[m] = u[s];
-                y1[m] = v;
-                out[s] = v;
-            }
-            transpose(out);
+                u[m][r] = _mm_load_ps(rows[4 * m + r] + i);
+            transpose(u[m]);
+        }
+#pragma GCC unroll 4
+        for (int t = 0; t < 4; ++t)
+#pragma GCC unroll 3
+            for (int m = 0; m < kQuads; ++m)
+                out[m][t] = step(m, u[m][t]);
+#pragma GCC unroll 3
+        for (int m = 0; m < kQuads; ++m)
+        {
+            transpose(out[m]);
+#pragma GCC unroll 4
             for (int r = 0; r < 4; ++r)
-                _mm_store_ps(y[4 * m + r] + i, out[r]);
+                _mm_store_ps(y[4 * m + r] + i, out[m][r]);
         }
     }
+    // The last samples of a run that is not a multiple of four, one by one.
+    for (; i < n; ++i)
+        for (int m = 0; m < kQuads; ++m)
+        {
+            alignas(16) float v[4];
+            _mm_store_ps(v, step(m, _mm_setr_ps(rows[4 * m][i], rows[4 * m + 1][i], rows[4 * m + 2][i],
+                                                rows[4 * m + 3][i])));
+            for (int r = 0; r < 4; ++r)
+                y[4 * m + r][i] = v[r];
+        }
     for (int k = 0; k < kNumNetworkLines; ++k)
         copyToRing(y[k], networkLine(k), m_networkMask, m_iNetworkWrite, n);
     m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
