@@ -367,7 +367,7 @@ constexpr unsigned kProductLanes = 4;
 using ProductVector = float __attribute__((vector_size(4 * kProductLanes)));
 using ProductDoubles = double __attribute__((vector_size(8 * kProductLanes)));
 
-void product12Loop(const float* m, const float* x, unsigned stride, unsigned n, const double* add,
+void product12Loop(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
                    float* rows, float* sums) noexcept
 {
     for (unsigned i = 0; i < n; i += kProductLanes)
@@ -376,7 +376,7 @@ void product12Loop(const float* m, const float* x, unsigned stride, unsigned n, 
         for (unsigned j = 0; j < 12; ++j)
         {
             ProductVector v;
-            __builtin_memcpy(&v, x + j * stride + i, sizeof v);
+            __builtin_memcpy(&v, x[j] + i, sizeof v);
 #pragma GCC unroll 12
             for (unsigned k = 0; k < 12; ++k)
                 acc[k] += m[12 * k + j] * v;

@@ -24,7 +24,7 @@ struct KernelTable
                            const BiquadRows& rows) noexcept;
     void (*firLanesStrided)(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
                             unsigned first) noexcept;
-    void (*product12)(const float* m, const float* x, unsigned stride, unsigned n, const double* add,
+    void (*product12)(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
                       float* rows, float* sums) noexcept;
 };
 

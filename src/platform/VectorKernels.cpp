@@ -85,8 +85,8 @@ void firLanesStrided(const float* x, const float* r, int p, float* y, unsigned n
     kernels().firLanesStrided(x, r, p, y, n, step, first);
 }
 
-void product12(const float* m, const float* x, unsigned stride, unsigned n, const double* add, float* rows,
-               float* sums) noexcept
+void product12(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
+               float* rows, float* sums) noexcept
 {
     kernels().product12(m, x, stride, n, add, rows, sums);
 }

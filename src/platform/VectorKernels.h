@@ -89,10 +89,10 @@ struct BiquadRows
 // The coefficients for f[0 .. n - 1] into rows; the rows overlap neither f nor one another.
 void resonantDesign(const float* f, unsigned n, const ResonantDesign& d, const BiquadRows& rows) noexcept;
 
-// A 12 x 12 matrix m (row-major) times twelve signals, sample by sample, for the samples i < n
-// (n a multiple of 8): with row k the sum over j of m[12 k + j] x[j stride + i], summed from zero
+// A 12 x 12 matrix m (row-major) times twelve signals x[0] .. x[11], sample by sample, for the
+// samples i < n (n a multiple of 8): with row k the sum over j of m[12 k + j] x[j][i], summed from zero
 // in order j = 0, 1, ..., rows[k stride + i] = float(double(row k) + add[i]) and sums[i] = the
 // sum over k of the rows, from zero in order k = 0, 1, .... The outputs overlap no input.
-void product12(const float* m, const float* x, unsigned stride, unsigned n, const double* add, float* rows,
-               float* sums) noexcept;
+void product12(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
+               float* rows, float* sums) noexcept;
 } // namespace vexa::vec

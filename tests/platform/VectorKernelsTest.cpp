@@ -312,6 +312,10 @@ TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
     for (Vec* v : {&m, &x})
         for (float& f : *v)
             f = std::isfinite(f) ? std::fmod(f, 4.0f) : -0.5f;
+    // The signals apart from one another, as rows of different buffers are.
+    const float* signals[12];
+    for (unsigned j = 0; j < 12; ++j)
+        signals[j] = x.data() + ((j * 5) % 12) * kStride;
     std::vector<double> add(kStride);
     for (unsigned i = 0; i < kStride; ++i)
         add[i] = static_cast<double>(x[i]) * (1.0 / 3.0);
@@ -326,7 +330,7 @@ TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
             {
                 float row = 0.0f;
                 for (unsigned j = 0; j < 12; ++j)
-                    row += m[12 * k + j] * x[j * kStride + i];
+                    row += m[12 * k + j] * signals[j][i];
                 wantRows[k * kStride + i] = static_cast<float>(static_cast<double>(row) + add[i]);
                 total += row;
             }
@@ -336,7 +340,7 @@ TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
         {
             std::fill(rows.begin(), rows.end(), 0.0f);
             std::fill(sums.begin(), sums.end(), 0.0f);
-            t->product12(m.data(), x.data(), kStride, n, add.data(), rows.data(), sums.data());
+            t->product12(m.data(), signals, kStride, n, add.data(), rows.data(), sums.data());
             EXPECT_TRUE(sameBits(rows, wantRows)) << t->name << " n = " << n;
             EXPECT_TRUE(sameBits(sums, wantSums)) << t->name << " n = " << n;
         }

@@ -385,11 +385,23 @@ void FDNReverb::combRun(const float* x, float* early, int n) noexcept
         }
         return;
     }
+    // Each comb read and written where it lies in its ring, through v and w where its run wraps.
     double v[kNumCombLines][kNetworkRun], w[kNumCombLines][kNetworkRun];
+    const double* vp[kNumCombLines];
+    double* wp[kNumCombLines];
     for (int j = 0; j < kNumCombLines; ++j)
     {
         const auto k = static_cast<size_t>(kNumNetworkLines + j);
-        copyFromRing(line(static_cast<int>(k)), m_mask[k], m_iWrite - m_delay[k], v[j], n);
+        double* l = line(static_cast<int>(k));
+        const long ring = m_mask[k] + 1;
+        const long from = (m_iWrite - m_delay[k]) & m_mask[k], to = m_iWrite & m_mask[k];
+        vp[j] = l + from;
+        if (from + n > ring)
+        {
+            copyFromRing(l, m_mask[k], from, v[j], n);
+            vp[j] = v[j];
+        }
+        wp[j] = to + n > ring ? w[j] : l + to;
     }
     double g[kNumCombLines];
     for (int j = 0; j < kNumCombLines; ++j)
@@ -405,8 +417,8 @@ void FDNReverb::combRun(const float* x, float* early, int n) noexcept
 #pragma GCC unroll 6
         for (int j = 0; j < kNumCombLines; ++j)
         {
-            const __m128d vj = _mm_loadu_pd(v[j] + i);
-            _mm_storeu_pd(w[j] + i, _mm_add_pd(xi, _mm_mul_pd(half, vj)));
+            const __m128d vj = _mm_loadu_pd(vp[j] + i);
+            _mm_storeu_pd(wp[j] + i, _mm_add_pd(xi, _mm_mul_pd(half, vj)));
             sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set1_pd(g[j]), vj));
         }
         _mm_storel_pi(reinterpret_cast<__m64*>(early + i), _mm_cvtpd_ps(sum));
@@ -417,15 +429,16 @@ void FDNReverb::combRun(const float* x, float* early, int n) noexcept
         double sum = 0.0;
         for (int j = 0; j < kNumCombLines; ++j)
         {
-            w[j][i] = xi + 0.5 * v[j][i];
-            sum += g[j] * v[j][i];
+            wp[j][i] = xi + 0.5 * vp[j][i];
+            sum += g[j] * vp[j][i];
         }
         early[i] = static_cast<float>(sum);
     }
     for (int j = 0; j < kNumCombLines; ++j)
     {
         const auto k = static_cast<size_t>(kNumNetworkLines + j);
-        copyToRing(w[j], line(static_cast<int>(k)), m_mask[k], m_iWrite, n);
+        if (wp[j] == w[j])
+            copyToRing(w[j], line(static_cast<int>(k)), m_mask[k], m_iWrite, n);
     }
     m_iWrite = (m_iWrite + n) & (kLineSize - 1);
 }
@@ -712,12 +725,20 @@ void FDNReverb::storeNetwork(const NetworkState& net) noexcept
 void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept
 {
     const int frames = (n + 7) / 8 * 8;
+    // Each line read where it lies in its ring; copied out only where its run wraps.
     alignas(32) float o[kNumNetworkLines][kNetworkRun];
+    const float* lines[kNumNetworkLines];
     for (int j = 0; j < kNumNetworkLines; ++j)
     {
-        copyFromRing(networkLine(j), m_networkMask, m_iNetworkWrite - m_delay[static_cast<size_t>(j)], o[j],
-                     n);
+        const long from = (m_iNetworkWrite - m_delay[static_cast<size_t>(j)]) & m_networkMask;
+        if (from + frames <= m_networkMask + 1)
+        {
+            lines[j] = networkLine(j) + from;
+            continue;
+        }
+        copyFromRing(networkLine(j), m_networkMask, from, o[j], n);
         std::fill(o[j] + n, o[j] + frames, 0.0f);
+        lines[j] = o[j];
     }
     // The late input each line takes, in double precision.
     double injected[kNetworkRun];
@@ -725,7 +746,7 @@ void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late
     for (int i = 0; i < frames; ++i)
         injected[i] = i < n ? lateIn * static_cast<double>(filtered[i]) : 0.0;
     alignas(32) float rows[kNumNetworkLines][kNetworkRun];
-    vexa::vec::product12(kMatrixFloat.data(), o[0], kNetworkRun, static_cast<unsigned>(frames), injected,
+    vexa::vec::product12(kMatrixFloat.data(), lines, kNetworkRun, static_cast<unsigned>(frames), injected,
                          rows[0], late);
     networkFilters(net, rows, n);
 }
@@ -754,7 +775,13 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRu
         std::memcpy(&x1[m], net.x1 + 4 * m, sizeof(Quad));
         std::memcpy(&y1[m], net.y1 + 4 * m, sizeof(Quad));
     }
+    // The outputs go straight to the rings, or through y where the run wraps.
     alignas(16) float y[kNumNetworkLines][kNetworkRun];
+    const long to = m_iNetworkWrite & m_networkMask;
+    const bool wraps = to + n > m_networkMask + 1;
+    float* dst[kNumNetworkLines];
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        dst[k] = wraps ? y[k] : networkLine(k) + to;
     const auto step = [&](int m, Quad u) noexcept
     {
         const Quad v = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
@@ -785,7 +812,7 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRu
             transpose(out[m]);
 #pragma GCC unroll 4
             for (int r = 0; r < 4; ++r)
-                _mm_store_ps(y[4 * m + r] + i, out[m][r]);
+                _mm_storeu_ps(dst[4 * m + r] + i, out[m][r]);
         }
     }
     // The last samples of a run that is not a multiple of four, one by one.
@@ -796,10 +823,11 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRu
             _mm_store_ps(v, step(m, _mm_setr_ps(rows[4 * m][i], rows[4 * m + 1][i], rows[4 * m + 2][i],
                                                 rows[4 * m + 3][i])));
             for (int r = 0; r < 4; ++r)
-                y[4 * m + r][i] = v[r];
+                dst[4 * m + r][i] = v[r];
         }
-    for (int k = 0; k < kNumNetworkLines; ++k)
-        copyToRing(y[k], networkLine(k), m_networkMask, m_iNetworkWrite, n);
+    if (wraps)
+        for (int k = 0; k < kNumNetworkLines; ++k)
+            copyToRing(y[k], networkLine(k), m_networkMask, m_iNetworkWrite, n);
     m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
     for (int m = 0; m < kQuads; ++m)
     {
