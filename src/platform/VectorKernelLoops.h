@@ -569,6 +569,45 @@ void heldRational2Loop(float* x, unsigned n, const vexa::vec::HeldRational2& c) 
     }
 }
 
+// Eight samples per vector where the unit has AVX, four otherwise: the twelve sums of a group stay
+// in registers either way. Every output is a per-sample sum in the same order at any width.
+#if defined(__AVX__)
+constexpr unsigned kProductLanes = 8;
+#else
+constexpr unsigned kProductLanes = 4;
+#endif
+using ProductVector = float __attribute__((vector_size(4 * kProductLanes)));
+using ProductDoubles = double __attribute__((vector_size(8 * kProductLanes)));
+
+void product12Loop(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
+                   float* rows, float* sums) noexcept
+{
+    for (unsigned i = 0; i < n; i += kProductLanes)
+    {
+        ProductVector acc[12] = {};
+        for (unsigned j = 0; j < 12; ++j)
+        {
+            ProductVector v;
+            __builtin_memcpy(&v, x[j] + i, sizeof v);
+#pragma GCC unroll 12
+            for (unsigned k = 0; k < 12; ++k)
+                acc[k] += m[12 * k + j] * v;
+        }
+        ProductDoubles a;
+        __builtin_memcpy(&a, add + i, sizeof a);
+        ProductVector sum = {};
+#pragma GCC unroll 12
+        for (unsigned k = 0; k < 12; ++k)
+        {
+            sum += acc[k];
+            const ProductVector row =
+                __builtin_convertvector(__builtin_convertvector(acc[k], ProductDoubles) + a, ProductVector);
+            __builtin_memcpy(rows + k * stride + i, &row, sizeof row);
+        }
+        __builtin_memcpy(sums + i, &sum, sizeof sum);
+    }
+}
+
 using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, unsigned) noexcept;
 
 constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
@@ -587,6 +626,7 @@ constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
             &biasedQuarticLoop,
             &heldRational2Loop,
             &firPhasesOldestFirstLoop,
-            &biasRationalLoop};
+            &biasRationalLoop,
+            &product12Loop};
 }
 } // namespace

@@ -29,6 +29,8 @@ struct KernelTable
     void (*firPhasesOldestFirst)(const float* phases, unsigned stride, unsigned f, unsigned a, const float* c,
                                  int p, float* y, unsigned m) noexcept;
     void (*biasRational)(const float* x, float* y, unsigned n, const BiasRational& c) noexcept;
+    void (*product12)(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
+                      float* rows, float* sums) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

@@ -105,4 +105,10 @@ void biasRational(const float* x, float* y, unsigned n, const BiasRational& c) n
 {
     kernels().biasRational(x, y, n, c);
 }
+
+void product12(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
+               float* rows, float* sums) noexcept
+{
+    kernels().product12(m, x, stride, n, add, rows, sums);
+}
 } // namespace vexa::vec

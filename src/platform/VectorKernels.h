@@ -129,4 +129,10 @@ struct HeldRational2
 // In place over n samples.
 void heldRational2(float* x, unsigned n, const HeldRational2& c) noexcept;
 
+// A 12 x 12 matrix m (row-major) times twelve signals x[0] .. x[11], sample by sample, for the
+// samples i < n (n a multiple of 8): with row k the sum over j of m[12 k + j] x[j][i], summed from zero
+// in order j = 0, 1, ..., rows[k stride + i] = float(double(row k) + add[i]) and sums[i] = the
+// sum over k of the rows, from zero in order k = 0, 1, .... The outputs overlap no input.
+void product12(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
+               float* rows, float* sums) noexcept;
 } // namespace vexa::vec

@@ -455,4 +455,48 @@ TEST(VectorKernels, ResonantDesignsOfEveryFormAreTheBaselineAndTheFormulas)
         }
     }
 }
+// Each form forced in turn gives, sample by sample, the plain loop's sums in their stated order:
+// each row from zero over j = 0..11, then the rows' sum from zero over k; each row takes its
+// sample's addend in double precision.
+TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
+{
+    constexpr unsigned kStride = 72;
+    Vec m = samples(144, 31), x = samples(12 * kStride, 32);
+    for (Vec* v : {&m, &x})
+        for (float& f : *v)
+            f = std::isfinite(f) ? std::fmod(f, 4.0f) : -0.5f;
+    // The signals apart from one another, as rows of different buffers are.
+    const float* signals[12];
+    for (unsigned j = 0; j < 12; ++j)
+        signals[j] = x.data() + ((j * 5) % 12) * kStride;
+    std::vector<double> add(kStride);
+    for (unsigned i = 0; i < kStride; ++i)
+        add[i] = static_cast<double>(x[i]) * (1.0 / 3.0);
+
+    for (unsigned n : {0u, 8u, 16u, 72u})
+    {
+        Vec rows(12 * kStride), sums(kStride), wantRows(12 * kStride), wantSums(kStride);
+        for (unsigned i = 0; i < n; ++i)
+        {
+            float total = 0.0f;
+            for (unsigned k = 0; k < 12; ++k)
+            {
+                float row = 0.0f;
+                for (unsigned j = 0; j < 12; ++j)
+                    row += m[12 * k + j] * signals[j][i];
+                wantRows[k * kStride + i] = static_cast<float>(static_cast<double>(row) + add[i]);
+                total += row;
+            }
+            wantSums[i] = total;
+        }
+        for (const KernelTable* t : runnableForms())
+        {
+            std::fill(rows.begin(), rows.end(), 0.0f);
+            std::fill(sums.begin(), sums.end(), 0.0f);
+            t->product12(m.data(), signals, kStride, n, add.data(), rows.data(), sums.data());
+            EXPECT_TRUE(sameBits(rows, wantRows)) << t->name << " n = " << n;
+            EXPECT_TRUE(sameBits(sums, wantSums)) << t->name << " n = " << n;
+        }
+    }
+}
 } // namespace

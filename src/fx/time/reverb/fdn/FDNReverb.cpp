@@ -2,6 +2,7 @@
 
 #include "dsp/FxFormat.h"
 #include "platform/VectorDSP.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,43 +40,7 @@ constexpr std::array<float, 144> singlePrecision(const std::array<double, 144>& 
     return f;
 }
 
-// Column j of the single-precision matrix at [j * 12 .. j * 12 + 11], so that the product over
-// the twelve rows runs as one vector loop per column (each row's sum still in column order).
-constexpr std::array<float, 144> columns(const std::array<float, 144>& m)
-{
-    std::array<float, 144> t{};
-    for (size_t k = 0; k < 12; ++k)
-        for (size_t j = 0; j < 12; ++j)
-            t[j * 12 + k] = m[k * 12 + j];
-    return t;
-}
-
 constexpr auto kMatrixFloat = singlePrecision(kMatrix);
-constexpr auto kColumns = columns(kMatrixFloat);
-
-// kColumns with each coefficient repeated in four lanes, for products over four samples at once.
-constexpr std::array<std::array<float, 4>, 144> splat(const std::array<float, 144>& m)
-{
-    std::array<std::array<float, 4>, 144> t{};
-    for (size_t i = 0; i < m.size(); ++i)
-        t[i] = {m[i], m[i], m[i], m[i]};
-    return t;
-}
-
-alignas(16) constexpr auto kColumnLanes = splat(kColumns);
-
-using Pair = double __attribute__((vector_size(16)));
-
-// float(double(c) + injected), lane by lane.
-FDNReverb::Quad injectedInto(FDNReverb::Quad c, double injected) noexcept
-{
-    const Pair add = {injected, injected};
-    const Pair lo = __builtin_convertvector(__builtin_shufflevector(c, c, 0, 1), Pair) + add;
-    const Pair hi = __builtin_convertvector(__builtin_shufflevector(c, c, 2, 3), Pair) + add;
-    using Half = float __attribute__((vector_size(8)));
-    const Half l = __builtin_convertvector(lo, Half), h = __builtin_convertvector(hi, Half);
-    return __builtin_shufflevector(l, h, 0, 1, 2, 3);
-}
 
 constexpr auto kParameters = uniformParameters<FDNReverb::kNumParameters>({0.2f});
 
@@ -112,7 +77,7 @@ void FDNReverb::HalfBiquad::ProcessBlock(const float* src, float* dst, int n) no
 
 FDNReverb::FDNReverb()
     : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0),
-      m_networkLines(static_cast<size_t>(kNumNetworkLines) * kLineSize, 0.0f), m_pre(kPreDelaySize, 0.0f)
+      m_networkLines(static_cast<size_t>(kNumNetworkLines) * kLineStride, 0.0f), m_pre(kPreDelaySize, 0.0f)
 {
     defineParameters(kParameters);
     setLineDelays();
@@ -132,6 +97,7 @@ void FDNReverb::setLineDelays() noexcept
     }
     const auto* network = m_delay.data();
     m_iShortestNetworkLine = static_cast<int>(*std::min_element(network, network + kNumNetworkLines));
+    m_iShortestComb = static_cast<int>(*std::min_element(network + kNumNetworkLines, network + kNumLines));
     m_networkMask = *std::max_element(m_mask.begin(), m_mask.begin() + kNumNetworkLines);
 }
 
@@ -140,6 +106,7 @@ void FDNReverb::clearLines() noexcept
     std::fill(m_lines.begin(), m_lines.end(), 0.0);
     std::fill(m_networkLines.begin(), m_networkLines.end(), 0.0f);
     m_iWrite = 0;
+    m_iNetworkWrite = 0;
     std::fill(m_pre.begin(), m_pre.end(), 0.0f);
     m_iPreWrite = 0;
     m_iPreDelay = 0;
@@ -292,11 +259,11 @@ std::wstring FDNReverb::getParameterText(int index)
     return wstringWithFormat(L"%1.1f", 10.0 * static_cast<double>(getParameter(index)));
 }
 
-// Every line is written at one shared index that runs backwards through its storage; a line
-// of delay D reads what was written D samples earlier.
+// Every line is written at one shared index that runs forwards through its storage; a line of
+// delay D reads what was written D samples earlier.
 void FDNReverb::advance() noexcept
 {
-    m_iWrite = m_iWrite <= 0 ? kLineSize - 1 : m_iWrite - 1;
+    m_iWrite = m_iWrite >= kLineSize - 1 ? 0 : m_iWrite + 1;
 }
 
 double FDNReverb::combBank(double x) noexcept
@@ -306,11 +273,194 @@ double FDNReverb::combBank(double x) noexcept
     {
         const int k = kNumNetworkLines + j;
         double* l = line(k);
-        const double v = l[at(k, m_iWrite + m_delay[static_cast<size_t>(k)])];
+        const double v = l[at(k, m_iWrite - m_delay[static_cast<size_t>(k)])];
         l[at(k, m_iWrite)] = x + 0.5 * v;
         early += static_cast<double>(gainE[j]) * v;
     }
     return early;
+}
+
+namespace
+{
+// The count filters from f on in series over both engines' signals, their states in
+// registers for the run.
+template <size_t count>
+void filterPairs(StereoSteps::BiquadPair* f, const float* inA, const float* inB, float* outA, float* outB,
+                 int n) noexcept
+{
+    using namespace StereoSteps;
+    BiquadPair s[count];
+    for (size_t k = 0; k < count; ++k)
+        s[k] = f[k];
+    for (int i = 0; i < n; ++i)
+    {
+        __m128 v = lanes(inA[i], inB[i]);
+        for (size_t k = 0; k < count; ++k)
+            v = s[k].tick(v);
+        outA[i] = left(v);
+        outB[i] = right(v);
+    }
+    for (size_t k = 0; k < count; ++k)
+        f[k] = s[k];
+}
+
+// Vector by vector: runs are short, so an inline loop beats a library call. The empty asm hides
+// the index from the compiler, which would otherwise make the loop a call to memcpy.
+void copySamples(const float* src, float* dst, long n) noexcept
+{
+    long i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m128 a = _mm_loadu_ps(src + i), b = _mm_loadu_ps(src + i + 4);
+        const __m128 c = _mm_loadu_ps(src + i + 8), d = _mm_loadu_ps(src + i + 12);
+        _mm_storeu_ps(dst + i, a);
+        _mm_storeu_ps(dst + i + 4, b);
+        _mm_storeu_ps(dst + i + 8, c);
+        _mm_storeu_ps(dst + i + 12, d);
+        __asm__("" : "+r"(i));
+    }
+    for (; i + 4 <= n; i += 4)
+    {
+        _mm_storeu_ps(dst + i, _mm_loadu_ps(src + i));
+        __asm__("" : "+r"(i));
+    }
+    for (; i < n; ++i)
+    {
+        _mm_store_ss(dst + i, _mm_load_ss(src + i));
+        __asm__("" : "+r"(i));
+    }
+}
+
+void copySamples(const double* src, double* dst, long n) noexcept
+{
+    long i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m128d a = _mm_loadu_pd(src + i), b = _mm_loadu_pd(src + i + 2);
+        const __m128d c = _mm_loadu_pd(src + i + 4), d = _mm_loadu_pd(src + i + 6);
+        _mm_storeu_pd(dst + i, a);
+        _mm_storeu_pd(dst + i + 2, b);
+        _mm_storeu_pd(dst + i + 4, c);
+        _mm_storeu_pd(dst + i + 6, d);
+        __asm__("" : "+r"(i));
+    }
+    for (; i + 2 <= n; i += 2)
+    {
+        _mm_storeu_pd(dst + i, _mm_loadu_pd(src + i));
+        __asm__("" : "+r"(i));
+    }
+    if (i < n)
+        _mm_store_sd(dst + i, _mm_load_sd(src + i));
+}
+
+// n samples of a ring of mask + 1 from index i on (wrapped), into dst.
+template <typename T> void copyFromRing(const T* ring, long mask, long i, T* dst, int n) noexcept
+{
+    const long from = i & mask;
+    const long first = std::min<long>(n, mask + 1 - from);
+    copySamples(ring + from, dst, first);
+    copySamples(ring, dst + first, n - first);
+}
+
+template <typename T> void copyToRing(const T* src, T* ring, long mask, long i, int n) noexcept
+{
+    const long to = i & mask;
+    const long first = std::min<long>(n, mask + 1 - to);
+    copySamples(src, ring + to, first);
+    copySamples(src + first, ring, n - first);
+}
+} // namespace
+
+// combBank and advance over n samples. Where every comb is longer than the run, no comb reads
+// what the run writes, so each comb runs over the whole run at once, and each sum still adds the
+// combs in order.
+void FDNReverb::combRun(const float* x, float* early, int n) noexcept
+{
+    if (n > m_iShortestComb)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            early[i] = static_cast<float>(combBank(static_cast<double>(x[i])));
+            advance();
+        }
+        return;
+    }
+    // Each comb read and written where it lies in its ring, through v and w where its run wraps.
+    double v[kNumCombLines][kNetworkRun], w[kNumCombLines][kNetworkRun];
+    const double* vp[kNumCombLines];
+    double* wp[kNumCombLines];
+    for (int j = 0; j < kNumCombLines; ++j)
+    {
+        const auto k = static_cast<size_t>(kNumNetworkLines + j);
+        double* l = line(static_cast<int>(k));
+        const long ring = m_mask[k] + 1;
+        const long from = (m_iWrite - m_delay[k]) & m_mask[k], to = m_iWrite & m_mask[k];
+        vp[j] = l + from;
+        if (from + n > ring)
+        {
+            copyFromRing(l, m_mask[k], from, v[j], n);
+            vp[j] = v[j];
+        }
+        wp[j] = to + n > ring ? w[j] : l + to;
+    }
+    double g[kNumCombLines];
+    for (int j = 0; j < kNumCombLines; ++j)
+        g[j] = static_cast<double>(gainE[j]);
+    // Two samples at a time, in the lanes of one vector.
+    const __m128d half = _mm_set1_pd(0.5);
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d xi =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i))));
+        __m128d sum = _mm_setzero_pd();
+#pragma GCC unroll 6
+        for (int j = 0; j < kNumCombLines; ++j)
+        {
+            const __m128d vj = _mm_loadu_pd(vp[j] + i);
+            _mm_storeu_pd(wp[j] + i, _mm_add_pd(xi, _mm_mul_pd(half, vj)));
+            sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set1_pd(g[j]), vj));
+        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(early + i), _mm_cvtpd_ps(sum));
+    }
+    for (; i < n; ++i)
+    {
+        const auto xi = static_cast<double>(x[i]);
+        double sum = 0.0;
+        for (int j = 0; j < kNumCombLines; ++j)
+        {
+            wp[j][i] = xi + 0.5 * vp[j][i];
+            sum += g[j] * vp[j][i];
+        }
+        early[i] = static_cast<float>(sum);
+    }
+    for (int j = 0; j < kNumCombLines; ++j)
+    {
+        const auto k = static_cast<size_t>(kNumNetworkLines + j);
+        if (wp[j] == w[j])
+            copyToRing(w[j], line(static_cast<int>(k)), m_mask[k], m_iWrite, n);
+    }
+    m_iWrite = (m_iWrite + n) & (kLineSize - 1);
+}
+
+// preDelayed over n samples, its state in locals.
+void FDNReverb::preDelayRun(const float* e, const float* l, const float* dry, float* out, int n) noexcept
+{
+    float* const pre = m_pre.data();
+    const int delay = m_iPreDelay;
+    const float mix = m_fMix;
+    const double dryGain = static_cast<double>(m_fDry) * (1.0 - static_cast<double>(m_fMix));
+    int w = m_iPreWrite;
+    for (int i = 0; i < n; ++i)
+    {
+        pre[w] = mix * e[i] + mix * l[i];
+        int r = w - delay;
+        if (r < 0)
+            r += kPreDelaySize;
+        w = w >= kPreDelaySize - 1 ? 0 : w + 1;
+        out[i] = static_cast<float>(static_cast<double>(pre[r]) + dryGain * static_cast<double>(dry[i]));
+    }
+    m_iPreWrite = w;
 }
 
 float FDNReverb::preDelayed(float early, float late, float dry) noexcept
@@ -337,7 +487,7 @@ void FDNReverb::process(float** in, float** out, int n) noexcept
         e = static_cast<float>(static_cast<double>(e) * static_cast<double>(m_fEarly));
         double o[kNumNetworkLines];
         for (int k = 0; k < kNumNetworkLines; ++k)
-            o[k] = line(k)[at(k, m_iWrite + m_delay[static_cast<size_t>(k)])];
+            o[k] = line(k)[at(k, m_iWrite - m_delay[static_cast<size_t>(k)])];
         double late = 0.0;
         for (int k = 0; k < kNumNetworkLines; ++k)
         {
@@ -387,24 +537,68 @@ void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
     for (int done = 0; done < n;)
     {
         const int run = std::min(n - done, longest);
-        float x[kNetworkRun], late[kNetworkRun];
+        float x[kNetworkRun], late[kNetworkRun], e[kNetworkRun];
         for (int i = 0; i < run; ++i)
             x[i] = f[1].tick(f[0].tick(in[done + i]));
         networkRun(net, x, late, run);
+        combRun(x, e, run);
         for (int i = 0; i < run; ++i)
         {
-            const auto early = static_cast<float>(combBank(x[i]));
-            advance();
-            const float e = f[5].tick(f[4].tick(f[3].tick(f[2].tick(early)))) * m_fEarly;
-            const float l = f[8].tick(f[7].tick(f[6].tick(late[i])));
-            out[done + i] = preDelayed(e, l, in[done + i]);
+            e[i] = f[5].tick(f[4].tick(f[3].tick(f[2].tick(e[i])))) * m_fEarly;
+            late[i] = f[8].tick(f[7].tick(f[6].tick(late[i])));
         }
+        preDelayRun(e, late, in + done, out + done, run);
         done += run;
     }
     for (int k = 0; k < kNumChainFilters; ++k)
         filters[k]->keepBlockHistory(f[k]);
     storeNetwork(net);
 }
+
+// The nine filters of both engines: the input pair in lanes 0 and 1; the first three early
+// filters in lanes 0 and 1 beside the three late filters in lanes 2 and 3; the last early filter
+// in lanes 0 and 1 (its lanes 2 and 3 all zero).
+struct FDNReverb::PairChains
+{
+    StereoSteps::BiquadPair input[2];
+    StereoSteps::BiquadPair mixed[3];
+    StereoSteps::BiquadPair last;
+};
+
+namespace
+{
+// The steps of s in lanes 0 .. count - 1, zero in the other lanes.
+StereoSteps::BiquadPair inLanes(const BiquadStep* const* s, int count) noexcept
+{
+    alignas(16) float v[9][4] = {};
+    for (int l = 0; l < count; ++l)
+    {
+        const BiquadStep& q = *s[l];
+        const float values[9] = {q.b0, q.b1, q.b2, q.a1, q.a2, q.x1, q.x2, q.y1, q.y2};
+        for (int m = 0; m < 9; ++m)
+            v[m][l] = values[m];
+    }
+    StereoSteps::BiquadPair p;
+    __m128* const members[9] = {&p.b0, &p.b1, &p.b2, &p.a1, &p.a2, &p.x1, &p.x2, &p.y1, &p.y2};
+    for (int m = 0; m < 9; ++m)
+        *members[m] = _mm_load_ps(v[m]);
+    return p;
+}
+
+// The history of lane l of p, into s.
+void keepLane(const StereoSteps::BiquadPair& p, int l, BiquadStep& s) noexcept
+{
+    alignas(16) float h[4][4];
+    _mm_store_ps(h[0], p.x1);
+    _mm_store_ps(h[1], p.x2);
+    _mm_store_ps(h[2], p.y1);
+    _mm_store_ps(h[3], p.y2);
+    s.x1 = h[0][l];
+    s.x2 = h[1][l];
+    s.y1 = h[2][l];
+    s.y2 = h[3][l];
+}
+} // namespace
 
 void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
                              float* outB, int n) noexcept
@@ -425,72 +619,78 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
     FiltBiQuad* const filtersB[kNumChainFilters] = {&b.m_inHP,    &b.m_inLP,    &b.m_earlyLS,
                                                     &b.m_earlyHS, &b.m_earlyPK, &b.m_earlyPresence,
                                                     &b.m_lateLS,  &b.m_lateHS,  &b.m_latePK};
-    StereoSteps::BiquadPair f[kNumChainFilters];
+    BiquadStep steps[2][kNumChainFilters];
     for (int k = 0; k < kNumChainFilters; ++k)
-        f[k] = StereoSteps::BiquadPair(filtersA[k]->blockStep(), filtersB[k]->blockStep());
+    {
+        steps[0][k] = filtersA[k]->blockStep();
+        steps[1][k] = filtersB[k]->blockStep();
+    }
+    // Where each filter lies: its vector and engine a's lane (engine b's the next).
+    struct Place
+    {
+        StereoSteps::BiquadPair* pair;
+        int lane;
+    };
+    PairChains c;
+    const Place places[kNumChainFilters] = {{&c.input[0], 0}, {&c.input[1], 0}, {&c.mixed[0], 0},
+                                            {&c.mixed[1], 0}, {&c.mixed[2], 0}, {&c.last, 0},
+                                            {&c.mixed[0], 2}, {&c.mixed[1], 2}, {&c.mixed[2], 2}};
+
+    for (int k = 0; k < 2; ++k)
+        c.input[k] = inLanes(std::array<const BiquadStep*, 2>{&steps[0][k], &steps[1][k]}.data(), 2);
+    for (int k = 0; k < 3; ++k)
+        c.mixed[k] = inLanes(std::array<const BiquadStep*, 4>{&steps[0][2 + k], &steps[1][2 + k],
+                                                              &steps[0][6 + k], &steps[1][6 + k]}
+                                 .data(),
+                             4);
+    c.last = inLanes(std::array<const BiquadStep*, 2>{&steps[0][5], &steps[1][5]}.data(), 2);
+
     NetworkState net[2] = {a.loadNetwork(), b.loadNetwork()};
     for (int done = 0; done < n;)
     {
         const int run = std::min(n - done, longest);
-        runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, f, net);
+        runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, c, net);
         done += run;
     }
     for (int k = 0; k < kNumChainFilters; ++k)
     {
-        BiquadStep left = filtersA[k]->blockStep(), right = filtersB[k]->blockStep();
-        f[k].keep(left, right);
-        filtersA[k]->keepBlockHistory(left);
-        filtersB[k]->keepBlockHistory(right);
+        keepLane(*places[k].pair, places[k].lane, steps[0][k]);
+        keepLane(*places[k].pair, places[k].lane + 1, steps[1][k]);
+        filtersA[k]->keepBlockHistory(steps[0][k]);
+        filtersB[k]->keepBlockHistory(steps[1][k]);
     }
     a.storeNetwork(net[0]);
     b.storeNetwork(net[1]);
 }
 
 void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                        float* outB, int run, StereoSteps::BiquadPair* f, NetworkState (&net)[2]) noexcept
+                        float* outB, int run, PairChains& c, NetworkState (&net)[2]) noexcept
 {
     using namespace StereoSteps;
-    float x[2][kNetworkRun], late[2][kNetworkRun];
-    for (int i = 0; i < run; ++i)
-    {
-        const __m128 y = f[1].tick(f[0].tick(lanes(inA[i], inB[i])));
-        x[0][i] = left(y);
-        x[1][i] = right(y);
-    }
+    float x[2][kNetworkRun], late[2][kNetworkRun], early[2][kNetworkRun];
+    filterPairs<2>(c.input, inA, inB, x[0], x[1], run);
     a.networkRun(net[0], x[0], late[0], run);
     b.networkRun(net[1], x[1], late[1], run);
+    a.combRun(x[0], early[0], run);
+    b.combRun(x[1], early[1], run);
+    BiquadPair m0 = c.mixed[0], m1 = c.mixed[1], m2 = c.mixed[2], last = c.last;
     const __m128 earlyLevel = lanes(a.m_fEarly, b.m_fEarly);
     for (int i = 0; i < run; ++i)
     {
-        const __m128d filtered = _mm_setr_pd(static_cast<double>(x[0][i]), static_cast<double>(x[1][i]));
-        const __m128 early = _mm_cvtpd_ps(combBankPair(a, b, filtered));
-        a.advance();
-        b.advance();
-        const __m128 e = _mm_mul_ps(f[5].tick(f[4].tick(f[3].tick(f[2].tick(early)))), earlyLevel);
-        const __m128 l = f[8].tick(f[7].tick(f[6].tick(lanes(late[0][i], late[1][i]))));
-        outA[i] = a.preDelayed(left(e), left(l), inA[i]);
-        outB[i] = b.preDelayed(right(e), right(l), inB[i]);
+        const __m128 v =
+            m2.tick(m1.tick(m0.tick(_mm_setr_ps(early[0][i], early[1][i], late[0][i], late[1][i]))));
+        const __m128 e = _mm_mul_ps(last.tick(v), earlyLevel);
+        early[0][i] = left(e);
+        early[1][i] = right(e);
+        late[0][i] = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+        late[1][i] = _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
     }
-}
-
-__m128d FDNReverb::combBankPair(FDNReverb& a, FDNReverb& b, __m128d x) noexcept
-{
-    const __m128d half = _mm_set1_pd(0.5);
-    __m128d early = _mm_setzero_pd();
-    for (int j = 0; j < kNumCombLines; ++j)
-    {
-        const int k = kNumNetworkLines + j;
-        const auto d = static_cast<size_t>(k);
-        double* la = a.line(k);
-        double* lb = b.line(k);
-        const __m128d v =
-            _mm_setr_pd(la[a.at(k, a.m_iWrite + a.m_delay[d])], lb[b.at(k, b.m_iWrite + b.m_delay[d])]);
-        const __m128d w = _mm_add_pd(x, _mm_mul_pd(half, v));
-        la[a.at(k, a.m_iWrite)] = _mm_cvtsd_f64(w);
-        lb[b.at(k, b.m_iWrite)] = _mm_cvtsd_f64(_mm_unpackhi_pd(w, w));
-        early = _mm_add_pd(early, _mm_mul_pd(_mm_set1_pd(static_cast<double>(gainE[j])), v));
-    }
-    return early;
+    c.mixed[0] = m0;
+    c.mixed[1] = m1;
+    c.mixed[2] = m2;
+    c.last = last;
+    a.preDelayRun(early[0], late[0], inA, outA, run);
+    b.preDelayRun(early[1], late[1], inB, outB, run);
 }
 
 FDNReverb::NetworkState FDNReverb::loadNetwork() const noexcept
@@ -518,68 +718,52 @@ void FDNReverb::storeNetwork(const NetworkState& net) noexcept
     }
 }
 
-// The network over a run no longer than its shortest line, from the shared index on (which it
-// leaves for the caller to advance): every line read in the run gives a sample written before
-// it, so the reads, the matrix product and the sums run sample-parallel; only the line filters
-// recur sample by sample. Each row's sum runs in column order; late[i] is the rows' sum.
+// The network over a run no longer than its shortest line: every line read in the run gives a
+// sample written before it, so the reads, the matrix product and the sums run sample-parallel;
+// only the line filters recur sample by sample. Each row's sum runs in column order; late[i] is
+// the rows' sum.
 void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept
 {
-    const int frames = (n + 3) / 4 * 4;
-    alignas(16) float o[kNumNetworkLines][kNetworkRun];
+    const int frames = (n + 7) / 8 * 8;
+    // Each line read where it lies in its ring; copied out only where its run wraps.
+    alignas(32) float o[kNumNetworkLines][kNetworkRun];
+    const float* lines[kNumNetworkLines];
     for (int j = 0; j < kNumNetworkLines; ++j)
     {
-        const long d = m_delay[static_cast<size_t>(j)];
-        for (int i = 0; i < n; ++i)
-            o[j][i] = networkFrame(m_iWrite - i + d)[j];
+        const long from = (m_iNetworkWrite - m_delay[static_cast<size_t>(j)]) & m_networkMask;
+        if (from + frames <= m_networkMask + 1)
+        {
+            lines[j] = networkLine(j) + from;
+            continue;
+        }
+        copyFromRing(networkLine(j), m_networkMask, from, o[j], n);
         std::fill(o[j] + n, o[j] + frames, 0.0f);
+        lines[j] = o[j];
     }
-    alignas(16) float rows[kNetworkRun][kNumNetworkLines];
-    for (int q = 0; q < frames; q += 4)
-        networkProduct(o, q, late + q, rows + q);
-    networkFilters(net, rows, filtered, n);
+    // The late input each line takes, in double precision.
+    double injected[kNetworkRun];
+    const double lateIn = static_cast<double>(m_fLate) * 0.5;
+    for (int i = 0; i < frames; ++i)
+        injected[i] = i < n ? lateIn * static_cast<double>(filtered[i]) : 0.0;
+    alignas(32) float rows[kNumNetworkLines][kNetworkRun];
+    vexa::vec::product12(kMatrixFloat.data(), lines, kNetworkRun, static_cast<unsigned>(frames), injected,
+                         rows[0], late);
+    networkFilters(net, rows, n);
 }
 
-// Four samples from q on of all twelve rows, twelve independent sums, each in column order;
-// late takes the rows' sums in row order, rows the rows sample by sample.
-void FDNReverb::networkProduct(const float (*o)[kNetworkRun], int q, float* late,
-                               float (*rows)[kNumNetworkLines]) noexcept
+namespace
 {
-    Quad acc[kNumNetworkLines] = {};
-    for (int j = 0; j < kNumNetworkLines; ++j)
-    {
-        Quad v;
-        std::memcpy(&v, o[j] + q, sizeof v);
-        // Unrolled, so that the twelve sums stay in registers.
-#pragma GCC unroll 12
-        for (int k = 0; k < kNumNetworkLines; ++k)
-        {
-            Quad f;
-            std::memcpy(&f, kColumnLanes[static_cast<size_t>(j * 12 + k)].data(), sizeof f);
-            acc[k] += f * v;
-        }
-    }
-    Quad sum = {};
-    for (const Quad& a : acc)
-        sum += a;
-    std::memcpy(late, &sum, sizeof sum);
-    for (int k = 0; k < kNumNetworkLines; k += 4)
-    {
-        const Quad lo01 = __builtin_shufflevector(acc[k], acc[k + 1], 0, 4, 1, 5);
-        const Quad hi01 = __builtin_shufflevector(acc[k], acc[k + 1], 2, 6, 3, 7);
-        const Quad lo23 = __builtin_shufflevector(acc[k + 2], acc[k + 3], 0, 4, 1, 5);
-        const Quad hi23 = __builtin_shufflevector(acc[k + 2], acc[k + 3], 2, 6, 3, 7);
-        const Quad t[4] = {
-            __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5), __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7),
-            __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5), __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7)};
-        for (int i = 0; i < 4; ++i)
-            std::memcpy(rows[i] + k, &t[i], sizeof t[i]);
-    }
+// Lanes s of the four vectors r[0..3], as vector s.
+void transpose(__m128 (&r)[4]) noexcept
+{
+    _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
 }
+} // namespace
 
 // The line filters' block recursion with b2 = a2 = 0, the twelve lines in vector lanes, sample
-// by sample; each line takes its output at the shared index.
-void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNumNetworkLines],
-                               const float* filtered, int n) noexcept
+// by sample, four samples turned from lines into frames at a time (and back); each line's output
+// goes to its ring at the shared index.
+void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRun], int n) noexcept
 {
     constexpr int kQuads = kNumNetworkLines / 4;
     Quad b0[kQuads], b1[kQuads], a1[kQuads], x1[kQuads], y1[kQuads];
@@ -591,22 +775,60 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNumNetwor
         std::memcpy(&x1[m], net.x1 + 4 * m, sizeof(Quad));
         std::memcpy(&y1[m], net.y1 + 4 * m, sizeof(Quad));
     }
-    const double lateIn = static_cast<double>(m_fLate) * 0.5;
-    for (int i = 0; i < n; ++i)
+    // The outputs go straight to the rings, or through y where the run wraps.
+    alignas(16) float y[kNumNetworkLines][kNetworkRun];
+    const long to = m_iNetworkWrite & m_networkMask;
+    const bool wraps = to + n > m_networkMask + 1;
+    float* dst[kNumNetworkLines];
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        dst[k] = wraps ? y[k] : networkLine(k) + to;
+    const auto step = [&](int m, Quad u) noexcept
     {
-        const double injected = lateIn * static_cast<double>(filtered[i]);
-        float* frame = networkFrame(m_iWrite - i);
+        const Quad v = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
+        x1[m] = u;
+        y1[m] = v;
+        return v;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 u[kQuads][4], out[kQuads][4];
+#pragma GCC unroll 3
         for (int m = 0; m < kQuads; ++m)
         {
-            Quad c;
-            std::memcpy(&c, rows[i] + 4 * m, sizeof c);
-            const Quad u = injectedInto(c, injected);
-            const Quad y = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
-            x1[m] = u;
-            y1[m] = y;
-            std::memcpy(frame + 4 * m, &y, sizeof y);
+#pragma GCC unroll 4
+            for (int r = 0; r < 4; ++r)
+                u[m][r] = _mm_load_ps(rows[4 * m + r] + i);
+            transpose(u[m]);
+        }
+#pragma GCC unroll 4
+        for (int t = 0; t < 4; ++t)
+#pragma GCC unroll 3
+            for (int m = 0; m < kQuads; ++m)
+                out[m][t] = step(m, u[m][t]);
+#pragma GCC unroll 3
+        for (int m = 0; m < kQuads; ++m)
+        {
+            transpose(out[m]);
+#pragma GCC unroll 4
+            for (int r = 0; r < 4; ++r)
+                _mm_storeu_ps(dst[4 * m + r] + i, out[m][r]);
         }
     }
+    // The last samples of a run that is not a multiple of four, one by one.
+    for (; i < n; ++i)
+        for (int m = 0; m < kQuads; ++m)
+        {
+            alignas(16) float v[4];
+            _mm_store_ps(v, step(m, _mm_setr_ps(rows[4 * m][i], rows[4 * m + 1][i], rows[4 * m + 2][i],
+                                                rows[4 * m + 3][i])));
+            for (int r = 0; r < 4; ++r)
+                dst[4 * m + r][i] = v[r];
+        }
+    if (wraps)
+        for (int k = 0; k < kNumNetworkLines; ++k)
+            copyToRing(y[k], networkLine(k), m_networkMask, m_iNetworkWrite, n);
+    m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
     for (int m = 0; m < kQuads; ++m)
     {
         std::memcpy(net.x1 + 4 * m, &x1[m], sizeof(Quad));

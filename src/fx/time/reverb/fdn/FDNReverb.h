@@ -83,6 +83,7 @@ private:
     void clearLines() noexcept;
     void advance() noexcept;
     double combBank(double x) noexcept;
+    void combRun(const float* x, float* early, int n) noexcept;
     static constexpr int kNumChainFilters = 9;
     // Frames of the network run at once (a multiple of 8), at most the shortest line.
     static constexpr int kNetworkRun = 64;
@@ -95,24 +96,21 @@ private:
     NetworkState loadNetwork() const noexcept;
     void storeNetwork(const NetworkState& net) noexcept;
     void networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept;
-    static void networkProduct(const float (*o)[kNetworkRun], int q, float* late,
-                               float (*rows)[kNumNetworkLines]) noexcept;
-    void networkFilters(NetworkState& net, const float (*rows)[kNumNetworkLines], const float* filtered,
-                        int n) noexcept;
+    // The line filters over the rows with their late input (line-major, n samples).
+    void networkFilters(NetworkState& net, const float (*rows)[kNetworkRun], int n) noexcept;
     float preDelayed(float early, float late, float dry) noexcept;
-    // combBank of a and of b, in the lanes of one vector.
-    static __m128d combBankPair(FDNReverb& a, FDNReverb& b, __m128d x) noexcept;
+    void preDelayRun(const float* e, const float* l, const float* dry, float* out, int n) noexcept;
     // One run of runBlockPair (no longer than either network run allows).
+    struct PairChains;
     static void runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                        float* outB, int run, StereoSteps::BiquadPair* f, NetworkState (&net)[2]) noexcept;
+                        float* outB, int run, PairChains& c, NetworkState (&net)[2]) noexcept;
     const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
     double* line(int k) noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
-    // The block path's network lines, frame by frame: the twelve lines' samples at one index lie
-    // side by side, so that a frame is written with three vector stores. It writes only
-    // single-precision values, so it keeps them as floats.
-    float* networkFrame(long i) noexcept
+    // The block path's network lines: line k's ring at k * kLineStride, written forwards at one
+    // shared index. It writes only single-precision values, so it keeps them as floats.
+    float* networkLine(int k) noexcept
     {
-        return m_networkLines.data() + static_cast<size_t>(i & m_networkMask) * kNumNetworkLines;
+        return m_networkLines.data() + static_cast<size_t>(k) * kLineStride;
     }
     // Index i of line k's ring.
     int at(int k, long i) const noexcept { return static_cast<int>(i & m_mask[static_cast<size_t>(k)]); }
@@ -125,9 +123,11 @@ private:
     // Each line uses the smallest power-of-two ring of its storage that holds its delay and a
     // network run: the shared index masked to it finds the same samples, in less memory.
     std::array<long, kNumLines> m_mask{};
-    long m_networkMask = kLineSize - 1; // the block path's network ring
+    long m_networkMask = kLineSize - 1; // the block path's network rings
+    long m_iNetworkWrite = 0;
     std::array<long, kNumLines> m_delay{};
     int m_iShortestNetworkLine = 1;
+    int m_iShortestComb = 1;
     int m_iWrite = 0;
     std::array<HalfBiquad, kNumNetworkLines> m_lineFilters{};
     double m_rt60Low = 1.0, m_rt60High = 1.0, m_crossover = 1000.0;

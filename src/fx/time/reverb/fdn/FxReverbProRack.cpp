@@ -363,18 +363,22 @@ void FxReverbProRack::delayRight(float* x, int n) noexcept
 void FxReverbProRack::updateMeter(const float* out, int n) noexcept
 {
     const float window = LibCommon::sampleRate * 0.05f;
+    float peak = m_fPeak;
+    int count = m_iMeterCount;
     for (int i = 0; i < n; ++i)
     {
-        if (static_cast<float>(m_iMeterCount) < window)
+        if (static_cast<float>(count) < window)
         {
-            m_fPeak = std::max(m_fPeak, std::fabs(out[i]));
-            ++m_iMeterCount;
+            peak = std::max(peak, std::fabs(out[i]));
+            ++count;
             continue;
         }
-        m_fLevel = 20.0f * std::log10(std::max(m_fPeak, 1e-10f));
-        m_fPeak = 0.0f;
-        m_iMeterCount = 0;
+        m_fLevel = 20.0f * std::log10(std::max(peak, 1e-10f));
+        peak = 0.0f;
+        count = 0;
     }
+    m_fPeak = peak;
+    m_iMeterCount = count;
 }
 
 bool FxReverbProRack::getRealtimeData(int dataId, void* buffer, int bufferSize)
