@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -156,7 +159,10 @@ TEST(HttpTransport, SendsTextBodiesWithTheirHeaders)
 TEST(HttpTransport, AFileTargetHoldsOnlyASuccessfulBody)
 {
     Served http(false);
-    const auto file = (std::filesystem::temp_directory_path() / "vexa-http-test.bin").string();
+    // One name per process: test runs of several build trees share the temporary folder.
+    const auto file =
+        (std::filesystem::temp_directory_path() / ("vexa-http-test-" + std::to_string(::getpid()) + ".bin"))
+            .string();
     auto request = get(http.server.url("/ok"));
     request.outputFile = file;
     double lastNow = 0;
