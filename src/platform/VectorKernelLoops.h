@@ -8,6 +8,7 @@
 #include "platform/VectorKernelTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace
@@ -608,6 +609,30 @@ void product12Loop(const float* m, const float* const* x, unsigned stride, unsig
     }
 }
 
+// No branches, so that the loop vectorises; x - k pi is exact for the x below end.
+bool foldedSinesLoop(const int32_t* c, float* t, unsigned n, const vexa::vec::FoldedSine& d) noexcept
+{
+    constexpr double kPi = 3.141592653589793116, kPiRest = 1.2246467991473532e-16;
+    double sinSeries[vexa::vec::kResonantSeriesTerms];
+    __builtin_memcpy(sinSeries, d.sinSeries, sizeof sinSeries);
+    const float step = d.step, rate = d.rate;
+    const double end = d.end, doubt = d.doubt;
+    int doubtful = 0;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const double x = static_cast<float>(c[i]) * step / rate;
+        const double k = static_cast<int>(x * (1.0 / kPi) + 0.5);
+        const double y = (x - k * kPi) - k * kPiRest;
+        const double sign = 1.0 - 2.0 * k * (2.0 - k);
+        const double s = sign * (y * series(y * y, sinSeries));
+        const double margin = doubt * __builtin_fabs(s);
+        const bool uncertain = static_cast<float>(s - margin) != static_cast<float>(s + margin);
+        doubtful |= static_cast<int>(uncertain) | static_cast<int>(x > end) | static_cast<int>(x < 0.0);
+        t[i] = static_cast<float>(s);
+    }
+    return doubtful != 0;
+}
+
 using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, unsigned) noexcept;
 
 constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
@@ -627,6 +652,7 @@ constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
             &heldRational2Loop,
             &firPhasesOldestFirstLoop,
             &biasRationalLoop,
-            &product12Loop};
+            &product12Loop,
+            &foldedSinesLoop};
 }
 } // namespace

@@ -31,6 +31,7 @@ struct KernelTable
     void (*biasRational)(const float* x, float* y, unsigned n, const BiasRational& c) noexcept;
     void (*product12)(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
                       float* rows, float* sums) noexcept;
+    bool (*foldedSines)(const int32_t* c, float* t, unsigned n, const FoldedSine& d) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

@@ -111,4 +111,9 @@ void product12(const float* m, const float* const* x, unsigned stride, unsigned 
 {
     kernels().product12(m, x, stride, n, add, rows, sums);
 }
+
+bool foldedSines(const int32_t* c, float* t, unsigned n, const FoldedSine& d) noexcept
+{
+    return kernels().foldedSines(c, t, n, d);
+}
 } // namespace vexa::vec

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Block kernels of the vector layer that have a wider-instruction form. Each call goes through
 // one table of kernels chosen once, on first use, from what the processor supports (AVX2 with FMA,
 // else AVX, else the SSE2 baseline). Every form gives the same bits (the same arithmetic in the
@@ -135,4 +137,20 @@ void heldRational2(float* x, unsigned n, const HeldRational2& c) noexcept;
 // sum over k of the rows, from zero in order k = 0, 1, .... The outputs overlap no input.
 void product12(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
                float* rows, float* sums) noexcept;
+
+// sin x for x = float(c) step / rate (the product and the quotient rounded as float), taken in
+// double precision: x is folded by the nearest multiple k pi (k = 0, 1 or 2) to
+// y = (x - k pi) - k piRest, pi split in two doubles, and sin x = (-1)^k y S(y^2), S the series in
+// rising powers evaluated innermost first. Sound for 0 <= x <= end (end below 2.5 pi).
+struct FoldedSine
+{
+    float step, rate;
+    // A relative bound on the series' error.
+    double end, doubt;
+    double sinSeries[kResonantSeriesTerms];
+};
+// The sines of the counters c[0 .. n - 1] as floats into t; returns true where any x lies outside
+// 0 .. end or any value's float is in doubt (s - doubt |s| and s + doubt |s| round apart): then t
+// holds no trusted values.
+bool foldedSines(const int32_t* c, float* t, unsigned n, const FoldedSine& d) noexcept;
 } // namespace vexa::vec

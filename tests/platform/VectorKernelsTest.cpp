@@ -500,3 +500,63 @@ TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
     }
 }
 } // namespace
+
+namespace
+{
+vexa::vec::FoldedSine foldedSineAt(float hz, float rate)
+{
+    vexa::vec::FoldedSine d{2.0f * 3.14159274f * hz, rate, 2.5 * 3.141592653589793 - 0.01, 1e-14, {}};
+    double term = 1.0;
+    for (int k = 0; k < vexa::vec::kResonantSeriesTerms; ++k)
+    {
+        d.sinSeries[k] = term;
+        term /= -static_cast<double>((2 * k + 2) * (2 * k + 3));
+    }
+    return d;
+}
+} // namespace
+
+// Each form forced in turn gives the baseline's sines and verdict, block by block over periods,
+// and every form doubts a block with a counter before the period or past the series' end.
+TEST(VectorKernels, FoldedSinesOfEveryFormGiveTheBaselineBits)
+{
+    struct Case
+    {
+        float hz, rate;
+    };
+    for (const Case k : {Case{1.57f, 44100.0f}, Case{9.77f, 22050.0f}, Case{250.0f, 96000.0f}})
+    {
+        const vexa::vec::FoldedSine d = foldedSineAt(k.hz, k.rate);
+        const auto period = static_cast<int32_t>(k.rate / k.hz);
+        std::vector<int32_t> c(static_cast<size_t>(period) + 301);
+        for (size_t i = 0; i < c.size(); ++i)
+            c[i] = static_cast<int32_t>(i) % period;
+        unsigned doubted = 0, blocks = 0;
+        for (unsigned n : kLengths)
+            for (size_t from = 0; from + n <= c.size(); from += std::max(n, 97u), ++blocks)
+            {
+                Vec want(n);
+                const bool wantDoubt =
+                    vexa::vec::baselineKernels.foldedSines(c.data() + from, want.data(), n, d);
+                doubted += wantDoubt ? 1 : 0;
+                for (const KernelTable* t : runnableForms())
+                {
+                    Vec got(n);
+                    EXPECT_EQ(t->foldedSines(c.data() + from, got.data(), n, d), wantDoubt) << t->name;
+                    if (!wantDoubt)
+                    {
+                        EXPECT_TRUE(sameBits(got, want)) << t->name << " from " << from << " n " << n;
+                    }
+                }
+            }
+        // Most blocks are trusted, so the bits above were compared.
+        EXPECT_LT(doubted * 4, blocks) << k.hz << " Hz";
+        for (const int32_t bad : {-1, 3 * period})
+            for (const KernelTable* t : runnableForms())
+            {
+                const int32_t block[3] = {0, bad, 1};
+                float out[3];
+                EXPECT_TRUE(t->foldedSines(block, out, 3, d)) << t->name << " counter " << bad;
+            }
+    }
+}
