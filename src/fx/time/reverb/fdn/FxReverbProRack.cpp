@@ -288,37 +288,22 @@ void FxReverbProRack::processPiece(float** in, float** out, int channels, int n)
     {
         inShelvesPair(in, n);
         FDNReverb::runBlockPair(m_engineA, m_work[0], m_work[0], m_engineB, m_work[1], m_work[1], n);
-        outShelvesPair(n);
-    }
-    else
-    {
-        BiquadTdfStep shelf = m_inShelfStep[0];
-        for (int i = 0; i < n; ++i)
-            m_work[0][i] = shelf.tick(in[0][i]);
-        m_inShelfStep[0] = shelf;
-        m_engineA.runBlock(m_work[0], m_work[0], n);
-        BiquadTdfStep first = m_outShelfStep[0][0], second = m_outShelfStep[1][0];
-        for (int i = 0; i < n; ++i)
-            m_work[0][i] = second.tick(first.tick(m_work[0][i]));
-        m_outShelfStep[0][0] = first;
-        m_outShelfStep[1][0] = second;
-    }
-    const float dry = 1.0f - m_fMix;
-    if (channels < 2)
-    {
-        for (int i = 0; i < n; ++i)
-            out[0][i] = dry * in[0][i] + m_fMix * m_work[0][i];
+        mixPair(in, out, n);
         return;
     }
-    delayRight(m_work[1], n);
+    BiquadTdfStep shelf = m_inShelfStep[0];
     for (int i = 0; i < n; ++i)
-    {
-        const double l = m_work[0][i], r = m_work[1][i];
-        const auto mid = static_cast<float>(0.5 * (l + r) * static_cast<double>(m_fMidGain));
-        const auto side = static_cast<float>(0.5 * (l - r) * static_cast<double>(m_fSideGain));
-        out[0][i] = dry * in[0][i] + m_fMix * (mid + side) * m_fLeftGain;
-        out[1][i] = dry * in[1][i] + m_fMix * (mid - side) * m_fRightGain;
-    }
+        m_work[0][i] = shelf.tick(in[0][i]);
+    m_inShelfStep[0] = shelf;
+    m_engineA.runBlock(m_work[0], m_work[0], n);
+    BiquadTdfStep first = m_outShelfStep[0][0], second = m_outShelfStep[1][0];
+    for (int i = 0; i < n; ++i)
+        m_work[0][i] = second.tick(first.tick(m_work[0][i]));
+    m_outShelfStep[0][0] = first;
+    m_outShelfStep[1][0] = second;
+    const float dry = 1.0f - m_fMix;
+    for (int i = 0; i < n; ++i)
+        out[0][i] = dry * in[0][i] + m_fMix * m_work[0][i];
 }
 
 void FxReverbProRack::inShelvesPair(float** in, int n) noexcept
@@ -333,31 +318,34 @@ void FxReverbProRack::inShelvesPair(float** in, int n) noexcept
     shelf.keep(m_inShelfStep[0], m_inShelfStep[1]);
 }
 
-void FxReverbProRack::outShelvesPair(int n) noexcept
+// One pass: the shelves' recursions leave room for the delay and the mix of the same frame.
+void FxReverbProRack::mixPair(float** in, float** out, int n) noexcept
 {
     StereoSteps::TransposedPair first(m_outShelfStep[0][0], m_outShelfStep[0][1]);
     StereoSteps::TransposedPair second(m_outShelfStep[1][0], m_outShelfStep[1][1]);
+    const float dry = 1.0f - m_fMix, wet = m_fMix;
+    const auto midGain = static_cast<double>(m_fMidGain), sideGain = static_cast<double>(m_fSideGain);
+    const float leftGain = m_fLeftGain, rightGain = m_fRightGain;
+    float* ring = m_delay.data();
+    int write = m_iDelayWrite;
+    const int lag = m_iDelay;
     for (int i = 0; i < n; ++i)
     {
         const __m128 y = second.tick(first.tick(StereoSteps::lanes(m_work[0][i], m_work[1][i])));
-        m_work[0][i] = StereoSteps::left(y);
-        m_work[1][i] = StereoSteps::right(y);
-    }
-    first.keep(m_outShelfStep[0][0], m_outShelfStep[0][1]);
-    second.keep(m_outShelfStep[1][0], m_outShelfStep[1][1]);
-}
-
-void FxReverbProRack::delayRight(float* x, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-    {
-        m_delay[static_cast<size_t>(m_iDelayWrite)] = x[i];
-        int r = m_iDelayWrite - m_iDelay;
+        ring[write] = StereoSteps::right(y);
+        int r = write - lag;
         if (r < 0)
             r += kDelaySize;
-        m_iDelayWrite = m_iDelayWrite >= kDelaySize - 1 ? 0 : m_iDelayWrite + 1;
-        x[i] = m_delay[static_cast<size_t>(r)];
+        write = write >= kDelaySize - 1 ? 0 : write + 1;
+        const double l = StereoSteps::left(y), rd = ring[r];
+        const auto mid = static_cast<float>(0.5 * (l + rd) * midGain);
+        const auto side = static_cast<float>(0.5 * (l - rd) * sideGain);
+        out[0][i] = dry * in[0][i] + wet * (mid + side) * leftGain;
+        out[1][i] = dry * in[1][i] + wet * (mid - side) * rightGain;
     }
+    m_iDelayWrite = write;
+    first.keep(m_outShelfStep[0][0], m_outShelfStep[0][1]);
+    second.keep(m_outShelfStep[1][0], m_outShelfStep[1][1]);
 }
 
 void FxReverbProRack::updateMeter(const float* out, int n) noexcept

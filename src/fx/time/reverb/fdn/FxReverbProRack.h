@@ -46,11 +46,10 @@ private:
     void setBoth(int engineIndex, float value) noexcept;
     float scaled(int range, float p) const noexcept;
     void processPiece(float** in, float** out, int channels, int n) noexcept;
-    // The input shelves over in into m_work, and the two output shelves over m_work, both
-    // channels in vector lanes.
+    // The input shelves over in into m_work; then the two output shelves over m_work, the
+    // right delay, width, balance and mix into out. Both channels in vector lanes.
     void inShelvesPair(float** in, int n) noexcept;
-    void outShelvesPair(int n) noexcept;
-    void delayRight(float* x, int n) noexcept;
+    void mixPair(float** in, float** out, int n) noexcept;
     void updateMeter(const float* out, int n) noexcept;
 
     FDNReverb m_engineA;
