@@ -52,6 +52,8 @@ private:
     // The early shelf, then per channel the output shelf of the engine's wet signal, the weighted
     // mix, the low-pass and the dry, every recursion of a frame in one pass; out may be dry.
     void mixOut(float* const* wet, float* const* dry, float** out, int channels, int n) noexcept;
+    void mixOutPair(float* const* wet, float* const* dry, float** out, BiquadStep& early, BiquadStep* lowPass,
+                    int n) noexcept;
 
     const ReverbVoicing* m_voicing = &ReverbVoicings::kChamber;
     FiltBiQuad m_outputShelf[2]; // designs only: the state runs in m_shelfSteps
@@ -59,7 +61,9 @@ private:
     FiltBiQuad m_earlyShelf;
     FiltBiQuad m_lowPass[2];
     EarlyTapLine m_early;
-    float m_fEarly[BlockChunks::kFrames] = {};
+    // The stereo mix reads kAhead frames past the block's end.
+    static constexpr int kAhead = 4;
+    float m_fEarly[BlockChunks::kFrames + kAhead] = {};
     OutputGuard m_guard[2];
     bool m_bScaledTaps = false;
 };
