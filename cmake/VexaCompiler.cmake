@@ -38,3 +38,13 @@ function(vexa_set_warnings target)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
 endfunction()
+
+# Units named *Avx2.cpp hold a block's loops built for AVX2 with FMA, called only where
+# vexa::vec::fusedForms() holds; their multiply-adds may fuse. Such a unit must inline all it
+# uses (flatten its entry points): an out-of-line copy of an inline function built there could be
+# the one the linker keeps for baseline callers. tools/check-isa-units.sh fails on any.
+function(vexa_avx2_units)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+        set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -mavx2 -mfma -ffp-contract=fast)
+    endif()
+endfunction()

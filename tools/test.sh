@@ -8,6 +8,7 @@ bash tools/check-format.sh
 bash tools/check-layers.sh
 export VEXA_WERROR=ON
 vexa_build release
+bash tools/check-isa-units.sh build/release
 bash tools/smoke-render.sh build/release
 # Sanitizer builds of the real-time core's tests, of the preset store's, whose operations run
 # on two threads, and of the page bridge's (server threads and the message thread); labels are

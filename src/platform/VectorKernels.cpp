@@ -3,35 +3,76 @@
 #include "platform/VectorKernelTable.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace vexa::vec
 {
 namespace
 {
-const KernelTable& choose() noexcept
+Isa widestIsa() noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     if (avx2FmaKernels != nullptr && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return *avx2FmaKernels;
+        return Isa::avx2Fma;
     if (avxKernels != nullptr && __builtin_cpu_supports("avx"))
-        return *avxKernels;
+        return Isa::avx;
 #endif
+    return Isa::baseline;
+}
+
+Isa chooseIsa() noexcept
+{
+    const Isa widest = widestIsa();
+    const char* asked = std::getenv("VEXA_VECTOR_ISA");
+    if (asked == nullptr)
+        return widest;
+    if (std::strcmp(asked, "baseline") == 0)
+        return Isa::baseline;
+    if (std::strcmp(asked, "avx") == 0 && widest != Isa::baseline)
+        return Isa::avx;
+    return widest;
+}
+
+const KernelTable& tableFor(Isa isa) noexcept
+{
+    switch (isa)
+    {
+    case Isa::avx2Fma:
+        return *avx2FmaKernels;
+    case Isa::avx:
+        return *avxKernels;
+    case Isa::baseline:
+        break;
+    }
     return baselineKernels;
 }
 
 // Chosen at run time on first use, never by load-time resolvers (ifuncs), which run before a
 // sanitizer's runtime is up. Threads that race to the first call all choose the same table;
 // none waits.
+constinit std::atomic<int> chosenIsa{-1};
 constinit std::atomic<const KernelTable*> chosen{nullptr};
 } // namespace
+
+Isa isa() noexcept
+{
+    int level = chosenIsa.load(std::memory_order_relaxed);
+    if (level < 0)
+    {
+        level = static_cast<int>(chooseIsa());
+        chosenIsa.store(level, std::memory_order_relaxed);
+    }
+    return static_cast<Isa>(level);
+}
 
 const KernelTable& kernels() noexcept
 {
     const KernelTable* t = chosen.load(std::memory_order_acquire);
     if (t == nullptr)
     {
-        t = &choose();
+        t = &tableFor(isa());
         chosen.store(t, std::memory_order_release);
     }
     return *t;

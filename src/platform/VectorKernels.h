@@ -10,6 +10,23 @@
 // noexcept and allocate and lock nothing (audio thread).
 namespace vexa::vec
 {
+// The instruction sets a block's loops may be compiled for. `isa()` is the widest this processor
+// runs, chosen once (thread-safe, lock-free); the environment variable "VEXA_VECTOR_ISA"
+// ("baseline" or "avx") lowers it, so that a render can reproduce another processor's bits.
+// Loops compiled for avx2Fma (units named *Avx2.cpp, see cmake/VexaCompiler.cmake) may fuse
+// their multiply-adds: they agree with the others within rounding.
+enum class Isa
+{
+    baseline,
+    avx,
+    avx2Fma
+};
+Isa isa() noexcept;
+inline bool fusedForms() noexcept
+{
+    return isa() == Isa::avx2Fma;
+}
+
 // y = sign(x) post P(t) / Q(t) with t = min(pre |x|, tMax), P(t) = p0 + p1 t + p2 t^2 and
 // Q(t) = q0 + q1 t + q2 t^2; sign(0) = +1.
 struct OddRational2

@@ -114,6 +114,7 @@ TEST(VectorKernels, DispatchTakesTheWidestFormTheProcessorHas)
 #endif
     EXPECT_STREQ(vexa::vec::kernels().name, expected);
     EXPECT_EQ(&vexa::vec::kernels(), &vexa::vec::kernels());
+    EXPECT_EQ(vexa::vec::fusedForms(), std::string(expected) == "avx2fma");
 }
 
 // The forms this processor can run, each forced in turn.
