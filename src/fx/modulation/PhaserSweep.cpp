@@ -1,5 +1,7 @@
 #include "fx/modulation/PhaserSweep.h"
 
+#include "platform/VectorKernels.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -262,10 +264,25 @@ bool knownCount(int stages) noexcept
 
 void PhaserSweep::run(const Lane* lanes, int count, int n) noexcept
 {
+    if (vexa::vec::fusedForms())
+        runFused(lanes, count, n);
+    else
+        runBaseline(lanes, count, n);
+}
+
+bool PhaserSweep::fixedChains(const Lane* lanes, int count) noexcept
+{
+    for (int l = 0; l < count; ++l)
+        if (!sameChain(*lanes[0].settings, *lanes[l].settings) || !knownCount(lanes[l].settings->stages) ||
+            !lanes[l].sweep->chained(lanes[l].settings->stages))
+            return false;
+    return true;
+}
+
+void PhaserSweep::runBaseline(const Lane* lanes, int count, int n) noexcept
+{
     const bool fronted = count == 2 && lanes[0].front != nullptr && lanes[1].front != nullptr;
-    if (kPairedFronts && fronted && n > 0 && sameChain(*lanes[0].settings, *lanes[1].settings) &&
-        knownCount(lanes[0].settings->stages) && lanes[0].sweep->chained(lanes[0].settings->stages) &&
-        lanes[1].sweep->chained(lanes[1].settings->stages))
+    if (kPairedFronts && fronted && n > 0 && fixedChains(lanes, 2))
     {
         runKnown<2>(lanes, n);
         return;

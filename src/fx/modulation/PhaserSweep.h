@@ -23,6 +23,12 @@ struct PhaserSettings
     bool boostedFeedback = false;
 };
 
+class PhaserSweep;
+namespace avx2
+{
+template <std::size_t Stages, bool Boosted, std::size_t Lanes, bool Fronted> struct PhaserFusedChains;
+} // namespace avx2
+
 // One channel of the phaser sweep: first-order all-pass stages sharing one coefficient, moved
 // between two bounds by an LFO counter, with the chain's last output fed back to its input.
 // The counter and the feedback memory run on through clearStages(). A block runs in pieces:
@@ -98,8 +104,15 @@ public:
     void followCounter(const PhaserSweep& other) noexcept { counter = other.counter; }
 
     // The chains of one or two lanes (count) over n <= kPiece frames, each after its front end.
-    // A lane's out may be its in.
+    // A lane's out may be its in. Runs runFused() where the processor has fused multiply-adds,
+    // runBaseline() elsewhere.
     static void run(const Lane* lanes, int count, int n) noexcept;
+    // run() in float stages rounded from double, the same bits on every processor.
+    static void runBaseline(const Lane* lanes, int count, int n) noexcept;
+    // run() with each stage one fused multiply-add in float on the last frame's terms, so a
+    // stage costs one multiply-add's latency; within rounding of runBaseline(). Built for AVX2
+    // with FMA: call it only where vexa::vec::fusedForms() holds.
+    static void runFused(const Lane* lanes, int count, int n) noexcept;
 
     // Zeroes the previous inputs and outputs of every stage.
     void clearStages() noexcept;
@@ -110,11 +123,16 @@ public:
 
 private:
     template <std::size_t Stages, bool Boosted, std::size_t Lanes> friend struct PhaserChains;
+    template <std::size_t Stages, bool Boosted, std::size_t Lanes, bool Fronted>
+    friend struct avx2::PhaserFusedChains;
 
     // LFO values t of a piece into coefficients, in place.
     static void sweepPiece(float* t, int n, const PhaserSettings& s, float fs) noexcept;
     // True where each of the first `count` stages' last input is the last output before it.
     bool chained(int count) const noexcept;
+    // True where the first `count` lanes run one chain of a stage count with a fixed loop, with
+    // each lane's stages chained.
+    static bool fixedChains(const Lane* lanes, int count) noexcept;
     // run() of lanes without front ends.
     static void runPlain(const Lane* lanes, int count, int n) noexcept;
     // One lane with any number of stages.

@@ -1,7 +1,7 @@
 // The phasers' block loops: the series sine against the library's, the piece loops of the sweep
 // against the frame-by-frame recursion they stand for (one or two channels, any stage count,
-// counts switched while running, with and without front ends), and the one-channel models'
-// twin path against lone instances.
+// counts switched while running, with and without front ends; the fused form within rounding of
+// it), and the one-channel models' twin path against lone instances.
 #include "fx/FxFamilyTest.h"
 #include "fx/TwinCheck.h"
 
@@ -9,9 +9,11 @@
 #include "dsp/FiltOnePole.h"
 #include "fx/modulation/PhaserLfo.h"
 #include "fx/modulation/PhaserSweep.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -148,13 +150,19 @@ const SweepCase kSweepCases[] = {
     {"front ends, lanes of different counts", 48000.0f, true, false, {6, 12}, 6, PhaserLfo::sine, true},
 };
 
-TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
+using Form = void (*)(const PhaserSweep::Lane*, int, int);
+
+// Every case's two lanes through `form` in pieces of varied lengths against the frame-by-frame
+// recursion, over `seconds` of noise and a sine. A tolerance of 0 asks for the same bits and
+// states, else max |y - expected| <= tolerance x peak; gives the largest |y - expected| / peak.
+double checkPieces(Form form, double seconds, double tolerance)
 {
-    constexpr int kFrames = 9000;
     const int blocks[] = {1, 64, 7, 200, 63, 65, 128, 3, 511};
+    double largest = 0.0;
     for (const SweepCase& k : kSweepCases)
     {
         SCOPED_TRACE(k.name);
+        const auto kFrames = static_cast<int>(seconds * k.fs);
         PhaserSettings s[2];
         for (int l = 0; l < 2; ++l)
         {
@@ -170,9 +178,10 @@ TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
         std::mt19937 rng(3);
         std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
         std::vector<float> x[2], y[2], expected[2];
-        for (auto& v : x)
+        for (int l = 0; l < 2; ++l)
             for (int i = 0; i < kFrames; ++i)
-                v.push_back(noise(rng));
+                x[l].push_back(0.5f * noise(rng) +
+                               0.5f * static_cast<float>(std::sin(1382.3 * (l + 1) * i / k.fs)));
         PhaserSweep sweeps[2];
         ReferenceChannel reference[2];
         // Lane 1 drives hard into the clip.
@@ -210,19 +219,45 @@ TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
                         reference[l].frame(k.fronted ? referenceFronts[l].tick(in) : in, s[l], k.fs, k.lfo));
                 }
             }
-            PhaserSweep::run(lanes, b % 5 == 4 ? 1 : 2, n); // now and then the lanes one at a time
+            form(lanes, b % 5 == 4 ? 1 : 2, n); // now and then the lanes one at a time
             if (b % 5 == 4)
-                PhaserSweep::run(lanes + 1, 1, n);
+                form(lanes + 1, 1, n);
             from += n;
         }
         for (int l = 0; l < 2; ++l)
         {
-            EXPECT_TRUE(sameSamples({y[l]}, {expected[l]})) << "lane " << l;
             EXPECT_EQ(sweeps[l].lfoCounter(), reference[l].counter);
+            if (tolerance > 0.0)
+            {
+                double peak = 0.0, worst = 0.0;
+                for (size_t i = 0; i < y[l].size(); ++i)
+                {
+                    peak = std::max(peak, std::fabs(static_cast<double>(expected[l][i])));
+                    worst = std::max(worst, std::fabs(static_cast<double>(y[l][i]) - expected[l][i]));
+                }
+                EXPECT_LE(worst, tolerance * peak) << "lane " << l;
+                largest = std::max(largest, worst / peak);
+                continue;
+            }
+            EXPECT_TRUE(sameSamples({y[l]}, {expected[l]})) << "lane " << l;
             EXPECT_EQ(sweeps[l].feedbackMemory(), reference[l].memory);
             EXPECT_EQ(fronts[l].lastOut, referenceFronts[l].highPass.getState());
         }
     }
+    return largest;
+}
+
+TEST(PhaserSweepPieces, GiveTheFrameByFrameRecursion)
+{
+    checkPieces(PhaserSweep::runBaseline, 0.2, 0.0);
+}
+
+TEST(PhaserSweepPieces, FusedFormKeepsWithinRoundingOfIt)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused multiply-adds here";
+    const double largest = checkPieces(PhaserSweep::runFused, 1.2, 1e-5);
+    RecordProperty("largestDifferenceOfPeak", std::to_string(largest));
 }
 
 // The one-channel models in a two-channel wrapper, against a lone instance per channel.
