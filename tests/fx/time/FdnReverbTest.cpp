@@ -167,6 +167,25 @@ TEST_F(FdnReverb, BlockPathGivesTheSameBitsForAnyBlock)
     LibCommon::sampleRate = 44100.0f;
 }
 
+// At 22.05 kHz the input low-pass's 15 kHz lies above the Nyquist frequency; the engine and the
+// rack stay bounded.
+TEST_F(FdnReverb, FilterCornersAboveNyquistStayStable)
+{
+    LibCommon::sampleRate = 22050.0f;
+    const std::vector<float> x = SignalGenerator::noise(22050, 4, 0.3f);
+    FDNReverb e;
+    e.setParameter(5, 1.0f);
+    e.setParameter(28, 0.7f);
+    for (const std::vector<float>& y : {blockPath(e, x, 128), samplePath(e, x)})
+        for (float v : y)
+            ASSERT_LT(std::fabs(v), 4.0f);
+    LibCommon::sampleRate = 44100.0f;
+    auto rack = started("KELTO.ReverbProRack", 22050.0f);
+    for (const std::vector<float>& channel : rack->process({x, x}, 128))
+        for (float v : channel)
+            ASSERT_LT(std::fabs(v), 4.0f);
+}
+
 class RackReverb : public FxFamilyTest
 {
 };

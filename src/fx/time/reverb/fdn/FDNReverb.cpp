@@ -55,6 +55,13 @@ float dbGain(float x) noexcept
     return std::pow(10.0f, x / 20.0f);
 }
 
+// Filter corners held below the Nyquist frequency: above it the bilinear design is unstable (the
+// input low-pass reaches 15 kHz, above the Nyquist frequency of 22.05 kHz).
+float belowNyquist(float f) noexcept
+{
+    return std::min(f, 0.49f * LibCommon::sampleRate);
+}
+
 float term(double base, double span, float p) noexcept
 {
     return static_cast<float>(base + span * static_cast<double>(p));
@@ -144,41 +151,42 @@ void FDNReverb::applyParameter(int index, float value) noexcept
         break;
     case 3:
     case 4:
-        m_inHP.setHP(0.0f, 20.0f + 480.0f * p(3), term(0.2, 4.8, p(4)));
+        m_inHP.setHP(0.0f, belowNyquist(20.0f + 480.0f * p(3)), term(0.2, 4.8, p(4)));
         break;
     case 5:
     case 6:
-        m_inLP.setLP(0.0f, 1000.0f + 14000.0f * p(5), term(0.2, 4.8, p(6)));
+        m_inLP.setLP(0.0f, belowNyquist(1000.0f + 14000.0f * p(5)), term(0.2, 4.8, p(6)));
         break;
     case 7:
     case 8:
     case 9:
-        m_earlyLS.setLS(40.0f * p(9) - 30.0f, 20.0f + 480.0f * p(7), term(0.2, 9.8, p(8)));
+        m_earlyLS.setLS(40.0f * p(9) - 30.0f, belowNyquist(20.0f + 480.0f * p(7)), term(0.2, 9.8, p(8)));
         break;
     case 10:
     case 11:
     case 12:
-        m_earlyPK.setPK(30.0f * p(11) - 15.0f, 100.0f + 4900.0f * p(10), term(0.2, 9.8, p(12)));
+        m_earlyPK.setPK(30.0f * p(11) - 15.0f, belowNyquist(100.0f + 4900.0f * p(10)), term(0.2, 9.8, p(12)));
         break;
     case 13:
     case 14:
     case 15:
-        m_earlyHS.setHS(40.0f * p(15) - 30.0f, 1000.0f + 9000.0f * p(13), term(0.2, 9.8, p(14)));
+        m_earlyHS.setHS(40.0f * p(15) - 30.0f, belowNyquist(1000.0f + 9000.0f * p(13)),
+                        term(0.2, 9.8, p(14)));
         break;
     case 16:
     case 17:
     case 18:
-        m_lateLS.setLS(40.0f * p(18) - 30.0f, 20.0f + 480.0f * p(16), term(0.2, 9.8, p(17)));
+        m_lateLS.setLS(40.0f * p(18) - 30.0f, belowNyquist(20.0f + 480.0f * p(16)), term(0.2, 9.8, p(17)));
         break;
     case 19:
     case 20:
     case 21:
-        m_latePK.setPK(30.0f * p(20) - 15.0f, 100.0f + 4900.0f * p(19), term(0.2, 9.8, p(21)));
+        m_latePK.setPK(30.0f * p(20) - 15.0f, belowNyquist(100.0f + 4900.0f * p(19)), term(0.2, 9.8, p(21)));
         break;
     case 22:
     case 23:
     case 24:
-        m_lateHS.setHS(40.0f * p(24) - 30.0f, 1000.0f + 9000.0f * p(22), term(0.2, 9.8, p(23)));
+        m_lateHS.setHS(40.0f * p(24) - 30.0f, belowNyquist(1000.0f + 9000.0f * p(22)), term(0.2, 9.8, p(23)));
         break;
     case 25:
         m_rt60Low = 0.01 + 9.99 * static_cast<double>(value);
@@ -200,7 +208,7 @@ void FDNReverb::applyParameter(int index, float value) noexcept
                                  0, kPreDelaySize - 1);
         break;
     case 30:
-        m_earlyPresence.setPK(7.5f, 250.0f + 750.0f * value, 1.0f);
+        m_earlyPresence.setPK(7.5f, belowNyquist(250.0f + 750.0f * value), 1.0f);
         break;
     default:
         break;
