@@ -6,10 +6,10 @@
 // one table of kernels chosen once, on first use, from what the processor supports (AVX2 with FMA,
 // its FIRs in AVX-512 vectors where the processor has AVX-512F; else AVX; else the SSE2
 // baseline). The baseline and AVX forms give the same bits (the same arithmetic in the same
-// order, no FMA contraction, no reassociation). The fused forms fuse the multiply-adds of the
-// FIRs, product12 and complexMacSum and sum their terms in another order (the orders stated below
-// are the other forms'): within rounding of those. Their curves, designs and sines keep the same
-// bits. All are noexcept and allocate and lock nothing (audio thread).
+// order, no FMA contraction, no reassociation). The fused forms fuse the multiply-adds of
+// firPair, firLanesStrided, product12 and complexMacSum (the last three sum in another order than
+// the one stated below): within rounding of the others. Their other FIRs, curves, designs and
+// sines keep the same bits. All are noexcept and allocate and lock nothing (audio thread).
 namespace vexa::vec
 {
 // The instruction sets a block's loops may be compiled for. `isa()` is the widest this processor

@@ -1,8 +1,8 @@
 // The vector kernels built with -mavx2 -mfma (this unit only); nothing here runs unless the
-// processor has both. The curves, designs and sines give the AVX form's bits (no contraction);
-// the FIRs, the 12 x 12 product (VectorKernelsFused.h) and the complex multiply-accumulate fuse
-// their products and keep separate sums for them, so that no sum waits on another: within
-// rounding of the other forms.
+// processor has both. The curves, designs, sines and most FIRs give the AVX form's bits (no
+// contraction); the polyphase pair, the stepped-lane FIR, the 12 x 12 product
+// (VectorKernelsFused.h) and the complex multiply-accumulate fuse their products: within rounding
+// of the other forms.
 #if defined(__AVX2__) && defined(__FMA__)
 #include "platform/VectorKernelsFused.h"
 

@@ -20,6 +20,7 @@ struct Zmm
     static void store(float* y, V v, Mask m) noexcept { _mm512_mask_storeu_ps(y, m, v); }
     static V fmadd(V a, V b, V c) noexcept { return _mm512_fmadd_ps(a, b, c); }
     static V add(V a, V b) noexcept { return _mm512_add_ps(a, b); }
+    static V mul(V a, V b) noexcept { return _mm512_mul_ps(a, b); }
     static Mask below(unsigned r) noexcept { return static_cast<Mask>((1u << r) - 1u); }
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 
-// The FIR kernels' fused forms, for a unit built with FMA (VectorKernelsAvx2.cpp): each product is
-// added by one fused multiply-add and the taps are split over independent sums, so that no sum
-// waits on the one before it. They agree with the other forms within rounding, not in bits.
-// Internal linkage only, as VectorKernelLoops.h.
+// The FIR kernels' fused forms, for the units built with FMA (VectorKernelsAvx2.cpp,
+// VectorKernelsAvx512.cpp), with more outputs in flight than the shared loops, so that no sum
+// waits on the one before it. firPair adds each product by one fused multiply-add in the other
+// forms' order (within rounding of them); fir, firSum and the oldest-first FIRs keep the plain
+// loops' bits, since the stages they feed have golden files that pin them. Internal linkage
+// only, as VectorKernelLoops.h.
 
 #include "platform/VectorKernelLoops.h"
 
@@ -27,6 +29,7 @@ struct Ymm
     static void store(float* y, V v, Mask m) noexcept { _mm256_maskstore_ps(y, m, v); }
     static V fmadd(V a, V b, V c) noexcept { return _mm256_fmadd_ps(a, b, c); }
     static V add(V a, V b) noexcept { return _mm256_add_ps(a, b); }
+    static V mul(V a, V b) noexcept { return _mm256_mul_ps(a, b); }
     static Mask below(unsigned r) noexcept
     {
         return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(r)),
@@ -34,9 +37,10 @@ struct Ymm
     }
 };
 
-// N vectors of consecutive outputs. A masked group reads and writes only its first lanes, so that
-// a block's last outputs read nothing past the inputs.
-template <class L, unsigned N, bool Masked = false> struct Sums
+// N vectors of consecutive outputs, each product added by one fused multiply-add (else by a
+// multiply, then an add: the plain loops' bits in every lane). A masked group reads and writes
+// only its first lanes, so that a block's last outputs read nothing past the inputs.
+template <class L, unsigned N, bool Masked = false, bool Fused = true> struct Sums
 {
     using V = typename L::V;
     V v[N];
@@ -60,7 +64,10 @@ template <class L, unsigned N, bool Masked = false> struct Sums
         const V kv = L::splat(k);
 #pragma GCC unroll 8
         for (unsigned n = 0; n < N; ++n)
-            v[n] = L::fmadd(kv, load(x + L::kWidth * n), v[n]);
+            if constexpr (Fused)
+                v[n] = L::fmadd(kv, load(x + L::kWidth * n), v[n]);
+            else
+                v[n] = L::add(v[n], L::mul(kv, load(x + L::kWidth * n)));
     }
     void store(float* y, V s) const noexcept
     {
@@ -74,13 +81,6 @@ template <class L, unsigned N, bool Masked = false> struct Sums
 #pragma GCC unroll 8
         for (unsigned n = 0; n < N; ++n)
             store(y + L::kWidth * n, v[n]);
-    }
-    // y = these sums plus another's.
-    void put(const Sums& other, float* y) const noexcept
-    {
-#pragma GCC unroll 8
-        for (unsigned n = 0; n < N; ++n)
-            store(y + L::kWidth * n, L::add(v[n], other.v[n]));
     }
 };
 
@@ -98,29 +98,38 @@ template <class L, unsigned G, class Block> inline void inGroups(unsigned m, con
         block.template operator()<1, true>(k, L::below(m - k));
 }
 
-// y[j] = sum c[i] at(i)[j], the even and the odd taps in sums of their own.
+// The taps from the oldest to the newest in one sum per output, unfused: the plain loop's bits,
+// with sixty-four outputs in flight.
 template <class L, class At>
-inline void taps(const At& at, const float* c, int p, float* y, unsigned m) noexcept
+inline void oldestFirst(const At& at, const float* c, int p, float* y, unsigned m) noexcept
 {
-    inGroups<L, 4>(m,
-                   [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
-                   {
-                       Sums<L, N, Masked> even(lanes), odd(lanes);
-                       int i = 0;
-                       for (; i + 1 < p; i += 2)
-                       {
-                           even.add(c[i], at(i) + k);
-                           odd.add(c[i + 1], at(i + 1) + k);
-                       }
-                       if (i < p)
-                           even.add(c[i], at(i) + k);
-                       even.put(odd, y + k);
-                   });
+    inGroups<L, 64 / L::kWidth>(m,
+                                [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
+                                {
+                                    Sums<L, N, Masked, false> s(lanes);
+                                    for (int i = p - 1; i >= 0; --i)
+                                        s.add(c[i], at(i) + k);
+                                    s.put(y + k);
+                                });
 }
 
+template <class L> void firOldestFirst(const float* x, const float* c, int p, float* y, unsigned m) noexcept
+{
+    oldestFirst<L>([x](int i) noexcept { return x - i; }, c, p, y, m);
+}
+
+// Taps in index order, one sum per output, unfused: the plain loop's bits (the down-sampling
+// shapers feed clippers whose golden files pin them), sixty-four outputs in flight.
 template <class L> void fir(const float* x, const float* c, int p, float* y, unsigned m) noexcept
 {
-    taps<L>([x](int i) noexcept { return x - i; }, c, p, y, m);
+    inGroups<L, 64 / L::kWidth>(m,
+                                [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
+                                {
+                                    Sums<L, N, Masked, false> s(lanes);
+                                    for (int i = 0; i < p; ++i)
+                                        s.add(c[i], x + k - i);
+                                    s.put(y + k);
+                                });
 }
 
 template <class L>
@@ -143,22 +152,22 @@ void firPair(const float* x, const float* c0, const float* c1, int p, float* y0,
                    });
 }
 
-// The two filters in sums of their own.
+// The two filters tap by tap in one sum per output, unfused, as fir.
 template <class L>
 void firSum(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
             unsigned m) noexcept
 {
-    inGroups<L, 4>(m,
-                   [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
-                   {
-                       Sums<L, N, Masked> s0(lanes), s1(lanes);
-                       for (int i = 0; i < p; ++i)
-                       {
-                           s0.add(c0[i], x0 + k - i);
-                           s1.add(c1[i], x1 + k - i);
-                       }
-                       s0.put(s1, y + k);
-                   });
+    inGroups<L, 64 / L::kWidth>(m,
+                                [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
+                                {
+                                    Sums<L, N, Masked, false> s(lanes);
+                                    for (int i = 0; i < p; ++i)
+                                    {
+                                        s.add(c0[i], x0 + k - i);
+                                        s.add(c1[i], x1 + k - i);
+                                    }
+                                    s.put(y + k);
+                                });
 }
 
 template <class L>
@@ -167,7 +176,7 @@ void firPhases(const float* ph, unsigned stride, unsigned f, unsigned a, const f
 {
     withPhasedPlaces(stride, f, a, p,
                      [=](const auto& at) noexcept
-                     { taps<L>([ph, &at](int i) noexcept { return ph + at(i); }, c, p, y, m); });
+                     { oldestFirst<L>([ph, &at](int i) noexcept { return ph + at(i); }, c, p, y, m); });
 }
 
 // The shared loops' products added by fused multiply-adds.
@@ -224,8 +233,9 @@ template <class L> constexpr vexa::vec::KernelTable table(const char* name) noex
     t.firPair = &firPair<L>;
     t.fir = &fir<L>;
     t.firSum = &firSum<L>;
-    // Fused sums keep no order, so the oldest-first FIR is the newest-first one.
-    t.firOldestFirst = &fir<L>;
+    // The oldest-first FIRs feed high-gain stages whose golden files pin them: the other forms'
+    // bits.
+    t.firOldestFirst = &firOldestFirst<L>;
     t.firPhasesOldestFirst = &firPhases<L>;
     t.firLanesStrided = &firLanesStridedLoop<Mac>;
     t.product12 = &product12Loop<Mac>;

@@ -67,7 +67,7 @@ Vec phasesOf(const Vec& w, unsigned f, unsigned stride)
 }
 
 // The kernels run through one table on the same inputs; the outputs of all of them, in turn
-// (without the FIRs where `firs` is false).
+// (without the FIRs where `firs` is false: the fused forms' curves).
 Vec runAll(const KernelTable& t, unsigned n, bool firs = true)
 {
     constexpr int p = 24; // the longest polyphase filter
@@ -341,8 +341,9 @@ TEST(VectorKernels, FusedFirsAreWithinRoundingOfTheSumsInDouble)
         GTEST_SKIP() << "this processor has no fused form";
 }
 
-// Each output of the unfused forms sums its taps in index order, as a plain loop does; the
-// platform convolution is the baseline's oldest-first FIR.
+// Each output sums its taps in index order, as a plain loop does: the single, summed and
+// oldest-first FIRs in every form, the polyphase pair in the unfused forms; the platform
+// convolution is the oldest-first FIR.
 TEST(VectorKernels, FirsSumTheirTapsInOrder)
 {
     constexpr int p = 9;
@@ -369,26 +370,36 @@ TEST(VectorKernels, FirsSumTheirTapsInOrder)
         EXPECT_TRUE(sameBits(plain, platform)) << n;
         for (const KernelTable* t : runnableForms())
         {
-            if (fusesFirs(*t))
-                continue;
             Vec y0(n), y1(n), y(n), oldest(n);
-            t->firPair(in, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
-            t->firSum(in, c1.data(), in - 1, c0.data(), p, y.data(), n);
             t->firOldestFirst(in, c0.data(), p + 1, oldest.data(), n);
             for (unsigned k = 0; k < n; ++k)
             {
-                const int j = static_cast<int>(k);
                 float s0 = 0.0f;
                 for (int i = p; i >= 0; --i)
-                    s0 += c0[static_cast<size_t>(i)] * in[j - i];
-                ASSERT_EQ(oldest[k], s0) << n << " " << k;
-                ASSERT_EQ(y0[k], direct(c0, p + 1, j, 0)) << n << " " << k;
-                ASSERT_EQ(y1[k], direct(c1, p, j, 0)) << n << " " << k;
+                    s0 += c0[static_cast<size_t>(i)] * in[static_cast<int>(k) - i];
+                ASSERT_EQ(oldest[k], s0) << t->name << " " << n << " " << k;
+            }
+            Vec single(n);
+            t->firSum(in, c1.data(), in - 1, c0.data(), p, y.data(), n);
+            t->fir(in, c1.data(), p, single.data(), n);
+            for (unsigned k = 0; k < n; ++k)
+            {
+                const int j = static_cast<int>(k);
                 float s = 0.0f;
                 for (int i = 0; i < p; ++i)
                     s = s + c1[static_cast<size_t>(i)] * in[j - i] +
                         c0[static_cast<size_t>(i)] * in[j - 1 - i];
-                ASSERT_EQ(y[k], s) << n << " " << k;
+                ASSERT_EQ(y[k], s) << t->name << " " << n << " " << k;
+                ASSERT_EQ(single[k], direct(c1, p, j, 0)) << t->name << " " << n << " " << k;
+            }
+            if (fusesFirs(*t))
+                continue;
+            t->firPair(in, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
+            for (unsigned k = 0; k < n; ++k)
+            {
+                const int j = static_cast<int>(k);
+                ASSERT_EQ(y0[k], direct(c0, p + 1, j, 0)) << n << " " << k;
+                ASSERT_EQ(y1[k], direct(c1, p, j, 0)) << n << " " << k;
             }
         }
     }
