@@ -258,8 +258,9 @@ void firPhasesSums(const float* ph, const float* c, int p, float* y, unsigned m,
     }
 }
 
-void firPhasesOldestFirstLoop(const float* ph, unsigned stride, unsigned f, unsigned a, const float* c, int p,
-                              float* y, unsigned m) noexcept
+// Calls sums(at) with at(i) the place of tap i in the phases, for the window's start a.
+template <class Sums>
+inline void withPhasedPlaces(unsigned stride, unsigned f, unsigned a, int p, const Sums& sums) noexcept
 {
     const unsigned oldest = a - static_cast<unsigned>(p - 1);
     const auto place = [=](int i) noexcept
@@ -280,11 +281,24 @@ void firPhasesOldestFirstLoop(const float* ph, unsigned stride, unsigned f, unsi
                 ++q;
             }
         }
-        firPhasesSums(ph, c, p, y, m, [&places](int i) noexcept { return places[i]; });
+        sums([&places](int i) noexcept { return places[i]; });
         return;
     }
-    firPhasesSums(ph, c, p, y, m, place);
+    sums(place);
 }
+
+void firPhasesOldestFirstLoop(const float* ph, unsigned stride, unsigned f, unsigned a, const float* c, int p,
+                              float* y, unsigned m) noexcept
+{
+    withPhasedPlaces(stride, f, a, p, [=](const auto& at) noexcept { firPhasesSums(ph, c, p, y, m, at); });
+}
+
+// How the loops below add a product to a sum: a multiply, then an add, in every form that gives
+// the baseline's bits (the fused forms pass their own).
+struct PlainMac
+{
+    template <class V, class K> static void add(V& acc, const K& k, const V& x) noexcept { acc += k * x; }
+};
 
 // By reference: a 32-byte vector passed or returned by value has another ABI without AVX.
 inline void load8(v8& v, const float* p) noexcept
@@ -340,6 +354,7 @@ inline void addLanes(const v8& m0, const v8& m1, const v8& m2, const v8& m3, con
 // Each output's taps in eight lanes, lane k taking taps k, k + 8, ..., the lanes then added in
 // order. Eight outputs run side by side and add their lanes in one vector sum; the outputs left
 // over run one by one.
+template <class Mac>
 void firLanesStridedLoop(const float* x, const float* r, int p, float* y, unsigned n, unsigned step,
                          unsigned first) noexcept
 {
@@ -361,14 +376,14 @@ void firLanesStridedLoop(const float* x, const float* r, int p, float* y, unsign
             load8(b5, o + 5 * s);
             load8(b6, o + 6 * s);
             load8(b7, o + 7 * s);
-            m0 += a * b0;
-            m1 += a * b1;
-            m2 += a * b2;
-            m3 += a * b3;
-            m4 += a * b4;
-            m5 += a * b5;
-            m6 += a * b6;
-            m7 += a * b7;
+            Mac::add(m0, a, b0);
+            Mac::add(m1, a, b1);
+            Mac::add(m2, a, b2);
+            Mac::add(m3, a, b3);
+            Mac::add(m4, a, b4);
+            Mac::add(m5, a, b5);
+            Mac::add(m6, a, b6);
+            Mac::add(m7, a, b7);
         }
         v8 total;
         addLanes(m0, m1, m2, m3, m4, m5, m6, m7, total);
@@ -385,7 +400,7 @@ void firLanesStridedLoop(const float* x, const float* r, int p, float* y, unsign
             v8 a, b;
             load8(a, r + i);
             load8(b, oldest + i);
-            acc += a * b;
+            Mac::add(acc, a, b);
         }
         float total = 0.0f;
         for (int k = 0; k < 8; ++k)
@@ -580,6 +595,7 @@ constexpr unsigned kProductLanes = 4;
 using ProductVector = float __attribute__((vector_size(4 * kProductLanes)));
 using ProductDoubles = double __attribute__((vector_size(8 * kProductLanes)));
 
+template <class Mac>
 void product12Loop(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
                    float* rows, float* sums) noexcept
 {
@@ -592,7 +608,7 @@ void product12Loop(const float* m, const float* const* x, unsigned stride, unsig
             __builtin_memcpy(&v, x[j] + i, sizeof v);
 #pragma GCC unroll 12
             for (unsigned k = 0; k < 12; ++k)
-                acc[k] += m[12 * k + j] * v;
+                Mac::add(acc[k], m[12 * k + j], v);
         }
         ProductDoubles a;
         __builtin_memcpy(&a, add + i, sizeof a);
@@ -647,12 +663,12 @@ constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
             &firOldestFirstLoop,
             complexMacSum,
             &resonantDesignLoop,
-            &firLanesStridedLoop,
+            &firLanesStridedLoop<PlainMac>,
             &biasedQuarticLoop,
             &heldRational2Loop,
             &firPhasesOldestFirstLoop,
             &biasRationalLoop,
-            &product12Loop,
+            &product12Loop<PlainMac>,
             &foldedSinesLoop};
 }
 } // namespace

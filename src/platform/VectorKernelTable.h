@@ -40,6 +40,9 @@ extern const KernelTable baselineKernels;
 extern const KernelTable* const avxKernels;
 // AVX2 with FMA; nullptr where the build has no such unit.
 extern const KernelTable* const avx2FmaKernels;
+// AVX-512 for the FIRs, else the AVX2 form's kernels; nullptr where the build has no such unit.
+// Chosen where the processor has AVX2, FMA and AVX-512F.
+extern const KernelTable* const avx512Kernels;
 
 // The widest table this processor runs, chosen on the first call (thread-safe, lock-free).
 const KernelTable& kernels() noexcept;

@@ -35,12 +35,26 @@ Isa chooseIsa() noexcept
     return widest;
 }
 
+// The FIRs in AVX-512 vectors where the processor has them, unless "VEXA_VECTOR_ISA" asks for
+// "avx2"; either form fuses.
+bool avx512Firs() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx512Kernels == nullptr || !__builtin_cpu_supports("avx512f"))
+        return false;
+    const char* asked = std::getenv("VEXA_VECTOR_ISA");
+    return asked == nullptr || std::strcmp(asked, "avx2") != 0;
+#else
+    return false;
+#endif
+}
+
 const KernelTable& tableFor(Isa isa) noexcept
 {
     switch (isa)
     {
     case Isa::avx2Fma:
-        return *avx2FmaKernels;
+        return avx512Firs() ? *avx512Kernels : *avx2FmaKernels;
     case Isa::avx:
         return *avxKernels;
     case Isa::baseline:

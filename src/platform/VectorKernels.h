@@ -4,15 +4,18 @@
 
 // Block kernels of the vector layer that have a wider-instruction form. Each call goes through
 // one table of kernels chosen once, on first use, from what the processor supports (AVX2 with FMA,
-// else AVX, else the SSE2 baseline). Every form gives the same bits (the same arithmetic in the
-// same order, no FMA contraction, no reassociation), except complexMacSum, whose AVX2 form fuses
-// its multiply-adds and sums in a different order: its forms agree within rounding. All are
-// noexcept and allocate and lock nothing (audio thread).
+// its FIRs in AVX-512 vectors where the processor has AVX-512F; else AVX; else the SSE2
+// baseline). The baseline and AVX forms give the same bits (the same arithmetic in the same
+// order, no FMA contraction, no reassociation). The fused forms fuse the multiply-adds of
+// firPair, firLanesStrided, product12 and complexMacSum (the last three sum in another order than
+// the one stated below): within rounding of the others. Their other FIRs, curves, designs and
+// sines keep the same bits. All are noexcept and allocate and lock nothing (audio thread).
 namespace vexa::vec
 {
 // The instruction sets a block's loops may be compiled for. `isa()` is the widest this processor
 // runs, chosen once (thread-safe, lock-free); the environment variable "VEXA_VECTOR_ISA"
-// ("baseline" or "avx") lowers it, so that a render can reproduce another processor's bits.
+// ("baseline" or "avx") lowers it, so that a render can reproduce another processor's bits
+// ("avx2" keeps the kernels' FIRs in AVX2 vectors on a processor with AVX-512).
 // Loops compiled for avx2Fma (units named *Avx2.cpp, see cmake/VexaCompiler.cmake) may fuse
 // their multiply-adds: they agree with the others within rounding.
 enum class Isa

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -65,8 +66,9 @@ Vec phasesOf(const Vec& w, unsigned f, unsigned stride)
     return ph;
 }
 
-// The five kernels run through one table on the same inputs; the outputs of all of them, in turn.
-Vec runAll(const KernelTable& t, unsigned n)
+// The kernels run through one table on the same inputs; the outputs of all of them, in turn
+// (without the FIRs where `firs` is false: the fused forms' curves).
+Vec runAll(const KernelTable& t, unsigned n, bool firs = true)
 {
     constexpr int p = 24; // the longest polyphase filter
     const Vec x = samples(n + p, 5), c0 = samples(p + 1, 6), c1 = samples(p, 7);
@@ -82,6 +84,8 @@ Vec runAll(const KernelTable& t, unsigned n)
     Vec tube(n);
     t.biasRational(x.data(), tube.data(), n, kBias);
     out.insert(out.end(), tube.begin(), tube.end());
+    if (!firs)
+        return out;
     Vec y0(n), y1(n), y(n), y2(n), y3(n);
     t.firPair(fx.data() + p, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
     t.fir(fx.data() + p, c1.data(), p, y.data(), n);
@@ -102,19 +106,25 @@ Vec runAll(const KernelTable& t, unsigned n)
     return out;
 }
 
+// The widest form unless "VEXA_VECTOR_ISA" lowers it.
 TEST(VectorKernels, DispatchTakesTheWidestFormTheProcessorHas)
 {
+    if (std::getenv("VEXA_VECTOR_ISA") != nullptr)
+        GTEST_SKIP() << "the form is lowered";
     const char* expected = "baseline";
 #if defined(__x86_64__) || defined(__i386__)
-    if (vexa::vec::avx2FmaKernels != nullptr && __builtin_cpu_supports("avx2") &&
-        __builtin_cpu_supports("fma"))
+    const bool fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (vexa::vec::avx512Kernels != nullptr && fma && __builtin_cpu_supports("avx512f"))
+        expected = "avx512";
+    else if (vexa::vec::avx2FmaKernels != nullptr && fma)
         expected = "avx2fma";
     else if (vexa::vec::avxKernels != nullptr && __builtin_cpu_supports("avx"))
         expected = "avx";
 #endif
     EXPECT_STREQ(vexa::vec::kernels().name, expected);
     EXPECT_EQ(&vexa::vec::kernels(), &vexa::vec::kernels());
-    EXPECT_EQ(vexa::vec::fusedForms(), std::string(expected) == "avx2fma");
+    EXPECT_EQ(vexa::vec::fusedForms(),
+              std::string(expected) == "avx2fma" || std::string(expected) == "avx512");
 }
 
 // The forms this processor can run, each forced in turn.
@@ -127,8 +137,26 @@ std::vector<const KernelTable*> runnableForms()
     if (vexa::vec::avx2FmaKernels != nullptr && __builtin_cpu_supports("avx2") &&
         __builtin_cpu_supports("fma"))
         forms.push_back(vexa::vec::avx2FmaKernels);
+    if (vexa::vec::avx512Kernels != nullptr && __builtin_cpu_supports("avx512f") &&
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        forms.push_back(vexa::vec::avx512Kernels);
 #endif
     return forms;
+}
+
+// The forms whose FIRs and 12 x 12 product fuse their multiply-adds: within rounding of the
+// others, not their bits.
+bool fusesFirs(const KernelTable& t)
+{
+    return std::string(t.name) == "avx2fma" || std::string(t.name) == "avx512";
+}
+
+// |got - want| within the rounding of `terms` fused or plain steps over products of total size
+// `size` (sum of their magnitudes).
+void expectWithinRounding(float got, double want, double size, int terms, const std::string& what)
+{
+    const double bound = 2.0 * terms * 0x1p-24 * size + 1e-30;
+    ASSERT_NEAR(got, want, bound) << what;
 }
 
 // Every form of the complex multiply-accumulate against the sums in double: within rounding of
@@ -182,7 +210,8 @@ TEST(VectorKernels, ComplexMacSumOfEveryFormIsWithinRounding)
 
 // Every form of the stepped eight-lane FIR against its lanes summed one by one: lane k takes
 // taps k, k + 8, ... in order, the lanes then add from lane 0; outputs off the step stay as they
-// were. Steps and lengths cover whole groups of eight outputs and the outputs past them.
+// were (the fused form within rounding of the sums in double). Steps and lengths cover whole
+// groups of eight outputs and the outputs past them.
 TEST(VectorKernels, SteppedLaneFirSumsEachLaneInOrder)
 {
     constexpr int p = 64;
@@ -213,23 +242,108 @@ TEST(VectorKernels, SteppedLaneFirSumsEachLaneInOrder)
                     for (unsigned j = 0; j < n; ++j)
                     {
                         const bool on = j >= first && (j - first) % step == 0;
-                        ASSERT_EQ(y[j], on ? model(j) : 7.0f)
-                            << t->name << " step " << step << " n " << n << " at " << j;
+                        const std::string at = std::string(t->name) + " step " + std::to_string(step) +
+                                               " n " + std::to_string(n) + " at " + std::to_string(j);
+                        if (on && fusesFirs(*t))
+                        {
+                            double want = 0.0, size = 0.0;
+                            for (int i = 0; i < p; ++i)
+                            {
+                                const double term = static_cast<double>(r[static_cast<size_t>(i)]) *
+                                                    in[static_cast<int>(j) - (p - 1) + i];
+                                want += term;
+                                size += std::fabs(term);
+                            }
+                            expectWithinRounding(y[j], want, size, p, at);
+                        }
+                        else
+                            ASSERT_EQ(y[j], on ? model(j) : 7.0f) << at;
                     }
                 }
 }
 
-// The wide forms are the baseline's arithmetic: the same bits for every length and input.
+// The wide forms are the baseline's arithmetic: the same bits for every length and input; the
+// fused form's curves too.
 TEST(VectorKernels, EveryFormGivesTheBaselineBits)
 {
-    const KernelTable& wide = vexa::vec::kernels();
-    if (&wide == &vexa::vec::baselineKernels)
+    if (runnableForms().size() == 1)
         GTEST_SKIP() << "this processor runs the baseline only";
-    for (unsigned n : kLengths)
-        EXPECT_TRUE(sameBits(runAll(wide, n), runAll(vexa::vec::baselineKernels, n))) << "n = " << n;
+    for (const KernelTable* t : runnableForms())
+        for (unsigned n : kLengths)
+        {
+            const bool firs = !fusesFirs(*t);
+            EXPECT_TRUE(sameBits(runAll(*t, n, firs), runAll(vexa::vec::baselineKernels, n, firs)))
+                << t->name << " n = " << n;
+        }
 }
 
-// Each output sums its taps in index order, as a plain loop does.
+// The fused FIRs against their sums in double, for lengths around the vector widths and the
+// groups of outputs, filters of odd and even length, and an input of several decades.
+void expectFusedFirsWithinRounding(const KernelTable& t)
+{
+    const Vec raw = samples(400, 41);
+    Vec x(raw.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = std::isfinite(raw[i]) ? std::fmod(raw[i], 4.0f) : 0.5f;
+    for (int p : {1, 2, 9, 24, 31})
+    {
+        const Vec c0 = samples(static_cast<size_t>(p) + 1, 42), c1 = samples(static_cast<size_t>(p), 43);
+        const float* in = x.data() + 40;
+        // Sum over taps i < taps of c[i] in[k - i - shift], and the size of its terms.
+        const auto sum = [in](const Vec& c, int taps, int k, int shift, double& size)
+        {
+            double s = 0.0;
+            for (int i = 0; i < taps; ++i)
+            {
+                const double term = static_cast<double>(c[static_cast<size_t>(i)]) * in[k - i - shift];
+                s += term;
+                size += std::fabs(term);
+            }
+            return s;
+        };
+        for (unsigned n : {0u, 1u, 7u, 8u, 9u, 15u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 71u, 128u, 301u})
+        {
+            Vec y0(n), y1(n), y(n), summed(n), oldest(n);
+            t.firPair(in, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
+            t.fir(in, c1.data(), p, y.data(), n);
+            t.firSum(in, c1.data(), in - 1, c0.data(), p, summed.data(), n);
+            t.firOldestFirst(in, c0.data(), p + 1, oldest.data(), n);
+            for (unsigned k = 0; k < n; ++k)
+            {
+                const int j = static_cast<int>(k);
+                const std::string at =
+                    "p " + std::to_string(p) + " n " + std::to_string(n) + " k " + std::to_string(k);
+                double size = 0.0;
+                double want = sum(c0, p + 1, j, 0, size);
+                expectWithinRounding(y0[k], want, size, p + 1, "pair 0 " + at);
+                expectWithinRounding(oldest[k], want, size, p + 1, "oldest first " + at);
+                size = 0.0;
+                want = sum(c1, p, j, 0, size);
+                expectWithinRounding(y1[k], want, size, p, "pair 1 " + at);
+                expectWithinRounding(y[k], want, size, p, "fir " + at);
+                want += sum(c0, p, j, 1, size);
+                expectWithinRounding(summed[k], want, size, 2 * p, "sum " + at);
+            }
+        }
+    }
+}
+
+TEST(VectorKernels, FusedFirsAreWithinRoundingOfTheSumsInDouble)
+{
+    bool any = false;
+    for (const KernelTable* t : runnableForms())
+        if (fusesFirs(*t))
+        {
+            any = true;
+            expectFusedFirsWithinRounding(*t);
+        }
+    if (!any)
+        GTEST_SKIP() << "this processor has no fused form";
+}
+
+// Each output sums its taps in index order, as a plain loop does: the single, summed and
+// oldest-first FIRs in every form, the polyphase pair in the unfused forms; the platform
+// convolution is the oldest-first FIR.
 TEST(VectorKernels, FirsSumTheirTapsInOrder)
 {
     constexpr int p = 9;
@@ -249,26 +363,44 @@ TEST(VectorKernels, FirsSumTheirTapsInOrder)
     };
     for (unsigned n : kLengths)
     {
-        Vec y0(n), y1(n), y(n), oldest(n), platform(n);
-        vexa::vec::firPair(in, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
-        vexa::vec::firSum(in, c1.data(), in - 1, c0.data(), p, y.data(), n);
-        vexa::vec::firOldestFirst(in, c0.data(), p + 1, oldest.data(), n);
         // The platform convolution reads the filter backwards from its last tap.
+        Vec plain(n), platform(n);
+        vexa::vec::baselineKernels.firOldestFirst(in, c0.data(), p + 1, plain.data(), n);
         vDSP_conv(in - p, 1, c0.data() + p, -1, platform.data(), 1, n, p + 1);
-        EXPECT_TRUE(sameBits(oldest, platform)) << n;
-        for (unsigned k = 0; k < n; ++k)
+        EXPECT_TRUE(sameBits(plain, platform)) << n;
+        for (const KernelTable* t : runnableForms())
         {
-            const int j = static_cast<int>(k);
-            float s0 = 0.0f;
-            for (int i = p; i >= 0; --i)
-                s0 += c0[static_cast<size_t>(i)] * in[j - i];
-            ASSERT_EQ(oldest[k], s0) << n << " " << k;
-            ASSERT_EQ(y0[k], direct(c0, p + 1, j, 0)) << n << " " << k;
-            ASSERT_EQ(y1[k], direct(c1, p, j, 0)) << n << " " << k;
-            float s = 0.0f;
-            for (int i = 0; i < p; ++i)
-                s = s + c1[static_cast<size_t>(i)] * in[j - i] + c0[static_cast<size_t>(i)] * in[j - 1 - i];
-            ASSERT_EQ(y[k], s) << n << " " << k;
+            Vec y0(n), y1(n), y(n), oldest(n);
+            t->firOldestFirst(in, c0.data(), p + 1, oldest.data(), n);
+            for (unsigned k = 0; k < n; ++k)
+            {
+                float s0 = 0.0f;
+                for (int i = p; i >= 0; --i)
+                    s0 += c0[static_cast<size_t>(i)] * in[static_cast<int>(k) - i];
+                ASSERT_EQ(oldest[k], s0) << t->name << " " << n << " " << k;
+            }
+            Vec single(n);
+            t->firSum(in, c1.data(), in - 1, c0.data(), p, y.data(), n);
+            t->fir(in, c1.data(), p, single.data(), n);
+            for (unsigned k = 0; k < n; ++k)
+            {
+                const int j = static_cast<int>(k);
+                float s = 0.0f;
+                for (int i = 0; i < p; ++i)
+                    s = s + c1[static_cast<size_t>(i)] * in[j - i] +
+                        c0[static_cast<size_t>(i)] * in[j - 1 - i];
+                ASSERT_EQ(y[k], s) << t->name << " " << n << " " << k;
+                ASSERT_EQ(single[k], direct(c1, p, j, 0)) << t->name << " " << n << " " << k;
+            }
+            if (fusesFirs(*t))
+                continue;
+            t->firPair(in, c0.data(), c1.data(), p, y0.data(), y1.data(), n);
+            for (unsigned k = 0; k < n; ++k)
+            {
+                const int j = static_cast<int>(k);
+                ASSERT_EQ(y0[k], direct(c0, p + 1, j, 0)) << n << " " << k;
+                ASSERT_EQ(y1[k], direct(c1, p, j, 0)) << n << " " << k;
+            }
         }
     }
 }
@@ -292,12 +424,15 @@ TEST(VectorKernels, PhasedFirIsTheOldestFirstFirAtEveryFthInput)
                     const unsigned stride = static_cast<unsigned>(w.size()) / f + 1;
                     const Vec ph = phasesOf(w, f, stride);
                     const unsigned full = static_cast<unsigned>(w.size()) - a;
-                    Vec all(full), kept(m);
-                    vexa::vec::firOldestFirst(w.data() + a, c.data(), p, all.data(), full);
-                    vexa::vec::firPhasesOldestFirst(ph.data(), stride, f, a, c.data(), p, kept.data(), m);
-                    for (unsigned j = 0; j < m; ++j)
-                        ASSERT_EQ(std::memcmp(&kept[j], &all[j * f], sizeof(float)), 0)
-                            << "f " << f << " p " << p << " m " << m << " j " << j;
+                    for (const KernelTable* t : runnableForms())
+                    {
+                        Vec all(full), kept(m);
+                        t->firOldestFirst(w.data() + a, c.data(), p, all.data(), full);
+                        t->firPhasesOldestFirst(ph.data(), stride, f, a, c.data(), p, kept.data(), m);
+                        for (unsigned j = 0; j < m; ++j)
+                            ASSERT_EQ(std::memcmp(&kept[j], &all[j * f], sizeof(float)), 0)
+                                << t->name << " f " << f << " p " << p << " m " << m << " j " << j;
+                    }
                 }
 }
 
@@ -456,9 +591,9 @@ TEST(VectorKernels, ResonantDesignsOfEveryFormAreTheBaselineAndTheFormulas)
         }
     }
 }
-// Each form forced in turn gives, sample by sample, the plain loop's sums in their stated order:
-// each row from zero over j = 0..11, then the rows' sum from zero over k; each row takes its
-// sample's addend in double precision.
+// Each unfused form forced in turn gives, sample by sample, the plain loop's sums in their stated
+// order: each row from zero over j = 0..11, then the rows' sum from zero over k; each row takes its
+// sample's addend in double precision. The fused form is within rounding of the sums in double.
 TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
 {
     constexpr unsigned kStride = 72;
@@ -477,15 +612,25 @@ TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
     for (unsigned n : {0u, 8u, 16u, 72u})
     {
         Vec rows(12 * kStride), sums(kStride), wantRows(12 * kStride), wantSums(kStride);
+        std::vector<double> exactRows(12 * kStride), rowSizes(12 * kStride), exactSums(kStride);
         for (unsigned i = 0; i < n; ++i)
         {
             float total = 0.0f;
             for (unsigned k = 0; k < 12; ++k)
             {
                 float row = 0.0f;
+                double exact = 0.0, size = 0.0;
                 for (unsigned j = 0; j < 12; ++j)
+                {
                     row += m[12 * k + j] * signals[j][i];
+                    const double term = static_cast<double>(m[12 * k + j]) * signals[j][i];
+                    exact += term;
+                    size += std::fabs(term);
+                }
                 wantRows[k * kStride + i] = static_cast<float>(static_cast<double>(row) + add[i]);
+                exactRows[k * kStride + i] = exact;
+                rowSizes[k * kStride + i] = size;
+                exactSums[i] += exact;
                 total += row;
             }
             wantSums[i] = total;
@@ -495,6 +640,23 @@ TEST(VectorKernels, Product12OfEveryFormSumsInOrder)
             std::fill(rows.begin(), rows.end(), 0.0f);
             std::fill(sums.begin(), sums.end(), 0.0f);
             t->product12(m.data(), signals, kStride, n, add.data(), rows.data(), sums.data());
+            if (fusesFirs(*t))
+            {
+                for (unsigned i = 0; i < n; ++i)
+                {
+                    double size = 0.0;
+                    for (unsigned k = 0; k < 12; ++k)
+                    {
+                        const size_t r = k * kStride + i;
+                        const double addSize = rowSizes[r] + std::fabs(add[i]);
+                        expectWithinRounding(rows[r], exactRows[r] + add[i], addSize, 13,
+                                             "row " + std::to_string(r));
+                        size += rowSizes[r];
+                    }
+                    expectWithinRounding(sums[i], exactSums[i], size, 24, "sum " + std::to_string(i));
+                }
+                continue;
+            }
             EXPECT_TRUE(sameBits(rows, wantRows)) << t->name << " n = " << n;
             EXPECT_TRUE(sameBits(sums, wantSums)) << t->name << " n = " << n;
         }
