@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fails when a unit built for a wider instruction set (*Avx2.cpp) defines a symbol the linker may
+# Fails when a unit built for a wider instruction set (*Avx2.cpp, *Avx512.cpp) defines a symbol the linker may
 # share with other units (an inline function or template copy, a guard variable): the copy kept
 # could be the wide one, run by baseline callers on a processor without those instructions.
 # Names in a namespace avx2 are the wide units' own (no baseline unit defines them), and so is
@@ -17,6 +17,6 @@ while IFS= read -r -d '' object; do
         echo "$shared" >&2
         errors=$((errors + 1))
     fi
-done < <(find "$build" -name '*Avx2.cpp.o' -print0)
+done < <(find "$build" \( -name '*Avx2.cpp.o' -o -name '*Avx512.cpp.o' \) -print0)
 echo "check-isa-units: $checked units, $errors with shared symbols"
 [[ $errors -eq 0 ]]
