@@ -8,10 +8,15 @@ using f4 = float __attribute__((vector_size(16)));
 using f4u = float __attribute__((vector_size(16), aligned(4)));
 using d4 = double __attribute__((vector_size(32)));
 
-// Four process() recursions, one a lane, each step's multiply-adds fused.
+// Four process() recursions, one a lane. The first two frames of a block take process()'s steps
+// from its state; from the third on the recursion runs on the last two inputs and outputs, where
+// each output waits only on one fused multiply-add of the one before (the input terms and the
+// older output's do not wait on it). The state is handed back in process()'s form.
 struct FusedLanes
 {
     d4 b0, b1, b2, a1, a2, s1, s2;
+    d4 x1{}, x2{}, y1{}, y2{};
+    bool direct = false;
 
     void take(FiltBiQuad* const* filters) noexcept
     {
@@ -28,8 +33,13 @@ struct FusedLanes
         }
     }
 
-    void keep(FiltBiQuad* const* filters) const noexcept
+    void keep(FiltBiQuad* const* filters) noexcept
     {
+        if (direct)
+        {
+            s1 = (b1 * x1 + b2 * x2) - a1 * y1 - a2 * y2;
+            s2 = b2 * x1 - a2 * y1;
+        }
         for (int k = 0; k < 4; ++k)
         {
             BiquadTdfStep st = filters[k]->tdfStep();
@@ -39,14 +49,40 @@ struct FusedLanes
         }
     }
 
-    // The feedback products are the fused ones, so each step's chain is two operations long.
-    f4 tick(f4 in) noexcept
+    void shift(d4 x, d4 y) noexcept
+    {
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+
+    f4 stateStep(f4 in) noexcept
     {
         const d4 x = __builtin_convertvector(in, d4);
         const d4 y = b0 * x + s1;
         s1 = (b1 * x + s2) - y * a1;
         s2 = b2 * x - y * a2;
+        shift(x, y);
         return __builtin_convertvector(y, f4);
+    }
+
+    f4 directStep(f4 in) noexcept
+    {
+        const d4 x = __builtin_convertvector(in, d4);
+        const d4 y = ((b0 * x + b1 * x1) + b2 * x2) - a2 * y2 - a1 * y1;
+        shift(x, y);
+        return __builtin_convertvector(y, f4);
+    }
+
+    f4 step(f4 in, unsigned frame) noexcept
+    {
+        if (frame >= 2)
+        {
+            direct = true;
+            return directStep(in);
+        }
+        return stateStep(in);
     }
 };
 
@@ -84,22 +120,28 @@ void runGroups(FiltBiQuad* const* filters, float* const* buffers, unsigned n) no
     for (size_t g = 0; g < Groups; ++g)
         lanes[g].take(filters + 4 * g);
     unsigned i = 0;
-    for (; i + 4 <= n; i += 4)
+    const auto fourFrames = [&](auto&& stepOf) noexcept
     {
         f4 rows[Groups][4];
         for (size_t g = 0; g < Groups; ++g)
             loadRows(buffers + 4 * g, i, rows[g]);
-        for (int t = 0; t < 4; ++t)
+        for (unsigned t = 0; t < 4; ++t)
             for (size_t g = 0; g < Groups; ++g)
-                rows[g][t] = lanes[g].tick(rows[g][t]);
+                rows[g][t] = stepOf(lanes[g], rows[g][t], i + t);
         for (size_t g = 0; g < Groups; ++g)
             storeRows(buffers + 4 * g, i, rows[g]);
+    };
+    if (n >= 4)
+    {
+        fourFrames([](FusedLanes& l, f4 x, unsigned frame) noexcept { return l.step(x, frame); });
+        for (i = 4; i + 4 <= n; i += 4)
+            fourFrames([](FusedLanes& l, f4 x, unsigned) noexcept { return l.directStep(x); });
     }
     for (; i < n; ++i)
         for (size_t g = 0; g < Groups; ++g)
         {
             float* const* b = buffers + 4 * g;
-            const f4 y = lanes[g].tick(f4{b[0][i], b[1][i], b[2][i], b[3][i]});
+            const f4 y = lanes[g].step(f4{b[0][i], b[1][i], b[2][i], b[3][i]}, i);
             for (int k = 0; k < 4; ++k)
                 b[k][i] = y[k];
         }
