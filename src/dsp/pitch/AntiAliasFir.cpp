@@ -1,5 +1,6 @@
 #include "dsp/pitch/AntiAliasFir.h"
 
+#include "dsp/pitch/PitchFusedLoops.h"
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
@@ -73,8 +74,7 @@ void AntiAliasFir::filterChunk(const float* in, float* samples, int n, int step,
     if (delayOnly || step > 1)
         std::copy(x - kDelay, x - kDelay + n, samples);
     if (!delayOnly && step > 1)
-        vexa::vec::firLanesStrided(x, reversed.data(), kTaps, samples, static_cast<unsigned>(n),
-                                   static_cast<unsigned>(step), static_cast<unsigned>(phase));
+        stepped(x, samples, n, step, phase);
     else if (!delayOnly)
         filterAll(x, samples, n);
     std::copy(x + n - kHistory, x + n, line.data());
@@ -91,13 +91,10 @@ void AntiAliasFir::filterApart(const float* in, float* out, int n, int step, int
     if (!delayOnly)
     {
         std::copy(in, in + kHistory, x);
-        const auto stride = static_cast<unsigned>(step);
-        vexa::vec::firLanesStrided(x, reversed.data(), kTaps, out, kHistory, stride,
-                                   static_cast<unsigned>(phase));
+        stepped(x, out, kHistory, step, phase);
         const int past =
             phase + (kHistory - phase + step - 1) / step * step; // the first at kHistory or later
-        vexa::vec::firLanesStrided(in, reversed.data(), kTaps, out, static_cast<unsigned>(n), stride,
-                                   static_cast<unsigned>(past));
+        stepped(in, out, n, step, past);
     }
     std::copy(in + n - kHistory, in + n, line.data());
 }
@@ -106,10 +103,26 @@ void AntiAliasFir::filterApart(const float* in, float* out, int n, int step, int
 // as filterOne sums them.
 void AntiAliasFir::filterAll(const float* x, float* y, int n) const noexcept
 {
+    if (vexa::vec::fusedForms())
+    {
+        stepped(x, y, n, 1, 0);
+        return;
+    }
     const int whole = n - n % kLanes;
     vexa::vec::fir(x, taps.data(), kTaps, y, static_cast<unsigned>(whole));
     for (int j = whole; j < n; ++j)
         y[j] = filterOne(x + j);
+}
+
+// Outputs first, first + step, ... below n, each its taps in eight running sums.
+void AntiAliasFir::stepped(const float* x, float* y, int n, int step, int first) const noexcept
+{
+    const auto count = static_cast<unsigned>(n), stride = static_cast<unsigned>(step),
+               from = static_cast<unsigned>(first);
+    if (vexa::vec::fusedForms())
+        avx2::antiAliasTaps(x, reversed.data(), y, count, stride, from);
+    else
+        vexa::vec::firLanesStrided(x, reversed.data(), kTaps, y, count, stride, from);
 }
 
 // One output, its taps in eight running sums.

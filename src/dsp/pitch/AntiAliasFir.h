@@ -35,6 +35,7 @@ private:
     // For in and out apart, n of at least kTaps - 1, and stepped or no filtering.
     void filterApart(const float* in, float* out, int n, int step, int phase) noexcept;
     void filterAll(const float* x, float* y, int n) const noexcept;
+    void stepped(const float* x, float* y, int n, int step, int first) const noexcept;
     float filterOne(const float* newest) const noexcept;
 
     std::array<double, kTaps> window{};

@@ -2,6 +2,8 @@
 
 #include "dsp/FxFormat.h"
 #include "dsp/pitch/SoundTouchShifter.h"
+#include "fx/modulation/VoiceLowPasses.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,7 +231,10 @@ void fxPOG2PolyOctaver::lowPassVoices(int n) noexcept
                                           &voiceLowPass[3]};
     float* const buffers[kVoices] = {voiceOut[0].data(), voiceOut[1].data(), voiceOut[2].data(),
                                      voiceOut[3].data()};
-    FiltBiQuad::processFour(filters, buffers, static_cast<unsigned>(n));
+    if (vexa::vec::fusedForms())
+        avx2::voiceLowPasses(filters, buffers, 1, static_cast<unsigned>(n));
+    else
+        FiltBiQuad::processFour(filters, buffers, static_cast<unsigned>(n));
 }
 
 // The two channels' voice low-passes, eight recursions, run in one pass.
@@ -241,7 +246,10 @@ void fxPOG2PolyOctaver::lowPassVoices(fxPOG2PolyOctaver& twin, int n) noexcept
     float* const buffers[2 * kVoices] = {
         voiceOut[0].data(),      voiceOut[1].data(),      voiceOut[2].data(),      voiceOut[3].data(),
         twin.voiceOut[0].data(), twin.voiceOut[1].data(), twin.voiceOut[2].data(), twin.voiceOut[3].data()};
-    FiltBiQuad::processEight(filters, buffers, static_cast<unsigned>(n));
+    if (vexa::vec::fusedForms())
+        avx2::voiceLowPasses(filters, buffers, 2, static_cast<unsigned>(n));
+    else
+        FiltBiQuad::processEight(filters, buffers, static_cast<unsigned>(n));
 }
 
 void fxPOG2PolyOctaver::front(const float* x, int n) noexcept

@@ -1,0 +1,72 @@
+#include "dsp/pitch/PitchFusedLoops.h"
+#include "dsp/pitch/AntiAliasFir.h"
+#include "platform/VectorKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace
+{
+// A second of noise with a sine on top, at 44.1 kHz.
+std::vector<float> noiseAndSine(size_t n)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> x(n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] =
+            noise(random) + 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 220.0 * i / 44100.0));
+    return x;
+}
+
+// The low-pass's taps for a cutoff, oldest sample first, read back through its impulse response.
+std::vector<float> reversedTaps(double cutoff)
+{
+    AntiAliasFir fir;
+    fir.setCutoff(cutoff);
+    std::vector<float> impulse(AntiAliasFir::kTaps + 8, 0.0f);
+    impulse[0] = 1.0f;
+    fir.process(impulse.data(), static_cast<int>(impulse.size()));
+    return {impulse.rbegin() + 8, impulse.rend()};
+}
+} // namespace
+
+// The fused taps against the baseline kernel on the same input: every step the shifters take,
+// every start, lengths that leave outputs over after the groups of eight.
+TEST(PitchFusedLoops, AntiAliasTapsAgreeWithTheBaselineWithinRounding)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no AVX2 with FMA here";
+    const std::vector<float> x = noiseAndSine(44100 + AntiAliasFir::kTaps);
+    const float* in = x.data() + AntiAliasFir::kTaps - 1;
+    const auto n = static_cast<unsigned>(x.size()) - AntiAliasFir::kTaps + 1;
+    float worst = 0.0f;
+    for (double cutoff : {0.25, 0.125, 0.37})
+    {
+        const std::vector<float> r = reversedTaps(cutoff);
+        for (unsigned step : {1u, 2u, 3u, 4u})
+            for (unsigned first = 0; first < step; ++first)
+                for (unsigned length : {n, 7u, 61u, 200u})
+                {
+                    std::vector<float> fused(n, 0.0f), plain(n, 0.0f);
+                    avx2::antiAliasTaps(in, r.data(), fused.data(), length, step, first);
+                    vexa::vec::firLanesStrided(in, r.data(), AntiAliasFir::kTaps, plain.data(), length, step,
+                                               first);
+                    for (unsigned j = 0; j < n; ++j)
+                    {
+                        const bool written = j < length && j >= first && (j - first) % step == 0;
+                        if (!written)
+                        {
+                            ASSERT_EQ(fused[j], 0.0f) << j;
+                        }
+                        worst = std::max(worst, std::fabs(fused[j] - plain[j]));
+                    }
+                }
+    }
+    EXPECT_LE(worst, 1e-6f);
+}
