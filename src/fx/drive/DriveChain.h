@@ -25,34 +25,37 @@ public:
     // Filters and FIR tables for LibCommon::sampleRate; clears the FIR histories.
     void prepare();
 
-    // in -> out: the stages given, then the input high-pass.
-    template <class... S> void front(const float* in, float* out, unsigned n, S&... stages) noexcept
+    // in -> out: the stages given, then the input high-pass. Form as for DriveStages::run.
+    template <class Form = DriveStages::PlainTicks, class... S>
+    void front(const float* in, float* out, unsigned n, S&... stages) noexcept
     {
-        DriveStages::run(in, out, n, stages..., highPass);
+        DriveStages::run<Form>(in, out, n, stages..., highPass);
     }
     // In place: the oversampled curve, the DC blocker, the low-pass, then the stages given.
-    template <class... S> void back(float* x, unsigned n, S&... stages) noexcept
+    template <class Form = DriveStages::PlainTicks, class... S>
+    void back(float* x, unsigned n, S&... stages) noexcept
     {
         shapeOversampled(x, n);
-        DriveStages::run(x, x, n, dcBlock, lowPass, stages...);
+        DriveStages::run<Form>(x, x, n, dcBlock, lowPass, stages...);
     }
-    // front() of this chain and of `twin` (another channel's), their recursions in one loop.
-    template <class... S, class... T>
+    // front() of this chain and of `twin` (another channel's), their recursions in one loop;
+    // Form as for DriveStages::runTwin.
+    template <class Form = DriveStages::PlainTicks, class... S, class... T>
     void frontTwin(DriveChain& twin, const float* in, float* out, const float* twinIn, float* twinOut,
                    unsigned n, std::tuple<S&...> stages, std::tuple<T&...> twinStages) noexcept
     {
-        DriveStages::runTwin(in, out, std::tuple_cat(stages, std::tie(highPass)), twinIn, twinOut,
-                             std::tuple_cat(twinStages, std::tie(twin.highPass)), n);
+        DriveStages::runTwin<Form>(in, out, std::tuple_cat(stages, std::tie(highPass)), twinIn, twinOut,
+                                   std::tuple_cat(twinStages, std::tie(twin.highPass)), n);
     }
     // back() of this chain on x and of `twin` on y, their recursions in one loop.
-    template <class... S, class... T>
+    template <class Form = DriveStages::PlainTicks, class... S, class... T>
     void backTwin(DriveChain& twin, float* x, float* y, unsigned n, std::tuple<S&...> stages,
                   std::tuple<T&...> twinStages) noexcept
     {
         shapeOversampled(x, n);
         twin.shapeOversampled(y, n);
-        DriveStages::runTwin(x, x, std::tuple_cat(std::tie(dcBlock, lowPass), stages), y, y,
-                             std::tuple_cat(std::tie(twin.dcBlock, twin.lowPass), twinStages), n);
+        DriveStages::runTwin<Form>(x, x, std::tuple_cat(std::tie(dcBlock, lowPass), stages), y, y,
+                                   std::tuple_cat(std::tie(twin.dcBlock, twin.lowPass), twinStages), n);
     }
 
     const OversampledShaper& shaper() const noexcept { return oversampler; }

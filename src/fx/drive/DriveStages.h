@@ -114,9 +114,17 @@ struct Bands
 // FiltBiQuad::vDSP_process (direct form I of vDSP_deq22).
 using Biquad = BiquadStep;
 
+// How run() and the lane loops step their stages: each stage's own tick(). A unit built for AVX2
+// with FMA may pass another form (avx2::FusedTicks) that fuses the recursions' feedback terms.
+struct PlainTicks
+{
+    template <class Stage, class V> static V tick(Stage& stage, V v) noexcept { return stage.tick(v); }
+};
+
 // out[i] = the stages applied in order to in[i]; out may equal in. The stages run on local
-// copies (kept in registers) and are written back at the end.
-template <class... S> void run(const float* in, float* out, unsigned n, S&... stages) noexcept
+// copies (kept in registers) and are written back at the end. Form: how the stages step.
+template <class Form = PlainTicks, class... S>
+void run(const float* in, float* out, unsigned n, S&... stages) noexcept
 {
     std::tuple<S...> local(stages...);
     std::apply(
@@ -125,7 +133,7 @@ template <class... S> void run(const float* in, float* out, unsigned n, S&... st
             for (unsigned i = 0; i < n; ++i)
             {
                 float v = in[i];
-                ((v = s.tick(v)), ...);
+                ((v = Form::tick(s, v)), ...);
                 out[i] = v;
             }
         },
@@ -134,9 +142,10 @@ template <class... S> void run(const float* in, float* out, unsigned n, S&... st
 }
 
 // run() with the stages held in a tuple of references.
-template <class... S> void runChain(const float* in, float* out, unsigned n, std::tuple<S&...> chain) noexcept
+template <class Form = PlainTicks, class... S>
+void runChain(const float* in, float* out, unsigned n, std::tuple<S&...> chain) noexcept
 {
-    std::apply([in, out, n](S&... s) noexcept { run(in, out, n, s...); }, chain);
+    std::apply([in, out, n](S&... s) noexcept { run<Form>(in, out, n, s...); }, chain);
 }
 
 } // namespace DriveStages

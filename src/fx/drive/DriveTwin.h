@@ -283,7 +283,7 @@ template <class... S> constexpr bool kAnyInLanes = (TwinLanes<std::remove_cv_t<S
 namespace detail
 {
 // The loop of runTwin on local copies of both chains, so that their states stay in registers.
-template <class... S, std::size_t... I>
+template <class Form, class... S, std::size_t... I>
 void twinLoop(const float* inA, float* outA, std::tuple<S...>& a, const float* inB, float* outB,
               std::tuple<S...>& b, unsigned n, std::index_sequence<I...>) noexcept
 {
@@ -293,7 +293,7 @@ void twinLoop(const float* inA, float* outA, std::tuple<S...>& a, const float* i
     {
         float va = inA[i];
         float vb = inB[i];
-        ((va = std::get<I>(la).tick(va), vb = std::get<I>(lb).tick(vb)), ...);
+        ((va = Form::tick(std::get<I>(la), va), vb = Form::tick(std::get<I>(lb), vb)), ...);
         outA[i] = va;
         outB[i] = vb;
     }
@@ -346,7 +346,7 @@ template <class... S> struct LanePlan
 // Both chains in the lanes of one vector. With K pairs of sections skewed in lanes, each pair
 // puts the stages after it a sample behind: step t reads frame t and writes frame t - K, the
 // first and last K steps running only the stages that have a frame.
-template <class... S, std::size_t... U>
+template <class Form, class... S, std::size_t... U>
 void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* inB, float* outB,
               std::tuple<S&...> b, unsigned n, std::index_sequence<U...>) noexcept
 {
@@ -365,7 +365,7 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
     std::tuple<typename Plan::template Unit<U>...> units(make(std::integral_constant<std::size_t, U>{})...);
     const auto tick = [&units](Lanes v) noexcept
     {
-        ((v = std::get<U>(units).tick(v)), ...);
+        ((v = Form::tick(std::get<U>(units), v)), ...);
         return v;
     };
     // A step at the edges: each unit runs the parts that have a frame.
@@ -389,7 +389,7 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
                     v = unit.tickSecond(v);
             }
             else if (first)
-                v = unit.tick(v);
+                v = Form::tick(unit, v);
         };
         (part(std::get<U>(units), std::integral_constant<std::size_t, U>{}), ...);
         if (t >= K && t - K < frames)
@@ -441,26 +441,27 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
 // Two channels' chains, each with its own stages and buffers: where both chains have the same
 // stages, together (in lanes where any stage has a lane form, else in one loop); else one after
 // the other. Each channel's output
-// is what run() gives it; neither output may alias the other channel's buffers.
-template <class... S, class... T>
+// is what run() gives it; neither output may alias the other channel's buffers. Form: how the
+// lane units step (PlainTicks gives run()'s bits).
+template <class Form = PlainTicks, class... S, class... T>
 void runTwin(const float* inA, float* outA, std::tuple<S&...> a, const float* inB, float* outB,
              std::tuple<T&...> b, unsigned n) noexcept
 {
     if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>> && kAnyInLanes<S...>)
-        detail::laneLoop(inA, outA, a, inB, outB, b, n,
-                         std::make_index_sequence<detail::LanePlan<S...>::kTable.units>{});
+        detail::laneLoop<Form>(inA, outA, a, inB, outB, b, n,
+                               std::make_index_sequence<detail::LanePlan<S...>::kTable.units>{});
     else if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
     {
         std::tuple<S...> localA(a);
         std::tuple<S...> localB(b);
-        detail::twinLoop(inA, outA, localA, inB, outB, localB, n, std::index_sequence_for<S...>{});
+        detail::twinLoop<Form>(inA, outA, localA, inB, outB, localB, n, std::index_sequence_for<S...>{});
         a = localA;
         b = localB;
     }
     else
     {
-        runChain(inA, outA, n, a);
-        runChain(inB, outB, n, b);
+        runChain<Form>(inA, outA, n, a);
+        runChain<Form>(inB, outB, n, b);
     }
 }
 } // namespace DriveStages

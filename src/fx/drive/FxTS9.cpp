@@ -1,6 +1,7 @@
 #include "fx/drive/FxTS9.h"
 
 #include "fx/drive/DriveKnobTables.h"
+#include "platform/VectorKernels.h"
 
 namespace
 {
@@ -40,18 +41,23 @@ void FxTS9::applyParameter(int index, float value)
 
 void FxTS9::render(const float* in, float* out, unsigned n) noexcept
 {
-    DriveStages::Admit admit;
-    m_chain.front(in, out, n, admit, m_drive);
-    m_chain.back(out, n, m_tone.beginBlock(), m_level);
+    renderForm(true, in, out, n);
+}
+
+void FxTS9::renderForm(bool fused, const float* in, float* out, unsigned n) noexcept
+{
+    if (fused && vexa::vec::fusedForms())
+        renderFused(in, out, n);
+    else
+        block<DriveStages::PlainTicks>(in, out, n);
 }
 
 void FxTS9::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
                        unsigned n) noexcept
 {
     auto& twin = static_cast<FxTS9&>(twinFx);
-    DriveStages::Admit admit;
-    m_chain.frontTwin(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
-                      std::tie(admit, twin.m_drive));
-    m_chain.backTwin(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock(), m_level),
-                     std::tie(twin.m_tone.beginBlock(), twin.m_level));
+    if (vexa::vec::fusedForms())
+        renderTwinFused(twin, in, out, twinIn, twinOut, n);
+    else
+        twinBlock<DriveStages::PlainTicks>(twin, in, out, twinIn, twinOut, n);
 }

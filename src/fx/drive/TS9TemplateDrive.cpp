@@ -1,6 +1,7 @@
 #include "fx/drive/TS9TemplateDrive.h"
 
 #include "fx/drive/DriveKnobTables.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 
@@ -44,55 +45,25 @@ void TS9TemplateDrive::applyParameter(int index, float value)
 
 void TS9TemplateDrive::render(const float* in, float* out, unsigned n) noexcept
 {
-    for (unsigned done = 0; done < n; done += kDryCapacity)
-        renderPiece(in + done, out + done, std::min(kDryCapacity, n - done));
+    renderForm(true, in, out, n);
 }
 
-void TS9TemplateDrive::renderPiece(const float* in, float* out, unsigned n) noexcept
+void TS9TemplateDrive::renderForm(bool fused, const float* in, float* out, unsigned n) noexcept
 {
-    DriveStages::Admit admit;
-    if (!m_bMixes)
-    {
-        m_chain.front(in, out, n, admit, m_drive);
-        m_chain.back(out, n, m_tone.beginBlock(), m_level);
-        return;
-    }
-    // The dry term is the unprocessed input, also when the host processes in place.
-    const float* dry = dryOf(in, out, n);
-    m_chain.front(in, out, n, admit, m_drive);
-    m_chain.back(out, n, m_tone.beginBlock());
-    mix(dry, out, n);
+    if (fused && vexa::vec::fusedForms())
+        renderFused(in, out, n);
+    else
+        renderIn<DriveStages::PlainTicks>(in, out, n);
 }
 
 void TS9TemplateDrive::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
                                   float* twinOut, unsigned n) noexcept
 {
     auto& twin = static_cast<TS9TemplateDrive&>(twinFx);
-    for (unsigned done = 0; done < n; done += kDryCapacity)
-        renderPieceTwin(twin, in + done, out + done, twinIn + done, twinOut + done,
-                        std::min(kDryCapacity, n - done));
-}
-
-void TS9TemplateDrive::renderPieceTwin(TS9TemplateDrive& twin, const float* in, float* out,
-                                       const float* twinIn, float* twinOut, unsigned n) noexcept
-{
-    DriveStages::Admit admit;
-    if (!m_bMixes)
-    {
-        m_chain.frontTwin(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
-                          std::tie(admit, twin.m_drive));
-        m_chain.backTwin(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock(), m_level),
-                         std::tie(twin.m_tone.beginBlock(), twin.m_level));
-        return;
-    }
-    const float* dry = dryOf(in, out, n);
-    const float* twinDry = twin.dryOf(twinIn, twinOut, n);
-    m_chain.frontTwin(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
-                      std::tie(admit, twin.m_drive));
-    m_chain.backTwin(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock()),
-                     std::tie(twin.m_tone.beginBlock()));
-    mix(dry, out, n);
-    twin.mix(twinDry, twinOut, n);
+    if (vexa::vec::fusedForms())
+        renderTwinFused(twin, in, out, twinIn, twinOut, n);
+    else
+        renderTwinIn<DriveStages::PlainTicks>(twin, in, out, twinIn, twinOut, n);
 }
 
 void TS9TemplateDrive::mix(const float* dry, float* out, unsigned n) const noexcept

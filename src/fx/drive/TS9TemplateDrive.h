@@ -6,6 +6,7 @@
 #include "fx/drive/ToneKnob.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 // The older form of the TS9 chain: smoothed drive taper (type 1), input high-pass, curve (input
@@ -35,6 +36,9 @@ public:
     const DriveChain& chain() const noexcept { return m_chain; }
     const ToneKnob& toneStage() const noexcept { return m_tone; }
     const DriveStages::Glide& driveTaper() const noexcept { return m_drive; }
+    // One block of channel 0: the form built for AVX2 with FMA where `fused` and the processor
+    // has it, else the plain one (render() gives the first).
+    void renderForm(bool fused, const float* in, float* out, unsigned n) noexcept;
 
 protected:
     // The model's constructor then calls start() with its defaults.
@@ -51,8 +55,61 @@ private:
     // In-place blocks keep their dry input here; longer ones run in pieces of this length.
     static constexpr unsigned kDryCapacity = 8192;
 
-    void renderPiece(const float* in, float* out, unsigned n) noexcept;
+    // One channel's piece; Form as for DriveStages::run.
+    template <class Form> void renderPiece(const float* in, float* out, unsigned n) noexcept
+    {
+        DriveStages::Admit admit;
+        if (!m_bMixes)
+        {
+            m_chain.front<Form>(in, out, n, admit, m_drive);
+            m_chain.back<Form>(out, n, m_tone.beginBlock(), m_level);
+            return;
+        }
+        // The dry term is the unprocessed input, also when the host processes in place.
+        const float* dry = dryOf(in, out, n);
+        m_chain.front<Form>(in, out, n, admit, m_drive);
+        m_chain.back<Form>(out, n, m_tone.beginBlock());
+        mix(dry, out, n);
+    }
+    template <class Form> void renderIn(const float* in, float* out, unsigned n) noexcept
+    {
+        for (unsigned done = 0; done < n; done += kDryCapacity)
+            renderPiece<Form>(in + done, out + done, std::min(kDryCapacity, n - done));
+    }
+    // Both channels' piece; Form as for DriveStages::runTwin.
+    template <class Form>
     void renderPieceTwin(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
+                         float* twinOut, unsigned n) noexcept
+    {
+        DriveStages::Admit admit;
+        if (!m_bMixes)
+        {
+            m_chain.frontTwin<Form>(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
+                                    std::tie(admit, twin.m_drive));
+            m_chain.backTwin<Form>(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock(), m_level),
+                                   std::tie(twin.m_tone.beginBlock(), twin.m_level));
+            return;
+        }
+        const float* dry = dryOf(in, out, n);
+        const float* twinDry = twin.dryOf(twinIn, twinOut, n);
+        m_chain.frontTwin<Form>(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
+                                std::tie(admit, twin.m_drive));
+        m_chain.backTwin<Form>(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock()),
+                               std::tie(twin.m_tone.beginBlock()));
+        mix(dry, out, n);
+        twin.mix(twinDry, twinOut, n);
+    }
+    template <class Form>
+    void renderTwinIn(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
+                      float* twinOut, unsigned n) noexcept
+    {
+        for (unsigned done = 0; done < n; done += kDryCapacity)
+            renderPieceTwin<Form>(twin, in + done, out + done, twinIn + done, twinOut + done,
+                                  std::min(kDryCapacity, n - done));
+    }
+    // renderIn and renderTwinIn built for AVX2 with FMA (TS9TemplateDriveAvx2.cpp).
+    void renderFused(const float* in, float* out, unsigned n) noexcept;
+    void renderTwinFused(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
                          float* twinOut, unsigned n) noexcept;
     // The dry input of a piece: `in`, or its copy when the host processes in place.
     const float* dryOf(const float* in, const float* out, unsigned n) noexcept

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "fx/drive/DriveTwin.h"
+
+#include <immintrin.h>
+
+// For units built for AVX2 with FMA (*Avx2.cpp) only. The stages' recursions with the feedback
+// term fused: one multiply-add per sample on the path from one output to the next, where the
+// plain forms wait on a multiply and then an add. Within rounding of PlainTicks; a stage's lane
+// form and its scalar form fuse the same operations, so a channel gets the same bits either way.
+namespace DriveStages::avx2
+{
+inline Lanes fused(Lanes a, Lanes b, Lanes c) noexcept
+{
+    return _mm_fmadd_ps(a, b, c);
+}
+inline float fused(float a, float b, float c) noexcept
+{
+    return __builtin_fmaf(a, b, c);
+}
+inline Lanes fusedNegated(Lanes a, Lanes b, Lanes c) noexcept
+{
+    return _mm_fnmadd_ps(a, b, c);
+}
+inline float fusedNegated(float a, float b, float c) noexcept
+{
+    return __builtin_fmaf(-a, b, c);
+}
+
+struct FusedTicks
+{
+    // c (x - x1 + y) as c y + c (x - x1).
+    template <class V, class S> static V highPass(S& s, V x) noexcept
+    {
+        s.y = fused(s.c, s.y, s.c * (x - s.x1));
+        s.x1 = x;
+        return s.y;
+    }
+    template <class V, class S> static V dcBlock(S& s, V x) noexcept
+    {
+        s.y = fused(s.R, s.y, x - s.x1);
+        s.x1 = x;
+        return s.y;
+    }
+    template <class V, class S> static V lowPass(S& s, V x) noexcept
+    {
+        s.y = fusedNegated(s.a1, s.y, s.b0 * x);
+        return s.y;
+    }
+    template <class V, class S> static V glide(S& s, V x) noexcept
+    {
+        s.gain = fused(s.gain, splat<V>(0.998f), s.step);
+        return s.gain * x;
+    }
+    template <class V, class S> static V bands(S& s, V x) noexcept
+    {
+        const V l = lowPass(s.low, x);
+        const V h = lowPass(s.high, x);
+        return fused(x - h, s.gain[2], fused(h - l, s.gain[1], l * s.gain[0]));
+    }
+
+    static float tick(HighPass& s, float x) noexcept { return highPass(s, x); }
+    static Lanes tick(TwinLanes<HighPass>& s, Lanes x) noexcept { return highPass(s, x); }
+    static float tick(DcBlock& s, float x) noexcept { return dcBlock(s, x); }
+    static Lanes tick(TwinLanes<DcBlock>& s, Lanes x) noexcept { return dcBlock(s, x); }
+    static float tick(LowPass& s, float x) noexcept { return lowPass(s, x); }
+    static Lanes tick(TwinLanes<LowPass>& s, Lanes x) noexcept { return lowPass(s, x); }
+    static float tick(Glide& s, float x) noexcept { return glide(s, x); }
+    static Lanes tick(TwinLanes<Glide>& s, Lanes x) noexcept { return glide(s, x); }
+    static float tick(Bands& s, float x) noexcept { return bands(s, x); }
+    static Lanes tick(TwinLanes<Bands>& s, Lanes x) noexcept { return bands(s, x); }
+    template <class Stage, class V> static V tick(Stage& stage, V v) noexcept { return stage.tick(v); }
+};
+} // namespace DriveStages::avx2

@@ -1,0 +1,84 @@
+// The TS9s' blocks built for AVX2 with FMA agree with the plain ones within rounding: noise and a
+// sine through two instances, one in each form, at two rates, several drives and block lengths.
+#include "dsp/LibCommon.h"
+#include "fx/drive/FxTS9.h"
+#include "fx/drive/fxDistortionTS9.h"
+#include "platform/VectorKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+std::vector<float> noiseAndSine(float rate)
+{
+    const auto frames = static_cast<size_t>(1.5f * rate);
+    std::vector<float> x(frames);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
+    for (size_t i = 0; i < frames; ++i)
+        x[i] = (i < frames / 2 ? noise(random) : 0.0f) +
+               0.5f * std::sin(2.0f * std::numbers::pi_v<float> * 220.0f * static_cast<float>(i) / rate);
+    return x;
+}
+
+template <class Fx> void expectFormsAgree(float drive)
+{
+    for (const float rate : {44100.0f, 96000.0f})
+        for (const unsigned block : {1u, 37u, 128u, 512u})
+        {
+            SCOPED_TRACE(testing::Message() << typeid(Fx).name() << " " << rate << " Hz, block " << block
+                                            << ", drive " << drive);
+            LibCommon::sampleRate = rate;
+            auto plain = std::make_unique<Fx>();
+            auto fused = std::make_unique<Fx>();
+            for (Fx* fx : {plain.get(), fused.get()})
+                fx->setParameter(0, drive);
+            const std::vector<float> x = noiseAndSine(rate);
+            std::vector<float> a(x.size()), b(x.size());
+            for (size_t done = 0; done < x.size(); done += block)
+            {
+                const auto n = static_cast<unsigned>(std::min<size_t>(block, x.size() - done));
+                plain->renderForm(false, x.data() + done, a.data() + done, n);
+                fused->renderForm(true, x.data() + done, b.data() + done, n);
+            }
+            float peak = 0.0f, worst = 0.0f;
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                peak = std::max(peak, std::abs(a[i]));
+                worst = std::max(worst, std::abs(a[i] - b[i]));
+            }
+            EXPECT_GT(peak, 0.01f);
+            // The curve's slope near 0 is some 400 times its input gain: a rounding step before
+            // it comes out that much larger.
+            EXPECT_LE(worst, 5e-5f * peak);
+        }
+}
+
+class TS9Forms : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!vexa::vec::fusedForms())
+            GTEST_SKIP() << "no AVX2 with FMA here";
+    }
+    void TearDown() override { LibCommon::sampleRate = 44100.0f; }
+};
+
+TEST_F(TS9Forms, FusedAgreesWithPlainWithinRounding)
+{
+    for (const float drive : {0.0f, 0.6f, 1.0f})
+    {
+        expectFormsAgree<FxTS9>(drive);
+        expectFormsAgree<fxDistortionTS9>(drive);
+    }
+}
+} // namespace
