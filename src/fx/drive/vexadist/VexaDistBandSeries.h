@@ -17,14 +17,17 @@ namespace VexaDistBandSeries
 {
 constexpr int kMaxBands = 8;
 
+// The recursions a series runs: Steps::Step for one band, Steps::Lanes for band k of two series.
+struct PlainSteps;
+
 // mix(i, x, y) for i in 0 .. n-1.
-template <class Mix>
+template <class Steps = PlainSteps, class Mix>
 void run(FiltBiQuad* const* bands, int count, const float* in, float* out, unsigned n,
          const Mix& mix) noexcept;
 
 // run() of two series, each with its own bands, buffers and mix; in the lanes of one vector
 // when as many bands, and some, run in both. Neither output may alias the other series' buffers.
-template <class MixA, class MixB>
+template <class Steps = PlainSteps, class MixA, class MixB>
 void runTwin(FiltBiQuad* const* bandsA, int countA, const float* inA, float* outA, const MixA& mixA,
              FiltBiQuad* const* bandsB, int countB, const float* inB, float* outB, const MixB& mixB,
              unsigned n) noexcept;
@@ -108,7 +111,7 @@ template <class F> void withCount(int k, F&& f) noexcept
     }
 }
 
-template <int K, class Mix>
+template <int K, class Step, class Mix>
 void runFixed(BiquadStep* steps, const float* in, float* out, unsigned n, const Mix& mix) noexcept
 {
     Step local[K > 0 ? static_cast<unsigned>(K) : 1u];
@@ -144,7 +147,7 @@ struct StepLanes : DriveStages::TwinLanes<BiquadStep>
 };
 
 // runFixed() of two series of K running bands each, in lanes.
-template <int K, class MixA, class MixB>
+template <int K, class StepLanes, class MixA, class MixB>
 void runFixedTwin(Series& a, const float* inA, float* outA, const MixA& mixA, Series& b, const float* inB,
                   float* outB, const MixB& mixB, unsigned n) noexcept
 {
@@ -166,18 +169,25 @@ void runFixedTwin(Series& a, const float* inA, float* outA, const MixA& mixA, Se
 }
 } // namespace detail
 
-template <class Mix>
+struct PlainSteps
+{
+    using Step = detail::Step;
+    using Lanes = detail::StepLanes;
+};
+
+template <class Steps, class Mix>
 void run(FiltBiQuad* const* bands, int count, const float* in, float* out, unsigned n,
          const Mix& mix) noexcept
 {
     if (n == 0)
         return;
     detail::Series s(bands, count, in, n);
-    detail::withCount(s.k, [&](auto K) noexcept { detail::runFixed<K()>(s.running, in, out, n, mix); });
+    detail::withCount(s.k, [&](auto K) noexcept
+                      { detail::runFixed<K(), typename Steps::Step>(s.running, in, out, n, mix); });
     s.keep(bands);
 }
 
-template <class MixA, class MixB>
+template <class Steps, class MixA, class MixB>
 void runTwin(FiltBiQuad* const* bandsA, int countA, const float* inA, float* outA, const MixA& mixA,
              FiltBiQuad* const* bandsB, int countB, const float* inB, float* outB, const MixB& mixB,
              unsigned n) noexcept
@@ -187,14 +197,15 @@ void runTwin(FiltBiQuad* const* bandsA, int countA, const float* inA, float* out
     detail::Series a(bandsA, countA, inA, n);
     detail::Series b(bandsB, countB, inB, n);
     if (a.k == b.k && a.k > 0) // with no band running, each channel's own loop vectorises
-        detail::withCount(a.k, [&](auto K) noexcept
-                          { detail::runFixedTwin<K()>(a, inA, outA, mixA, b, inB, outB, mixB, n); });
+        detail::withCount(
+            a.k, [&](auto K) noexcept
+            { detail::runFixedTwin<K(), typename Steps::Lanes>(a, inA, outA, mixA, b, inB, outB, mixB, n); });
     else
     {
-        detail::withCount(a.k,
-                          [&](auto K) noexcept { detail::runFixed<K()>(a.running, inA, outA, n, mixA); });
-        detail::withCount(b.k,
-                          [&](auto K) noexcept { detail::runFixed<K()>(b.running, inB, outB, n, mixB); });
+        detail::withCount(a.k, [&](auto K) noexcept
+                          { detail::runFixed<K(), typename Steps::Step>(a.running, inA, outA, n, mixA); });
+        detail::withCount(b.k, [&](auto K) noexcept
+                          { detail::runFixed<K(), typename Steps::Step>(b.running, inB, outB, n, mixB); });
     }
     a.keep(bandsA);
     b.keep(bandsB);

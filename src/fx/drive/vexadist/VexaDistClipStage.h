@@ -7,6 +7,7 @@
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/vexadist/VexaDistClipper.h"
 #include "fx/drive/vexadist/VexaDistFilterPair.h"
+#include "platform/VectorKernels.h"
 
 #include <span>
 #include <tuple>
@@ -26,6 +27,8 @@ public:
     float postGain() const noexcept { return m_postGain; }
     float smoothedBias() const noexcept { return m_biasSmoother.getState(); }
     float smoothedPreGain() const noexcept { return m_gainSmoother.getState(); }
+    // Off: the block path's forms even where the fused ones could run (to compare the two).
+    void allowFusedForms(bool allow) noexcept { m_fusedAllowed = allow; }
 
 protected:
     VexaDistClipStage(std::span<const FxParameterSpec> parameters, VexaDistClipper::Stage stage);
@@ -36,27 +39,31 @@ protected:
     void selectClipper(float code) noexcept;
     void setGainDb(float db) noexcept;
     void setBiasTarget(float b) noexcept { m_biasTarget = b; }
+    // Whether a block runs the forms built with fused multiply-adds (the *Avx2.cpp entries).
+    bool runsFused() const noexcept { return m_fusedAllowed && vexa::vec::fusedForms(); }
 
     // Once per block, before the stages run: the bias and pre-gain glide.
     void beginBlock() noexcept;
-    // In place: the oversampled clipper, DC blocker 2, the colour filter, then `after`.
-    template <class... S> void clipAndColour(float* x, unsigned n, S&... after) noexcept
+    // In place: the oversampled clipper, DC blocker 2, the colour filter (its recursion run as
+    // Colour, a BiquadStep), then `after`.
+    template <class Colour, class... S> void clipAndColour(float* x, unsigned n, S&... after) noexcept
     {
         shape(x, n);
-        withColourStages([&](auto tail) noexcept
-                         { DriveStages::runChain(x, x, n, std::tuple_cat(tail, std::tie(after...))); });
+        withColourStages<Colour>(
+            [&](auto tail) noexcept
+            { DriveStages::runChain(x, x, n, std::tuple_cat(tail, std::tie(after...))); });
     }
     // clipAndColour() of this stage on x and of `twin` on y, their recursions in one loop.
-    template <class... S, class... T>
+    template <class Colour, class... S, class... T>
     void clipAndColourTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n, std::tuple<S&...> after,
                            std::tuple<T&...> twinAfter) noexcept
     {
         shape(x, n);
         twin.shape(y, n);
-        withColourStages(
+        withColourStages<Colour>(
             [&](auto tail) noexcept
             {
-                twin.withColourStages(
+                twin.withColourStages<Colour>(
                     [&](auto twinTail) noexcept {
                         DriveStages::runTwin(x, x, std::tuple_cat(tail, after), y, y,
                                              std::tuple_cat(twinTail, twinAfter), n);
@@ -77,11 +84,11 @@ private:
     }
     // f(stages) with the stages after the clipper: DC blocker 2, then the colour filter if the
     // clipper has one (its history kept afterwards).
-    template <class F> void withColourStages(F&& f) noexcept
+    template <class Colour, class F> void withColourStages(F&& f) noexcept
     {
         if (FiltBiQuad* colour = m_clipper.colour())
         {
-            BiquadStep step = colour->blockStep();
+            Colour step{colour->blockStep()};
             f(std::tie(m_dc2, step));
             colour->keepBlockHistory(step);
         }
@@ -98,4 +105,5 @@ private:
     float m_biasTarget = 0.1f;
     float m_preGainTarget = 1.0f;
     float m_postGain = 1.0f;
+    bool m_fusedAllowed = true;
 };

@@ -1,10 +1,7 @@
 #include "fx/drive/vexadist/fxVexaDistPostDist.h"
 
-#include "fx/drive/vexadist/VexaDistBandSeries.h"
 #include "fx/drive/vexadist/VexaDistControls.h"
 #include "fx/drive/vexadist/VexaDistTables.h"
-
-#include <algorithm>
 
 namespace
 {
@@ -99,67 +96,20 @@ fxVexaDistPostDist::Tone fxVexaDistPostDist::beginTone() noexcept
     return {nullptr, m_tilt, 5};
 }
 
-void fxVexaDistPostDist::finish(const Tone& tone, const float* dry, float* wet, unsigned m) noexcept
-{
-    VexaDistBandSeries::run(tone.series, tone.count, wet, wet, m, DryMix{dry, m_mix, m_level});
-}
-
-void fxVexaDistPostDist::finishTwin(fxVexaDistPostDist& twin, const Tone& tone, const Tone& twinTone,
-                                    const float* dry, float* wet, const float* twinDry, float* twinWet,
-                                    unsigned m) noexcept
-{
-    VexaDistBandSeries::runTwin(tone.series, tone.count, wet, wet, DryMix{dry, m_mix, m_level},
-                                twinTone.series, twinTone.count, twinWet, twinWet,
-                                DryMix{twinDry, twin.m_mix, twin.m_level}, m);
-}
-
 void fxVexaDistPostDist::render(const float* in, float* out, unsigned n) noexcept
 {
-    beginBlock();
-    const Tone tone = beginTone();
-    for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
-    {
-        const unsigned m = std::min(OversampledShaper::kPiece, n - done);
-        float dry[OversampledShaper::kPiece];
-        std::copy(in + done, in + done + m, dry);
-        float* wet = out + done;
-        withInputStages([&](auto stages) noexcept { DriveStages::runChain(dry, wet, m, stages); });
-        withToneStage(tone, [&](auto after) noexcept
-                      { std::apply([&](auto&... s) noexcept { clipAndColour(wet, m, s...); }, after); });
-        finish(tone, dry, wet, m);
-    }
+    if (runsFused())
+        renderFused(in, out, n);
+    else
+        renderWith<BiquadStep, VexaDistBandSeries::PlainSteps>(in, out, n);
 }
 
 void fxVexaDistPostDist::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
                                     float* twinOut, unsigned n) noexcept
 {
     auto& twin = static_cast<fxVexaDistPostDist&>(twinFx);
-    beginBlock();
-    const Tone tone = beginTone();
-    twin.beginBlock();
-    const Tone twinTone = twin.beginTone();
-    for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
-    {
-        const unsigned m = std::min(OversampledShaper::kPiece, n - done);
-        float dry[OversampledShaper::kPiece];
-        float twinDry[OversampledShaper::kPiece];
-        std::copy(in + done, in + done + m, dry);
-        std::copy(twinIn + done, twinIn + done + m, twinDry);
-        float* wet = out + done;
-        float* twinWet = twinOut + done;
-        withInputStages(
-            [&](auto stages) noexcept
-            {
-                twin.withInputStages(
-                    [&](auto twinStages) noexcept
-                    { DriveStages::runTwin(dry, wet, stages, twinDry, twinWet, twinStages, m); });
-            });
-        withToneStage(tone,
-                      [&](auto after) noexcept
-                      {
-                          withToneStage(twinTone, [&](auto twinAfter) noexcept
-                                        { clipAndColourTwin(twin, wet, twinWet, m, after, twinAfter); });
-                      });
-        finishTwin(twin, tone, twinTone, dry, wet, twinDry, twinWet, m);
-    }
+    if (runsFused())
+        renderTwinFused(twin, in, out, twinIn, twinOut, n);
+    else
+        renderTwinWith<BiquadStep, VexaDistBandSeries::PlainSteps>(twin, in, out, twinIn, twinOut, n);
 }

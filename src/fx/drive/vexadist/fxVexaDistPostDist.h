@@ -2,7 +2,10 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/ToneKnob.h"
+#include "fx/drive/vexadist/VexaDistBandSeries.h"
 #include "fx/drive/vexadist/VexaDistClipStage.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -77,10 +80,77 @@ private:
         }
     };
     // The equaliser series on wet, then level and mix against dry.
-    void finish(const Tone& tone, const float* dry, float* wet, unsigned m) noexcept;
+    template <class Steps> void finish(const Tone& tone, const float* dry, float* wet, unsigned m) noexcept
+    {
+        VexaDistBandSeries::run<Steps>(tone.series, tone.count, wet, wet, m, DryMix{dry, m_mix, m_level});
+    }
     // finish() of this stage and of `twin`, the two series in one pass.
+    template <class Steps>
     void finishTwin(fxVexaDistPostDist& twin, const Tone& tone, const Tone& twinTone, const float* dry,
-                    float* wet, const float* twinDry, float* twinWet, unsigned m) noexcept;
+                    float* wet, const float* twinDry, float* twinWet, unsigned m) noexcept
+    {
+        VexaDistBandSeries::runTwin<Steps>(tone.series, tone.count, wet, wet, DryMix{dry, m_mix, m_level},
+                                           twinTone.series, twinTone.count, twinWet, twinWet,
+                                           DryMix{twinDry, twin.m_mix, twin.m_level}, m);
+    }
+
+    // The block with the colour filter's recursion run as Colour and the equaliser series' as
+    // Steps (VexaDistBandSeries): render() and renderTwin() run
+    // the block path's form or, where fused forms run, the entries of fxVexaDistPostDistAvx2.cpp.
+    template <class Colour, class Steps> void renderWith(const float* in, float* out, unsigned n) noexcept
+    {
+        beginBlock();
+        const Tone tone = beginTone();
+        for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
+        {
+            const unsigned m = std::min(OversampledShaper::kPiece, n - done);
+            float dry[OversampledShaper::kPiece];
+            std::copy(in + done, in + done + m, dry);
+            float* wet = out + done;
+            withInputStages([&](auto stages) noexcept { DriveStages::runChain(dry, wet, m, stages); });
+            withToneStage(
+                tone, [&](auto after) noexcept
+                { std::apply([&](auto&... s) noexcept { clipAndColour<Colour>(wet, m, s...); }, after); });
+            finish<Steps>(tone, dry, wet, m);
+        }
+    }
+    template <class Colour, class Steps>
+    void renderTwinWith(fxVexaDistPostDist& twin, const float* in, float* out, const float* twinIn,
+                        float* twinOut, unsigned n) noexcept
+    {
+        beginBlock();
+        const Tone tone = beginTone();
+        twin.beginBlock();
+        const Tone twinTone = twin.beginTone();
+        for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
+        {
+            const unsigned m = std::min(OversampledShaper::kPiece, n - done);
+            float dry[OversampledShaper::kPiece];
+            float twinDry[OversampledShaper::kPiece];
+            std::copy(in + done, in + done + m, dry);
+            std::copy(twinIn + done, twinIn + done + m, twinDry);
+            float* wet = out + done;
+            float* twinWet = twinOut + done;
+            withInputStages(
+                [&](auto stages) noexcept
+                {
+                    twin.withInputStages(
+                        [&](auto twinStages) noexcept
+                        { DriveStages::runTwin(dry, wet, stages, twinDry, twinWet, twinStages, m); });
+                });
+            withToneStage(tone,
+                          [&](auto after) noexcept
+                          {
+                              withToneStage(
+                                  twinTone, [&](auto twinAfter) noexcept
+                                  { clipAndColourTwin<Colour>(twin, wet, twinWet, m, after, twinAfter); });
+                          });
+            finishTwin<Steps>(twin, tone, twinTone, dry, wet, twinDry, twinWet, m);
+        }
+    }
+    void renderFused(const float* in, float* out, unsigned n) noexcept;
+    void renderTwinFused(fxVexaDistPostDist& twin, const float* in, float* out, const float* twinIn,
+                         float* twinOut, unsigned n) noexcept;
 
     FiltBiQuad* m_tilt[5] = {&m_tiltLow, &m_tiltHigh, &m_bands[0], &m_bands[1], &m_bands[2]};
     ToneKnob m_tone;

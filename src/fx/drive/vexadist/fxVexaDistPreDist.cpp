@@ -91,29 +91,18 @@ std::wstring fxVexaDistPreDist::getParameterText(int index)
 
 void fxVexaDistPreDist::render(const float* in, float* out, unsigned n) noexcept
 {
-    beginBlock();
-    withDriveStages([&](auto stages) noexcept { DriveStages::runChain(in, out, n, stages); });
-    m_output.withEnabled([&](auto&... filters) noexcept { clipAndColour(out, n, filters...); });
+    if (runsFused())
+        renderFused(in, out, n);
+    else
+        renderWith<BiquadStep>(in, out, n);
 }
 
 void fxVexaDistPreDist::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
                                    float* twinOut, unsigned n) noexcept
 {
     auto& twin = static_cast<fxVexaDistPreDist&>(twinFx);
-    beginBlock();
-    twin.beginBlock();
-    withDriveStages(
-        [&](auto stages) noexcept
-        {
-            twin.withDriveStages([&](auto twinStages) noexcept
-                                 { DriveStages::runTwin(in, out, stages, twinIn, twinOut, twinStages, n); });
-        });
-    m_output.withEnabled(
-        [&](auto&... filters) noexcept
-        {
-            twin.m_output.withEnabled(
-                [&](auto&... twinFilters) noexcept {
-                    clipAndColourTwin(twin, out, twinOut, n, std::tie(filters...), std::tie(twinFilters...));
-                });
-        });
+    if (runsFused())
+        renderTwinFused(twin, in, out, twinIn, twinOut, n);
+    else
+        renderTwinWith<BiquadStep>(twin, in, out, twinIn, twinOut, n);
 }

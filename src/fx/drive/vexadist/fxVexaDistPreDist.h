@@ -34,6 +34,41 @@ protected:
                     unsigned n) noexcept override;
 
 private:
+    // The block with the colour filter's recursion run as Colour: render() and renderTwin() run
+    // the block path's form or, where fused forms run, the entries of fxVexaDistPreDistAvx2.cpp.
+    template <class Colour> void renderWith(const float* in, float* out, unsigned n) noexcept
+    {
+        beginBlock();
+        withDriveStages([&](auto stages) noexcept { DriveStages::runChain(in, out, n, stages); });
+        m_output.withEnabled([&](auto&... filters) noexcept { clipAndColour<Colour>(out, n, filters...); });
+    }
+    template <class Colour>
+    void renderTwinWith(fxVexaDistPreDist& twin, const float* in, float* out, const float* twinIn,
+                        float* twinOut, unsigned n) noexcept
+    {
+        beginBlock();
+        twin.beginBlock();
+        withDriveStages(
+            [&](auto stages) noexcept
+            {
+                twin.withDriveStages(
+                    [&](auto twinStages) noexcept
+                    { DriveStages::runTwin(in, out, stages, twinIn, twinOut, twinStages, n); });
+            });
+        m_output.withEnabled(
+            [&](auto&... filters) noexcept
+            {
+                twin.m_output.withEnabled(
+                    [&](auto&... twinFilters) noexcept {
+                        clipAndColourTwin<Colour>(twin, out, twinOut, n, std::tie(filters...),
+                                                  std::tie(twinFilters...));
+                    });
+            });
+    }
+    void renderFused(const float* in, float* out, unsigned n) noexcept;
+    void renderTwinFused(fxVexaDistPreDist& twin, const float* in, float* out, const float* twinIn,
+                         float* twinOut, unsigned n) noexcept;
+
     // f(stages) with the stages before the clipper: the input guard, the input filters that
     // are on, the drive of the character in force, DC blocker 1.
     template <class F> void withDriveStages(F&& f) noexcept

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "dsp/FiltBiQuad.h"
+#include "fx/drive/DriveTwin.h"
+#include "fx/drive/vexadist/VexaDistBandSeries.h"
+
+#include <immintrin.h>
+
+#include <cmath>
+
+// Recursions for the wide units only (*Avx2.cpp, built for AVX2 with FMA, contraction off): the
+// multiply-adds fused where written, the feedback term last, so that a sample waits one fused
+// multiply-add on the sample before instead of a multiply and two adds. Written out rather than
+// contracted, a lane gets the bits of the scalar form, so two channels in lanes still give each
+// channel's lone output. They agree with the block path's forms within rounding.
+namespace avx2
+{
+inline DriveStages::Lanes fma(DriveStages::Lanes a, DriveStages::Lanes b, DriveStages::Lanes c) noexcept
+{
+    return _mm_fmadd_ps(a, b, c);
+}
+// c - a b, rounded once.
+inline DriveStages::Lanes fms(DriveStages::Lanes a, DriveStages::Lanes b, DriveStages::Lanes c) noexcept
+{
+    return _mm_fnmadd_ps(a, b, c);
+}
+inline float fma(float a, float b, float c) noexcept
+{
+    return std::fma(a, b, c);
+}
+inline float fms(float a, float b, float c) noexcept
+{
+    return std::fma(-a, b, c);
+}
+
+// BiquadStep's sum, the a1 y1 term last.
+template <class T> T colourTick(T b0, T b1, T b2, T a1, T a2, T x0, T x1, T x2, T y1, T y2) noexcept
+{
+    const T ahead = fms(a2, y2, fma(b2, x2, fma(b1, x1, b0 * x0)));
+    return fms(a1, y1, ahead);
+}
+// The equaliser series' sum: the input term, then the a1 y1 term last.
+template <class T> T seriesTick(T b0, T b1, T b2, T a1, T a2, T x0, T x1, T x2, T y1, T y2) noexcept
+{
+    const T ahead = fma(b0, x0, fms(a2, y2, fma(b2, x2, b1 * x1)));
+    return fms(a1, y1, ahead);
+}
+
+struct ColourStep : BiquadStep
+{
+    float tick(float x0) noexcept
+    {
+        const float y0 = colourTick(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2);
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+        return y0;
+    }
+};
+
+struct SeriesStep
+{
+    BiquadStep s;
+    float tick(float x0) noexcept
+    {
+        const float y0 = seriesTick(s.b0, s.b1, s.b2, s.a1, s.a2, x0, s.x1, s.x2, s.y1, s.y2);
+        s.x2 = s.x1;
+        s.x1 = x0;
+        s.y2 = s.y1;
+        s.y1 = y0;
+        return y0;
+    }
+};
+
+struct SeriesStepLanes : VexaDistBandSeries::detail::StepLanes
+{
+    using StepLanes::StepLanes;
+    DriveStages::Lanes tick(DriveStages::Lanes x0) noexcept
+    {
+        return shift(x0, seriesTick(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2));
+    }
+};
+
+struct SeriesSteps
+{
+    using Step = SeriesStep;
+    using Lanes = SeriesStepLanes;
+};
+} // namespace avx2
+
+namespace DriveStages
+{
+template <> struct TwinLanes<avx2::ColourStep> : DirectFormLanes<avx2::ColourStep>
+{
+    using DirectFormLanes::DirectFormLanes;
+    Lanes tick(Lanes x0) noexcept
+    {
+        return shift(x0, avx2::colourTick(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2));
+    }
+};
+} // namespace DriveStages

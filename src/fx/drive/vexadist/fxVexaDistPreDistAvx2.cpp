@@ -1,0 +1,14 @@
+#include "fx/drive/vexadist/VexaDistFusedSteps.h"
+#include "fx/drive/vexadist/fxVexaDistPreDist.h"
+
+__attribute__((flatten)) void fxVexaDistPreDist::renderFused(const float* in, float* out, unsigned n) noexcept
+{
+    renderWith<avx2::ColourStep>(in, out, n);
+}
+
+__attribute__((flatten)) void fxVexaDistPreDist::renderTwinFused(fxVexaDistPreDist& twin, const float* in,
+                                                                 float* out, const float* twinIn,
+                                                                 float* twinOut, unsigned n) noexcept
+{
+    renderTwinWith<avx2::ColourStep>(twin, in, out, twinIn, twinOut, n);
+}

@@ -1,0 +1,128 @@
+// The clipping stages' forms built with fused multiply-adds against the block path's forms: the
+// same input, mono and as a two-channel pair, within rounding of the output's peak. The high-gain
+// clippers amplify rounding: moving every input sample of the block path by one ulp moves its
+// output by up to 5e-5 of the peak, about what fusing does; the bound is the golden files'.
+#include "VexaDistTest.h"
+
+#include "dsp/MultiChannelFx.h"
+#include "fx/drive/vexadist/VexaDistClipStage.h"
+#include "platform/VectorKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using DSPLib::MultiChannelFx;
+using namespace vexa::test;
+
+struct Setting
+{
+    const char* id;
+    int codeIndex; // the clipper code's parameter
+    float code;
+    int characterIndex; // drive or tone character
+    float character;
+};
+
+const Setting kSettings[] = {
+    {"VD.PreDist", 8, 0.004f, 4, 1.0f},  {"VD.PreDist", 8, 0.003f, 4, 0.0f},
+    {"VD.PreDist", 8, 0.002f, 4, 1.0f},  {"VD.PreDist", 8, 0.0035f, 4, 0.0f},
+    {"VD.PostDist", 5, 0.0f, 9, 0.0f},   {"VD.PostDist", 5, 0.004f, 9, 1.0f},
+    {"VD.PostDist", 5, 0.003f, 9, 0.0f}, {"VD.PostDist", 5, 0.001f, 9, 1.0f},
+};
+
+// Two seconds of noise (with loud bursts) over a sine, different on each channel.
+std::vector<float> signal(float rate, unsigned seed)
+{
+    const int frames = static_cast<int>(2.0f * rate);
+    std::vector<float> x = SignalGenerator::sine(rate, 220.0 * seed, frames, 0.3f);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-0.3f, 0.3f);
+    for (int i = 0; i < frames; ++i)
+        x[static_cast<size_t>(i)] += u(rng) * (i % 5000 < 600 ? 4.0f : 1.0f);
+    return x;
+}
+
+std::unique_ptr<MultiChannelFx> make(const Setting& s, float rate, int channels, bool fused)
+{
+    LibCommon::sampleRate = rate;
+    auto fx = std::make_unique<MultiChannelFx>(s.id);
+    fx->setChannels(channels);
+    fx->setSampleRate(rate);
+    fx->setParameter(s.codeIndex, s.code);
+    fx->setParameter(s.characterIndex, s.character);
+    for (int i = 0; i < 4; ++i) // the input filters on
+        fx->setParameter(i, i % 2 == 0 ? 1.0f : 0.7f);
+    for (int slot = 0; slot < fx->numInstances(); ++slot)
+        dynamic_cast<VexaDistClipStage&>(*fx->instance(slot)).allowFusedForms(fused);
+    fx->powerOn(true);
+    return fx;
+}
+
+// The channels of `in` through fx in blocks of `block`.
+std::vector<std::vector<float>> run(MultiChannelFx& fx, std::vector<std::vector<float>> in, int block)
+{
+    const int channels = static_cast<int>(in.size());
+    const int frames = static_cast<int>(in[0].size());
+    std::vector<std::vector<float>> out(in.size(), std::vector<float>(in[0].size(), 0.0f));
+    for (int from = 0; from < frames; from += block)
+    {
+        float* ins[2];
+        float* outs[2];
+        for (int c = 0; c < channels; ++c)
+        {
+            ins[c] = in[static_cast<size_t>(c)].data() + from;
+            outs[c] = out[static_cast<size_t>(c)].data() + from;
+        }
+        fx.process({channels, std::min(block, frames - from), ins, outs, ins});
+    }
+    return out;
+}
+
+class VexaDistFused : public FxFamilyTest
+{
+};
+
+TEST_F(VexaDistFused, AgreesWithTheBlockPathWithinRounding)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused forms on this processor";
+    double worst = 0.0;
+    for (const Setting& s : kSettings)
+        for (const float rate : {44100.0f, 96000.0f})
+            for (const int block : {37, 128, 512})
+                for (const int channels : {1, 2})
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << s.id << " code " << s.code << " character " << s.character << " rate "
+                                 << rate << " block " << block << " channels " << channels);
+                    std::vector<std::vector<float>> in = {signal(rate, 1)};
+                    if (channels == 2)
+                        in.push_back(signal(rate, 2));
+                    auto fused = make(s, rate, channels, true);
+                    auto plain = make(s, rate, channels, false);
+                    const auto a = run(*fused, in, block);
+                    const auto b = run(*plain, in, block);
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const auto& x = a[static_cast<size_t>(c)];
+                        const auto& y = b[static_cast<size_t>(c)];
+                        const float peak = peakOf(y);
+                        ASSERT_GT(peak, 1e-3f);
+                        double diff = 0.0;
+                        for (size_t i = 0; i < x.size(); ++i)
+                            diff = std::max(diff, static_cast<double>(std::fabs(x[i] - y[i])));
+                        EXPECT_LE(diff, 1e-4 * peak) << "channel " << c;
+                        worst = std::max(worst, diff / peak);
+                    }
+                }
+    RecordProperty("worstRelativeDifference", std::to_string(worst));
+    std::printf("largest difference: %.3g of peak\n", worst);
+}
+} // namespace
