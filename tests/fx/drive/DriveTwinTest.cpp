@@ -6,7 +6,6 @@
 
 #include "dsp/MultiChannelFx.h"
 #include "fx/drive/DriveStages.h"
-#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -151,14 +150,7 @@ void runAndCompare(MultiChannelFx& twin, MultiChannelFx* const alone[2], bool in
     for (int c = 0; c < 2; ++c)
     {
         const auto& loneResult = inPlace ? loneIn[c] : loneOut[c];
-        // Blocks built for AVX2 with FMA fuse their multiply-adds where the compiler finds them,
-        // which a twin loop and a lone chain may do at different places: there the two agree
-        // within what the drives make of rounding (see FusedDriveTest), not bit for bit.
-        if (vexa::vec::fusedForms())
-            EXPECT_TRUE(closeSamples({twinResult[static_cast<size_t>(c)]}, loneResult, 5e-3f))
-                << "channel " << c;
-        else
-            EXPECT_TRUE(sameSamples({twinResult[static_cast<size_t>(c)]}, loneResult)) << "channel " << c;
+        EXPECT_TRUE(sameSamples({twinResult[static_cast<size_t>(c)]}, loneResult)) << "channel " << c;
     }
 }
 
