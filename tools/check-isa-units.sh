@@ -11,7 +11,14 @@ errors=0
 checked=0
 while IFS= read -r -d '' object; do
     checked=$((checked + 1))
-    shared="$(nm -C --defined-only "$object" | awk '$2 ~ /^[WVu]$/ && $3 !~ /^DW\.ref\./' | grep -v -E '(^|[^A-Za-z0-9_])avx2::' || true)"
+    # Constants (an inline constexpr table) hold no instructions: whichever copy is kept, it is
+    # the same data.
+    constants="$(readelf -sW "$object" | awk '$4 == "OBJECT" {print $7}' | sort -u |
+        while read -r ndx; do readelf -SW "$object" | grep -q -E "^ *\[ *$ndx\] \.rodata" && echo "$ndx"; done || true)"
+    readonly_objects="$(readelf -sW "$object" | awk -v keep="$constants" \
+        'BEGIN { n = split(keep, k, "\n"); for (i = 1; i <= n; ++i) ro[k[i]] = 1 } $4 == "OBJECT" && ($7 in ro) {print $8}')"
+    shared="$(nm --defined-only "$object" | awk '$2 ~ /^[WVu]$/ && $3 !~ /^DW\.ref\./ {print $3}' |
+        grep -v -x -F -f <(echo "$readonly_objects") | c++filt | grep -v -E '(^|[^A-Za-z0-9_])avx2::' || true)"
     if [[ -n "$shared" ]]; then
         echo "$object defines shared symbols:" >&2
         echo "$shared" >&2

@@ -2,34 +2,43 @@
 
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "platform/VectorKernels.h"
 
 #include <tuple>
+
+// Wide entries of VoicedDrive's blocks, built for AVX2 with FMA (DrivePedalsAvx2.cpp holds the
+// instantiations for the pedals that have them).
+namespace avx2
+{
+template <class Pedal> void renderVoiced(Pedal& p, const float* in, float* out, unsigned n) noexcept;
+template <class Pedal>
+void renderVoicedTwin(Pedal& p, Pedal& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                      unsigned n) noexcept;
+} // namespace avx2
 
 // A drive of the form "stages, oversampled shaper, stages" whose stages are listed once, in
 // Pedal::voice(pedal, go), which calls go(the stages before the shaper, those after it), each a
 // tuple of references to that pedal's stages; Pedal::shape(x, n) runs the shaper in place.
-// render() and the twin path (both channels' recursions in one loop) are built from them.
-template <class Pedal, class Base = DriveFx> class VoicedDrive : public Base
+// render() and the twin path (both channels' recursions in one loop) are built from them. With
+// Fused, the blocks run the wide entries where the processor has them.
+template <class Pedal, class Base = DriveFx, bool Fused = false> class VoicedDrive : public Base
 {
-protected:
-    using Base::Base;
-
-    void render(const float* in, float* out, unsigned n) noexcept final
+public:
+    // The blocks' bodies, for render(), renderTwin() and the wide entries.
+    static void renderBody(Pedal& p, const float* in, float* out, unsigned n) noexcept
     {
-        Pedal::voice(self(),
+        Pedal::voice(p,
                      [&](auto fronts, auto backs) noexcept
                      {
                          DriveStages::runChain(in, out, n, fronts);
-                         self().shape(out, n);
+                         p.shape(out, n);
                          DriveStages::runChain(out, out, n, backs);
                      });
     }
-    bool hasTwinPath() const noexcept final { return true; }
-    void renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
-                    unsigned n) noexcept final
+    static void renderTwinBody(Pedal& p, Pedal& twin, const float* in, float* out, const float* twinIn,
+                               float* twinOut, unsigned n) noexcept
     {
-        auto& twin = static_cast<Pedal&>(twinFx);
-        Pedal::voice(self(),
+        Pedal::voice(p,
                      [&](auto fronts, auto backs) noexcept
                      {
                          Pedal::voice(
@@ -37,11 +46,38 @@ protected:
                              [&](auto twinFronts, auto twinBacks) noexcept
                              {
                                  DriveStages::runTwin(in, out, fronts, twinIn, twinOut, twinFronts, n);
-                                 self().shape(out, n);
+                                 p.shape(out, n);
                                  twin.shape(twinOut, n);
                                  DriveStages::runTwin(out, out, backs, twinOut, twinOut, twinBacks, n);
                              });
                      });
+    }
+
+    // For tests: both channels' block in the wide form (where the processor has it) or the plain one.
+    void renderTwinAs(bool fused, Pedal& twin, const float* in, float* out, const float* twinIn,
+                      float* twinOut, unsigned n) noexcept
+    {
+        if constexpr (Fused)
+            if (fused)
+                return avx2::renderVoicedTwin(self(), twin, in, out, twinIn, twinOut, n);
+        renderTwinBody(self(), twin, in, out, twinIn, twinOut, n);
+    }
+
+protected:
+    using Base::Base;
+
+    void render(const float* in, float* out, unsigned n) noexcept final
+    {
+        if constexpr (Fused)
+            if (vexa::vec::fusedForms())
+                return avx2::renderVoiced(self(), in, out, n);
+        renderBody(self(), in, out, n);
+    }
+    bool hasTwinPath() const noexcept final { return true; }
+    void renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
+                    unsigned n) noexcept final
+    {
+        renderTwinAs(vexa::vec::fusedForms(), static_cast<Pedal&>(twinFx), in, out, twinIn, twinOut, n);
     }
 
 private:

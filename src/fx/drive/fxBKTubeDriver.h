@@ -11,7 +11,7 @@
 // anti-alias FIRs at twice the rate, DC blocker (pole 0.997), treble shelf at 3500 Hz and bass
 // shelf at 150 Hz (-10 .. +10 dB), a fixed -6 dB peak at 500 Hz, level taper (type 3), trim 0.5.
 // Parameters: level, treble, bass, drive.
-class fxBKTubeDriver final : public VoicedDrive<fxBKTubeDriver>
+class fxBKTubeDriver final : public VoicedDrive<fxBKTubeDriver, DriveFx, true>
 {
 public:
     static constexpr float kTrim = 0.5f;
@@ -28,7 +28,7 @@ protected:
     void applyParameter(int index, float value) override;
 
 private:
-    friend class VoicedDrive<fxBKTubeDriver>;
+    friend class VoicedDrive<fxBKTubeDriver, DriveFx, true>;
     template <class Go> static void voice(fxBKTubeDriver& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

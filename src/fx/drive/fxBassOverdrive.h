@@ -13,7 +13,7 @@
 // rate, 50 Hz DC blocker, 1000 Hz low-pass, fixed -3 dB peak at 550 Hz, three-band tone knob on
 // the overdrive tables (a table at every engine rate), level taper (type 3). Parameters: drive,
 // tone, level, mid, mid switch (the peak runs below 0.5; switched off, its state stays as it was).
-class fxBassOverdrive final : public VoicedDrive<fxBassOverdrive>
+class fxBassOverdrive final : public VoicedDrive<fxBassOverdrive, DriveFx, true>
 {
 public:
     fxBassOverdrive();
@@ -29,7 +29,7 @@ protected:
     void applyParameter(int index, float value) override;
 
 private:
-    friend class VoicedDrive<fxBassOverdrive>;
+    friend class VoicedDrive<fxBassOverdrive, DriveFx, true>;
     template <class Go> static void voice(fxBassOverdrive& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

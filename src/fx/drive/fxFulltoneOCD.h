@@ -12,7 +12,7 @@
 // anti-alias FIRs at twice the rate, 50 Hz DC blocker, the mode filters (one-pole low-pass,
 // peak, low shelf), three-band tone knob on the overdrive tables, gain 1.5, volume taper
 // (type 3). Parameters: volume, tone, drive, mode ("LP" below 0.5, "HP" from 0.5 on).
-class fxFulltoneOCD final : public VoicedDrive<fxFulltoneOCD>
+class fxFulltoneOCD final : public VoicedDrive<fxFulltoneOCD, DriveFx, true>
 {
 public:
     static constexpr float kGain = 1.5f;
@@ -32,7 +32,7 @@ protected:
     void applyParameter(int index, float value) override;
 
 private:
-    friend class VoicedDrive<fxFulltoneOCD>;
+    friend class VoicedDrive<fxFulltoneOCD, DriveFx, true>;
     template <class Go> static void voice(fxFulltoneOCD& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

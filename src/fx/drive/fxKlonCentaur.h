@@ -11,7 +11,7 @@
 // drive curve (input gain 2, output 0.5) between anti-alias FIRs at twice the rate, 20 Hz DC
 // blocker, 1200 Hz low-pass, treble shelf at 1000 Hz (-8 .. +8 dB), output taper (type 3).
 // Parameters: gain, treble, output.
-class fxKlonCentaur final : public VoicedDrive<fxKlonCentaur>
+class fxKlonCentaur final : public VoicedDrive<fxKlonCentaur, DriveFx, true>
 {
 public:
     fxKlonCentaur();
@@ -24,7 +24,7 @@ protected:
     void applyParameter(int index, float value) override;
 
 private:
-    friend class VoicedDrive<fxKlonCentaur>;
+    friend class VoicedDrive<fxKlonCentaur, DriveFx, true>;
     template <class Go> static void voice(fxKlonCentaur& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

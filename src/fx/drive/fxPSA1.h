@@ -34,6 +34,9 @@ public:
     static float tubeSample(const AudioNonLinearCurve& tube, float x, float residue = 0.0f) noexcept;
     static float residueOf(const AudioNonLinearCurve& tube) noexcept;
     float residue(int stage) const noexcept { return m_fResidue[stage]; }
+    // Both channels' block in the wide form (where the processor has it) or the plain one.
+    void renderTwinAs(bool fused, fxPSA1& twin, const float* in, float* out, const float* twinIn,
+                      float* twinOut, unsigned n) noexcept;
 
 private:
     static constexpr unsigned kPiece = 512;
@@ -61,6 +64,15 @@ private:
     }
     void shape(float* x, unsigned n) noexcept;
     void renderPiece(const float* in, float* out, unsigned n) noexcept;
+    // The blocks' bodies after beginBlock() (fxPSA1Blocks.h), run by render() and renderTwin()
+    // or by their entries built for AVX2 with FMA (fxPSA1Avx2.cpp), chosen per block.
+    void renderPieces(const float* in, float* out, unsigned n) noexcept;
+    void renderTwinPieces(fxPSA1& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                          unsigned n) noexcept;
+    void renderFused(const float* in, float* out, unsigned n) noexcept;
+    static float tubeSampleFused(const AudioNonLinearCurve& tube, float x, float residue) noexcept;
+    void renderTwinFused(fxPSA1& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                         unsigned n) noexcept;
     void shapePairs(float* first, float* second, unsigned m) noexcept;
     // shape() on both channels, in pieces of one shaper chunk.
     void shapeTwin(fxPSA1& twin, float* x, float* twinX, unsigned n) noexcept;

@@ -2,6 +2,8 @@
 
 #include "fx/drive/PedalKnobTables.h"
 #include "fx/drive/PedalStages.h"
+#include "fx/drive/fxSansampBlocks.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 
@@ -79,52 +81,28 @@ void fxSansamp::applyParameter(int index, float value)
 
 void fxSansamp::render(const float* in, float* out, unsigned n) noexcept
 {
-    DriveStages::Bands& presence = m_presence.beginBlock(); // the presence gains glide per block
-    for (unsigned done = 0; done < n; done += kPiece)
-        renderPiece(in + done, out + done, std::min(kPiece, n - done), presence);
+    if (vexa::vec::fusedForms())
+        renderFused(in, out, n);
+    else
+        renderBody(in, out, n);
 }
 
 void fxSansamp::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
                            unsigned n) noexcept
 {
-    auto& twin = static_cast<fxSansamp&>(twinFx);
-    DriveStages::Bands& presence = m_presence.beginBlock();
-    DriveStages::Bands& twinPresence = twin.m_presence.beginBlock();
-    for (unsigned done = 0; done < n; done += kPiece)
-    {
-        const unsigned m = std::min(kPiece, n - done);
-        voice(presence,
-              [&](auto fronts, auto backs, auto tail) noexcept
-              {
-                  twin.voice(twinPresence,
-                             [&](auto twinFronts, auto twinBacks, auto twinTail) noexcept
-                             {
-                                 DriveStages::runTwin(in + done, out + done, fronts, twinIn + done,
-                                                      twinOut + done, twinFronts, m);
-                                 shape(out + done, m);
-                                 twin.shape(twinOut + done, m);
-                                 DriveStages::runTwin(out + done, out + done, backs, twinOut + done,
-                                                      twinOut + done, twinBacks, m);
-                                 DriveStages::runTwin(out + done, out + done, tail, twinOut + done,
-                                                      twinOut + done, twinTail, m);
-                             });
-              });
-    }
+    renderTwinAs(vexa::vec::fusedForms(), static_cast<fxSansamp&>(twinFx), in, out, twinIn, twinOut, n);
+}
+
+void fxSansamp::renderTwinAs(bool fused, fxSansamp& twin, const float* in, float* out, const float* twinIn,
+                             float* twinOut, unsigned n) noexcept
+{
+    if (fused)
+        renderTwinFused(twin, in, out, twinIn, twinOut, n);
+    else
+        renderTwinBody(twin, in, out, twinIn, twinOut, n);
 }
 
 void fxSansamp::shape(float* x, unsigned n) noexcept
 {
     m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
-}
-
-void fxSansamp::renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept
-{
-    voice(presence,
-          [&](auto fronts, auto backs, auto tail) noexcept
-          {
-              DriveStages::runChain(in, out, n, fronts);
-              shape(out, n);
-              DriveStages::runChain(out, out, n, backs);
-              DriveStages::runChain(out, out, n, tail);
-          });
 }

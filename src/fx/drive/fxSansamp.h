@@ -30,6 +30,9 @@ public:
     const ToneKnob& presence() const noexcept { return m_presence; }
     const DriveCurve& curve() const noexcept { return m_curve; }
     float levelGain() const noexcept { return m_fLevel; }
+    // Both channels' block in the wide form (where the processor has it) or the plain one.
+    void renderTwinAs(bool fused, fxSansamp& twin, const float* in, float* out, const float* twinIn,
+                      float* twinOut, unsigned n) noexcept;
 
 protected:
     void prepareRate() override;
@@ -58,6 +61,14 @@ private:
     }
     void shape(float* x, unsigned n) noexcept;
     void renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept;
+    // The blocks' bodies (fxSansampBlocks.h), run by render() and renderTwin() or by their
+    // entries built for AVX2 with FMA (fxSansampAvx2.cpp), chosen per block.
+    void renderBody(const float* in, float* out, unsigned n) noexcept;
+    void renderTwinBody(fxSansamp& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                        unsigned n) noexcept;
+    void renderFused(const float* in, float* out, unsigned n) noexcept;
+    void renderTwinFused(fxSansamp& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                         unsigned n) noexcept;
     void setStack(float bass, float treble) noexcept;
 
     float m_fLevel = 1.0f;

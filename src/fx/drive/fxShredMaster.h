@@ -11,7 +11,7 @@
 // between anti-alias FIRs at twice the rate, DC blocker (pole 0.997), bass peak at 120 Hz and
 // treble peak at 3500 Hz (-9 .. +9 dB), a fixed -6 dB peak at 500 Hz, contour cut at 1000 Hz
 // (0 .. -9 dB), master taper (type 3), trim 0.3. Parameters: gain, bass, contour, treble, master.
-class fxShredMaster final : public VoicedDrive<fxShredMaster>
+class fxShredMaster final : public VoicedDrive<fxShredMaster, DriveFx, true>
 {
 public:
     static constexpr float kTrim = 0.3f;
@@ -26,7 +26,7 @@ protected:
     void applyParameter(int index, float value) override;
 
 private:
-    friend class VoicedDrive<fxShredMaster>;
+    friend class VoicedDrive<fxShredMaster, DriveFx, true>;
     template <class Go> static void voice(fxShredMaster& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;
