@@ -6,6 +6,7 @@
 
 #include "fx/time/reverb/FxDigitalReverb.h"
 #include "fx/time/reverb/fxAmbientReverb.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,5 +186,51 @@ TEST_F(DigitalAmbientReverb, RealShifterGivesAFiniteShimmer)
     EXPECT_TRUE(finite);
     // The reverb's first output, at 1214 samples, falls in the third block.
     EXPECT_EQ(firstShimmer, 2);
+}
+// The fused forms against the plain ones on the same noise and sine: within rounding in every
+// voicing, block length and rate (the plain forms are what a processor without FMA runs).
+TEST_F(DigitalAmbientReverb, FusedFormsKeepWithinRoundingOfThePlainOnes)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused multiply-adds here";
+    double largest = 0.0;
+    for (float rate : {44100.0f, 96000.0f})
+    {
+        const int frames = static_cast<int>(1.2f * rate);
+        std::vector<float> x = noise(frames, 7);
+        for (int i = 0; i < frames; ++i)
+            x[static_cast<size_t>(i)] +=
+                0.4f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / rate);
+        for (int type = 0; type < 5; ++type)
+            for (int length : {37, 128, 512})
+            {
+                LibCommon::sampleRate = rate;
+                fxAmbientReverb fused, plain;
+                plain.keepPlainForms();
+                for (fxAmbientReverb* fx : {&fused, &plain})
+                {
+                    reverbtest::start(*fx, rate);
+                    fx->setParameter(3, 0.1f * static_cast<float>(type) + 0.05f);
+                }
+                double peak = 0.0, difference = 0.0;
+                for (int done = 0; done < frames; done += length)
+                {
+                    const auto first = x.begin() + done;
+                    const std::vector<float> in(first, first + std::min(length, frames - done));
+                    const std::vector<float> a = block(fused, in), b = block(plain, in);
+                    for (size_t i = 0; i < a.size(); ++i)
+                    {
+                        peak = std::max(peak, std::fabs(static_cast<double>(b[i])));
+                        difference = std::max(difference, std::fabs(static_cast<double>(a[i]) - b[i]));
+                    }
+                }
+                // The shimmer feeds the reverb's rounding back through the shifter, piece
+                // after piece: it gathers more of it than the open paths.
+                const double bound = type == 2 || type == 3 ? 4e-5 : 1e-5;
+                EXPECT_LE(difference, bound * peak) << rate << " type " << type << " block " << length;
+                largest = std::max(largest, difference / peak);
+            }
+    }
+    RecordProperty("largestDifferenceOfPeak", std::to_string(largest));
 }
 } // namespace

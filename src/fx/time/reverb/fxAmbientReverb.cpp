@@ -154,6 +154,11 @@ void fxAmbientReverb::processPiece(const float* in, float* out, int n) noexcept
 
 void fxAmbientReverb::modulatedMix(float* out, int n) noexcept
 {
+    if (fused())
+    {
+        modulatedMixFused(out, n);
+        return;
+    }
     const auto count = static_cast<unsigned>(n);
     m_tapShelf.vDSP_process(m_fX, m_fX, count);
     BiquadTdfStep shelf = m_reverbShelfStep;
@@ -172,6 +177,11 @@ void fxAmbientReverb::modulatedMix(float* out, int n) noexcept
 
 void fxAmbientReverb::mixOut(float* out, int n) noexcept
 {
+    if (fused())
+    {
+        mixOutPairFused(*this, out, *this, out, n);
+        return;
+    }
     BiquadStep tapShelf = m_tapShelf.blockStep(), tone = m_tone.blockStep();
     BiquadTdfStep shelf = m_reverbShelfStep;
     const float earlyWeight = m_voicing->earlyWeight, reverbWeight = m_voicing->reverbWeight;
@@ -215,6 +225,11 @@ void fxAmbientReverb::takeShimmerPair(fxAmbientReverb& a, const float* reverbA, 
     const auto count = static_cast<unsigned>(n);
     a.shiftShimmer(reverbA, count);
     b.shiftShimmer(reverbB, count);
+    if (a.fused())
+    {
+        filterShimmerPairFused(a, b, count);
+        return;
+    }
     BiquadPair highPass(a.m_shimmerHighPass, b.m_shimmerHighPass),
         lowPass(a.m_shimmerLowPass, b.m_shimmerLowPass);
     for (unsigned j = 0; j < count; ++j)
@@ -231,6 +246,11 @@ void fxAmbientReverb::takeShimmer(const float* reverb, int n) noexcept
 {
     const auto count = static_cast<unsigned>(n);
     shiftShimmer(reverb, count);
+    if (fused())
+    {
+        filterShimmerPairFused(*this, *this, count);
+        return;
+    }
     BiquadStep highPass = m_shimmerHighPass.blockStep(), lowPass = m_shimmerLowPass.blockStep();
     for (unsigned j = 0; j < count; ++j)
         m_fShimmer[j] = lowPass.tick(highPass.tick(m_fShimmer[j]));
@@ -286,6 +306,11 @@ void fxAmbientReverb::processPiecePair(fxAmbientReverb& a, const float* inA, flo
 void fxAmbientReverb::mixOutPair(fxAmbientReverb& a, float* outA, fxAmbientReverb& b, float* outB,
                                  int n) noexcept
 {
+    if (a.fused())
+    {
+        mixOutPairFused(a, outA, b, outB, n);
+        return;
+    }
     using namespace StereoSteps;
     BiquadPair taps(a.m_tapShelf, b.m_tapShelf), low(a.m_tone, b.m_tone);
     TransposedPair shelf(a.m_reverbShelfStep, b.m_reverbShelfStep);

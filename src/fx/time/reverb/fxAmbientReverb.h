@@ -10,6 +10,7 @@
 #include "fx/time/reverb/EarlyTapLine.h"
 #include "fx/time/reverb/ReverbVoicing.h"
 #include "fx/time/reverb/revmodel.h"
+#include "platform/VectorKernels.h"
 
 #include <memory>
 
@@ -44,6 +45,9 @@ public:
     void lagShifter() noexcept { m_shifter.lagBehind(); }
     // The largest magnitude of the shimmer the next block takes.
     float shimmerPeak() const noexcept;
+    // Runs the forms without fused multiply-adds from now on, as a processor without FMA does
+    // (to compare the two).
+    void keepPlainForms() noexcept { m_bPlainForms = true; }
 
 protected:
     void applyParameter(int index, float value) noexcept override;
@@ -72,11 +76,18 @@ private:
                                  const float* inB, float* outB, int n) noexcept;
     // mixOut of a and of b, their filters in vector lanes.
     static void mixOutPair(fxAmbientReverb& a, float* outA, fxAmbientReverb& b, float* outB, int n) noexcept;
+    // The forms with fused multiply-adds (AVX2 and FMA), within rounding of the others; a and b
+    // may be the same instance.
+    static void mixOutPairFused(fxAmbientReverb& a, float* outA, fxAmbientReverb& b, float* outB,
+                                int n) noexcept;
+    static void filterShimmerPairFused(fxAmbientReverb& a, fxAmbientReverb& b, unsigned count) noexcept;
     // The shelves, the chorus or phaser, the weighted mix, the tone and the dry, pass by pass.
     void modulatedMix(float* out, int n) noexcept;
+    void modulatedMixFused(float* out, int n) noexcept;
     // The same without chorus or phaser, every recursion of a frame in one pass.
     void mixOut(float* out, int n) noexcept;
     bool shimmers() const noexcept { return m_iType == 2 || m_iType == 3; }
+    bool fused() const noexcept { return !m_bPlainForms && vexa::vec::fusedForms(); }
     void clearPoisoned() noexcept;
 
     TwinLagShifter m_shifter;
@@ -93,6 +104,7 @@ private:
     float m_fMix = 0.0f;
     float m_fSize = 0.0f;
     float m_fShimmerGain = 0.0f;
+    bool m_bPlainForms = false;
     float m_fX[kPiece] = {};
     float m_fDry[kPiece] = {};
     float m_fShimmer[kPiece] = {}; // the previous piece's shimmer, by position
