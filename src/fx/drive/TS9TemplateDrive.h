@@ -3,6 +3,7 @@
 #include "fx/drive/DriveChain.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/InputTaps.h"
 #include "fx/drive/ToneKnob.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ protected:
                     unsigned n) noexcept override;
 
 private:
-    // In-place blocks keep their dry input here; longer ones run in pieces of this length.
+    // Models that mix run the wet signal here; longer blocks run in pieces of this length.
     static constexpr unsigned kDryCapacity = 8192;
 
     // One channel's piece; Form as for DriveStages::run.
@@ -65,11 +66,12 @@ private:
             m_chain.back<Form>(out, n, m_tone.beginBlock(), m_level);
             return;
         }
-        // The dry term is the unprocessed input, also when the host processes in place.
-        const float* dry = dryOf(in, out, n);
-        m_chain.front<Form>(in, out, n, admit, m_drive);
-        m_chain.back<Form>(out, n, m_tone.beginBlock());
-        mix(dry, out, n);
+        // The wet signal runs in the scratch buffer until the last stage blends it with the
+        // unprocessed input, so that in-place blocks need no copy of their input.
+        float* wet = m_wet.data();
+        DriveStages::BlendInput blend = blendWith(in);
+        m_chain.front<Form>(in, wet, n, admit, m_drive);
+        m_chain.backTo<Form>(wet, out, n, m_tone.beginBlock(), blend);
     }
     template <class Form> void renderIn(const float* in, float* out, unsigned n) noexcept
     {
@@ -90,14 +92,15 @@ private:
                                    std::tie(twin.m_tone.beginBlock(), twin.m_level));
             return;
         }
-        const float* dry = dryOf(in, out, n);
-        const float* twinDry = twin.dryOf(twinIn, twinOut, n);
-        m_chain.frontTwin<Form>(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
+        float* wet = m_wet.data();
+        float* twinWet = twin.m_wet.data();
+        DriveStages::BlendInput blend = blendWith(in);
+        DriveStages::BlendInput twinBlend = twin.blendWith(twinIn);
+        m_chain.frontTwin<Form>(twin.m_chain, in, wet, twinIn, twinWet, n, std::tie(admit, m_drive),
                                 std::tie(admit, twin.m_drive));
-        m_chain.backTwin<Form>(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock()),
-                               std::tie(twin.m_tone.beginBlock()));
-        mix(dry, out, n);
-        twin.mix(twinDry, twinOut, n);
+        m_chain.backTwinTo<Form>(twin.m_chain, wet, out, twinWet, twinOut, n,
+                                 std::tie(m_tone.beginBlock(), blend),
+                                 std::tie(twin.m_tone.beginBlock(), twinBlend));
     }
     template <class Form>
     void renderTwinIn(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
@@ -111,12 +114,11 @@ private:
     void renderFused(const float* in, float* out, unsigned n) noexcept;
     void renderTwinFused(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
                          float* twinOut, unsigned n) noexcept;
-    // The dry input of a piece: `in`, or its copy when the host processes in place.
-    const float* dryOf(const float* in, const float* out, unsigned n) noexcept
+    // output = m wet + (1 - m) dry, the dry samples from `dry`.
+    DriveStages::BlendInput blendWith(const float* dry) const noexcept
     {
-        return in == out ? std::copy(in, in + n, m_dry.data()) - n : in;
+        return {dry, m_fMix, 1.0f - m_fMix};
     }
-    void mix(const float* dry, float* out, unsigned n) const noexcept;
 
     Model m_model;
     bool m_bMixes;
@@ -125,5 +127,5 @@ private:
     DriveChain m_chain;
     ToneKnob m_tone;
     DriveStages::Glide m_level;
-    std::vector<float> m_dry; // sized at construction for models that mix
+    std::vector<float> m_wet; // sized at construction for models that mix
 };
