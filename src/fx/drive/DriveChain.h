@@ -38,13 +38,6 @@ public:
         shapeOversampled(x, n);
         DriveStages::run<Form>(x, x, n, dcBlock, lowPass, stages...);
     }
-    // back() from x (used as scratch) to out; out may be the chain's input, read by a stage given.
-    template <class Form = DriveStages::PlainTicks, class... S>
-    void backTo(float* x, float* out, unsigned n, S&... stages) noexcept
-    {
-        shapeOversampled(x, n);
-        DriveStages::run<Form>(x, out, n, dcBlock, lowPass, stages...);
-    }
     // front() of this chain and of `twin` (another channel's), their recursions in one loop;
     // Form as for DriveStages::runTwin.
     template <class Form = DriveStages::PlainTicks, class... S, class... T>
@@ -62,17 +55,6 @@ public:
         shapeOversampled(x, n);
         twin.shapeOversampled(y, n);
         DriveStages::runTwin<Form>(x, x, std::tuple_cat(std::tie(dcBlock, lowPass), stages), y, y,
-                                   std::tuple_cat(std::tie(twin.dcBlock, twin.lowPass), twinStages), n);
-    }
-
-    // backTwin() from x and y (used as scratch) to out and twinOut.
-    template <class Form = DriveStages::PlainTicks, class... S, class... T>
-    void backTwinTo(DriveChain& twin, float* x, float* out, float* y, float* twinOut, unsigned n,
-                    std::tuple<S&...> stages, std::tuple<T&...> twinStages) noexcept
-    {
-        shapeOversampled(x, n);
-        twin.shapeOversampled(y, n);
-        DriveStages::runTwin<Form>(x, out, std::tuple_cat(std::tie(dcBlock, lowPass), stages), y, twinOut,
                                    std::tuple_cat(std::tie(twin.dcBlock, twin.lowPass), twinStages), n);
     }
 

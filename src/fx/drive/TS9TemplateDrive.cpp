@@ -65,3 +65,11 @@ void TS9TemplateDrive::renderTwin(DriveFx& twinFx, const float* in, float* out, 
     else
         renderTwinIn<DriveStages::PlainTicks>(twin, in, out, twinIn, twinOut, n);
 }
+
+void TS9TemplateDrive::mix(const float* wet, const float* dry, float* out, unsigned n) const noexcept
+{
+    const float gain = m_fMix;
+    const float keep = 1.0f - m_fMix;
+    for (unsigned i = 0; i < n; ++i)
+        out[i] = gain * wet[i] + keep * dry[i];
+}

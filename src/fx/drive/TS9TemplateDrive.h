@@ -3,7 +3,6 @@
 #include "fx/drive/DriveChain.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
-#include "fx/drive/InputTaps.h"
 #include "fx/drive/ToneKnob.h"
 
 #include <algorithm>
@@ -66,12 +65,12 @@ private:
             m_chain.back<Form>(out, n, m_tone.beginBlock(), m_level);
             return;
         }
-        // The wet signal runs in the scratch buffer until the last stage blends it with the
-        // unprocessed input, so that in-place blocks need no copy of their input.
+        // The wet signal runs in the scratch buffer, so that in-place blocks need no copy of
+        // their input for the mix.
         float* wet = m_wet.data();
-        DriveStages::BlendInput blend = blendWith(in);
         m_chain.front<Form>(in, wet, n, admit, m_drive);
-        m_chain.backTo<Form>(wet, out, n, m_tone.beginBlock(), blend);
+        m_chain.back<Form>(wet, n, m_tone.beginBlock());
+        mix(wet, in, out, n);
     }
     template <class Form> void renderIn(const float* in, float* out, unsigned n) noexcept
     {
@@ -94,13 +93,12 @@ private:
         }
         float* wet = m_wet.data();
         float* twinWet = twin.m_wet.data();
-        DriveStages::BlendInput blend = blendWith(in);
-        DriveStages::BlendInput twinBlend = twin.blendWith(twinIn);
         m_chain.frontTwin<Form>(twin.m_chain, in, wet, twinIn, twinWet, n, std::tie(admit, m_drive),
                                 std::tie(admit, twin.m_drive));
-        m_chain.backTwinTo<Form>(twin.m_chain, wet, out, twinWet, twinOut, n,
-                                 std::tie(m_tone.beginBlock(), blend),
-                                 std::tie(twin.m_tone.beginBlock(), twinBlend));
+        m_chain.backTwin<Form>(twin.m_chain, wet, twinWet, n, std::tie(m_tone.beginBlock()),
+                               std::tie(twin.m_tone.beginBlock()));
+        mix(wet, in, out, n);
+        twin.mix(twinWet, twinIn, twinOut, n);
     }
     template <class Form>
     void renderTwinIn(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
@@ -114,11 +112,8 @@ private:
     void renderFused(const float* in, float* out, unsigned n) noexcept;
     void renderTwinFused(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
                          float* twinOut, unsigned n) noexcept;
-    // output = m wet + (1 - m) dry, the dry samples from `dry`.
-    DriveStages::BlendInput blendWith(const float* dry) const noexcept
-    {
-        return {dry, m_fMix, 1.0f - m_fMix};
-    }
+    // out = m wet + (1 - m) dry; out may be dry.
+    void mix(const float* wet, const float* dry, float* out, unsigned n) const noexcept;
 
     Model m_model;
     bool m_bMixes;
