@@ -13,7 +13,7 @@ TS9TemplateDrive::TS9TemplateDrive(const Model& model)
       m_tone(DriveTables::TS9::toneKnobTS9())
 {
     if (m_bMixes)
-        m_dry.resize(kDryCapacity);
+        m_wet.resize(kDryCapacity);
 }
 
 void TS9TemplateDrive::prepareRate()
@@ -66,10 +66,10 @@ void TS9TemplateDrive::renderTwin(DriveFx& twinFx, const float* in, float* out, 
         renderTwinIn<DriveStages::PlainTicks>(twin, in, out, twinIn, twinOut, n);
 }
 
-void TS9TemplateDrive::mix(const float* dry, float* out, unsigned n) const noexcept
+void TS9TemplateDrive::mix(const float* wet, const float* dry, float* out, unsigned n) const noexcept
 {
-    const float wet = m_fMix;
+    const float gain = m_fMix;
     const float keep = 1.0f - m_fMix;
     for (unsigned i = 0; i < n; ++i)
-        out[i] = wet * out[i] + keep * dry[i];
+        out[i] = gain * wet[i] + keep * dry[i];
 }

@@ -52,7 +52,7 @@ protected:
                     unsigned n) noexcept override;
 
 private:
-    // In-place blocks keep their dry input here; longer ones run in pieces of this length.
+    // Models that mix run the wet signal here; longer blocks run in pieces of this length.
     static constexpr unsigned kDryCapacity = 8192;
 
     // One channel's piece; Form as for DriveStages::run.
@@ -65,11 +65,12 @@ private:
             m_chain.back<Form>(out, n, m_tone.beginBlock(), m_level);
             return;
         }
-        // The dry term is the unprocessed input, also when the host processes in place.
-        const float* dry = dryOf(in, out, n);
-        m_chain.front<Form>(in, out, n, admit, m_drive);
-        m_chain.back<Form>(out, n, m_tone.beginBlock());
-        mix(dry, out, n);
+        // The wet signal runs in the scratch buffer, so that in-place blocks need no copy of
+        // their input for the mix.
+        float* wet = m_wet.data();
+        m_chain.front<Form>(in, wet, n, admit, m_drive);
+        m_chain.back<Form>(wet, n, m_tone.beginBlock());
+        mix(wet, in, out, n);
     }
     template <class Form> void renderIn(const float* in, float* out, unsigned n) noexcept
     {
@@ -90,14 +91,14 @@ private:
                                    std::tie(twin.m_tone.beginBlock(), twin.m_level));
             return;
         }
-        const float* dry = dryOf(in, out, n);
-        const float* twinDry = twin.dryOf(twinIn, twinOut, n);
-        m_chain.frontTwin<Form>(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
+        float* wet = m_wet.data();
+        float* twinWet = twin.m_wet.data();
+        m_chain.frontTwin<Form>(twin.m_chain, in, wet, twinIn, twinWet, n, std::tie(admit, m_drive),
                                 std::tie(admit, twin.m_drive));
-        m_chain.backTwin<Form>(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock()),
+        m_chain.backTwin<Form>(twin.m_chain, wet, twinWet, n, std::tie(m_tone.beginBlock()),
                                std::tie(twin.m_tone.beginBlock()));
-        mix(dry, out, n);
-        twin.mix(twinDry, twinOut, n);
+        mix(wet, in, out, n);
+        twin.mix(twinWet, twinIn, twinOut, n);
     }
     template <class Form>
     void renderTwinIn(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
@@ -111,12 +112,8 @@ private:
     void renderFused(const float* in, float* out, unsigned n) noexcept;
     void renderTwinFused(TS9TemplateDrive& twin, const float* in, float* out, const float* twinIn,
                          float* twinOut, unsigned n) noexcept;
-    // The dry input of a piece: `in`, or its copy when the host processes in place.
-    const float* dryOf(const float* in, const float* out, unsigned n) noexcept
-    {
-        return in == out ? std::copy(in, in + n, m_dry.data()) - n : in;
-    }
-    void mix(const float* dry, float* out, unsigned n) const noexcept;
+    // out = m wet + (1 - m) dry; out may be dry.
+    void mix(const float* wet, const float* dry, float* out, unsigned n) const noexcept;
 
     Model m_model;
     bool m_bMixes;
@@ -125,5 +122,5 @@ private:
     DriveChain m_chain;
     ToneKnob m_tone;
     DriveStages::Glide m_level;
-    std::vector<float> m_dry; // sized at construction for models that mix
+    std::vector<float> m_wet; // sized at construction for models that mix
 };
