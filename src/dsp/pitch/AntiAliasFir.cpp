@@ -1,6 +1,5 @@
 #include "dsp/pitch/AntiAliasFir.h"
 
-#include "dsp/pitch/PitchFusedLoops.h"
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
@@ -119,10 +118,7 @@ void AntiAliasFir::stepped(const float* x, float* y, int n, int step, int first)
 {
     const auto count = static_cast<unsigned>(n), stride = static_cast<unsigned>(step),
                from = static_cast<unsigned>(first);
-    if (vexa::vec::fusedForms())
-        avx2::antiAliasTaps(x, reversed.data(), y, count, stride, from);
-    else
-        vexa::vec::firLanesStrided(x, reversed.data(), kTaps, y, count, stride, from);
+    vexa::vec::firLanesStrided(x, reversed.data(), kTaps, y, count, stride, from);
 }
 
 // One output, its taps in eight running sums.

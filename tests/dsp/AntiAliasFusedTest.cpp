@@ -1,5 +1,5 @@
-#include "dsp/pitch/PitchFusedLoops.h"
 #include "dsp/pitch/AntiAliasFir.h"
+#include "platform/VectorKernelTable.h"
 #include "platform/VectorKernels.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +36,9 @@ std::vector<float> reversedTaps(double cutoff)
 }
 } // namespace
 
-// The fused taps against the baseline kernel on the same input: every step the shifters take,
-// every start, lengths that leave outputs over after the groups of eight.
-TEST(PitchFusedLoops, AntiAliasTapsAgreeWithTheBaselineWithinRounding)
+// The anti-alias taps through the chosen (fused) kernel against the baseline kernel on the same input: every
+// step the shifters take, every start, lengths that leave outputs over after the groups of eight.
+TEST(AntiAliasFused, TapsAgreeWithTheBaselineWithinRounding)
 {
     if (!vexa::vec::fusedForms())
         GTEST_SKIP() << "no AVX2 with FMA here";
@@ -54,9 +54,10 @@ TEST(PitchFusedLoops, AntiAliasTapsAgreeWithTheBaselineWithinRounding)
                 for (unsigned length : {n, 7u, 61u, 200u})
                 {
                     std::vector<float> fused(n, 0.0f), plain(n, 0.0f);
-                    avx2::antiAliasTaps(in, r.data(), fused.data(), length, step, first);
-                    vexa::vec::firLanesStrided(in, r.data(), AntiAliasFir::kTaps, plain.data(), length, step,
-                                               first);
+                    vexa::vec::kernels().firLanesStrided(in, r.data(), AntiAliasFir::kTaps, fused.data(),
+                                                         length, step, first);
+                    vexa::vec::baselineKernels.firLanesStrided(in, r.data(), AntiAliasFir::kTaps,
+                                                               plain.data(), length, step, first);
                     for (unsigned j = 0; j < n; ++j)
                     {
                         const bool written = j < length && j >= first && (j - first) % step == 0;
