@@ -1,10 +1,12 @@
 #include "fx/FxFamilyTest.h"
 #include "fx/time/ReverbTestSupport.h"
 
+#include "fx/time/reverb/fdn/FDNNetworkWide.h"
 #include "fx/time/reverb/fdn/FDNReverb.h"
 #include "fx/time/reverb/fdn/FxReverbProRack.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -150,17 +152,21 @@ TEST_F(FdnReverb, BlockPathMatchesSamplePathForAnyBlock)
 // blocks changes no bit of the result.
 TEST_F(FdnReverb, BlockPathGivesTheSameBitsForAnyBlock)
 {
-    for (float rate : {44100.0f, 8000.0f})
+    for (float rate : {44100.0f, 8000.0f, 96000.0f})
     {
         LibCommon::sampleRate = rate;
         const std::vector<float> x = SignalGenerator::pluck(static_cast<double>(rate), 110.0, 9000, 5);
         FDNReverb whole;
         whole.setParameter(28, 0.7f);
+        for (int i = 0; i < 28; ++i)
+            whole.setParameter(i, FxReverbProRack::engineTable(1, i));
         const std::vector<float> expected = blockPath(whole, x, 9000);
         for (int block : {1, 63, 1531})
         {
             FDNReverb e;
             e.setParameter(28, 0.7f);
+            for (int i = 0; i < 28; ++i)
+                e.setParameter(i, FxReverbProRack::engineTable(1, i));
             EXPECT_EQ(blockPath(e, x, block), expected) << rate << " block " << block;
         }
     }
@@ -189,6 +195,53 @@ TEST_F(FdnReverb, FilterCornersAboveNyquistStayStable)
 class RackReverb : public FxFamilyTest
 {
 };
+
+// Noise, then a decaying sine on the right, at each rate and block length, through every type
+// with a long tail: the wide forms stay within rounding of the plain ones. The engines' resonant
+// single-precision filters amplify rounding: a one-ulp change of one input sample moves the plain
+// forms by up to 5e-3 of peak here.
+TEST_F(RackReverb, WideFormsKeepWithinRoundingOfThePlainOnes)
+{
+    if (!FdnNetworkWide::available())
+        GTEST_SKIP() << "no wide forms here";
+    double largest = 0.0;
+    for (float rate : {44100.0f, 96000.0f})
+    {
+        const int frames = static_cast<int>(1.5f * rate);
+        Channels x = {SignalGenerator::noise(frames, 5, 0.3f), SignalGenerator::noise(frames, 6, 0.1f)};
+        for (int i = 0; i < frames; ++i)
+            x[1][static_cast<size_t>(i)] +=
+                0.5f * std::sin(2.0f * 3.14159265f * 330.0f * static_cast<float>(i) / rate);
+        for (size_t i = static_cast<size_t>(frames) / 2; i < static_cast<size_t>(frames); ++i)
+            x[0][i] = 0.0f;
+        for (int type = 0; type < FxReverbProRack::kNumTypes; ++type)
+            for (int length : {37, 128, 512})
+            {
+                LibCommon::sampleRate = rate;
+                FxReverbProRack wide, plain;
+                plain.keepPlainForms();
+                for (FxReverbProRack* fx : {&wide, &plain})
+                {
+                    reverbtest::start(*fx, rate);
+                    fx->setParameter(0, 0.1f * static_cast<float>(type) + 0.05f);
+                    fx->setParameter(14, 1.0f);
+                    fx->setParameter(6, 1.0f);
+                }
+                const Channels a = reverbtest::run(wide, x, length), b = reverbtest::run(plain, x, length);
+                double peak = 0.0, difference = 0.0;
+                for (size_t c = 0; c < 2; ++c)
+                    for (size_t i = 0; i < a[c].size(); ++i)
+                    {
+                        peak = std::max(peak, std::fabs(static_cast<double>(b[c][i])));
+                        difference = std::max(difference, std::fabs(static_cast<double>(a[c][i]) - b[c][i]));
+                    }
+                EXPECT_LE(difference, 5e-4 * peak) << rate << " type " << type << " block " << length;
+                largest = std::max(largest, difference / peak);
+            }
+    }
+    std::printf("largest difference %.3g of peak\n", largest);
+    LibCommon::sampleRate = 44100.0f;
+}
 
 TEST_F(RackReverb, NewInstanceIsTheLongPlate)
 {
@@ -274,11 +327,15 @@ TEST_F(RackReverb, MixZeroPassesDryAndSilentMeter)
 // The same input in small and large blocks; after a rate change the user's settings stay.
 TEST_F(RackReverb, BlockLengthAndRateChange)
 {
-    const Signal in = {SignalGenerator::pluck(48000.0, 110.0, 16384, 1),
+    const Signal in = {SignalGenerator::noise(16384, 1, 0.3f),
                        SignalGenerator::pluck(48000.0, 150.0, 16384, 2)};
-    auto a = started("KELTO.ReverbProRack", 48000.0f);
     auto b = started("KELTO.ReverbProRack", 48000.0f);
-    EXPECT_TRUE(sameSamples(a->process(in, 128), b->process(in, 2048)));
+    const Channels whole = b->process(in, 2048);
+    for (int block : {1, 37})
+        EXPECT_TRUE(sameSamples(started("KELTO.ReverbProRack", 48000.0f)->process(in, block), whole))
+            << block;
+    auto a = started("KELTO.ReverbProRack", 48000.0f);
+    EXPECT_TRUE(sameSamples(a->process(in, 128), whole));
 
     const float user[] = {0.3f, 0.6f, 0.7f, 0.8f, 0.1f, 0.2f, 0.9f};
     for (int i = 0; i < 7; ++i)

@@ -1,5 +1,7 @@
 #include "fx/time/reverb/fdn/FDNReverb.h"
 
+#include "fx/time/reverb/fdn/FDNNetworkWide.h"
+
 #include "dsp/FxFormat.h"
 #include "platform/VectorDSP.h"
 #include "platform/VectorKernels.h"
@@ -86,6 +88,7 @@ FDNReverb::FDNReverb()
     : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0),
       m_networkLines(static_cast<size_t>(kNumNetworkLines) * kLineStride, 0.0f), m_pre(kPreDelaySize, 0.0f)
 {
+    m_bWideNetwork = FdnNetworkWide::available();
     defineParameters(kParameters);
     setLineDelays();
     reapplyParameters();
@@ -133,6 +136,8 @@ void FDNReverb::clearFilters() noexcept
         f->clearBuffer();
     for (HalfBiquad& h : m_lineFilters)
         h.clearHistory();
+    std::memset(m_partial, 0, sizeof m_partial);
+    std::memset(m_carry, 0, sizeof m_carry);
 }
 
 void FDNReverb::applyParameter(int index, float value) noexcept
@@ -230,6 +235,9 @@ void FDNReverb::designLines() noexcept
         h.coeffs[2] = 0.0f;
         h.coeffs[3] = static_cast<float>(m_shelfA1);
         h.coeffs[4] = 0.0f;
+        float power = 1.0f;
+        for (float& r : m_rise[k])
+            r = power *= -h.coeffs[3];
     }
 }
 
@@ -732,9 +740,11 @@ void FDNReverb::storeNetwork(const NetworkState& net) noexcept
 // the rows' sum.
 void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept
 {
-    const int frames = (n + 7) / 8 * 8;
+    // The wide form reads from the start of the first group of sixteen up to the end of the last.
+    const int phase = m_bWideNetwork ? static_cast<int>(m_iNetworkWrite & 15) : 0;
+    const int frames = m_bWideNetwork ? (phase + n + 15) / 16 * 16 - phase : (n + 7) / 8 * 8;
     // Each line read where it lies in its ring; copied out only where its run wraps.
-    alignas(32) float o[kNumNetworkLines][kNetworkRun];
+    alignas(32) float o[kNumNetworkLines][kNetworkRun + 16];
     const float* lines[kNumNetworkLines];
     for (int j = 0; j < kNumNetworkLines; ++j)
     {
@@ -748,15 +758,50 @@ void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late
         std::fill(o[j] + n, o[j] + frames, 0.0f);
         lines[j] = o[j];
     }
-    // The late input each line takes, in double precision.
-    double injected[kNetworkRun];
+    // The late input each line takes, in double precision (after 16 readable samples before the
+    // run, for the wide form).
+    double before[16 + kNetworkRun + 16];
+    double* const injected = before + 16;
     const double lateIn = static_cast<double>(m_fLate) * 0.5;
-    for (int i = 0; i < frames; ++i)
-        injected[i] = i < n ? lateIn * static_cast<double>(filtered[i]) : 0.0;
+    for (int i = -phase; i < frames; ++i)
+        injected[i] = i >= 0 && i < n ? lateIn * static_cast<double>(filtered[i]) : 0.0;
+    if (m_bWideNetwork)
+    {
+        networkWide(net, lines, injected, late, n);
+        return;
+    }
     alignas(32) float rows[kNumNetworkLines][kNetworkRun];
     vexa::vec::product12(kMatrixFloat.data(), lines, kNetworkRun, static_cast<unsigned>(frames), injected,
                          rows[0], late);
     networkFilters(net, rows, n);
+}
+
+void FDNReverb::networkWide(NetworkState& net, const float* const* lines, const double* injected, float* late,
+                            int n) noexcept
+{
+    alignas(64) float y[kNumNetworkLines][kNetworkRun];
+    float* dst[kNumNetworkLines];
+    const bool wraps = destinations(y, dst, n);
+    FdnNetworkWide::avx2::run({lines, kMatrixFloat.data(), injected, static_cast<int>(m_iNetworkWrite & 15),
+                               m_rise, net.b0, net.b1, net.x1, net.y1, m_partial, m_carry, dst, late, n});
+    finishRun(y, wraps, n);
+}
+
+bool FDNReverb::destinations(float (*y)[kNetworkRun], float** dst, int n) noexcept
+{
+    const long to = m_iNetworkWrite & m_networkMask;
+    const bool wraps = to + n > m_networkMask + 1;
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        dst[k] = wraps ? y[k] : networkLine(k) + to;
+    return wraps;
+}
+
+void FDNReverb::finishRun(const float (*y)[kNetworkRun], bool wraps, int n) noexcept
+{
+    if (wraps)
+        for (int k = 0; k < kNumNetworkLines; ++k)
+            copyToRing(y[k], networkLine(k), m_networkMask, m_iNetworkWrite, n);
+    m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
 }
 
 namespace
@@ -785,11 +830,8 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRu
     }
     // The outputs go straight to the rings, or through y where the run wraps.
     alignas(16) float y[kNumNetworkLines][kNetworkRun];
-    const long to = m_iNetworkWrite & m_networkMask;
-    const bool wraps = to + n > m_networkMask + 1;
     float* dst[kNumNetworkLines];
-    for (int k = 0; k < kNumNetworkLines; ++k)
-        dst[k] = wraps ? y[k] : networkLine(k) + to;
+    const bool wraps = destinations(y, dst, n);
     const auto step = [&](int m, Quad u) noexcept
     {
         const Quad v = b0[m] * u + b1[m] * x1[m] - a1[m] * y1[m];
@@ -833,10 +875,7 @@ void FDNReverb::networkFilters(NetworkState& net, const float (*rows)[kNetworkRu
             for (int r = 0; r < 4; ++r)
                 dst[4 * m + r][i] = v[r];
         }
-    if (wraps)
-        for (int k = 0; k < kNumNetworkLines; ++k)
-            copyToRing(y[k], networkLine(k), m_networkMask, m_iNetworkWrite, n);
-    m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
+    finishRun(y, wraps, n);
     for (int m = 0; m < kQuads; ++m)
     {
         std::memcpy(net.x1 + 4 * m, &x1[m], sizeof(Quad));

@@ -72,6 +72,9 @@ public:
     double crossover() const noexcept { return m_crossover; }
     const HalfBiquad& lineFilter(int k) const noexcept { return m_lineFilters[static_cast<size_t>(k)]; }
     const std::array<double, 5>& parametric() const noexcept { return m_parametric; }
+    // Runs the network in its plain form from now on, as a processor without AVX-512 does (the
+    // wide form agrees within rounding).
+    void keepPlainForms() noexcept { m_bWideNetwork = false; }
 
 protected:
     void applyParameter(int index, float value) noexcept override;
@@ -98,6 +101,12 @@ private:
     void networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept;
     // The line filters over the rows with their late input (line-major, n samples).
     void networkFilters(NetworkState& net, const float (*rows)[kNetworkRun], int n) noexcept;
+    // The product and the line filters in one wide pass.
+    void networkWide(NetworkState& net, const float* const* lines, const double* injected, float* late,
+                     int n) noexcept;
+    // Where the run's filtered lines go: straight to the rings, or to y where the run wraps.
+    bool destinations(float (*y)[kNetworkRun], float** dst, int n) noexcept;
+    void finishRun(const float (*y)[kNetworkRun], bool wraps, int n) noexcept;
     float preDelayed(float early, float late, float dry) noexcept;
     void preDelayRun(const float* e, const float* l, const float* dry, float* out, int n) noexcept;
     // One run of runBlockPair (no longer than either network run allows).
@@ -130,6 +139,12 @@ private:
     int m_iShortestComb = 1;
     int m_iWrite = 0;
     std::array<HalfBiquad, kNumNetworkLines> m_lineFilters{};
+    // Per line, c^(i + 1) for the wide form, c = -a1 of the block path.
+    float m_rise[kNumNetworkLines][16] = {};
+    // The wide form's unfinished group: its terms and the output before it, per line.
+    float m_partial[kNumNetworkLines][16] = {};
+    float m_carry[kNumNetworkLines] = {};
+    bool m_bWideNetwork = false;
     double m_rt60Low = 1.0, m_rt60High = 1.0, m_crossover = 1000.0;
     double m_shelfB0 = 1.0, m_shelfB1 = 0.0, m_shelfA1 = 0.0;
     std::array<double, 5> m_parametric{};

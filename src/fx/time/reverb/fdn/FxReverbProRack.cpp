@@ -98,6 +98,12 @@ FxReverbProRack::FxReverbProRack() : m_delay(kDelaySize, 0.0f)
     reapplyParameters({1, 10, 11, 12, 13, 14, 0, 8, 9, 4});
 }
 
+void FxReverbProRack::keepPlainForms() noexcept
+{
+    m_engineA.keepPlainForms();
+    m_engineB.keepPlainForms();
+}
+
 void FxReverbProRack::setBoth(int engineIndex, float value) noexcept
 {
     m_engineA.setParameter(engineIndex, value);

@@ -28,6 +28,8 @@ public:
     int realtimeDataSize(int dataId) override;
 
     FDNReverb& engine(int e) noexcept { return e == 0 ? m_engineA : m_engineB; }
+    // Runs the plain forms from now on, as a processor without the wide ones does.
+    void keepPlainForms() noexcept;
     int type() const noexcept { return m_iType; }
     float midGain() const noexcept { return m_fMidGain; }
     float sideGain() const noexcept { return m_fSideGain; }
