@@ -51,12 +51,8 @@ float lane(__m512 v, int l) noexcept
     return _mm512_cvtss_f32(_mm512_permutexvar_ps(_mm512_set1_epi32(l), v));
 }
 
-__m512 lanesFrom(int first) noexcept
-{
-    return _mm512_set1_ps(static_cast<float>(first));
-}
-
-// The twelve rows of sixteen samples from `start` on, in the vector layer's order.
+// The twelve products of sixteen samples from `start` on, each in the vector layer's order, their
+// late inputs added (into rows) and their sum before that (into late).
 struct Rows
 {
     __m512 acc[kLines];
@@ -79,71 +75,118 @@ inline Rows product(const float* const* lines, const float* matrix, int start, _
     return r;
 }
 
-// A line's vectors from group to group, in memory: the product keeps the registers.
-struct LineVectors
-{
-    __m512 uBefore, yBefore, p, groupCarry;
-};
-} // namespace
+constexpr int kGroups = (kMaxRun + 2 * kLanes - 2) / kLanes;
 
-// Groups of sixteen from -phase on; the first group's lanes before the run keep their kept terms.
-__attribute__((flatten)) void run(const Run& r) noexcept
+// Where a run's groups lie: the first starts phase samples before the run.
+struct Groups
+{
+    int phase, n, count;
+    int start(int g) const noexcept { return g * kLanes - phase; }
+    // The lanes of group g inside the run (from the first one on) and those it writes.
+    __mmask16 inRun(int g) const noexcept
+    {
+        return g == 0 ? static_cast<__mmask16>(0xffffu << phase) : static_cast<__mmask16>(0xffffu);
+    }
+    int end(int g) const noexcept { return n - start(g) < kLanes ? n - start(g) : kLanes; }
+    __mmask16 written(int g) const noexcept
+    {
+        return static_cast<__mmask16>(inRun(g) & ((1u << end(g)) - 1u));
+    }
+};
+
+void products(const Run& r, const Groups& at, float (*rows)[kGroups * kLanes]) noexcept
 {
     const float* lines[kLines];
-    float* dst[kLines];
-    float b0[kLines], b1[kLines], x1[kLines];
-    LineVectors line[kLines];
     for (int k = 0; k < kLines; ++k)
-    {
         lines[k] = r.lines[k];
-        dst[k] = r.dst[k];
-        b0[k] = r.b0[k];
-        b1[k] = r.b1[k];
-        x1[k] = r.x1[k];
-        line[k].uBefore = _mm512_set1_ps(x1[k]);
-        line[k].yBefore = _mm512_set1_ps(r.phase == 0 ? r.y1[k] : r.carry[k]);
-        line[k].groupCarry = line[k].yBefore;
-        line[k].p = _mm512_loadu_ps(r.partial[k]);
-    }
-    const float* const matrix = r.matrix;
-    const float(*const rise)[16] = r.rise;
-    const double* const add = r.add;
-    float* const late = r.late;
-    const int n = r.n;
-    const __m512 laneIndex = _mm512_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f,
-                                            11.0f, 12.0f, 13.0f, 14.0f, 15.0f);
-    int end = kLanes;
-    for (int start = -r.phase; start < n; start += kLanes)
+    for (int g = 0; g < at.count; ++g)
     {
-        const int first = start < 0 ? -start : 0;
-        end = n - start < kLanes ? n - start : kLanes;
-        const __mmask16 inRun = _mm512_cmp_ps_mask(laneIndex, lanesFrom(first), _CMP_GE_OQ);
-        const __mmask16 valid = inRun & static_cast<__mmask16>((1u << end) - 1u);
-        const Rows rows = product(lines, matrix, start, inRun);
+        const int start = at.start(g);
+        const Rows p = product(lines, r.matrix, start, at.inRun(g));
         __m512 sum = _mm512_setzero_ps();
 #pragma GCC unroll 12
         for (int k = 0; k < kLines; ++k)
         {
-            LineVectors& l = line[k];
-            sum = _mm512_add_ps(sum, rows.acc[k]);
-            const __m512 u = _mm512_mask_mov_ps(_mm512_set1_ps(x1[k]), inRun, plus(rows.acc[k], add + start));
-            l.p = _mm512_mask_mov_ps(l.p, inRun, terms(u, l.uBefore, b0[k], b1[k]));
-            l.groupCarry = l.yBefore;
-            const __m512 y = scanned(l.p, l.yBefore, rise[k]);
-            _mm512_mask_storeu_ps(dst[k] + start, valid, y);
-            l.uBefore = u;
-            l.yBefore = y;
+            sum = _mm512_add_ps(sum, p.acc[k]);
+            _mm512_store_ps(rows[k] + g * kLanes, plus(p.acc[k], r.add + start));
         }
-        _mm512_mask_storeu_ps(late + start, valid, sum);
+        _mm512_mask_storeu_ps(r.late + start, at.written(g), sum);
     }
-    if (n <= 0)
-        return;
-    for (int k = 0; k < kLines; ++k)
+}
+
+// Line k's filter over the run's groups; the first group's lanes before the run keep their kept
+// terms.
+void filterLine(const Run& r, const Groups& at, int k, const float* row) noexcept
+{
+    const float b0 = r.b0[k], b1 = r.b1[k];
+    const float* const rise = r.rise[k];
+    float* const dst = r.dst[k];
+    const __m512 x1 = _mm512_set1_ps(r.x1[k]);
+    __m512 uBefore = x1;
+    __m512 yBefore = _mm512_set1_ps(at.phase == 0 ? r.y1[k] : r.carry[k]);
+    __m512 groupCarry = yBefore;
+    __m512 p = _mm512_loadu_ps(r.partial[k]);
+    for (int g = 0; g < at.count; ++g)
     {
-        r.x1[k] = lane(line[k].uBefore, end - 1);
-        r.y1[k] = lane(line[k].yBefore, end - 1);
-        _mm512_storeu_ps(r.partial[k], line[k].p);
-        r.carry[k] = lane(line[k].groupCarry, kLanes - 1);
+        const __mmask16 inRun = at.inRun(g);
+        const __m512 u = _mm512_mask_mov_ps(x1, inRun, _mm512_load_ps(row + g * kLanes));
+        p = _mm512_mask_mov_ps(p, inRun, terms(u, uBefore, b0, b1));
+        groupCarry = yBefore;
+        const __m512 y = scanned(p, yBefore, rise);
+        _mm512_mask_storeu_ps(dst + at.start(g), at.written(g), y);
+        uBefore = u;
+        yBefore = y;
+    }
+    const int end = at.end(at.count - 1);
+    r.x1[k] = lane(uBefore, end - 1);
+    r.y1[k] = lane(yBefore, end - 1);
+    _mm512_storeu_ps(r.partial[k], p);
+    r.carry[k] = lane(groupCarry, kLanes - 1);
+}
+} // namespace
+
+// Groups of sixteen from -phase on: every group's product first, then each line's filter over
+// them, its state in registers.
+__attribute__((flatten)) void run(const Run& r) noexcept
+{
+    if (r.n <= 0)
+        return;
+    const Groups at{r.phase, r.n, (r.phase + r.n + kLanes - 1) / kLanes};
+    alignas(64) float rows[kLines][kGroups * kLanes];
+    products(r, at, rows);
+    for (int k = 0; k < kLines; ++k)
+        filterLine(r, at, k, rows[k]);
+}
+
+// Two samples at a time in the plain form; eight here, the same operations in the same order.
+__attribute__((flatten)) void combs(const float* x, const double* const* vp, double* const* wp,
+                                    const double* g, float* early, int n) noexcept
+{
+    const __m512d half = _mm512_set1_pd(0.5);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m512d xi = _mm512_cvtps_pd(_mm256_loadu_ps(x + i));
+        __m512d sum = _mm512_setzero_pd();
+#pragma GCC unroll 6
+        for (int j = 0; j < kCombs; ++j)
+        {
+            const __m512d v = _mm512_loadu_pd(vp[j] + i);
+            _mm512_storeu_pd(wp[j] + i, _mm512_add_pd(xi, _mm512_mul_pd(half, v)));
+            sum = _mm512_add_pd(sum, _mm512_mul_pd(_mm512_set1_pd(g[j]), v));
+        }
+        _mm256_storeu_ps(early + i, _mm512_cvtpd_ps(sum));
+    }
+    for (; i < n; ++i)
+    {
+        const auto xi = static_cast<double>(x[i]);
+        double sum = 0.0;
+        for (int j = 0; j < kCombs; ++j)
+        {
+            wp[j][i] = xi + 0.5 * vp[j][i];
+            sum += g[j] * vp[j][i];
+        }
+        early[i] = static_cast<float>(sum);
     }
 }
 } // namespace FdnNetworkWide::avx2
@@ -154,6 +197,7 @@ namespace FdnNetworkWide::avx2
 {
 // Never chosen where the unit is built without AVX-512.
 void run(const Run&) noexcept {}
+void combs(const float*, const double* const*, double* const*, const double*, float*, int) noexcept {}
 } // namespace FdnNetworkWide::avx2
 
 #endif

@@ -10,6 +10,9 @@
 namespace FdnNetworkWide
 {
 constexpr int kLines = 12;
+constexpr int kCombs = 6;
+// The longest run.
+constexpr int kMaxRun = 64;
 
 struct Run
 {
@@ -42,5 +45,10 @@ bool available() noexcept;
 namespace avx2
 {
 void run(const Run& r) noexcept;
+// The early combs over a run no longer than the shortest comb: comb j reads vp[j] and writes
+// x + 0.5 v into wp[j]; early[i] sums g[j] v in comb order, in double precision. The plain form's
+// bits.
+void combs(const float* x, const double* const* vp, double* const* wp, const double* g, float* early,
+           int n) noexcept;
 } // namespace avx2
 } // namespace FdnNetworkWide

@@ -1,6 +1,7 @@
 #include "fx/time/reverb/fdn/FDNReverb.h"
 
 #include "fx/time/reverb/fdn/FDNNetworkWide.h"
+#include "fx/time/reverb/fdn/RingPieces.h"
 
 #include "dsp/FxFormat.h"
 #include "platform/VectorDSP.h"
@@ -387,6 +388,43 @@ template <typename T> void copyToRing(const T* src, T* ring, long mask, long i, 
 }
 } // namespace
 
+namespace
+{
+// Two samples at a time, in the lanes of one vector.
+void combsPlain(const float* x, const double* const* vp, double* const* wp, const double* g, float* early,
+                int n) noexcept
+{
+    constexpr int kNumCombLines = FDNReverb::kNumCombLines;
+    const __m128d half = _mm_set1_pd(0.5);
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d xi =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i))));
+        __m128d sum = _mm_setzero_pd();
+#pragma GCC unroll 6
+        for (int j = 0; j < kNumCombLines; ++j)
+        {
+            const __m128d vj = _mm_loadu_pd(vp[j] + i);
+            _mm_storeu_pd(wp[j] + i, _mm_add_pd(xi, _mm_mul_pd(half, vj)));
+            sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set1_pd(g[j]), vj));
+        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(early + i), _mm_cvtpd_ps(sum));
+    }
+    for (; i < n; ++i)
+    {
+        const auto xi = static_cast<double>(x[i]);
+        double sum = 0.0;
+        for (int j = 0; j < kNumCombLines; ++j)
+        {
+            wp[j][i] = xi + 0.5 * vp[j][i];
+            sum += g[j] * vp[j][i];
+        }
+        early[i] = static_cast<float>(sum);
+    }
+}
+} // namespace
+
 // combBank and advance over n samples. Where every comb is longer than the run, no comb reads
 // what the run writes, so each comb runs over the whole run at once, and each sum still adds the
 // combs in order.
@@ -422,34 +460,10 @@ void FDNReverb::combRun(const float* x, float* early, int n) noexcept
     double g[kNumCombLines];
     for (int j = 0; j < kNumCombLines; ++j)
         g[j] = static_cast<double>(gainE[j]);
-    // Two samples at a time, in the lanes of one vector.
-    const __m128d half = _mm_set1_pd(0.5);
-    int i = 0;
-    for (; i + 2 <= n; i += 2)
-    {
-        const __m128d xi =
-            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i))));
-        __m128d sum = _mm_setzero_pd();
-#pragma GCC unroll 6
-        for (int j = 0; j < kNumCombLines; ++j)
-        {
-            const __m128d vj = _mm_loadu_pd(vp[j] + i);
-            _mm_storeu_pd(wp[j] + i, _mm_add_pd(xi, _mm_mul_pd(half, vj)));
-            sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set1_pd(g[j]), vj));
-        }
-        _mm_storel_pi(reinterpret_cast<__m64*>(early + i), _mm_cvtpd_ps(sum));
-    }
-    for (; i < n; ++i)
-    {
-        const auto xi = static_cast<double>(x[i]);
-        double sum = 0.0;
-        for (int j = 0; j < kNumCombLines; ++j)
-        {
-            wp[j][i] = xi + 0.5 * vp[j][i];
-            sum += g[j] * vp[j][i];
-        }
-        early[i] = static_cast<float>(sum);
-    }
+    if (m_bWideNetwork)
+        FdnNetworkWide::avx2::combs(x, vp, wp, g, early, n);
+    else
+        combsPlain(x, vp, wp, g, early, n);
     for (int j = 0; j < kNumCombLines; ++j)
     {
         const auto k = static_cast<size_t>(kNumNetworkLines + j);
@@ -459,24 +473,35 @@ void FDNReverb::combRun(const float* x, float* early, int n) noexcept
     m_iWrite = (m_iWrite + n) & (kLineSize - 1);
 }
 
-// preDelayed over n samples, its state in locals.
+// preDelayed over n samples: the writes of a piece first, then its reads, in pieces the ring
+// holds with their delay (the same samples as one by one).
 void FDNReverb::preDelayRun(const float* e, const float* l, const float* dry, float* out, int n) noexcept
 {
     float* const pre = m_pre.data();
     const int delay = m_iPreDelay;
     const float mix = m_fMix;
     const double dryGain = static_cast<double>(m_fDry) * (1.0 - static_cast<double>(m_fMix));
-    int w = m_iPreWrite;
-    for (int i = 0; i < n; ++i)
+    const int piece = kPreDelaySize - delay;
+    for (int done = 0; done < n; done += piece)
     {
-        pre[w] = mix * e[i] + mix * l[i];
-        int r = w - delay;
-        if (r < 0)
-            r += kPreDelaySize;
-        w = w >= kPreDelaySize - 1 ? 0 : w + 1;
-        out[i] = static_cast<float>(static_cast<double>(pre[r]) + dryGain * static_cast<double>(dry[i]));
+        const int m = std::min(n - done, piece);
+        const int w = m_iPreWrite;
+        RingPieces::forEach(w, m, kPreDelaySize,
+                            [&](int at, int i, int count) noexcept
+                            {
+                                for (int k = 0; k < count; ++k)
+                                    pre[at + k] = mix * e[done + i + k] + mix * l[done + i + k];
+                            });
+        RingPieces::forEach(RingPieces::back(w, delay, kPreDelaySize), m, kPreDelaySize,
+                            [&](int at, int i, int count) noexcept
+                            {
+                                for (int k = 0; k < count; ++k)
+                                    out[done + i + k] =
+                                        static_cast<float>(static_cast<double>(pre[at + k]) +
+                                                           dryGain * static_cast<double>(dry[done + i + k]));
+                            });
+        m_iPreWrite = (w + m) % kPreDelaySize;
     }
-    m_iPreWrite = w;
 }
 
 float FDNReverb::preDelayed(float early, float late, float dry) noexcept

@@ -3,6 +3,7 @@
 #include "dsp/FxFormat.h"
 #include "dsp/OutputGuard.h"
 #include "fx/time/reverb/StereoBlock.h"
+#include "fx/time/reverb/fdn/RingPieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,52 +325,100 @@ void FxReverbProRack::inShelvesPair(float** in, int n) noexcept
     shelf.keep(m_inShelfStep[0], m_inShelfStep[1]);
 }
 
-// One pass: the shelves' recursions leave room for the delay and the mix of the same frame.
+// The shelves in place, frame by frame; then the right delay and the mix over the whole piece, in
+// loops that vectorise (each sample's operations as one by one).
 void FxReverbProRack::mixPair(float** in, float** out, int n) noexcept
 {
     StereoSteps::TransposedPair first(m_outShelfStep[0][0], m_outShelfStep[0][1]);
     StereoSteps::TransposedPair second(m_outShelfStep[1][0], m_outShelfStep[1][1]);
-    const float dry = 1.0f - m_fMix, wet = m_fMix;
-    const auto midGain = static_cast<double>(m_fMidGain), sideGain = static_cast<double>(m_fSideGain);
-    const float leftGain = m_fLeftGain, rightGain = m_fRightGain;
-    float* ring = m_delay.data();
-    int write = m_iDelayWrite;
-    const int lag = m_iDelay;
     for (int i = 0; i < n; ++i)
     {
         const __m128 y = second.tick(first.tick(StereoSteps::lanes(m_work[0][i], m_work[1][i])));
-        ring[write] = StereoSteps::right(y);
-        int r = write - lag;
-        if (r < 0)
-            r += kDelaySize;
-        write = write >= kDelaySize - 1 ? 0 : write + 1;
-        const double l = StereoSteps::left(y), rd = ring[r];
+        m_work[0][i] = StereoSteps::left(y);
+        m_work[1][i] = StereoSteps::right(y);
+    }
+    first.keep(m_outShelfStep[0][0], m_outShelfStep[0][1]);
+    second.keep(m_outShelfStep[1][0], m_outShelfStep[1][1]);
+    delayRight(n);
+    const float dry = 1.0f - m_fMix, wet = m_fMix;
+    const auto midGain = static_cast<double>(m_fMidGain), sideGain = static_cast<double>(m_fSideGain);
+    const float leftGain = m_fLeftGain, rightGain = m_fRightGain;
+    const float* const left = m_work[0];
+    const float* const right = m_work[1];
+    for (int i = 0; i < n; ++i)
+    {
+        const double l = left[i], rd = right[i];
         const auto mid = static_cast<float>(0.5 * (l + rd) * midGain);
         const auto side = static_cast<float>(0.5 * (l - rd) * sideGain);
         out[0][i] = dry * in[0][i] + wet * (mid + side) * leftGain;
         out[1][i] = dry * in[1][i] + wet * (mid - side) * rightGain;
     }
-    m_iDelayWrite = write;
-    first.keep(m_outShelfStep[0][0], m_outShelfStep[0][1]);
-    second.keep(m_outShelfStep[1][0], m_outShelfStep[1][1]);
 }
 
+// m_work[1] through the right delay in place: a piece's writes first, then its reads.
+void FxReverbProRack::delayRight(int n) noexcept
+{
+    float* const ring = m_delay.data();
+    float* const right = m_work[1];
+    const int lag = m_iDelay, piece = kDelaySize - lag;
+    for (int done = 0; done < n; done += piece)
+    {
+        const int m = std::min(n - done, piece);
+        const int write = m_iDelayWrite;
+        RingPieces::forEach(write, m, kDelaySize,
+                            [&](int at, int i, int count) noexcept
+                            { std::copy(right + done + i, right + done + i + count, ring + at); });
+        RingPieces::forEach(RingPieces::back(write, lag, kDelaySize), m, kDelaySize,
+                            [&](int at, int i, int count) noexcept
+                            { std::copy(ring + at, ring + at + count, right + done + i); });
+        m_iDelayWrite = (write + m) % kDelaySize;
+    }
+}
+
+namespace
+{
+// std::max(peak, |x[i]|) over n samples, four lanes at a time; maxps keeps its second operand where
+// the first is NaN, as std::max keeps peak.
+float peakOf(const float* x, int n, float peak) noexcept
+{
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 acc = _mm_set1_ps(peak);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        acc = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(x + i), magnitude), acc);
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, acc);
+    for (float v : lanes)
+        peak = std::max(peak, v);
+    for (; i < n; ++i)
+        peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
+} // namespace
+
+// The samples while the count is below the window raise the peak; the one that meets it closes the
+// window uncounted.
 void FxReverbProRack::updateMeter(const float* out, int n) noexcept
 {
     const float window = LibCommon::sampleRate * 0.05f;
+    // The first count whose float is not below the window (counts are exact in float here).
+    const int limit = static_cast<int>(std::ceil(window));
     float peak = m_fPeak;
     int count = m_iMeterCount;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n;)
     {
         if (static_cast<float>(count) < window)
         {
-            peak = std::max(peak, std::fabs(out[i]));
-            ++count;
+            const int m = std::min(n - i, std::max(1, limit - count));
+            peak = peakOf(out + i, m, peak);
+            count += m;
+            i += m;
             continue;
         }
         m_fLevel = 20.0f * std::log10(std::max(peak, 1e-10f));
         peak = 0.0f;
         count = 0;
+        ++i;
     }
     m_fPeak = peak;
     m_iMeterCount = count;

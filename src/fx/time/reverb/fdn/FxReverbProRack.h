@@ -52,6 +52,7 @@ private:
     // right delay, width, balance and mix into out. Both channels in vector lanes.
     void inShelvesPair(float** in, int n) noexcept;
     void mixPair(float** in, float** out, int n) noexcept;
+    void delayRight(int n) noexcept;
     void updateMeter(const float* out, int n) noexcept;
 
     FDNReverb m_engineA;
