@@ -58,6 +58,22 @@ struct Rows
     __m512 acc[kLines];
 };
 
+// Masked loads and stores only where a group is cut: a masked store also keeps later loads from
+// taking its data straight from the store.
+template <bool whole> __m512 loaded(const float* p, __mmask16 lanes) noexcept
+{
+    return whole ? _mm512_loadu_ps(p) : _mm512_maskz_loadu_ps(lanes, p);
+}
+
+inline void stored(float* p, __mmask16 lanes, __m512 v) noexcept
+{
+    if (lanes == 0xffff)
+        _mm512_storeu_ps(p, v);
+    else
+        _mm512_mask_storeu_ps(p, lanes, v);
+}
+
+template <bool whole>
 inline Rows product(const float* const* lines, const float* matrix, int start, __mmask16 inRun) noexcept
 {
     Rows r;
@@ -67,7 +83,7 @@ inline Rows product(const float* const* lines, const float* matrix, int start, _
 #pragma GCC unroll 12
     for (int j = 0; j < kLines; ++j)
     {
-        const __m512 v = _mm512_maskz_loadu_ps(inRun, lines[j] + start);
+        const __m512 v = loaded<whole>(lines[j] + start, inRun);
 #pragma GCC unroll 12
         for (int k = 0; k < kLines; ++k)
             r.acc[k] = _mm512_fmadd_ps(_mm512_set1_ps(matrix[kLines * k + j]), v, r.acc[k]);
@@ -102,7 +118,9 @@ void products(const Run& r, const Groups& at, float (*rows)[kGroups * kLanes]) n
     for (int g = 0; g < at.count; ++g)
     {
         const int start = at.start(g);
-        const Rows p = product(lines, r.matrix, start, at.inRun(g));
+        const __mmask16 inRun = at.inRun(g);
+        const Rows p = inRun == 0xffff ? product<true>(lines, r.matrix, start, inRun)
+                                       : product<false>(lines, r.matrix, start, inRun);
         __m512 sum = _mm512_setzero_ps();
 #pragma GCC unroll 12
         for (int k = 0; k < kLines; ++k)
@@ -110,7 +128,7 @@ void products(const Run& r, const Groups& at, float (*rows)[kGroups * kLanes]) n
             sum = _mm512_add_ps(sum, p.acc[k]);
             _mm512_store_ps(rows[k] + g * kLanes, plus(p.acc[k], r.add + start));
         }
-        _mm512_mask_storeu_ps(r.late + start, at.written(g), sum);
+        stored(r.late + start, at.written(g), sum);
     }
 }
 
@@ -133,7 +151,7 @@ void filterLine(const Run& r, const Groups& at, int k, const float* row) noexcep
         p = _mm512_mask_mov_ps(p, inRun, terms(u, uBefore, b0, b1));
         groupCarry = yBefore;
         const __m512 y = scanned(p, yBefore, rise);
-        _mm512_mask_storeu_ps(dst + at.start(g), at.written(g), y);
+        stored(dst + at.start(g), at.written(g), y);
         uBefore = u;
         yBefore = y;
     }

@@ -321,70 +321,21 @@ void filterPairs(StereoSteps::BiquadPair* f, const float* inA, const float* inB,
         f[k] = s[k];
 }
 
-// Vector by vector: runs are short, so an inline loop beats a library call. The empty asm hides
-// the index from the compiler, which would otherwise make the loop a call to memcpy.
-void copySamples(const float* src, float* dst, long n) noexcept
-{
-    long i = 0;
-    for (; i + 16 <= n; i += 16)
-    {
-        const __m128 a = _mm_loadu_ps(src + i), b = _mm_loadu_ps(src + i + 4);
-        const __m128 c = _mm_loadu_ps(src + i + 8), d = _mm_loadu_ps(src + i + 12);
-        _mm_storeu_ps(dst + i, a);
-        _mm_storeu_ps(dst + i + 4, b);
-        _mm_storeu_ps(dst + i + 8, c);
-        _mm_storeu_ps(dst + i + 12, d);
-        __asm__("" : "+r"(i));
-    }
-    for (; i + 4 <= n; i += 4)
-    {
-        _mm_storeu_ps(dst + i, _mm_loadu_ps(src + i));
-        __asm__("" : "+r"(i));
-    }
-    for (; i < n; ++i)
-    {
-        _mm_store_ss(dst + i, _mm_load_ss(src + i));
-        __asm__("" : "+r"(i));
-    }
-}
-
-void copySamples(const double* src, double* dst, long n) noexcept
-{
-    long i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m128d a = _mm_loadu_pd(src + i), b = _mm_loadu_pd(src + i + 2);
-        const __m128d c = _mm_loadu_pd(src + i + 4), d = _mm_loadu_pd(src + i + 6);
-        _mm_storeu_pd(dst + i, a);
-        _mm_storeu_pd(dst + i + 2, b);
-        _mm_storeu_pd(dst + i + 4, c);
-        _mm_storeu_pd(dst + i + 6, d);
-        __asm__("" : "+r"(i));
-    }
-    for (; i + 2 <= n; i += 2)
-    {
-        _mm_storeu_pd(dst + i, _mm_loadu_pd(src + i));
-        __asm__("" : "+r"(i));
-    }
-    if (i < n)
-        _mm_store_sd(dst + i, _mm_load_sd(src + i));
-}
-
 // n samples of a ring of mask + 1 from index i on (wrapped), into dst.
 template <typename T> void copyFromRing(const T* ring, long mask, long i, T* dst, int n) noexcept
 {
     const long from = i & mask;
     const long first = std::min<long>(n, mask + 1 - from);
-    copySamples(ring + from, dst, first);
-    copySamples(ring, dst + first, n - first);
+    RingPieces::copy(ring + from, dst, first);
+    RingPieces::copy(ring, dst + first, n - first);
 }
 
 template <typename T> void copyToRing(const T* src, T* ring, long mask, long i, int n) noexcept
 {
     const long to = i & mask;
     const long first = std::min<long>(n, mask + 1 - to);
-    copySamples(src, ring + to, first);
-    copySamples(src + first, ring, n - first);
+    RingPieces::copy(src, ring + to, first);
+    RingPieces::copy(src + first, ring, n - first);
 }
 } // namespace
 
@@ -608,21 +559,25 @@ struct FDNReverb::PairChains
 
 namespace
 {
-// The steps of s in lanes 0 .. count - 1, zero in the other lanes.
+// The steps of s in lanes 0 .. count - 1, zero in the other lanes; built in registers (lanes
+// stored one by one and loaded as a vector would wait for the stores).
 StereoSteps::BiquadPair inLanes(const BiquadStep* const* s, int count) noexcept
 {
-    alignas(16) float v[9][4] = {};
-    for (int l = 0; l < count; ++l)
+    const auto member = [&](float BiquadStep::*m) noexcept
     {
-        const BiquadStep& q = *s[l];
-        const float values[9] = {q.b0, q.b1, q.b2, q.a1, q.a2, q.x1, q.x2, q.y1, q.y2};
-        for (int m = 0; m < 9; ++m)
-            v[m][l] = values[m];
-    }
+        const auto lane = [&](int l) noexcept { return l < count ? s[l]->*m : 0.0f; };
+        return _mm_setr_ps(lane(0), lane(1), lane(2), lane(3));
+    };
     StereoSteps::BiquadPair p;
-    __m128* const members[9] = {&p.b0, &p.b1, &p.b2, &p.a1, &p.a2, &p.x1, &p.x2, &p.y1, &p.y2};
-    for (int m = 0; m < 9; ++m)
-        *members[m] = _mm_load_ps(v[m]);
+    p.b0 = member(&BiquadStep::b0);
+    p.b1 = member(&BiquadStep::b1);
+    p.b2 = member(&BiquadStep::b2);
+    p.a1 = member(&BiquadStep::a1);
+    p.a2 = member(&BiquadStep::a2);
+    p.x1 = member(&BiquadStep::x1);
+    p.x2 = member(&BiquadStep::x2);
+    p.y1 = member(&BiquadStep::y1);
+    p.y2 = member(&BiquadStep::y2);
     return p;
 }
 

@@ -367,10 +367,10 @@ void FxReverbProRack::delayRight(int n) noexcept
         const int write = m_iDelayWrite;
         RingPieces::forEach(write, m, kDelaySize,
                             [&](int at, int i, int count) noexcept
-                            { std::copy(right + done + i, right + done + i + count, ring + at); });
+                            { RingPieces::copy(right + done + i, ring + at, count); });
         RingPieces::forEach(RingPieces::back(write, lag, kDelaySize), m, kDelaySize,
                             [&](int at, int i, int count) noexcept
-                            { std::copy(ring + at, ring + at + count, right + done + i); });
+                            { RingPieces::copy(ring + at, right + done + i, count); });
         m_iDelayWrite = (write + m) % kDelaySize;
     }
 }
