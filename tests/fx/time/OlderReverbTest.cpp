@@ -1,11 +1,16 @@
 // "FreeVerb", "AcousticReverb" and "RevbRoom": type presets and their texts, the zones of the
 // acoustic knob, its gain and trace, the fixed early-reflection taps, the dry signal in place.
 #include "fx/FxFamilyTest.h"
+#include "fx/time/ReverbTestSupport.h"
 
+#include "fx/time/reverb/FxDigitalReverb.h"
 #include "fx/time/reverb/FxFreeverb.h"
 #include "fx/time/reverb/FxRevbAcoustic.h"
+#include "platform/VectorKernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,5 +146,53 @@ TEST_F(OlderReverb, StereoMixTheSameInAnyBlocks)
             EXPECT_TRUE(sameSamples(started(id, 48000.0f)->process(in, block), whole))
                 << id << ", blocks of " << block;
     }
+}
+
+// The stereo mix's fused form against the plain one on the same input, two different channels.
+TEST_F(OlderReverb, FusedMixKeepsWithinRoundingOfThePlainOne)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused multiply-adds here";
+    const auto make = [](int which) -> std::unique_ptr<FreeverbFamily>
+    {
+        if (which == 0)
+            return std::make_unique<FxFreeverb>();
+        if (which == 1)
+            return std::make_unique<FxRevbAcoustic>();
+        return std::make_unique<FxDigitalReverb>();
+    };
+    double largest = 0.0;
+    for (float rate : {44100.0f, 96000.0f})
+    {
+        const int frames = static_cast<int>(1.2f * rate);
+        std::vector<std::vector<float>> x = {SignalGenerator::noise(frames, 3),
+                                             std::vector<float>(static_cast<size_t>(frames))};
+        for (int i = 0; i < frames; ++i)
+            x[1][static_cast<size_t>(i)] =
+                0.5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / rate);
+        for (int which = 0; which < 3; ++which)
+            for (int length : {37, 128, 512})
+            {
+                std::unique_ptr<FreeverbFamily> fused = make(which), plain = make(which);
+                plain->keepPlainForms();
+                for (FreeverbFamily* fx : {fused.get(), plain.get()})
+                {
+                    reverbtest::start(*fx, rate);
+                    fx->setParameter(0, 0.8f);
+                    fx->setParameter(1, 0.3f);
+                }
+                const auto a = reverbtest::run(*fused, x, length), b = reverbtest::run(*plain, x, length);
+                double peak = 0.0, difference = 0.0;
+                for (size_t c = 0; c < 2; ++c)
+                    for (size_t i = 0; i < a[c].size(); ++i)
+                    {
+                        peak = std::max(peak, std::fabs(static_cast<double>(b[c][i])));
+                        difference = std::max(difference, std::fabs(static_cast<double>(a[c][i]) - b[c][i]));
+                    }
+                EXPECT_LE(difference, 1e-5 * peak) << rate << " effect " << which << " block " << length;
+                largest = std::max(largest, difference / peak);
+            }
+    }
+    RecordProperty("largestDifferenceOfPeak", std::to_string(largest));
 }
 } // namespace

@@ -3,45 +3,7 @@
 #include "fx/time/reverb/StereoBlock.h"
 #include "fx/time/reverb/StereoSteps.h"
 #include "platform/VectorDSP.h"
-
-namespace
-{
-// The two low-passes in lanes 0 and 1 and the early shelf in lane 2: the same step in each lane.
-StereoSteps::BiquadPair lowPassAndEarly(const BiquadStep* lowPass, const BiquadStep& e) noexcept
-{
-    StereoSteps::BiquadPair p;
-    const BiquadStep& l = lowPass[0];
-    const BiquadStep& r = lowPass[1];
-    p.b0 = _mm_setr_ps(l.b0, r.b0, e.b0, 0.0f);
-    p.b1 = _mm_setr_ps(l.b1, r.b1, e.b1, 0.0f);
-    p.b2 = _mm_setr_ps(l.b2, r.b2, e.b2, 0.0f);
-    p.a1 = _mm_setr_ps(l.a1, r.a1, e.a1, 0.0f);
-    p.a2 = _mm_setr_ps(l.a2, r.a2, e.a2, 0.0f);
-    p.x1 = _mm_setr_ps(l.x1, r.x1, e.x1, 0.0f);
-    p.x2 = _mm_setr_ps(l.x2, r.x2, e.x2, 0.0f);
-    p.y1 = _mm_setr_ps(l.y1, r.y1, e.y1, 0.0f);
-    p.y2 = _mm_setr_ps(l.y2, r.y2, e.y2, 0.0f);
-    return p;
-}
-
-float lane2(__m128 v) noexcept
-{
-    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)));
-}
-
-void keepLane2(const StereoSteps::BiquadPair& p, BiquadStep& e) noexcept
-{
-    e.x1 = lane2(p.x1);
-    e.x2 = lane2(p.x2);
-    e.y1 = lane2(p.y1);
-    e.y2 = lane2(p.y2);
-}
-
-__m128 broadcastLane2(__m128 v) noexcept
-{
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
-}
-} // namespace
+#include "platform/VectorKernels.h"
 
 FreeverbFamily::FreeverbFamily() = default;
 
@@ -129,7 +91,9 @@ void FreeverbFamily::mixOut(float* const* wet, float* const* dry, float** out, i
 {
     BiquadStep early = m_earlyShelf.blockStep();
     BiquadStep lowPass[2] = {m_lowPass[0].blockStep(), m_lowPass[1].blockStep()};
-    if (channels == 2)
+    if (channels == 2 && !m_bPlainForms && vexa::vec::fusedForms())
+        mixOutPairFused(wet, dry, out, early, lowPass, n);
+    else if (channels == 2)
         mixOutPair(wet, dry, out, early, lowPass, n);
     else
     {
@@ -162,7 +126,7 @@ void FreeverbFamily::mixOutPair(float* const* wet, float* const* dry, float** ou
     __m128 e[kAhead] = {};
     for (int j = 0; j < ahead; ++j)
         e[j] = _mm_set1_ps(early.tick(m_fEarly[j]));
-    BiquadPair pass = lowPassAndEarly(lowPass, early);
+    BiquadPair pass(lowPass[0], lowPass[1], early);
     TransposedPair shelf(m_shelfSteps[0], m_shelfSteps[1]);
     const __m128 rw = _mm_set1_ps(m_voicing->reverbWeight), ew = _mm_set1_ps(m_voicing->earlyWeight);
     const __m128 m = _mm_set1_ps(m_fMix), g = _mm_set1_ps(m_fOutputGain);
@@ -180,13 +144,13 @@ void FreeverbFamily::mixOutPair(float* const* wet, float* const* dry, float** ou
             const __m128 y = pass.tick(_mm_movelh_ps(mixed, _mm_set_ss(m_fEarly[j + kAhead])));
             for (int k = 0; k + 1 < kAhead; ++k)
                 e[k] = e[k + 1];
-            e[kAhead - 1] = broadcastLane2(y);
+            e[kAhead - 1] = BiquadPair::broadcastLane2(y);
             const __m128 o = _mm_mul_ps(_mm_add_ps(y, lanes(dry[0][j], dry[1][j])), g);
             out[0][j] = StereoSteps::left(o);
             out[1][j] = StereoSteps::right(o);
         }
         if (stop != n)
-            keepLane2(pass, early);
+            pass.keepSpare(early);
     }
     shelf.keep(m_shelfSteps[0], m_shelfSteps[1]);
     pass.keep(lowPass[0], lowPass[1]);

@@ -24,6 +24,9 @@ public:
     const ReverbVoicing& voicing() const noexcept { return *m_voicing; }
     const revmodel& engine() const noexcept { return m_reverb; }
     int tapLength(int tap) const noexcept { return m_early.tapLength(tap); }
+    // Runs the forms without fused multiply-adds from now on, as a processor without FMA does
+    // (tests compare the two).
+    void keepPlainForms() noexcept { m_bPlainForms = true; }
 
 protected:
     FreeverbFamily();
@@ -54,6 +57,9 @@ private:
     void mixOut(float* const* wet, float* const* dry, float** out, int channels, int n) noexcept;
     void mixOutPair(float* const* wet, float* const* dry, float** out, BiquadStep& early, BiquadStep* lowPass,
                     int n) noexcept;
+    // mixOutPair with fused multiply-adds (AVX2 and FMA), within rounding of it.
+    void mixOutPairFused(float* const* wet, float* const* dry, float** out, BiquadStep& early,
+                         BiquadStep* lowPass, int n) noexcept;
 
     const ReverbVoicing* m_voicing = &ReverbVoicings::kChamber;
     FiltBiQuad m_outputShelf[2]; // designs only: the state runs in m_shelfSteps
@@ -61,9 +67,13 @@ private:
     FiltBiQuad m_earlyShelf;
     FiltBiQuad m_lowPass[2];
     EarlyTapLine m_early;
-    // The stereo mix reads kAhead frames past the block's end.
+    // How far the stereo mix runs the early shelf ahead (see mixOutPair): the fused steps take
+    // longer from input to output and need more frames to hide it. The mix reads that many
+    // frames past the block's end.
     static constexpr int kAhead = 4;
-    float m_fEarly[BlockChunks::kFrames + kAhead] = {};
+    static constexpr int kFusedAhead = 8;
+    float m_fEarly[BlockChunks::kFrames + kFusedAhead] = {};
     OutputGuard m_guard[2];
     bool m_bScaledTaps = false;
+    bool m_bPlainForms = false;
 };

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-void ReverbLine::setbuffer(float* buffer, int length) noexcept
+void ReverbLine::setbuffer(float* buffer, int length, int spare) noexcept
 {
     m_pBuffer = buffer;
     m_iLength = length;
+    m_iSpare = spare;
     if (m_iPosition >= length)
         m_iPosition = 0;
 }
@@ -30,4 +31,20 @@ bool ReverbLine::isTiny(float v) noexcept
     unsigned bits;
     std::memcpy(&bits, &v, sizeof bits);
     return (bits & 0x7f800000u) == 0;
+}
+
+float* ReverbLine::openRun(int n) noexcept
+{
+    const int wrapped = m_iPosition + n - m_iLength;
+    if (wrapped > 0)
+        std::memcpy(m_pBuffer + m_iLength, m_pBuffer, static_cast<size_t>(wrapped) * sizeof(float));
+    return m_pBuffer + m_iPosition;
+}
+
+void ReverbLine::closeRun(int n) noexcept
+{
+    const int wrapped = m_iPosition + n - m_iLength;
+    if (wrapped > 0)
+        std::memcpy(m_pBuffer, m_pBuffer + m_iLength, static_cast<size_t>(wrapped) * sizeof(float));
+    m_iPosition = wrapped >= 0 ? wrapped : m_iPosition + n;
 }

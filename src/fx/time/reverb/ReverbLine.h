@@ -9,8 +9,9 @@
 class ReverbLine
 {
 public:
-    // Attaches a buffer of `length` samples; a position beyond the new length restarts at 0.
-    void setbuffer(float* buffer, int length) noexcept;
+    // Attaches a buffer of `length` samples, with `spare` more behind them; a position beyond
+    // the new length restarts at 0.
+    void setbuffer(float* buffer, int length, int spare = 0) noexcept;
     int length() const noexcept { return m_iLength; }
     // 0 for a subnormal value. Decaying lines and loop states pass through the subnormal range,
     // where every operation is slow, and in a feedback loop rounding keeps them there for
@@ -32,10 +33,19 @@ protected:
     }
     // Past a run that runStart allowed.
     void skip(int run) noexcept { m_iPosition = m_iPosition + run >= m_iLength ? 0 : m_iPosition + run; }
+    // Whether openRun(n) can give n samples in one piece: the wrapped part fits in the spare
+    // samples and no sample of the n is written before it is read (n no longer than the line).
+    bool opens(int n) const noexcept { return n <= m_iLength && m_iPosition + n - m_iLength <= m_iSpare; }
+    // n samples from the position on in one piece, where opens(n): the samples past the line's
+    // end are those of its start, copied behind it. closeRun(n) copies them back and moves past
+    // the n. Between the two, each of the n is read before it is written, as in runs.
+    float* openRun(int n) noexcept;
+    void closeRun(int n) noexcept;
     // True for zero and denormal values (exponent field zero).
     static bool isTiny(float v) noexcept;
 
     float* m_pBuffer = nullptr;
     int m_iLength = 0;
     int m_iPosition = 0;
+    int m_iSpare = 0;
 };

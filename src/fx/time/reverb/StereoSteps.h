@@ -36,6 +36,15 @@ struct BiquadPair
           y2(lanes(l.y2, r.y2))
     {
     }
+    // l and r in lanes 0 and 1, spare in lane 2: the same step in each lane.
+    BiquadPair(const BiquadStep& l, const BiquadStep& r, const BiquadStep& spare) noexcept
+        : b0(_mm_setr_ps(l.b0, r.b0, spare.b0, 0.0f)), b1(_mm_setr_ps(l.b1, r.b1, spare.b1, 0.0f)),
+          b2(_mm_setr_ps(l.b2, r.b2, spare.b2, 0.0f)), a1(_mm_setr_ps(l.a1, r.a1, spare.a1, 0.0f)),
+          a2(_mm_setr_ps(l.a2, r.a2, spare.a2, 0.0f)), x1(_mm_setr_ps(l.x1, r.x1, spare.x1, 0.0f)),
+          x2(_mm_setr_ps(l.x2, r.x2, spare.x2, 0.0f)), y1(_mm_setr_ps(l.y1, r.y1, spare.y1, 0.0f)),
+          y2(_mm_setr_ps(l.y2, r.y2, spare.y2, 0.0f))
+    {
+    }
     // The block paths of two filters, and their histories taken back.
     BiquadPair(const FiltBiQuad& l, const FiltBiQuad& r) noexcept : BiquadPair(l.blockStep(), r.blockStep())
     {
@@ -58,6 +67,16 @@ struct BiquadPair
         r.y1 = right(y1);
         r.y2 = right(y2);
     }
+    // Lane 2's history into spare.
+    void keepSpare(BiquadStep& spare) const noexcept
+    {
+        spare.x1 = lane2(x1);
+        spare.x2 = lane2(x2);
+        spare.y1 = lane2(y1);
+        spare.y2 = lane2(y2);
+    }
+    static float lane2(__m128 v) noexcept { return _mm_cvtss_f32(broadcastLane2(v)); }
+    static __m128 broadcastLane2(__m128 v) noexcept { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)); }
     __m128 tick(__m128 x0) noexcept
     {
         __m128 y0 = _mm_add_ps(_mm_mul_ps(b0, x0), _mm_mul_ps(b1, x1));

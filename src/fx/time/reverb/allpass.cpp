@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/VectorKernelTable.h"
+
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace
@@ -21,10 +23,94 @@ void allpassRun(const float* src, float* dst, float* __restrict line, float feed
     }
 }
 
+#if defined(__x86_64__)
+// The chain's vector loop below in eight and sixteen lanes: each lane does the scalar loop's
+// operations (no fusing), so every form gives the same bits. Returns the samples done.
+__attribute__((target("avx"))) int chainOcts(float* data, float* const* line, const float* feedback,
+                                             int n) noexcept
+{
+    const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 tiny = _mm256_set1_ps(FLT_MIN);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256 x = _mm256_loadu_ps(data + i);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+        {
+            __m256 b = _mm256_loadu_ps(line[k] + i);
+            b = _mm256_andnot_ps(_mm256_cmp_ps(_mm256_and_ps(b, sign), tiny, _CMP_LT_OQ), b);
+            _mm256_storeu_ps(line[k] + i, _mm256_add_ps(_mm256_mul_ps(b, _mm256_set1_ps(feedback[k])), x));
+            x = _mm256_sub_ps(b, x);
+        }
+        _mm256_storeu_ps(data + i, x);
+    }
+    return i;
+}
+
+__attribute__((target("avx512f"))) int chainSixteens(float* data, float* const* line, const float* feedback,
+                                                     int n) noexcept
+{
+    const __m512 tiny = _mm512_set1_ps(FLT_MIN);
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        __m512 x = _mm512_loadu_ps(data + i);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+        {
+            __m512 b = _mm512_loadu_ps(line[k] + i);
+            const __mmask16 normal = _mm512_cmp_ps_mask(_mm512_abs_ps(b), tiny, _CMP_NLT_UQ);
+            b = _mm512_maskz_mov_ps(normal, b);
+            // The rounding forms stay a multiply and an add (the target has FMA, which the
+            // plain forms would be contracted into).
+            const __m512 fed = _mm512_mul_round_ps(b, _mm512_set1_ps(feedback[k]), _MM_FROUND_CUR_DIRECTION);
+            _mm512_storeu_ps(line[k] + i, _mm512_add_round_ps(fed, x, _MM_FROUND_CUR_DIRECTION));
+            x = _mm512_sub_ps(b, x);
+        }
+        _mm512_storeu_ps(data + i, x);
+    }
+    return i;
+}
+
+// The widest of the forms above that the vector layer chose for this processor (0: none).
+int chainLanes() noexcept
+{
+    const vexa::vec::KernelTable* chosen = &vexa::vec::kernels();
+    if (chosen == &vexa::vec::baselineKernels)
+        return 0;
+    return vexa::vec::avx512Kernels != nullptr && chosen == vexa::vec::avx512Kernels ? 16 : 8;
+}
+
+int chainWide(float* data, float* const* line, const float* feedback, int n) noexcept
+{
+    switch (chainLanes())
+    {
+    case 16:
+    {
+        const int i = chainSixteens(data, line, feedback, n);
+        float* rest[4] = {line[0] + i, line[1] + i, line[2] + i, line[3] + i};
+        return i + chainOcts(data + i, rest, feedback, n - i);
+    }
+    case 8:
+        return chainOcts(data, line, feedback, n);
+    default:
+        return 0;
+    }
+}
+#else
+int chainWide(float*, float* const*, const float*, int) noexcept
+{
+    return 0;
+}
+#endif
+
 // allpassRun of each line in turn, sample by sample; no line wraps within the n samples.
 template <int Lines> void chainRun(float* data, float* const* line, const float* feedback, int n) noexcept
 {
     int i = 0;
+    if constexpr (Lines == 4)
+        i = chainWide(data, line, feedback, n);
 #if defined(__SSE2__)
     const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 tiny = _mm_set1_ps(FLT_MIN);
@@ -70,8 +156,22 @@ void allpass::processChain(allpass* chain, int n, float* data, int count) noexce
     }
     constexpr int kLines = 4;
     float feedback[kLines];
+    bool whole = true;
     for (int k = 0; k < kLines; ++k)
+    {
         feedback[k] = chain[k].m_fFeedback;
+        whole = whole && chain[k].opens(count);
+    }
+    if (whole)
+    {
+        float* line[kLines];
+        for (int k = 0; k < kLines; ++k)
+            line[k] = chain[k].openRun(count);
+        chainRun<kLines>(data, line, feedback, count);
+        for (int k = 0; k < kLines; ++k)
+            chain[k].closeRun(count);
+        return;
+    }
     for (int done = 0; done < count;)
     {
         int run = count - done;

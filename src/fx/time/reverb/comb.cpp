@@ -326,10 +326,15 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
             c[bank].feedback[h] = _mm_loadu_ps(values[3] + 4 * h);
         }
     }
+    bool whole = true;
+    for (size_t bank = 0; bank < Banks; ++bank)
+        for (int k = 0; k < 8; ++k)
+            whole = whole && banks[bank][k].opens(count);
     for (int done = 0; done < count;)
     {
-        // A run in which no line of any bank wraps; it is never longer than a line, so no comb
-        // reads within it what it writes there.
+        // A run in which no line of any bank wraps, or the whole block where every line has
+        // room behind it; it is never longer than a line, so no comb reads within it what it
+        // writes there.
         int run = count - done;
         CombRun runs[Banks];
         for (size_t bank = 0; bank < Banks; ++bank)
@@ -338,7 +343,7 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
             runs[bank].sum = sum[bank] + done;
             runs[bank].c = &c[bank];
             for (int k = 0; k < 8; ++k)
-                runs[bank].line[k] = banks[bank][k].runStart(run);
+                runs[bank].line[k] = whole ? banks[bank][k].openRun(run) : banks[bank][k].runStart(run);
         }
         const int octs = avx ? combOcts(runs, run) : 0;
         for (const CombRun& r : runs)
@@ -350,7 +355,12 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
         }
         for (size_t bank = 0; bank < Banks; ++bank)
             for (int k = 0; k < 8; ++k)
-                banks[bank][k].skip(run);
+            {
+                if (whole)
+                    banks[bank][k].closeRun(run);
+                else
+                    banks[bank][k].skip(run);
+            }
         done += run;
     }
     for (size_t bank = 0; bank < Banks; ++bank)

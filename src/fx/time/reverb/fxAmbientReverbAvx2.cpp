@@ -5,49 +5,13 @@
 // lane 0, two in lanes 0 and 1; a lane's arithmetic is the same alone or paired.
 #include "fx/time/reverb/fxAmbientReverb.h"
 
-#include "fx/time/reverb/StereoSteps.h"
+#include "fx/time/reverb/FusedSteps.h"
 
 #include <immintrin.h>
 
 using StereoSteps::lanes;
 using StereoSteps::left;
 using StereoSteps::right;
-
-namespace avx2
-{
-namespace
-{
-
-// BiquadStep with the feedback fused.
-struct Biquad : StereoSteps::BiquadPair
-{
-    using BiquadPair::BiquadPair;
-    __m128 tick(__m128 x0) noexcept
-    {
-        const __m128 forward = _mm_fmadd_ps(b2, x2, _mm_fmadd_ps(b1, x1, _mm_mul_ps(b0, x0)));
-        const __m128 y0 = _mm_fnmadd_ps(a1, y1, _mm_fnmadd_ps(a2, y2, forward));
-        x2 = x1;
-        x1 = x0;
-        y2 = y1;
-        y1 = y0;
-        return y0;
-    }
-};
-
-// BiquadTdfStep (double state) with the feedback fused.
-struct Transposed : StereoSteps::TransposedPair
-{
-    using TransposedPair::TransposedPair;
-    __m128 tick(__m128 x) noexcept
-    {
-        const __m128d y = _mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(b0, x)), s1);
-        s1 = _mm_fnmadd_pd(y, a1, _mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(b1, x)), s2));
-        s2 = _mm_fnmadd_pd(y, a2, _mm_cvtps_pd(_mm_mul_ps(b2, x)));
-        return _mm_cvtpd_ps(y);
-    }
-};
-} // namespace
-} // namespace avx2
 
 // One instance runs in both lanes: they compute the same values, so each store and each
 // state kept is written twice with the same bits.

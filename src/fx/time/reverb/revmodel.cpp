@@ -21,6 +21,8 @@ constexpr float kAllpassLeft[revmodel::kNumAllpasses] = {0.0126077095f, 0.009977
 constexpr float kAllpassRight[revmodel::kNumAllpasses] = {0.0136507936f, 0.011020408f, 0.00875283405f,
                                                           0.00612244895f};
 constexpr int kCapacityRate = 96000;
+// Samples behind each line, so that a piece of a block runs through it in one go.
+constexpr int kSpare = static_cast<int>(BlockChunks::kFrames);
 constexpr float kFixedGain = 0.015f;
 
 // Truncation of the single-precision product.
@@ -55,13 +57,13 @@ revmodel::revmodel()
     setmode(0.0f);
     for (int i = 0; i < kNumCombs; ++i)
     {
-        m_buffers[combBuffer(i, 0)].resizeTo(lengthAt(kCombLeft[i], kCapacityRate));
-        m_buffers[combBuffer(i, 1)].resizeTo(lengthAt(kCombRight[i], kCapacityRate));
+        m_buffers[combBuffer(i, 0)].resizeTo(lengthAt(kCombLeft[i], kCapacityRate) + kSpare);
+        m_buffers[combBuffer(i, 1)].resizeTo(lengthAt(kCombRight[i], kCapacityRate) + kSpare);
     }
     for (int i = 0; i < kNumAllpasses; ++i)
     {
-        m_buffers[allpassBuffer(i, 0)].resizeTo(lengthAt(kAllpassLeft[i], kCapacityRate));
-        m_buffers[allpassBuffer(i, 1)].resizeTo(lengthAt(kAllpassRight[i], kCapacityRate));
+        m_buffers[allpassBuffer(i, 0)].resizeTo(lengthAt(kAllpassLeft[i], kCapacityRate) + kSpare);
+        m_buffers[allpassBuffer(i, 1)].resizeTo(lengthAt(kAllpassRight[i], kCapacityRate) + kSpare);
     }
     setSampleRate(m_iSampleRate);
 }
@@ -157,8 +159,9 @@ void revmodel::setSampleRate(int rate) noexcept
     m_iSampleRate = rate;
     const int left = m_bExchange ? 1 : 0;
     const int right = 1 - left;
-    const auto attach = [rate](auto& filter, float tuning, AutoBuffer& buffer)
-    { filter.setbuffer(buffer.get(), std::clamp(lengthAt(tuning, rate), 1, buffer.size())); };
+    const auto attach = [rate](auto& filter, float tuning, AutoBuffer& buffer) {
+        filter.setbuffer(buffer.get(), std::clamp(lengthAt(tuning, rate), 1, buffer.size() - kSpare), kSpare);
+    };
     for (int i = 0; i < kNumCombs; ++i)
     {
         const float tunings[2] = {kCombLeft[i], kCombRight[i]};

@@ -1,0 +1,44 @@
+#pragma once
+
+// Filter steps with fused multiply-adds for the reverbs' units built for AVX2 with FMA (include
+// only there). Each recursion is written so that its feedback term is the one fused: the
+// feed-forward terms and the older feedback term are summed off the path from frame to frame.
+#include "fx/time/reverb/StereoSteps.h"
+
+#include <immintrin.h>
+
+namespace avx2
+{
+// BiquadStep: y1 is taken off the rest by the last multiply-add, x0 added by the one before,
+// so that a filter in series waits two multiply-adds on the one before it.
+struct Biquad : StereoSteps::BiquadPair
+{
+    using BiquadPair::BiquadPair;
+    Biquad(const StereoSteps::BiquadPair& p) noexcept : BiquadPair(p) {}
+    __m128 tick(__m128 x0) noexcept
+    {
+        const __m128 older = _mm_fnmadd_ps(a2, y2, _mm_fmadd_ps(b2, x2, _mm_mul_ps(b1, x1)));
+        const __m128 y0 = _mm_fnmadd_ps(a1, y1, _mm_fmadd_ps(b0, x0, older));
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+        return y0;
+    }
+};
+
+// BiquadTdfStep (double state) with the feedback fused. s1 stays the state from frame to
+// frame (a shorter path through q = s1 + a1 y would make a block's end round differently from
+// its middle, and the output depend on where blocks start).
+struct Transposed : StereoSteps::TransposedPair
+{
+    using TransposedPair::TransposedPair;
+    __m128 tick(__m128 x) noexcept
+    {
+        const __m128d y = _mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(b0, x)), s1);
+        s1 = _mm_fnmadd_pd(y, a1, _mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(b1, x)), s2));
+        s2 = _mm_fnmadd_pd(y, a2, _mm_cvtps_pd(_mm_mul_ps(b2, x)));
+        return _mm_cvtpd_ps(y);
+    }
+};
+} // namespace avx2
