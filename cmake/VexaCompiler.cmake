@@ -48,3 +48,12 @@ function(vexa_avx2_units)
         set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -mavx2 -mfma -ffp-contract=fast)
     endif()
 endfunction()
+
+# Units named *Avx512.cpp, called only where the processor has AVX-512; the same rules, but they
+# fuse only where the code says so (GCC contracts under AVX-512 even in ISO mode otherwise).
+function(vexa_avx512_units)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+        set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -mavx2 -mfma -mavx512f)
+    endif()
+endfunction()
