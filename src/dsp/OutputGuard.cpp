@@ -1,5 +1,7 @@
 #include "dsp/OutputGuard.h"
 
+#include "platform/VectorKernels.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -10,17 +12,8 @@ constexpr uint32_t kExponent = 0x7f800000u;
 
 bool OutputGuard::clean(float* x, int frames) noexcept
 {
-    // On the bits: the exponent field tells zero and subnormal (0), normal, and infinite or NaN
-    // (all ones) apart, and integer tests vectorise where float compares, which may trap, do not.
-    uint32_t nonFinite = 0;
-    for (int i = 0; i < frames; ++i)
-    {
-        const auto bits = std::bit_cast<uint32_t>(x[i]);
-        const uint32_t e = bits & kExponent;
-        nonFinite |= e == kExponent ? 1u : 0u;
-        x[i] = std::bit_cast<float>(e != 0 && e != kExponent ? bits : 0u);
-    }
-    return nonFinite != 0;
+    // The vector layer's widest form: every effect's last pass over its output.
+    return frames > 0 && vexa::vec::zeroNonNormal(x, static_cast<unsigned>(frames));
 }
 
 void OutputGuard::admit(const float* in, float* out, int frames, float limit) noexcept

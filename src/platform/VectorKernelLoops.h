@@ -651,6 +651,25 @@ bool foldedSinesLoop(const int32_t* c, float* t, unsigned n, const vexa::vec::Fo
 
 using ComplexMacSum = void (*)(const float*, const float*, unsigned, float*, unsigned) noexcept;
 
+// On the bits, so that the loop vectorises (float compares could trap): an exponent field of 0
+// is zero or subnormal, all ones is infinite or NaN; the normal ones are those one unsigned
+// compare keeps.
+bool zeroNonNormalLoop(float* x, unsigned n) noexcept
+{
+    constexpr uint32_t kExponent = 0x7f800000u, kLeast = 0x00800000u;
+    uint32_t nonFinite = 0;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        uint32_t bits;
+        __builtin_memcpy(&bits, x + i, sizeof bits);
+        const uint32_t e = bits & kExponent;
+        nonFinite |= e == kExponent ? 1u : 0u;
+        bits = e - kLeast < kExponent - kLeast ? bits : 0u;
+        __builtin_memcpy(x + i, &bits, sizeof bits);
+    }
+    return nonFinite != 0;
+}
+
 constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
                                                  ComplexMacSum complexMacSum = &complexMacSumLoop) noexcept
 {
@@ -669,6 +688,7 @@ constexpr vexa::vec::KernelTable makeKernelTable(const char* name,
             &firPhasesOldestFirstLoop,
             &biasRationalLoop,
             &product12Loop<PlainMac>,
-            &foldedSinesLoop};
+            &foldedSinesLoop,
+            &zeroNonNormalLoop};
 }
 } // namespace

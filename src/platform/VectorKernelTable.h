@@ -32,6 +32,7 @@ struct KernelTable
     void (*product12)(const float* m, const float* const* x, unsigned stride, unsigned n, const double* add,
                       float* rows, float* sums) noexcept;
     bool (*foldedSines)(const int32_t* c, float* t, unsigned n, const FoldedSine& d) noexcept;
+    bool (*zeroNonNormal)(float* x, unsigned n) noexcept;
 };
 
 // SSE2, which every x86-64 processor has (plain C++ elsewhere).

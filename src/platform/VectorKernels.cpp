@@ -171,4 +171,9 @@ bool foldedSines(const int32_t* c, float* t, unsigned n, const FoldedSine& d) no
 {
     return kernels().foldedSines(c, t, n, d);
 }
+
+bool zeroNonNormal(float* x, unsigned n) noexcept
+{
+    return kernels().zeroNonNormal(x, n);
+}
 } // namespace vexa::vec

@@ -151,6 +151,11 @@ struct HeldRational2
 // In place over n samples.
 void heldRational2(float* x, unsigned n, const HeldRational2& c) noexcept;
 
+// In place over n samples: those that are not finite, and the subnormal ones, become +0 (what a
+// flush to zero gives a decaying tail); every other sample keeps its bits. Returns true when a
+// sample was not finite.
+bool zeroNonNormal(float* x, unsigned n) noexcept;
+
 // A 12 x 12 matrix m (row-major) times twelve signals x[0] .. x[11], sample by sample, for the
 // samples i < n (n a multiple of 8): with row k the sum over j of m[12 k + j] x[j][i], summed from zero
 // in order j = 0, 1, ..., rows[k stride + i] = float(double(row k) + add[i]) and sums[i] = the

@@ -98,19 +98,23 @@ template <class L, unsigned G, class Block> inline void inGroups(unsigned m, con
         block.template operator()<1, true>(k, L::below(m - k));
 }
 
+// Vectors of outputs summed side by side in the unfused FIRs: each sum waits on the add before
+// it, so eight chains keep the adders busy (sixty-four outputs in AVX2, 128 in AVX-512).
+constexpr unsigned kPlainGroup = 8;
+
 // The taps from the oldest to the newest in one sum per output, unfused: the plain loop's bits,
-// with sixty-four outputs in flight.
+// kPlainGroup vectors of outputs in flight.
 template <class L, class At>
 inline void oldestFirst(const At& at, const float* c, int p, float* y, unsigned m) noexcept
 {
-    inGroups<L, 64 / L::kWidth>(m,
-                                [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
-                                {
-                                    Sums<L, N, Masked, false> s(lanes);
-                                    for (int i = p - 1; i >= 0; --i)
-                                        s.add(c[i], at(i) + k);
-                                    s.put(y + k);
-                                });
+    inGroups<L, kPlainGroup>(m,
+                             [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
+                             {
+                                 Sums<L, N, Masked, false> s(lanes);
+                                 for (int i = p - 1; i >= 0; --i)
+                                     s.add(c[i], at(i) + k);
+                                 s.put(y + k);
+                             });
 }
 
 template <class L> void firOldestFirst(const float* x, const float* c, int p, float* y, unsigned m) noexcept
@@ -119,17 +123,17 @@ template <class L> void firOldestFirst(const float* x, const float* c, int p, fl
 }
 
 // Taps in index order, one sum per output, unfused: the plain loop's bits (the down-sampling
-// shapers feed clippers whose golden files pin them), sixty-four outputs in flight.
+// shapers feed clippers whose golden files pin them), kPlainGroup vectors of outputs in flight.
 template <class L> void fir(const float* x, const float* c, int p, float* y, unsigned m) noexcept
 {
-    inGroups<L, 64 / L::kWidth>(m,
-                                [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
-                                {
-                                    Sums<L, N, Masked, false> s(lanes);
-                                    for (int i = 0; i < p; ++i)
-                                        s.add(c[i], x + k - i);
-                                    s.put(y + k);
-                                });
+    inGroups<L, kPlainGroup>(m,
+                             [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
+                             {
+                                 Sums<L, N, Masked, false> s(lanes);
+                                 for (int i = 0; i < p; ++i)
+                                     s.add(c[i], x + k - i);
+                                 s.put(y + k);
+                             });
 }
 
 template <class L>
@@ -157,17 +161,17 @@ template <class L>
 void firSum(const float* x0, const float* c0, const float* x1, const float* c1, int p, float* y,
             unsigned m) noexcept
 {
-    inGroups<L, 64 / L::kWidth>(m,
-                                [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
-                                {
-                                    Sums<L, N, Masked, false> s(lanes);
-                                    for (int i = 0; i < p; ++i)
-                                    {
-                                        s.add(c0[i], x0 + k - i);
-                                        s.add(c1[i], x1 + k - i);
-                                    }
-                                    s.put(y + k);
-                                });
+    inGroups<L, kPlainGroup>(m,
+                             [&]<unsigned N, bool Masked>(unsigned k, typename L::Mask lanes) noexcept
+                             {
+                                 Sums<L, N, Masked, false> s(lanes);
+                                 for (int i = 0; i < p; ++i)
+                                 {
+                                     s.add(c0[i], x0 + k - i);
+                                     s.add(c1[i], x1 + k - i);
+                                 }
+                                 s.put(y + k);
+                             });
 }
 
 template <class L>

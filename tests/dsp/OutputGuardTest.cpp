@@ -49,3 +49,20 @@ TEST(OutputGuard, AdmitHoldsFiniteSamplesAndZeroesTheRest)
                 << in[i] << " limit " << limit;
     }
 }
+
+// Through the chosen form: what is not finite or is subnormal becomes +0 and is reported, an empty
+// or negative length touches nothing.
+TEST(OutputGuard, CleanZeroesWhatIsNotNormalAndReportsWhatIsNotFinite)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> x = {0.5f, -0.0f, 1e-40f, -1e-40f, -3.0e38f, 0.25f};
+    EXPECT_FALSE(OutputGuard::clean(x.data(), static_cast<int>(x.size())));
+    EXPECT_EQ(x, (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f, -3.0e38f, 0.25f}));
+    EXPECT_EQ(std::bit_cast<uint32_t>(x[1]), 0u);
+    x = {inf, 0.5f, -inf, std::numeric_limits<float>::quiet_NaN()};
+    EXPECT_FALSE(OutputGuard::clean(x.data(), 0));
+    EXPECT_FALSE(OutputGuard::clean(x.data(), -1));
+    EXPECT_EQ(x[0], inf);
+    EXPECT_TRUE(OutputGuard::clean(x.data(), 4));
+    EXPECT_EQ(x, (std::vector<float>{0.0f, 0.5f, 0.0f, 0.0f}));
+}

@@ -463,6 +463,39 @@ TEST(VectorKernels, ShapersFollowTheirFormulas)
         EXPECT_NEAR(b, split(x), 1e-4 * (1.0 + std::fabs(split(x)))) << x;
     }
 }
+// Each form forced in turn, on every class of float at the edges of its exponent range, at
+// lengths around the vector widths with the odd sample in every place: normal samples keep their
+// bits, the rest become +0, and only a sample that is not finite raises the flag.
+TEST(VectorKernels, ZeroNonNormalOfEveryFormKeepsOnlyNormalSamples)
+{
+    const uint32_t kinds[] = {0x00000000u, 0x80000000u, 0x00000001u, 0x807fffffu, 0x00800000u,
+                              0x80800000u, 0x3f800000u, 0xbf000001u, 0x7f7fffffu, 0xff7fffffu,
+                              0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffffffffu, 0x7f800001u};
+    const auto expected = [](uint32_t b)
+    {
+        const uint32_t e = b & 0x7f800000u;
+        return e != 0 && e != 0x7f800000u ? b : 0u;
+    };
+    for (const KernelTable* t : runnableForms())
+        for (unsigned n : {1u, 7u, 16u, 17u, 64u, 131u})
+            for (uint32_t odd : kinds)
+                for (unsigned at : {0u, n / 2, n - 1})
+                {
+                    std::vector<uint32_t> bits(n, 0x3e99999au);
+                    bits[at] = odd;
+                    Vec x(n);
+                    std::memcpy(x.data(), bits.data(), n * sizeof(float));
+                    const bool nonFinite = t->zeroNonNormal(x.data(), n);
+                    std::vector<uint32_t> got(n);
+                    std::memcpy(got.data(), x.data(), n * sizeof(float));
+                    for (unsigned i = 0; i < n; ++i)
+                        ASSERT_EQ(got[i], expected(bits[i]))
+                            << t->name << " n " << n << " at " << at << " kind " << std::hex << odd;
+                    EXPECT_EQ(nonFinite, (odd & 0x7f800000u) == 0x7f800000u)
+                        << t->name << " n " << n << " kind " << std::hex << odd;
+                }
+}
+
 // The biased quartic, each form forced in turn: the baseline's bits on every kind of sample.
 TEST(VectorKernels, QuarticOfEveryFormGivesTheBaselineBits)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace vexa::fxrun
@@ -15,7 +16,10 @@ void copyOrSilence(float* dst, const float* const* src, int channels, int c, int
 {
     const auto bytes = static_cast<size_t>(frames) * sizeof(float);
     if (src != nullptr && c < channels && src[c] != nullptr)
-        std::memcpy(dst, src[c], bytes);
+    {
+        if (src[c] != dst)
+            std::memmove(dst, src[c], bytes);
+    }
     else
         std::memset(dst, 0, bytes);
 }
@@ -35,6 +39,10 @@ FxRunner::FxRunner(const std::string& id, float newRate, int channels)
 {
     if (!effect->setChannels(channels))
         throw std::invalid_argument("effect refuses " + std::to_string(channels) + " channels: " + id);
+    FxCapability capability = Mono;
+    effect->instance(0)->capability(capability);
+    if (capability == Mono)
+        usedChannels = channels;
     reserve(kDefaultMaxBlock);
     setSampleRate(newRate);
 }
@@ -54,6 +62,7 @@ void FxRunner::reserve(int frames)
         return;
     capacity = frames;
     storage.assign(static_cast<size_t>(3 * kPointerChannels * capacity), 0.0f);
+    std::fill_n(keyHeld, kPointerChannels, false);
     for (int c = 0; c < kPointerChannels; ++c)
     {
         inPtr[c] = storage.data() + static_cast<size_t>(c * capacity);
@@ -81,6 +90,25 @@ void FxRunner::runSilence(int frames, int blockSize)
         processBlock(nullptr, 0, blockSize);
 }
 
+bool FxRunner::owns(const float* p) const noexcept
+{
+    const std::less<const float*> before;
+    return !before(p, storage.data()) && before(p, storage.data() + storage.size());
+}
+
+// Channel c of the side chain: the caller's buffer itself, a copy where the buffer is the
+// runner's own (the effect may overwrite it), or silence.
+float* FxRunner::sideChain(const float* const* src, int channels, int c, int frames) noexcept
+{
+    const float* from = src != nullptr && c < channels ? src[c] : nullptr;
+    if (from != nullptr && !owns(from))
+        return const_cast<float*>(from);
+    if (from != nullptr || keyHeld[c])
+        copyOrSilence(keyPtr[c], src, channels, c, frames);
+    keyHeld[c] = from != nullptr;
+    return keyPtr[c];
+}
+
 float* const* FxRunner::processBlock(const float* const* in, int inChannels, int frames,
                                      const float* const* key, int keyChannels) noexcept
 {
@@ -94,11 +122,12 @@ float* const* FxRunner::processBlock(const float* const* in, int inChannels, int
         ins[c] = inPtr[c];
         outs[c] = inPlace ? inPtr[c] : outPtr[c];
         keys[c] = keyPtr[c];
+    }
+    for (int c = 0; c < usedChannels; ++c)
+    {
         copyOrSilence(inPtr[c], in, inChannels, c, frames);
-        if (key != nullptr)
-            copyOrSilence(keyPtr[c], key, keyChannels, c, frames);
-        else
-            std::memcpy(keyPtr[c], inPtr[c], static_cast<size_t>(frames) * sizeof(float));
+        keys[c] =
+            key != nullptr ? sideChain(key, keyChannels, c, frames) : sideChain(in, inChannels, c, frames);
         if (!inPlace && fillOutput)
             std::fill_n(outPtr[c], frames, outputFill);
     }

@@ -18,7 +18,8 @@ using Signal = std::vector<std::vector<float>>;
 // DSPLib::MultiChannelFx, one block at a time, with a side chain that holds a copy of the
 // block's input (what the serial group hands its children). The pointer arrays always hold
 // kPointerChannels valid buffers whatever the channel count: the splitter writes and the
-// mixer reads two stereo pairs.
+// mixer reads two stereo pairs. An effect of one instance per channel only sees its announced
+// channels, so only those are copied; the others stay silent.
 class FxRunner
 {
 public:
@@ -59,9 +60,10 @@ public:
     int settleFrames(int blockSize) const noexcept;
 
     // Processes one block. `in` and `key` hold inChannels and keyChannels pointers (to at least
-    // `frames` samples each); missing channels are silent, and without a key the side chain is a
-    // copy of the input. Returns kPointerChannels output pointers, valid until the next block.
-    // frames must not exceed maxBlock(); allocates nothing.
+    // `frames` samples each); missing channels are silent, and without a key the side chain is
+    // the input. The side chain reads the caller's buffers where they are not the runner's own
+    // (it is read only, and they outlive the block). Returns kPointerChannels output pointers,
+    // valid until the next block. frames must not exceed maxBlock(); allocates nothing.
     float* const* processBlock(const float* const* in, int inChannels, int frames,
                                const float* const* key = nullptr, int keyChannels = 0) noexcept;
 
@@ -78,9 +80,13 @@ public:
     void reserve(int frames);
 
 private:
+    bool owns(const float* p) const noexcept;
+    float* sideChain(const float* const* src, int channels, int c, int frames) noexcept;
+
     std::unique_ptr<DSPLib::MultiChannelFx> effect;
     float rate = 0.0f;
     int numChannels = 0;
+    int usedChannels = kPointerChannels; // the pointer channels the effect reads or writes
     bool inPlace = false;
     float outputFill = 0.0f;
     bool fillOutput = false;
@@ -89,5 +95,6 @@ private:
     float* inPtr[kPointerChannels] = {};
     float* outPtr[kPointerChannels] = {};
     float* keyPtr[kPointerChannels] = {};
+    bool keyHeld[kPointerChannels] = {}; // keyPtr[c] holds samples, not silence
 };
 } // namespace vexa::fxrun
