@@ -5,12 +5,26 @@
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/OversampledShaper.h"
+#include "fx/drive/vexadist/VexaDistBandSeries.h"
 #include "fx/drive/vexadist/VexaDistClipper.h"
 #include "fx/drive/vexadist/VexaDistFilterPair.h"
 #include "platform/VectorKernels.h"
 
 #include <span>
 #include <tuple>
+
+// How a clipping stage's block runs its recursions: Colour (a BiquadStep) the colour filter's,
+// Ticks (as DriveStages::PlainTicks) the chains' stages, Series (VexaDistBandSeries) the
+// equaliser bands'. kAdmitAhead: the input guard (and the fixed gain after it) runs over the
+// whole block before the chain, Forms::admit(in, out, n, gain), instead of as its first stages.
+// These are the block path's forms; the wide units pass fused ones.
+struct VexaDistPlainForms
+{
+    using Colour = BiquadStep;
+    using Ticks = DriveStages::PlainTicks;
+    using Series = VexaDistBandSeries::PlainSteps;
+    static constexpr bool kAdmitAhead = false;
+};
 
 // What the two clipping stages of a custom pedal share: switchable input filters, the DC
 // blockers (30 Hz) around the twofold-oversampled clipper, its colour filter, and the gain and
@@ -42,31 +56,56 @@ protected:
     // Whether a block runs the forms built with fused multiply-adds (the *Avx2.cpp entries).
     bool runsFused() const noexcept { return m_fusedAllowed && vexa::vec::fusedForms(); }
 
+    // The chain's input: in, or out holding gain x the guarded input where Forms guard ahead.
+    template <class Forms>
+    static const float* admitAhead(const float* in, float* out, unsigned n, float gain) noexcept
+    {
+        if constexpr (Forms::kAdmitAhead)
+        {
+            Forms::admit(in, out, n, gain);
+            return out;
+        }
+        else
+            return in;
+    }
+    // The stages the chain starts with: the guard's (`front`), none where Forms guard ahead.
+    template <class Forms, class... S> static auto guard(S&... front) noexcept
+    {
+        if constexpr (Forms::kAdmitAhead)
+            return std::tuple<>();
+        else
+            return std::tie(front...);
+    }
+
     // Once per block, before the stages run: the bias and pre-gain glide.
     void beginBlock() noexcept;
-    // In place: the oversampled clipper, DC blocker 2, the colour filter (its recursion run as
-    // Colour, a BiquadStep), then `after`.
-    template <class Colour, class... S> void clipAndColour(float* x, unsigned n, S&... after) noexcept
+    // In place: the oversampled clipper, DC blocker 2, the colour filter, then `after`, their
+    // recursions run as Forms gives them (VexaDistPlainForms).
+    template <class Forms, class... S> void clipAndColour(float* x, unsigned n, S&... after) noexcept
     {
         shape(x, n);
-        withColourStages<Colour>(
-            [&](auto tail) noexcept
-            { DriveStages::runChain(x, x, n, std::tuple_cat(tail, std::tie(after...))); });
+        withColourStages<typename Forms::Colour>(
+            [&](auto tail) noexcept {
+                DriveStages::runChain<typename Forms::Ticks>(x, x, n,
+                                                             std::tuple_cat(tail, std::tie(after...)));
+            });
     }
     // clipAndColour() of this stage on x and of `twin` on y, their recursions in one loop.
-    template <class Colour, class... S, class... T>
+    template <class Forms, class... S, class... T>
     void clipAndColourTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n, std::tuple<S&...> after,
                            std::tuple<T&...> twinAfter) noexcept
     {
         shape(x, n);
         twin.shape(y, n);
+        using Colour = typename Forms::Colour;
         withColourStages<Colour>(
             [&](auto tail) noexcept
             {
                 twin.withColourStages<Colour>(
-                    [&](auto twinTail) noexcept {
-                        DriveStages::runTwin(x, x, std::tuple_cat(tail, after), y, y,
-                                             std::tuple_cat(twinTail, twinAfter), n);
+                    [&](auto twinTail) noexcept
+                    {
+                        DriveStages::runTwin<typename Forms::Ticks>(x, x, std::tuple_cat(tail, after), y, y,
+                                                                    std::tuple_cat(twinTail, twinAfter), n);
                     });
             });
     }

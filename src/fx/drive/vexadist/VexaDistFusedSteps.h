@@ -2,6 +2,7 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/DriveTwin.h"
+#include "fx/drive/DriveTwinFused.h"
 #include "fx/drive/vexadist/VexaDistBandSeries.h"
 
 #include <immintrin.h>
@@ -87,16 +88,43 @@ struct SeriesSteps
     using Step = SeriesStep;
     using Lanes = SeriesStepLanes;
 };
+
+// The clipping stages' fused forms (as VexaDistPlainForms).
+struct Forms
+{
+    using Colour = ColourStep;
+    using Ticks = DriveStages::avx2::FusedTicks;
+    using Series = SeriesSteps;
+    static constexpr bool kAdmitAhead = true;
+    // out = gain x DriveStages::Admit of in, eight samples at a time with Admit's selections (a
+    // gain of 1 gives Admit's bits): the lane loops then spend nothing on the guard.
+    static void admit(const float* in, float* out, unsigned n, float gain) noexcept
+    {
+        const __m256 k = _mm256_set1_ps(DriveStages::Admit::kLimit);
+        const __m256 g = _mm256_set1_ps(gain);
+        const auto held = [&](__m256 x) noexcept
+        {
+            const __m256 clamped = _mm256_max_ps(-k, _mm256_min_ps(k, x));
+            return _mm256_mul_ps(g, _mm256_and_ps(_mm256_cmp_ps(x, x, _CMP_EQ_OQ), clamped));
+        };
+        unsigned i = 0;
+        for (; i + 8 <= n; i += 8)
+            _mm256_storeu_ps(out + i, held(_mm256_loadu_ps(in + i)));
+        const DriveStages::Admit guard;
+        for (; i < n; ++i)
+            out[i] = gain * guard.tick(in[i]);
+    }
+};
 } // namespace avx2
 
 namespace DriveStages
 {
-template <> struct TwinLanes<avx2::ColourStep> : DirectFormLanes<avx2::ColourStep>
+template <> struct TwinLanes<::avx2::ColourStep> : DirectFormLanes<::avx2::ColourStep>
 {
     using DirectFormLanes::DirectFormLanes;
     Lanes tick(Lanes x0) noexcept
     {
-        return shift(x0, avx2::colourTick(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2));
+        return shift(x0, ::avx2::colourTick(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2));
     }
 };
 } // namespace DriveStages

@@ -101,7 +101,7 @@ void fxVexaDistPostDist::render(const float* in, float* out, unsigned n) noexcep
     if (runsFused())
         renderFused(in, out, n);
     else
-        renderWith<BiquadStep, VexaDistBandSeries::PlainSteps>(in, out, n);
+        renderWith<VexaDistPlainForms>(in, out, n);
 }
 
 void fxVexaDistPostDist::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
@@ -111,5 +111,5 @@ void fxVexaDistPostDist::renderTwin(DriveFx& twinFx, const float* in, float* out
     if (runsFused())
         renderTwinFused(twin, in, out, twinIn, twinOut, n);
     else
-        renderTwinWith<BiquadStep, VexaDistBandSeries::PlainSteps>(twin, in, out, twinIn, twinOut, n);
+        renderTwinWith<VexaDistPlainForms>(twin, in, out, twinIn, twinOut, n);
 }

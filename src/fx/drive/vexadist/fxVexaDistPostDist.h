@@ -49,16 +49,16 @@ private:
     };
     // Once per block: the tone knob glides.
     Tone beginTone() noexcept;
-    // f(stages) with the stages before the clipper: the input guard, the input gain, the input
-    // filters that are on, DC blocker 1.
-    template <class F> void withInputStages(F&& f) noexcept
+    // f(stages) with the stages before the clipper: the input guard and the input gain (unless
+    // Forms guard ahead), the input filters that are on, DC blocker 1.
+    template <class Forms, class F> void withInputStages(F&& f) noexcept
     {
         m_input.withEnabled(
             [&](auto&... filters) noexcept
             {
                 DriveStages::Admit admit;
                 DriveStages::Scale inputGain{kInputGain};
-                f(std::tie(admit, inputGain, filters..., m_dc1));
+                f(std::tuple_cat(guard<Forms>(admit, inputGain), std::tie(filters..., m_dc1)));
             });
     }
     // f(stages) with the tone stage after the colour filter, if any.
@@ -94,10 +94,10 @@ private:
                                            DryMix{twinDry, twin.m_mix, twin.m_level}, m);
     }
 
-    // The block with the colour filter's recursion run as Colour and the equaliser series' as
-    // Steps (VexaDistBandSeries): render() and renderTwin() run
-    // the block path's form or, where fused forms run, the entries of fxVexaDistPostDistAvx2.cpp.
-    template <class Colour, class Steps> void renderWith(const float* in, float* out, unsigned n) noexcept
+    // The block with its recursions run as Forms gives them (VexaDistPlainForms): render() and
+    // renderTwin() run the block path's forms or, where fused forms run, the entries of
+    // fxVexaDistPostDistAvx2.cpp.
+    template <class Forms> void renderWith(const float* in, float* out, unsigned n) noexcept
     {
         beginBlock();
         const Tone tone = beginTone();
@@ -107,14 +107,16 @@ private:
             float dry[OversampledShaper::kPiece];
             std::copy(in + done, in + done + m, dry);
             float* wet = out + done;
-            withInputStages([&](auto stages) noexcept { DriveStages::runChain(dry, wet, m, stages); });
+            const float* from = admitAhead<Forms>(dry, wet, m, kInputGain);
+            withInputStages<Forms>([&](auto stages) noexcept
+                                   { DriveStages::runChain<typename Forms::Ticks>(from, wet, m, stages); });
             withToneStage(
                 tone, [&](auto after) noexcept
-                { std::apply([&](auto&... s) noexcept { clipAndColour<Colour>(wet, m, s...); }, after); });
-            finish<Steps>(tone, dry, wet, m);
+                { std::apply([&](auto&... s) noexcept { clipAndColour<Forms>(wet, m, s...); }, after); });
+            finish<typename Forms::Series>(tone, dry, wet, m);
         }
     }
-    template <class Colour, class Steps>
+    template <class Forms>
     void renderTwinWith(fxVexaDistPostDist& twin, const float* in, float* out, const float* twinIn,
                         float* twinOut, unsigned n) noexcept
     {
@@ -131,21 +133,25 @@ private:
             std::copy(twinIn + done, twinIn + done + m, twinDry);
             float* wet = out + done;
             float* twinWet = twinOut + done;
-            withInputStages(
+            const float* from = admitAhead<Forms>(dry, wet, m, kInputGain);
+            const float* twinFrom = admitAhead<Forms>(twinDry, twinWet, m, kInputGain);
+            withInputStages<Forms>(
                 [&](auto stages) noexcept
                 {
-                    twin.withInputStages(
-                        [&](auto twinStages) noexcept
-                        { DriveStages::runTwin(dry, wet, stages, twinDry, twinWet, twinStages, m); });
+                    twin.withInputStages<Forms>(
+                        [&](auto twinStages) noexcept {
+                            DriveStages::runTwin<typename Forms::Ticks>(from, wet, stages, twinFrom, twinWet,
+                                                                        twinStages, m);
+                        });
                 });
             withToneStage(tone,
                           [&](auto after) noexcept
                           {
                               withToneStage(
                                   twinTone, [&](auto twinAfter) noexcept
-                                  { clipAndColourTwin<Colour>(twin, wet, twinWet, m, after, twinAfter); });
+                                  { clipAndColourTwin<Forms>(twin, wet, twinWet, m, after, twinAfter); });
                           });
-            finishTwin<Steps>(twin, tone, twinTone, dry, wet, twinDry, twinWet, m);
+            finishTwin<typename Forms::Series>(twin, tone, twinTone, dry, wet, twinDry, twinWet, m);
         }
     }
     void renderFused(const float* in, float* out, unsigned n) noexcept;

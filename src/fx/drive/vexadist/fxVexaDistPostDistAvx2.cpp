@@ -4,12 +4,12 @@
 __attribute__((flatten)) void fxVexaDistPostDist::renderFused(const float* in, float* out,
                                                               unsigned n) noexcept
 {
-    renderWith<avx2::ColourStep, avx2::SeriesSteps>(in, out, n);
+    renderWith<avx2::Forms>(in, out, n);
 }
 
 __attribute__((flatten)) void fxVexaDistPostDist::renderTwinFused(fxVexaDistPostDist& twin, const float* in,
                                                                   float* out, const float* twinIn,
                                                                   float* twinOut, unsigned n) noexcept
 {
-    renderTwinWith<avx2::ColourStep, avx2::SeriesSteps>(twin, in, out, twinIn, twinOut, n);
+    renderTwinWith<avx2::Forms>(twin, in, out, twinIn, twinOut, n);
 }

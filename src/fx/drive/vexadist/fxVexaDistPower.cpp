@@ -137,6 +137,9 @@ void fxVexaDistPower::processBlock(const IFxCommon::ProcessParam& p) noexcept
     const float attack = m_attack, release = m_release, slope = 1.0f / m_ratio - 1.0f;
     float smoothedThreshold = m_smoothedThreshold, smoothedLevel = m_smoothedLevel, envelope = m_envelope;
     bool active = false;
+    // An envelope this far below the threshold is below it in decibels too, whatever log10's
+    // rounding (1e-4 is about 1e-3 dB): the level in decibels is needed only above it.
+    const float below = static_cast<float>(std::pow(10.0, threshold / 20.0) * (1.0 - 1e-4));
     const DriveStages::Admit admit;
     for (int i = 0; i < p.iFrames; ++i)
     {
@@ -147,11 +150,15 @@ void fxVexaDistPower::processBlock(const IFxCommon::ProcessParam& p) noexcept
         const float magnitude = std::fabs(x);
         if (magnitude > envelope)
             envelope += attack * (magnitude - envelope);
-        const float envelopeDb = envelope < 1e-5f ? -100.0f : 20.0f * std::log10(envelope);
         float gain = 1.0f;
-        active = !(threshold > envelopeDb);
-        if (active)
-            gain = std::pow(10.0f, (envelopeDb - smoothedThreshold) * slope / 20.0f);
+        active = false;
+        if (!(envelope < below))
+        {
+            const float envelopeDb = envelope < 1e-5f ? -100.0f : 20.0f * std::log10(envelope);
+            active = !(threshold > envelopeDb);
+            if (active)
+                gain = std::pow(10.0f, (envelopeDb - smoothedThreshold) * slope / 20.0f);
+        }
         out[i] = smoothedLevel * gain * x * makeUp;
     }
     // A silent envelope ends at 0, not in the subnormal range.

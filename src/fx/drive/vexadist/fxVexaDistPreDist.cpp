@@ -94,7 +94,7 @@ void fxVexaDistPreDist::render(const float* in, float* out, unsigned n) noexcept
     if (runsFused())
         renderFused(in, out, n);
     else
-        renderWith<BiquadStep>(in, out, n);
+        renderWith<VexaDistPlainForms>(in, out, n);
 }
 
 void fxVexaDistPreDist::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn,
@@ -104,5 +104,5 @@ void fxVexaDistPreDist::renderTwin(DriveFx& twinFx, const float* in, float* out,
     if (runsFused())
         renderTwinFused(twin, in, out, twinIn, twinOut, n);
     else
-        renderTwinWith<BiquadStep>(twin, in, out, twinIn, twinOut, n);
+        renderTwinWith<VexaDistPlainForms>(twin, in, out, twinIn, twinOut, n);
 }

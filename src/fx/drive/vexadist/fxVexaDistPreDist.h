@@ -34,34 +34,41 @@ protected:
                     unsigned n) noexcept override;
 
 private:
-    // The block with the colour filter's recursion run as Colour: render() and renderTwin() run
-    // the block path's form or, where fused forms run, the entries of fxVexaDistPreDistAvx2.cpp.
-    template <class Colour> void renderWith(const float* in, float* out, unsigned n) noexcept
+    // The block with its recursions run as Forms gives them (VexaDistPlainForms): render() and
+    // renderTwin() run the block path's forms or, where fused forms run, the entries of
+    // fxVexaDistPreDistAvx2.cpp.
+    template <class Forms> void renderWith(const float* in, float* out, unsigned n) noexcept
     {
         beginBlock();
-        withDriveStages([&](auto stages) noexcept { DriveStages::runChain(in, out, n, stages); });
-        m_output.withEnabled([&](auto&... filters) noexcept { clipAndColour<Colour>(out, n, filters...); });
+        const float* from = admitAhead<Forms>(in, out, n, 1.0f);
+        withDriveStages<Forms>([&](auto stages) noexcept
+                               { DriveStages::runChain<typename Forms::Ticks>(from, out, n, stages); });
+        m_output.withEnabled([&](auto&... filters) noexcept { clipAndColour<Forms>(out, n, filters...); });
     }
-    template <class Colour>
+    template <class Forms>
     void renderTwinWith(fxVexaDistPreDist& twin, const float* in, float* out, const float* twinIn,
                         float* twinOut, unsigned n) noexcept
     {
         beginBlock();
         twin.beginBlock();
-        withDriveStages(
+        const float* from = admitAhead<Forms>(in, out, n, 1.0f);
+        const float* twinFrom = admitAhead<Forms>(twinIn, twinOut, n, 1.0f);
+        withDriveStages<Forms>(
             [&](auto stages) noexcept
             {
-                twin.withDriveStages(
-                    [&](auto twinStages) noexcept
-                    { DriveStages::runTwin(in, out, stages, twinIn, twinOut, twinStages, n); });
+                twin.withDriveStages<Forms>(
+                    [&](auto twinStages) noexcept {
+                        DriveStages::runTwin<typename Forms::Ticks>(from, out, stages, twinFrom, twinOut,
+                                                                    twinStages, n);
+                    });
             });
         m_output.withEnabled(
             [&](auto&... filters) noexcept
             {
                 twin.m_output.withEnabled(
                     [&](auto&... twinFilters) noexcept {
-                        clipAndColourTwin<Colour>(twin, out, twinOut, n, std::tie(filters...),
-                                                  std::tie(twinFilters...));
+                        clipAndColourTwin<Forms>(twin, out, twinOut, n, std::tie(filters...),
+                                                 std::tie(twinFilters...));
                     });
             });
     }
@@ -69,18 +76,19 @@ private:
     void renderTwinFused(fxVexaDistPreDist& twin, const float* in, float* out, const float* twinIn,
                          float* twinOut, unsigned n) noexcept;
 
-    // f(stages) with the stages before the clipper: the input guard, the input filters that
-    // are on, the drive of the character in force, DC blocker 1.
-    template <class F> void withDriveStages(F&& f) noexcept
+    // f(stages) with the stages before the clipper: the input guard (unless Forms guard
+    // ahead), the input filters that are on, the drive of the character in force, DC blocker 1.
+    template <class Forms, class F> void withDriveStages(F&& f) noexcept
     {
         m_input.withEnabled(
             [&](auto&... filters) noexcept
             {
                 DriveStages::Admit admit;
+                const auto front = guard<Forms>(admit);
                 if (m_vintage)
-                    f(std::tie(admit, filters..., m_knob.beginBlock(), m_dc1));
+                    f(std::tuple_cat(front, std::tie(filters..., m_knob.beginBlock(), m_dc1)));
                 else
-                    f(std::tie(admit, filters..., m_taper, m_dc1));
+                    f(std::tuple_cat(front, std::tie(filters..., m_taper, m_dc1)));
             });
     }
 

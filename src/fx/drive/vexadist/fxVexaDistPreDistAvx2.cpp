@@ -3,12 +3,12 @@
 
 __attribute__((flatten)) void fxVexaDistPreDist::renderFused(const float* in, float* out, unsigned n) noexcept
 {
-    renderWith<avx2::ColourStep>(in, out, n);
+    renderWith<avx2::Forms>(in, out, n);
 }
 
 __attribute__((flatten)) void fxVexaDistPreDist::renderTwinFused(fxVexaDistPreDist& twin, const float* in,
                                                                  float* out, const float* twinIn,
                                                                  float* twinOut, unsigned n) noexcept
 {
-    renderTwinWith<avx2::ColourStep>(twin, in, out, twinIn, twinOut, n);
+    renderTwinWith<avx2::Forms>(twin, in, out, twinIn, twinOut, n);
 }
