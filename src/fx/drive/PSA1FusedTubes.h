@@ -74,21 +74,25 @@ template <> struct PSA1Tubes::Wide<DriveStages::avx2::PreampTicks>
         tube(t, first, m);
         tube(t, second, m);
     }
-    static float dcTick(DriveStages::DcBlock& dc, float x) noexcept
+    // The DC blocker on one pair at the oversampled rate: the second output straight from the
+    // state before the pair, R^2 y + (R d1 + d2), beside the first, R y + d1, so that a pair
+    // waits on one multiply-add. rr: R x R.
+    static void dcPair(DriveStages::DcBlock& dc, float rr, float& first, float& second) noexcept
     {
-        dc.y = avx2::fused(dc.R, dc.y, x - dc.x1);
-        dc.x1 = x;
-        return dc.y;
+        const float d1 = first - dc.x1;
+        const float d2 = second - first;
+        first = avx2::fused(dc.R, dc.y, d1);
+        dc.y = avx2::fused(rr, dc.y, avx2::fused(dc.R, d1, d2));
+        dc.x1 = second;
+        second = dc.y;
     }
     // The DC blocker on the samples in their order at the oversampled rate.
     static void dcBlock(DriveStages::DcBlock& state, float* first, float* second, unsigned m) noexcept
     {
         DriveStages::DcBlock dc = state;
+        const float rr = dc.R * dc.R;
         for (unsigned i = 0; i < m; ++i)
-        {
-            first[i] = dcTick(dc, first[i]);
-            second[i] = dcTick(dc, second[i]);
-        }
+            dcPair(dc, rr, first[i], second[i]);
         state = dc;
     }
     // dcBlock on two channels in one loop, so that their recursions overlap.
@@ -96,12 +100,11 @@ template <> struct PSA1Tubes::Wide<DriveStages::avx2::PreampTicks>
                             DriveStages::DcBlock& stateB, float* firstB, float* secondB, unsigned m) noexcept
     {
         DriveStages::DcBlock a = stateA, b = stateB;
+        const float rrA = a.R * a.R, rrB = b.R * b.R;
         for (unsigned i = 0; i < m; ++i)
         {
-            firstA[i] = dcTick(a, firstA[i]);
-            firstB[i] = dcTick(b, firstB[i]);
-            secondA[i] = dcTick(a, secondA[i]);
-            secondB[i] = dcTick(b, secondB[i]);
+            dcPair(a, rrA, firstA[i], secondA[i]);
+            dcPair(b, rrB, firstB[i], secondB[i]);
         }
         stateA = a;
         stateB = b;
