@@ -161,7 +161,7 @@ void fxPSA1::render(const float* in, float* out, unsigned n) noexcept
     if (vexa::vec::fusedForms())
         renderFused(in, out, n);
     else
-        renderPieces(in, out, n);
+        renderPieces<DriveStages::PlainTicks>(in, out, n);
 }
 
 void fxPSA1::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
@@ -178,5 +178,5 @@ void fxPSA1::renderTwinAs(bool fused, fxPSA1& twin, const float* in, float* out,
     if (fused)
         renderTwinFused(twin, in, out, twinIn, twinOut, n);
     else
-        renderTwinPieces(twin, in, out, twinIn, twinOut, n);
+        renderTwinPieces<DriveStages::PlainTicks>(twin, in, out, twinIn, twinOut, n);
 }

@@ -7,6 +7,7 @@
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/InputTaps.h"
 #include "fx/drive/OversampledShaper.h"
+#include "fx/drive/PreampSection.h"
 
 #include <tuple>
 
@@ -62,33 +63,36 @@ private:
         go(std::tie(admit, keep, m_driveBands, m_lowCut), std::tie(m_low, m_mid, m_highMid, m_inputDc),
            std::tie(m_outputDc, m_bass, m_treble, m_highCut, mix));
     }
-    void shape(float* x, unsigned n) noexcept;
-    void renderPiece(const float* in, float* out, unsigned n) noexcept;
     // The blocks' bodies after beginBlock() (fxPSA1Blocks.h), run by render() and renderTwin()
-    // or by their entries built for AVX2 with FMA (fxPSA1Avx2.cpp), chosen per block.
-    void renderPieces(const float* in, float* out, unsigned n) noexcept;
+    // or by their entries built for AVX2 with FMA (fxPSA1Avx2.cpp), chosen per block; Form as
+    // for DriveStages::runTwin, and PSA1Tubes::Wide<Form> for the tube stages.
+    template <class Form> void shape(float* x, unsigned n) noexcept;
+    template <class Form> void renderPiece(const float* in, float* out, unsigned n) noexcept;
+    template <class Form> void renderPieces(const float* in, float* out, unsigned n) noexcept;
+    template <class Form>
     void renderTwinPieces(fxPSA1& twin, const float* in, float* out, const float* twinIn, float* twinOut,
                           unsigned n) noexcept;
     void renderFused(const float* in, float* out, unsigned n) noexcept;
     static float tubeSampleFused(const AudioNonLinearCurve& tube, float x, float residue) noexcept;
     void renderTwinFused(fxPSA1& twin, const float* in, float* out, const float* twinIn, float* twinOut,
                          unsigned n) noexcept;
-    void shapePairs(float* first, float* second, unsigned m) noexcept;
+    template <class Form> void shapePairs(float* first, float* second, unsigned m) noexcept;
     // shape() on both channels, in pieces of one shaper chunk.
-    void shapeTwin(fxPSA1& twin, float* x, float* twinX, unsigned n) noexcept;
+    template <class Form> void shapeTwin(fxPSA1& twin, float* x, float* twinX, unsigned n) noexcept;
+    template <class Form>
     void shapeTwinPairs(fxPSA1& twin, float* first, float* second, float* twinFirst, float* twinSecond,
                         unsigned m) noexcept;
 
     GainKnob m_drive;                // the table, its interpolation and the gain glide
     DriveStages::Bands m_driveBands; // the split, run fused; loaded from m_drive per block
-    DriveStages::Biquad m_lowCut, m_low, m_mid, m_highMid; // input equaliser
+    DriveStages::Section m_lowCut, m_low, m_mid, m_highMid; // input equaliser
     DriveStages::DcBlock m_inputDc;
     OversampledShaper m_shaper;
     AudioNonLinearCurve m_tube1;
     DriveStages::DcBlock m_stageDc; // on the oversampled stream
     AudioNonLinearCurve m_tube2;
     DriveStages::DcBlock m_outputDc;
-    DriveStages::Biquad m_bass, m_treble, m_highCut; // output equaliser
+    DriveStages::Section m_bass, m_treble, m_highCut; // output equaliser
     DriveStages::Biquad* const m_filters[7] = {&m_lowCut, &m_low,    &m_mid,    &m_highMid,
                                                &m_bass,   &m_treble, &m_highCut};
     float m_fMix = 1.0f;

@@ -5,6 +5,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <tuple>
 
 // The block bodies of "KELTO.PSA1", inlined into the plain and the wide entries.
 
@@ -49,16 +50,24 @@ inline void tubeBlock(const AudioNonLinearCurve& t, float residue, float* x, uns
     for (unsigned i = 0; i < m; ++i)
         x[i] = tube(x[i]);
 }
+
+// The tube stages and the DC blocker between them in another form than the plain one, for a
+// block form Form: kDefined true where a wide unit gives one (PSA1FusedTubes.h).
+template <class Form> struct Wide
+{
+    static constexpr bool kDefined = false;
+};
 } // namespace PSA1Tubes
 
-inline void fxPSA1::renderPieces(const float* in, float* out, unsigned n) noexcept
+template <class Form> void fxPSA1::renderPieces(const float* in, float* out, unsigned n) noexcept
 {
     for (unsigned done = 0; done < n; done += kPiece)
-        renderPiece(in + done, out + done, std::min(kPiece, n - done));
+        renderPiece<Form>(in + done, out + done, std::min(kPiece, n - done));
 }
 
-inline void fxPSA1::renderTwinPieces(fxPSA1& twin, const float* in, float* out, const float* twinIn,
-                                     float* twinOut, unsigned n) noexcept
+template <class Form>
+void fxPSA1::renderTwinPieces(fxPSA1& twin, const float* in, float* out, const float* twinIn, float* twinOut,
+                              unsigned n) noexcept
 {
     for (unsigned done = 0; done < n; done += kPiece)
     {
@@ -69,25 +78,26 @@ inline void fxPSA1::renderTwinPieces(fxPSA1& twin, const float* in, float* out, 
                 twin.voice(
                     [&](auto twinFronts, auto twinEq, auto twinBacks) noexcept
                     {
-                        DriveStages::runTwin(in + done, out + done, fronts, twinIn + done, twinOut + done,
-                                             twinFronts, m);
-                        DriveStages::runTwin(out + done, out + done, eq, twinOut + done, twinOut + done,
-                                             twinEq, m);
-                        shapeTwin(twin, out + done, twinOut + done, m);
-                        DriveStages::runTwin(out + done, out + done, backs, twinOut + done, twinOut + done,
-                                             twinBacks, m);
+                        DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
+                                                   twinOut + done, twinFronts, m);
+                        DriveStages::runTwin<Form>(out + done, out + done, eq, twinOut + done, twinOut + done,
+                                                   twinEq, m);
+                        shapeTwin<Form>(twin, out + done, twinOut + done, m);
+                        DriveStages::runTwin<Form>(out + done, out + done, backs, twinOut + done,
+                                                   twinOut + done, twinBacks, m);
                     });
             });
     }
 }
 
-inline void fxPSA1::shape(float* x, unsigned n) noexcept
+template <class Form> void fxPSA1::shape(float* x, unsigned n) noexcept
 {
     m_shaper.processPairs(x, n,
-                          [this](float* first, float* second, unsigned m) { shapePairs(first, second, m); });
+                          [this](float* first, float* second, unsigned m) noexcept
+                          { shapePairs<Form>(first, second, m); });
 }
 
-inline void fxPSA1::shapeTwin(fxPSA1& twin, float* x, float* twinX, unsigned n) noexcept
+template <class Form> void fxPSA1::shapeTwin(fxPSA1& twin, float* x, float* twinX, unsigned n) noexcept
 {
     // One chunk of each shaper per call, so that both channels' pairs are at hand together.
     for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
@@ -98,64 +108,89 @@ inline void fxPSA1::shapeTwin(fxPSA1& twin, float* x, float* twinX, unsigned n) 
                               {
                                   twin.m_shaper.processPairs(
                                       twinX + done, m,
-                                      [&](float* twinFirst, float* twinSecond, unsigned) noexcept
-                                      { shapeTwinPairs(twin, first, second, twinFirst, twinSecond, m); });
+                                      [&](float* twinFirst, float* twinSecond, unsigned) noexcept {
+                                          shapeTwinPairs<Form>(twin, first, second, twinFirst, twinSecond, m);
+                                      });
                               });
     }
 }
 
-inline void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
+template <class Form> void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
 {
     voice(
         [&](auto fronts, auto eq, auto backs) noexcept
         {
-            DriveStages::runChain(in, out, n, fronts);
-            DriveStages::runChain(out, out, n, eq);
-            shape(out, n);
-            DriveStages::runChain(out, out, n, backs);
+            DriveStages::runChain<Form>(in, out, n, fronts);
+            DriveStages::runChain<Form>(out, out, n, eq);
+            shape<Form>(out, n);
+            DriveStages::runChain<Form>(out, out, n, backs);
         });
 }
 
-inline void fxPSA1::shapeTwinPairs(fxPSA1& twin, float* first, float* second, float* twinFirst,
-                                   float* twinSecond, unsigned m) noexcept
+template <class Form>
+void fxPSA1::shapeTwinPairs(fxPSA1& twin, float* first, float* second, float* twinFirst, float* twinSecond,
+                            unsigned m) noexcept
 {
-    // As shapePairs on each channel: a pair of both channels in the lanes, {first, twin's first,
-    // second, twin's second}; the two DC blockers take the first samples, then the second ones.
-    const PSA1Tubes::Tube<DriveStages::Lanes> tube1 =
-        PSA1Tubes::tubesOf(m_tube1, m_fResidue[0], twin.m_tube1, twin.m_fResidue[0]);
-    const PSA1Tubes::Tube<DriveStages::Lanes> tube2 =
-        PSA1Tubes::tubesOf(m_tube2, m_fResidue[1], twin.m_tube2, twin.m_fResidue[1]);
-    DriveStages::TwinLanes<DriveStages::DcBlock> dc(m_stageDc, twin.m_stageDc);
-    for (unsigned i = 0; i < m; ++i)
+    if constexpr (PSA1Tubes::Wide<Form>::kDefined)
     {
-        const DriveStages::Lanes firsts = _mm_unpacklo_ps(_mm_load_ss(first + i), _mm_load_ss(twinFirst + i));
-        const DriveStages::Lanes seconds =
-            _mm_unpacklo_ps(_mm_load_ss(second + i), _mm_load_ss(twinSecond + i));
-        const DriveStages::Lanes v = tube1(_mm_movelh_ps(firsts, seconds));
-        const DriveStages::Lanes a = dc.tick(v);
-        const DriveStages::Lanes b = dc.tick(_mm_movehl_ps(v, v));
-        const DriveStages::Lanes y = tube2(_mm_movelh_ps(a, b));
-        _mm_store_ss(first + i, y);
-        _mm_store_ss(twinFirst + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
-        _mm_store_ss(second + i, _mm_movehl_ps(y, y));
-        _mm_store_ss(twinSecond + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3)));
+        using Wide = PSA1Tubes::Wide<Form>;
+        for (auto [fx, a, b] : {std::tuple{this, first, second}, std::tuple{&twin, twinFirst, twinSecond}})
+            Wide::tubes(PSA1Tubes::tubeOf(fx->m_tube1, fx->m_fResidue[0]), a, b, m);
+        Wide::dcBlockTwin(m_stageDc, first, second, twin.m_stageDc, twinFirst, twinSecond, m);
+        for (auto [fx, a, b] : {std::tuple{this, first, second}, std::tuple{&twin, twinFirst, twinSecond}})
+            Wide::tubes(PSA1Tubes::tubeOf(fx->m_tube2, fx->m_fResidue[1]), a, b, m);
     }
-    dc.keep(m_stageDc, twin.m_stageDc);
+    else
+    {
+        // As shapePairs on each channel: a pair of both channels in the lanes, {first, twin's first,
+        // second, twin's second}; the two DC blockers take the first samples, then the second ones.
+        const PSA1Tubes::Tube<DriveStages::Lanes> tube1 =
+            PSA1Tubes::tubesOf(m_tube1, m_fResidue[0], twin.m_tube1, twin.m_fResidue[0]);
+        const PSA1Tubes::Tube<DriveStages::Lanes> tube2 =
+            PSA1Tubes::tubesOf(m_tube2, m_fResidue[1], twin.m_tube2, twin.m_fResidue[1]);
+        DriveStages::TwinLanes<DriveStages::DcBlock> dc(m_stageDc, twin.m_stageDc);
+        for (unsigned i = 0; i < m; ++i)
+        {
+            const DriveStages::Lanes firsts =
+                _mm_unpacklo_ps(_mm_load_ss(first + i), _mm_load_ss(twinFirst + i));
+            const DriveStages::Lanes seconds =
+                _mm_unpacklo_ps(_mm_load_ss(second + i), _mm_load_ss(twinSecond + i));
+            const DriveStages::Lanes v = tube1(_mm_movelh_ps(firsts, seconds));
+            const DriveStages::Lanes a = dc.tick(v);
+            const DriveStages::Lanes b = dc.tick(_mm_movehl_ps(v, v));
+            const DriveStages::Lanes y = tube2(_mm_movelh_ps(a, b));
+            _mm_store_ss(first + i, y);
+            _mm_store_ss(twinFirst + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_store_ss(second + i, _mm_movehl_ps(y, y));
+            _mm_store_ss(twinSecond + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3)));
+        }
+        dc.keep(m_stageDc, twin.m_stageDc);
+    }
 }
 
-inline void fxPSA1::shapePairs(float* first, float* second, unsigned m) noexcept
+template <class Form> void fxPSA1::shapePairs(float* first, float* second, unsigned m) noexcept
 {
-    // The stages hold no state, so each runs over the whole piece; the DC blocker between them
-    // takes the samples in their order at the oversampled rate.
-    PSA1Tubes::tubeBlock(m_tube1, m_fResidue[0], first, m);
-    PSA1Tubes::tubeBlock(m_tube1, m_fResidue[0], second, m);
-    DriveStages::DcBlock dc = m_stageDc;
-    for (unsigned i = 0; i < m; ++i)
+    if constexpr (PSA1Tubes::Wide<Form>::kDefined)
     {
-        first[i] = dc.tick(first[i]);
-        second[i] = dc.tick(second[i]);
+        using Wide = PSA1Tubes::Wide<Form>;
+        Wide::tubes(PSA1Tubes::tubeOf(m_tube1, m_fResidue[0]), first, second, m);
+        Wide::dcBlock(m_stageDc, first, second, m);
+        Wide::tubes(PSA1Tubes::tubeOf(m_tube2, m_fResidue[1]), first, second, m);
     }
-    m_stageDc = dc;
-    PSA1Tubes::tubeBlock(m_tube2, m_fResidue[1], first, m);
-    PSA1Tubes::tubeBlock(m_tube2, m_fResidue[1], second, m);
+    else
+    {
+        // The stages hold no state, so each runs over the whole piece; the DC blocker between them
+        // takes the samples in their order at the oversampled rate.
+        PSA1Tubes::tubeBlock(m_tube1, m_fResidue[0], first, m);
+        PSA1Tubes::tubeBlock(m_tube1, m_fResidue[0], second, m);
+        DriveStages::DcBlock dc = m_stageDc;
+        for (unsigned i = 0; i < m; ++i)
+        {
+            first[i] = dc.tick(first[i]);
+            second[i] = dc.tick(second[i]);
+        }
+        m_stageDc = dc;
+        PSA1Tubes::tubeBlock(m_tube2, m_fResidue[1], first, m);
+        PSA1Tubes::tubeBlock(m_tube2, m_fResidue[1], second, m);
+    }
 }

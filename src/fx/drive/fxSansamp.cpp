@@ -84,7 +84,7 @@ void fxSansamp::render(const float* in, float* out, unsigned n) noexcept
     if (vexa::vec::fusedForms())
         renderFused(in, out, n);
     else
-        renderBody(in, out, n);
+        renderBody<DriveStages::PlainTicks>(in, out, n);
 }
 
 void fxSansamp::renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
@@ -99,7 +99,7 @@ void fxSansamp::renderTwinAs(bool fused, fxSansamp& twin, const float* in, float
     if (fused)
         renderTwinFused(twin, in, out, twinIn, twinOut, n);
     else
-        renderTwinBody(twin, in, out, twinIn, twinOut, n);
+        renderTwinBody<DriveStages::PlainTicks>(twin, in, out, twinIn, twinOut, n);
 }
 
 void fxSansamp::shape(float* x, unsigned n) noexcept

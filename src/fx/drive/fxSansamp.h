@@ -5,6 +5,7 @@
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/InputTaps.h"
 #include "fx/drive/OversampledShaper.h"
+#include "fx/drive/PreampSection.h"
 #include "fx/drive/SansampToneStack.h"
 #include "fx/drive/ToneKnob.h"
 
@@ -60,10 +61,13 @@ private:
            std::tie(m_peak, m_stackBands, blend, m_outputHighPass, level));
     }
     void shape(float* x, unsigned n) noexcept;
-    void renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept;
     // The blocks' bodies (fxSansampBlocks.h), run by render() and renderTwin() or by their
-    // entries built for AVX2 with FMA (fxSansampAvx2.cpp), chosen per block.
-    void renderBody(const float* in, float* out, unsigned n) noexcept;
+    // entries built for AVX2 with FMA (fxSansampAvx2.cpp), chosen per block; Form as for
+    // DriveStages::runTwin.
+    template <class Form>
+    void renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept;
+    template <class Form> void renderBody(const float* in, float* out, unsigned n) noexcept;
+    template <class Form>
     void renderTwinBody(fxSansamp& twin, const float* in, float* out, const float* twinIn, float* twinOut,
                         unsigned n) noexcept;
     void renderFused(const float* in, float* out, unsigned n) noexcept;
@@ -74,17 +78,17 @@ private:
     float m_fLevel = 1.0f;
     float m_fBlend = 1.0f;
     DriveStages::HighPass m_inputHighPass;
-    DriveStages::Biquad m_lowCut;
-    DriveStages::Biquad m_bandPass;
+    DriveStages::Section m_lowCut;
+    DriveStages::Section m_bandPass;
     ToneKnob m_presence;
     DriveStages::Glide m_drive;
     OversampledShaper m_shaper;
     DriveCurve m_curve;
     DriveStages::DcBlock m_dcBlock;
-    DriveStages::Biquad m_lowBoost;
-    DriveStages::Biquad m_lowPass1;
-    DriveStages::Biquad m_lowPass2;
-    DriveStages::Biquad m_peak;
+    DriveStages::Section m_lowBoost;
+    DriveStages::Section m_lowPass1;
+    DriveStages::Section m_lowPass2;
+    DriveStages::Section m_peak;
     SansampToneStack m_stack;        // the table and its interpolation
     DriveStages::Bands m_stackBands; // run fused, loaded from m_stack
     DriveStages::HighPass m_outputHighPass;

@@ -6,15 +6,16 @@
 
 // The block bodies of "Sansamp", inlined into the plain and the wide entries.
 
-inline void fxSansamp::renderBody(const float* in, float* out, unsigned n) noexcept
+template <class Form> void fxSansamp::renderBody(const float* in, float* out, unsigned n) noexcept
 {
     DriveStages::Bands& presence = m_presence.beginBlock(); // the presence gains glide per block
     for (unsigned done = 0; done < n; done += kPiece)
-        renderPiece(in + done, out + done, std::min(kPiece, n - done), presence);
+        renderPiece<Form>(in + done, out + done, std::min(kPiece, n - done), presence);
 }
 
-inline void fxSansamp::renderTwinBody(fxSansamp& twin, const float* in, float* out, const float* twinIn,
-                                      float* twinOut, unsigned n) noexcept
+template <class Form>
+void fxSansamp::renderTwinBody(fxSansamp& twin, const float* in, float* out, const float* twinIn,
+                               float* twinOut, unsigned n) noexcept
 {
     DriveStages::Bands& presence = m_presence.beginBlock();
     DriveStages::Bands& twinPresence = twin.m_presence.beginBlock();
@@ -27,28 +28,28 @@ inline void fxSansamp::renderTwinBody(fxSansamp& twin, const float* in, float* o
                   twin.voice(twinPresence,
                              [&](auto twinFronts, auto twinBacks, auto twinTail) noexcept
                              {
-                                 DriveStages::runTwin(in + done, out + done, fronts, twinIn + done,
-                                                      twinOut + done, twinFronts, m);
+                                 DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
+                                                            twinOut + done, twinFronts, m);
                                  shape(out + done, m);
                                  twin.shape(twinOut + done, m);
-                                 DriveStages::runTwin(out + done, out + done, backs, twinOut + done,
-                                                      twinOut + done, twinBacks, m);
-                                 DriveStages::runTwin(out + done, out + done, tail, twinOut + done,
-                                                      twinOut + done, twinTail, m);
+                                 DriveStages::runTwin<Form>(out + done, out + done, backs, twinOut + done,
+                                                            twinOut + done, twinBacks, m);
+                                 DriveStages::runTwin<Form>(out + done, out + done, tail, twinOut + done,
+                                                            twinOut + done, twinTail, m);
                              });
               });
     }
 }
 
-inline void fxSansamp::renderPiece(const float* in, float* out, unsigned n,
-                                   DriveStages::Bands& presence) noexcept
+template <class Form>
+void fxSansamp::renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept
 {
     voice(presence,
           [&](auto fronts, auto backs, auto tail) noexcept
           {
-              DriveStages::runChain(in, out, n, fronts);
+              DriveStages::runChain<Form>(in, out, n, fronts);
               shape(out, n);
-              DriveStages::runChain(out, out, n, backs);
-              DriveStages::runChain(out, out, n, tail);
+              DriveStages::runChain<Form>(out, out, n, backs);
+              DriveStages::runChain<Form>(out, out, n, tail);
           });
 }

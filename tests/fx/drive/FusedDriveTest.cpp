@@ -1,5 +1,6 @@
-// The drive pedals' blocks built for AVX2 (three-operand form, no fused multiply-adds) against
-// their plain blocks: the same arithmetic in the same order, so the same bits at every length.
+// The drive pedals' blocks built for AVX2 against their plain blocks: where they keep the plain
+// arithmetic (three-operand form, no fused multiply-adds), the same bits at every length; where
+// they fuse (the preamp pedals), within the plain form's own rounding.
 #include "fx/FxFamilyTest.h"
 
 #include "fx/drive/OversampledPedals.h"
@@ -26,8 +27,8 @@ struct Run
 };
 
 // Noise and a sine, the noise channel ending on a sine beyond full scale, through a pair of
-// fresh pedals.
-template <class Pedal> Run run(bool fused, float rate, unsigned block, float knobs)
+// fresh pedals; nudged: each input sample one ulp off.
+template <class Pedal> Run run(bool fused, float rate, unsigned block, float knobs, bool nudged = false)
 {
     LibCommon::sampleRate = rate;
     Pedal a, b;
@@ -41,6 +42,9 @@ template <class Pedal> Run run(bool fused, float rate, unsigned block, float kno
     std::vector<float> right = SignalGenerator::sine(rate, 220.0, frames, 0.9f);
     const std::vector<float> tail = SignalGenerator::sine(rate, 1000.0, frames / 3, 2.0f);
     std::copy(tail.begin(), tail.end(), left.end() - static_cast<long>(tail.size()));
+    for (std::vector<float>* channel : {&left, &right})
+        for (float& x : *channel)
+            x = nudged ? std::nextafter(x, 2.0f * x + 1.0f) : x;
     Run out{std::vector<float>(left.size()), std::vector<float>(left.size())};
     for (size_t done = 0; done < left.size(); done += block)
     {
@@ -62,6 +66,32 @@ template <class Pedal> void expectSameBits(const char* name)
                 EXPECT_EQ(fused.left, plain.left) << name << ' ' << rate << ' ' << block << ' ' << knobs;
                 EXPECT_EQ(fused.right, plain.right) << name << ' ' << rate << ' ' << block << ' ' << knobs;
             }
+}
+
+float largestDifference(const Run& a, const Run& b)
+{
+    float d = 0.0f;
+    for (size_t i = 0; i < a.left.size(); ++i)
+        d = std::max({d, std::fabs(a.left[i] - b.left[i]), std::fabs(a.right[i] - b.right[i])});
+    return d;
+}
+
+// The fused form moves the output no more than twice what the plain form moves for a one-ulp
+// change of its input: high gain and narrow low filters in float carry rounding far.
+template <class Pedal> void expectWithinRounding(const char* name)
+{
+    for (float rate : {44100.0f, 96000.0f})
+        for (float knobs : {0.6f, 1.0f})
+        {
+            const float ownMove = largestDifference(run<Pedal>(false, rate, 128, knobs),
+                                                    run<Pedal>(false, rate, 128, knobs, true));
+            for (unsigned block : {1u, 37u, 128u, 512u})
+            {
+                const float d = largestDifference(run<Pedal>(true, rate, block, knobs),
+                                                  run<Pedal>(false, rate, block, knobs));
+                EXPECT_LE(d, 2.0f * ownMove) << name << ' ' << rate << ' ' << block << ' ' << knobs;
+            }
+        }
 }
 
 class FusedDrive : public FxFamilyTest
@@ -94,9 +124,9 @@ TEST_F(FusedDrive, OversampledPedalsGiveThePlainBlocksBits)
     expectSameBits<FxMetalZoneMT2>("MetalZoneMT2");
 }
 
-TEST_F(FusedDrive, PreampPedalsGiveThePlainBlocksBits)
+TEST_F(FusedDrive, PreampPedalsKeepWithinTheirOwnRounding)
 {
-    expectSameBits<fxSansamp>("Sansamp");
-    expectSameBits<fxPSA1>("PSA1");
+    expectWithinRounding<fxSansamp>("Sansamp");
+    expectWithinRounding<fxPSA1>("PSA1");
 }
 } // namespace
