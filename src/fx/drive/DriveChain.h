@@ -58,6 +58,9 @@ public:
                                    std::tuple_cat(std::tie(twin.dcBlock, twin.lowPass), twinStages), n);
     }
 
+    // For loops that run the input high-pass themselves in place of front().
+    DriveStages::HighPass& inputHighPass() noexcept { return highPass; }
+
     const OversampledShaper& shaper() const noexcept { return oversampler; }
     const DriveCurve& curve() const noexcept { return shape; }
 

@@ -83,6 +83,17 @@ struct HighPass
     }
 };
 
+// What a HighPass run two frames per step (the second from the output before the first) keeps
+// besides its own state, so that the pairs stay on even frames whatever the block lengths: the
+// output of the last odd frame, the last input term c (x - x1), and whether the last frame was
+// even (a pair is open).
+struct HighPassPairs
+{
+    float yOdd = 0.0f;
+    float uLast = 0.0f;
+    bool open = false;
+};
+
 // FiltOnePole::DCBlockProcess: y = R y + (x - x1).
 struct DcBlock
 {

@@ -64,4 +64,5 @@ private:
     DriveChain m_chain;
     ToneKnob m_tone;
     DriveStages::Glide m_level;
+    DriveStages::HighPassPairs m_pairs; // the fused forms' high-pass
 };
