@@ -1,4 +1,5 @@
 #include "dsp/pitch/AntiAliasFir.h"
+#include "dsp/pitch/AntiAliasFirFused.h"
 #include "platform/VectorKernelTable.h"
 #include "platform/VectorKernels.h"
 
@@ -66,6 +67,48 @@ TEST(AntiAliasFused, TapsAgreeWithTheBaselineWithinRounding)
                             ASSERT_EQ(fused[j], 0.0f) << j;
                         }
                         worst = std::max(worst, std::fabs(fused[j] - plain[j]));
+                    }
+                }
+    }
+    EXPECT_LE(worst, 1e-6f);
+}
+
+// The shifters' own fused form, the input split into phases and the taps at rounding level left
+// out, against the baseline kernel: every whole ratio's step up to the widest, every start, the
+// cutoffs the octave shifts design (a quarter and an eighth of the rate, where the design's zeros
+// are), passes cut short and longer than one.
+TEST(AntiAliasFused, PhaseSplitTapsAgreeWithTheBaselineWithinRounding)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no AVX2 with FMA here";
+    const std::vector<float> x = noiseAndSine(44100 + AntiAliasFir::kTaps);
+    const float* in = x.data() + AntiAliasFir::kTaps - 1;
+    const int n = static_cast<int>(x.size()) - AntiAliasFir::kTaps + 1;
+    float worst = 0.0f;
+    for (double cutoff : {0.25, 0.125, 0.37, 0.5 / 3.0, 0.5 / 16.0})
+    {
+        const std::vector<float> r = reversedTaps(cutoff);
+        for (int step : {1, 2, 3, 4, 5, 8, 16})
+            for (int first = 0; first < step; ++first)
+                for (int length : {n, 7, 61, 200, 1029})
+                {
+                    PhaseTaps taps;
+                    taps.build(r.data(), step);
+                    std::vector<float> fused(static_cast<size_t>(n), 0.0f),
+                        plain(static_cast<size_t>(n), 0.0f);
+                    avx2::antiAliasStepped(in, taps, fused.data(), length, first);
+                    vexa::vec::baselineKernels.firLanesStrided(
+                        in, r.data(), AntiAliasFir::kTaps, plain.data(), static_cast<unsigned>(length),
+                        static_cast<unsigned>(step), static_cast<unsigned>(first));
+                    for (int j = 0; j < n; ++j)
+                    {
+                        const bool written = j < length && j >= first && (j - first) % step == 0;
+                        if (!written)
+                        {
+                            ASSERT_EQ(fused[static_cast<size_t>(j)], 0.0f) << j;
+                        }
+                        worst = std::max(
+                            worst, std::fabs(fused[static_cast<size_t>(j)] - plain[static_cast<size_t>(j)]));
                     }
                 }
     }

@@ -48,6 +48,7 @@ void AntiAliasFir::design(double cutoff) noexcept
     for (int i = 0; i < kTaps; ++i)
         taps[static_cast<size_t>(i)] = static_cast<float>(h[static_cast<size_t>(i)] / sum);
     std::reverse_copy(taps.begin(), taps.end(), reversed.begin());
+    phaseTaps.step = 0;
 }
 
 void AntiAliasFir::process(const float* in, float* out, int n, int step, int phase) noexcept
@@ -100,7 +101,7 @@ void AntiAliasFir::filterApart(const float* in, float* out, int n, int step, int
 
 // y[j] = sum of taps[i] x[j - i], summed in tap order for whole groups of eight outputs; the rest
 // as filterOne sums them.
-void AntiAliasFir::filterAll(const float* x, float* y, int n) const noexcept
+void AntiAliasFir::filterAll(const float* x, float* y, int n) noexcept
 {
     if (vexa::vec::fusedForms())
     {
@@ -114,8 +115,15 @@ void AntiAliasFir::filterAll(const float* x, float* y, int n) const noexcept
 }
 
 // Outputs first, first + step, ... below n, each its taps in eight running sums.
-void AntiAliasFir::stepped(const float* x, float* y, int n, int step, int first) const noexcept
+void AntiAliasFir::stepped(const float* x, float* y, int n, int step, int first) noexcept
 {
+    if (vexa::vec::fusedForms() && step <= PhaseTaps::kMostStep)
+    {
+        if (phaseTaps.step != step)
+            phaseTaps.build(reversed.data(), step);
+        avx2::antiAliasStepped(x, phaseTaps, y, n, first);
+        return;
+    }
     const auto count = static_cast<unsigned>(n), stride = static_cast<unsigned>(step),
                from = static_cast<unsigned>(first);
     vexa::vec::firLanesStrided(x, reversed.data(), kTaps, y, count, stride, from);
@@ -132,4 +140,26 @@ float AntiAliasFir::filterOne(const float* newest) const noexcept
 void AntiAliasFir::clear() noexcept
 {
     line.fill(0.0f);
+}
+
+// The design's zeros (every other tap at a quarter of the rate, every fourth at an eighth) come
+// out of its recurrence as rounding, some 1e-16 of the largest tap: below kNegligible of it a tap
+// is left out.
+void PhaseTaps::build(const float* reversed, int forStep) noexcept
+{
+    constexpr float kNegligible = 1e-9f;
+    step = forStep;
+    count = 0;
+    float largest = 0.0f;
+    for (int i = 0; i < kTaps; ++i)
+        largest = std::max(largest, std::fabs(reversed[i]));
+    for (int phase = 0; phase < kMostStep; ++phase)
+        used[phase] = false;
+    for (int phase = 0; phase < step && step <= kMostStep; ++phase)
+        for (int i = phase; i < kTaps; i += step)
+            if (std::fabs(reversed[i]) > kNegligible * largest)
+            {
+                taps[count++] = {phase * kPhaseLength + i / step, reversed[i]};
+                used[phase] = true;
+            }
 }

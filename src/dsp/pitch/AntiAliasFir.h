@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/pitch/AntiAliasFirFused.h"
+
 #include <array>
 
 // The low-pass in front of a pitch shifter's resampler: 64 Hamming-windowed sinc taps with a
@@ -34,8 +36,8 @@ private:
     void filterChunk(const float* in, float* out, int n, int step, int phase) noexcept;
     // For in and out apart, n of at least kTaps - 1, and stepped or no filtering.
     void filterApart(const float* in, float* out, int n, int step, int phase) noexcept;
-    void filterAll(const float* x, float* y, int n) const noexcept;
-    void stepped(const float* x, float* y, int n, int step, int first) const noexcept;
+    void filterAll(const float* x, float* y, int n) noexcept;
+    void stepped(const float* x, float* y, int n, int step, int first) noexcept;
     float filterOne(const float* newest) const noexcept;
 
     std::array<double, kTaps> window{};
@@ -43,6 +45,7 @@ private:
     std::array<float, kTaps> reversed{}; // taps[kTaps - 1 - i], oldest sample first
     // The last kTaps - 1 inputs, then the chunk being filtered.
     std::array<float, kTaps - 1 + kChunk> line{};
+    PhaseTaps phaseTaps{}; // the fused form's taps for the last step, built when first asked
     double designed = -1.0;
     bool delayOnly = true;
 };

@@ -1,5 +1,8 @@
 #include "dsp/pitch/PitchResampler.h"
 
+#include "dsp/pitch/PitchResamplerFused.h"
+#include "platform/VectorKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,8 +109,13 @@ int PitchResampler::read(float* out, int n) noexcept
     if (ratio == 1.0 && fraction == 0.0)
         std::copy(s + 1, s + 1 + m, out); // what the cubic gives at fraction 0
     else if (const auto step = static_cast<int>(ratio); step >= 1 && ratio == step && fraction == 0.0)
-        for (int k = 0; k < m; ++k)
+    {
+        int k = 0;
+        if (vexa::vec::fusedForms() && (step == 2 || step == 4))
+            k = avx2::everyStep(s + 1, step, m, kCapacity - index, out);
+        for (; k < m; ++k)
             out[k] = s[1 + k * step];
+    }
     else if (const int per = exactSubmultiple(); per > 0)
         readSubmultiple(s, out, m, per);
     else if (ratio < 1.0)
@@ -165,6 +173,12 @@ void PitchResampler::readSubmultiple(const float* s, float* out, int m, int per)
         out[k] = Cubic::through(s).at(t[j]); // the rest of a source sample begun last time
     if (j == per)
         ++s;
+    if ((per == 2 || per == 4) && vexa::vec::fusedForms())
+    {
+        const int sources = (m - k) / (8 * per) * 8;
+        k += avx2::cubicsOfWholeSamples(s, t, per, sources, out + k);
+        s += sources;
+    }
 #if defined(__SSE2__)
     if (per == 2 || per == 4)
         for (; k + 4 * per <= m; k += 4 * per, s += 4)

@@ -113,6 +113,70 @@ inline void storeRows(float* const* buffers, unsigned i, f4 rows[4]) noexcept
         *reinterpret_cast<f4u*>(buffers[k] + i) = rows[k];
 }
 
+// The direct recursion of one group with its history in values of its own, so that it stays in
+// registers across the loop (each output then waits on one multiply-add, no store between).
+struct History
+{
+    d4 x1, x2, y1, y2;
+};
+
+inline f4 directStep(const FusedLanes& c, History& h, f4 in) noexcept
+{
+    const d4 x = __builtin_convertvector(in, d4);
+    const d4 y = ((c.b0 * x + c.b1 * h.x1) + c.b2 * h.x2) - c.a2 * h.y2 - c.a1 * h.y1;
+    h.x2 = h.x1;
+    h.x1 = x;
+    h.y2 = h.y1;
+    h.y1 = y;
+    return __builtin_convertvector(y, f4);
+}
+
+// Frames from i in fours, every group's recursion interleaved.
+template <size_t Groups>
+unsigned directFours(FusedLanes* lanes, float* const* buffers, unsigned i, unsigned n) noexcept
+{
+    History h[Groups];
+#pragma GCC unroll 2
+    for (size_t g = 0; g < Groups; ++g)
+        h[g] = {lanes[g].x1, lanes[g].x2, lanes[g].y1, lanes[g].y2};
+    for (; i + 4 <= n; i += 4)
+    {
+        f4 rows[Groups][4];
+#pragma GCC unroll 2
+        for (size_t g = 0; g < Groups; ++g)
+            loadRows(buffers + 4 * g, i, rows[g]);
+#pragma GCC unroll 4
+        for (unsigned t = 0; t < 4; ++t)
+#pragma GCC unroll 2
+            for (size_t g = 0; g < Groups; ++g)
+                rows[g][t] = directStep(lanes[g], h[g], rows[g][t]);
+#pragma GCC unroll 2
+        for (size_t g = 0; g < Groups; ++g)
+            storeRows(buffers + 4 * g, i, rows[g]);
+    }
+#pragma GCC unroll 2
+    for (size_t g = 0; g < Groups; ++g)
+    {
+        lanes[g].x1 = h[g].x1;
+        lanes[g].x2 = h[g].x2;
+        lanes[g].y1 = h[g].y1;
+        lanes[g].y2 = h[g].y2;
+    }
+    return i;
+}
+
+// One frame of every group, gathered from and scattered to the buffers.
+template <size_t Groups> void oneFrame(FusedLanes* lanes, float* const* buffers, unsigned i) noexcept
+{
+    for (size_t g = 0; g < Groups; ++g)
+    {
+        float* const* b = buffers + 4 * g;
+        const f4 y = lanes[g].step(f4{b[0][i], b[1][i], b[2][i], b[3][i]}, i);
+        for (int k = 0; k < 4; ++k)
+            b[k][i] = y[k];
+    }
+}
+
 template <size_t Groups>
 void runGroups(FiltBiQuad* const* filters, float* const* buffers, unsigned n) noexcept
 {
@@ -120,31 +184,16 @@ void runGroups(FiltBiQuad* const* filters, float* const* buffers, unsigned n) no
     for (size_t g = 0; g < Groups; ++g)
         lanes[g].take(filters + 4 * g);
     unsigned i = 0;
-    const auto fourFrames = [&](auto&& stepOf) noexcept
+    for (; i < n && i < 2; ++i)
+        oneFrame<Groups>(lanes, buffers, i);
+    if (i == 2)
     {
-        f4 rows[Groups][4];
         for (size_t g = 0; g < Groups; ++g)
-            loadRows(buffers + 4 * g, i, rows[g]);
-        for (unsigned t = 0; t < 4; ++t)
-            for (size_t g = 0; g < Groups; ++g)
-                rows[g][t] = stepOf(lanes[g], rows[g][t], i + t);
-        for (size_t g = 0; g < Groups; ++g)
-            storeRows(buffers + 4 * g, i, rows[g]);
-    };
-    if (n >= 4)
-    {
-        fourFrames([](FusedLanes& l, f4 x, unsigned frame) noexcept { return l.step(x, frame); });
-        for (i = 4; i + 4 <= n; i += 4)
-            fourFrames([](FusedLanes& l, f4 x, unsigned) noexcept { return l.directStep(x); });
+            lanes[g].direct = true;
+        i = directFours<Groups>(lanes, buffers, i, n);
     }
     for (; i < n; ++i)
-        for (size_t g = 0; g < Groups; ++g)
-        {
-            float* const* b = buffers + 4 * g;
-            const f4 y = lanes[g].step(f4{b[0][i], b[1][i], b[2][i], b[3][i]}, i);
-            for (int k = 0; k < 4; ++k)
-                b[k][i] = y[k];
-        }
+        oneFrame<Groups>(lanes, buffers, i);
     for (size_t g = 0; g < Groups; ++g)
         lanes[g].keep(filters + 4 * g);
 }

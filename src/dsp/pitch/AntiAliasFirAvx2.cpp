@@ -1,0 +1,176 @@
+#include "dsp/pitch/AntiAliasFirFused.h"
+
+#include <cstddef>
+
+namespace
+{
+using v8 = float __attribute__((vector_size(32)));
+
+constexpr int kTaps = PhaseTaps::kTaps;
+constexpr int kMostStep = PhaseTaps::kMostStep;
+constexpr int kPass = PhaseTaps::kPass;
+constexpr int kPhaseLength = PhaseTaps::kPhaseLength;
+constexpr int kVectors = 8; // outputs summed side by side, in vectors of eight
+
+inline v8 load(const float* p) noexcept
+{
+    v8 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store(float* p, const v8& v) noexcept
+{
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+inline v8 evens(const v8& a, const v8& b) noexcept
+{
+    return __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+}
+
+inline v8 odds(const v8& a, const v8& b) noexcept
+{
+    return __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+}
+
+// The first q of every phase at steps 2 and 4 (whose phases are alike long), eight at a time.
+int splitTwoOrFour(const float* z, int step, int length, float* phases) noexcept
+{
+    int q = 0;
+    if (step == 2)
+        for (; q + 8 <= length; q += 8)
+        {
+            const v8 a = load(z + 2 * q), b = load(z + 2 * q + 8);
+            store(phases + q, evens(a, b));
+            store(phases + kPhaseLength + q, odds(a, b));
+        }
+    else if (step == 4)
+        for (; q + 8 <= length; q += 8)
+        {
+            const float* from = z + 4 * q;
+            const v8 a = load(from), b = load(from + 8), c = load(from + 16), d = load(from + 24);
+            const v8 abEven = evens(a, b), abOdd = odds(a, b), cdEven = evens(c, d), cdOdd = odds(c, d);
+            store(phases + q, evens(abEven, cdEven));
+            store(phases + kPhaseLength + q, evens(abOdd, cdOdd));
+            store(phases + 2 * kPhaseLength + q, odds(abEven, cdEven));
+            store(phases + 3 * kPhaseLength + q, odds(abOdd, cdOdd));
+        }
+    return q;
+}
+
+// phase[q] = z[q * step + p] for the q a pass of m outputs reads, then zeros.
+void splitPhases(const float* z, const PhaseTaps& t, int m, float* phases) noexcept
+{
+    const int step = t.step;
+    // At steps dividing the taps every phase is as long, and the first of them is ready.
+    const int ready = kTaps % step == 0 ? splitTwoOrFour(z, step, m + kTaps / step - 1, phases) : 0;
+    for (int p = 0; p < step; ++p)
+    {
+        if (!t.used[p])
+            continue;
+        const int length = m + (kTaps - 1 - p) / step;
+        const float* from = z + p;
+        float* to = phases + p * kPhaseLength;
+        if (step == 1)
+            __builtin_memcpy(to, from, static_cast<size_t>(length) * sizeof(float));
+        else
+            for (int q = ready; q < length; ++q)
+                to[q] = from[q * step];
+        for (int q = length; q < length + 8; ++q)
+            to[q] = 0.0f;
+    }
+}
+
+// Outputs g .. g + 8 * Vectors of a pass (m in all), each summed over the taps in order.
+template <size_t Vectors>
+void sumGroup(const float* phases, const PhaseTaps& t, int g, int m, float* y) noexcept
+{
+    v8 acc[Vectors] = {};
+    for (int k = 0; k < t.count; ++k)
+    {
+        const float* p = phases + t.taps[k].offset + g;
+        const v8 w = v8{} + t.taps[k].weight;
+#pragma GCC unroll 8
+        for (size_t v = 0; v < Vectors; ++v)
+            acc[v] += w * load(p + 8 * v);
+    }
+    const int step = t.step;
+    for (size_t v = 0; v < Vectors; ++v)
+    {
+        const int at = g + 8 * static_cast<int>(v);
+        if (at + 8 > m)
+            for (int u = 0; at + u < m; ++u)
+                y[(at + u) * step] = acc[v][u];
+        else if (step == 1)
+            store(y + at, acc[v]);
+        else
+        {
+            float* to = y + at * step;
+#pragma GCC unroll 8
+            for (int u = 0; u < 8; ++u)
+                to[u * step] = acc[v][u];
+        }
+    }
+}
+
+// The vectors left after the whole groups, side by side.
+void sumRest(const float* phases, const PhaseTaps& t, int g, int m, float* y) noexcept
+{
+    switch ((m - g + 7) / 8)
+    {
+    case 1:
+        sumGroup<1>(phases, t, g, m, y);
+        break;
+    case 2:
+        sumGroup<2>(phases, t, g, m, y);
+        break;
+    case 3:
+        sumGroup<3>(phases, t, g, m, y);
+        break;
+    case 4:
+        sumGroup<4>(phases, t, g, m, y);
+        break;
+    case 5:
+        sumGroup<5>(phases, t, g, m, y);
+        break;
+    case 6:
+        sumGroup<6>(phases, t, g, m, y);
+        break;
+    case 7:
+        sumGroup<7>(phases, t, g, m, y);
+        break;
+    case 8:
+        sumGroup<8>(phases, t, g, m, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void pass(const float* z, float* y, int m, const PhaseTaps& t, float* phases) noexcept
+{
+    splitPhases(z, t, m, phases);
+    int g = 0;
+    for (; g + 8 * kVectors <= m; g += 8 * kVectors)
+        sumGroup<kVectors>(phases, t, g, m, y);
+    if (g < m)
+        sumRest(phases, t, g, m, y);
+}
+} // namespace
+
+__attribute__((flatten)) void avx2::antiAliasStepped(const float* x, const PhaseTaps& taps, float* y, int n,
+                                                     int first) noexcept
+{
+    const int step = taps.step;
+    if (first >= n || step < 1 || step > kMostStep)
+        return;
+    float phases[kMostStep * kPhaseLength];
+    const int outputs = (n - 1 - first) / step + 1;
+    for (int done = 0; done < outputs; done += kPass)
+    {
+        const int m = outputs - done < kPass ? outputs - done : kPass;
+        const int j = first + done * step;
+        pass(x + j - (kTaps - 1), y + j, m, taps, phases);
+    }
+}
