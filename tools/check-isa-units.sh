@@ -13,8 +13,9 @@ while IFS= read -r -d '' object; do
     checked=$((checked + 1))
     # Constants (an inline constexpr table) hold no instructions: whichever copy is kept, it is
     # the same data.
-    constants="$(readelf -sW "$object" | awk '$4 == "OBJECT" {print $7}' | sort -u |
-        while read -r ndx; do readelf -SW "$object" | grep -q -E "^ *\[ *$ndx\] \.rodata" && echo "$ndx"; done || true)"
+    # Read whole (no grep -q): an early exit would kill readelf, and pipefail would then drop a
+    # constant at random.
+    constants="$(readelf -SW "$object" | sed -n -E 's/^ *\[ *([0-9]+)\] \.rodata.*/\1/p')"
     readonly_objects="$(readelf -sW "$object" | awk -v keep="$constants" \
         'BEGIN { n = split(keep, k, "\n"); for (i = 1; i <= n; ++i) ro[k[i]] = 1 } $4 == "OBJECT" && ($7 in ro) {print $8}')"
     shared="$(nm --defined-only "$object" | awk '$2 ~ /^[WVu]$/ && $3 !~ /^DW\.ref\./ {print $3}' |
