@@ -1,28 +1,19 @@
 #include "dsp/pitch/AntiAliasFirFused.h"
+#include "dsp/pitch/EightLanes.h"
 
 #include <cstddef>
 
 namespace
 {
-using v8 = float __attribute__((vector_size(32)));
+using avx2::lanes::load;
+using avx2::lanes::store;
+using avx2::lanes::v8;
 
 constexpr int kTaps = PhaseTaps::kTaps;
 constexpr int kMostStep = PhaseTaps::kMostStep;
 constexpr int kPass = PhaseTaps::kPass;
 constexpr int kPhaseLength = PhaseTaps::kPhaseLength;
 constexpr int kVectors = 8; // outputs summed side by side, in vectors of eight
-
-inline v8 load(const float* p) noexcept
-{
-    v8 v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void store(float* p, const v8& v) noexcept
-{
-    __builtin_memcpy(p, &v, sizeof v);
-}
 
 inline v8 evens(const v8& a, const v8& b) noexcept
 {

@@ -1,25 +1,12 @@
+#include "dsp/pitch/EightLanes.h"
 #include "dsp/pitch/PitchResamplerFused.h"
 
 namespace
 {
-using v8 = float __attribute__((vector_size(32)));
-
-inline v8 load(const float* p) noexcept
-{
-    v8 v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void store(float* p, const v8& v) noexcept
-{
-    __builtin_memcpy(p, &v, sizeof v);
-}
-
-inline v8 splat(float f) noexcept
-{
-    return v8{} + f;
-}
+using avx2::lanes::load;
+using avx2::lanes::splat;
+using avx2::lanes::store;
+using avx2::lanes::v8;
 
 inline v8 lowPairs(const v8& a, const v8& b) noexcept
 {
