@@ -19,25 +19,21 @@ namespace PedalStages::avx2
 using DriveStages::avx2::fused;
 using DriveStages::avx2::fusedNegated;
 
-// y0 = b1 x1 + b2 x2 - a2 y2 - a1 y1 + b0 x0, the feedback terms in BiquadStage's order or, as
-// DriveStages::Biquad sums, - a1 y1 - a2 y2.
-template <bool FeedbackLast, class V>
-V section(V b0, V b1, V b2, V a1, V a2, V x0, V x1, V x2, V y1, V y2) noexcept
+// y0 = b1 x1 + b2 x2 - a2 y2 - a1 y1 + b0 x0 (for DriveStages::Biquad too, which subtracts a1 y1
+// first: the last output's term just before the input's keeps the recursion at two
+// multiply-adds).
+template <class V> V section(V b0, V b1, V b2, V a1, V a2, V x0, V x1, V x2, V y1, V y2) noexcept
 {
-    const V history = fused(b2, x2, b1 * x1);
-    if constexpr (FeedbackLast)
-        return fused(b0, x0, fusedNegated(a1, y1, fusedNegated(a2, y2, history)));
-    else
-        return fused(b0, x0, fusedNegated(a2, y2, fusedNegated(a1, y1, history)));
+    return fused(b0, x0, fusedNegated(a1, y1, fusedNegated(a2, y2, fused(b2, x2, b1 * x1))));
 }
 
-template <bool FeedbackLast> struct FusedSection
+struct FusedSection
 {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
     float tick(float x0) noexcept
     {
-        const float y0 = section<FeedbackLast>(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2);
+        const float y0 = section(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2);
         x2 = x1;
         x1 = x0;
         y2 = y1;
@@ -56,15 +52,15 @@ template <class S> struct Held
     void back() noexcept {}
 };
 
-template <class Step, bool FeedbackLast> struct HeldSection
+template <class Step> struct HeldSection
 {
     Step& kept;
-    FusedSection<FeedbackLast> held;
+    FusedSection held;
     explicit HeldSection(Step& s) noexcept
         : kept(s), held{s.b0, s.b1, s.b2, s.a1, s.a2, s.x1, s.x2, s.y1, s.y2}
     {
     }
-    FusedSection<FeedbackLast>& get() noexcept { return held; }
+    FusedSection& get() noexcept { return held; }
     void back() noexcept
     {
         kept.x1 = held.x1;
@@ -73,11 +69,11 @@ template <class Step, bool FeedbackLast> struct HeldSection
         kept.y2 = held.y2;
     }
 };
-template <> struct Held<BiquadStage::Step> : HeldSection<BiquadStage::Step, true>
+template <> struct Held<BiquadStage::Step> : HeldSection<BiquadStage::Step>
 {
     using HeldSection::HeldSection;
 };
-template <> struct Held<BiquadStep> : HeldSection<BiquadStep, false>
+template <> struct Held<BiquadStep> : HeldSection<BiquadStep>
 {
     using HeldSection::HeldSection;
 };
@@ -204,16 +200,13 @@ struct Hold
 
 namespace DriveStages
 {
-template <bool FeedbackLast>
-struct TwinLanes<PedalStages::avx2::FusedSection<FeedbackLast>>
-    : DirectFormLanes<PedalStages::avx2::FusedSection<FeedbackLast>>
+template <>
+struct TwinLanes<PedalStages::avx2::FusedSection> : DirectFormLanes<PedalStages::avx2::FusedSection>
 {
-    using DirectFormLanes<PedalStages::avx2::FusedSection<FeedbackLast>>::DirectFormLanes;
+    using DirectFormLanes::DirectFormLanes;
     Lanes tick(Lanes x0) noexcept
     {
-        return this->shift(x0, PedalStages::avx2::section<FeedbackLast>(this->b0, this->b1, this->b2,
-                                                                        this->a1, this->a2, x0, this->x1,
-                                                                        this->x2, this->y1, this->y2));
+        return shift(x0, PedalStages::avx2::section(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2));
     }
 };
 template <> struct TwinLanes<PedalStages::avx2::HeldBands::Form>
