@@ -1,6 +1,7 @@
-// The voiced pedals' blocks built for AVX2: every stage of a chain is inlined here, so its lane
-// loops run in the three-operand form, with the baseline's arithmetic (see CMakeLists.txt).
+// The voiced pedals' blocks built for AVX2 with FMA: every stage of a chain is inlined here, each
+// stage's input entering last in one multiply-add (PedalFused.h, and see CMakeLists.txt).
 #include "fx/drive/OversampledPedals.h"
+#include "fx/drive/PedalFused.h"
 #include "fx/drive/fxBKTubeDriver.h"
 #include "fx/drive/fxBassOverdrive.h"
 #include "fx/drive/fxFulltoneOCD.h"
@@ -9,17 +10,35 @@
 
 namespace avx2
 {
+namespace
+{
+// How a pedal's stages run here: fused, or with the plain blocks' arithmetic where a rounding
+// change already moves the output by its stored golden tolerance ("MetalZoneMT2": its 0.997 DC
+// blocker and +-15 dB sections after the curve, about 1.2e-4 of peak).
+template <class Pedal> struct Forms
+{
+    using Ticks = PedalStages::avx2::Ticks;
+    using Adapt = PedalStages::avx2::Hold;
+};
+template <> struct Forms<FxMetalZoneMT2>
+{
+    using Ticks = DriveStages::PlainTicks;
+    using Adapt = FxMetalZoneMT2::Keep;
+};
+} // namespace
+
 template <class Pedal>
 __attribute__((flatten)) void renderVoiced(Pedal& p, const float* in, float* out, unsigned n) noexcept
 {
-    Pedal::renderBody(p, in, out, n);
+    Pedal::template renderBody<typename Forms<Pedal>::Ticks, typename Forms<Pedal>::Adapt>(p, in, out, n);
 }
 
 template <class Pedal>
 __attribute__((flatten)) void renderVoicedTwin(Pedal& p, Pedal& twin, const float* in, float* out,
                                                const float* twinIn, float* twinOut, unsigned n) noexcept
 {
-    Pedal::renderTwinBody(p, twin, in, out, twinIn, twinOut, n);
+    Pedal::template renderTwinBody<typename Forms<Pedal>::Ticks, typename Forms<Pedal>::Adapt>(
+        p, twin, in, out, twinIn, twinOut, n);
 }
 
 // The pedals whose blocks choose these entries (VoicedDrive with Fused).

@@ -24,32 +24,60 @@ void renderVoicedTwin(Pedal& p, Pedal& twin, const float* in, float* out, const 
 template <class Pedal, class Base = DriveFx, bool Fused = false> class VoicedDrive : public Base
 {
 public:
-    // The blocks' bodies, for render(), renderTwin() and the wide entries.
+    // How the bodies hand the pedal's stages to the chains: as they are. A wide entry may pass an
+    // adapter that runs some of them in another form for the block.
+    struct Keep
+    {
+        template <class F, class B, class Go> static void adapt(F fronts, B backs, Go&& go) noexcept
+        {
+            go(fronts, backs);
+        }
+    };
+
+    // The blocks' bodies, for render(), renderTwin() and the wide entries. Form: how the stages
+    // step (see DriveStages::run).
+    template <class Form = DriveStages::PlainTicks, class Adapt = Keep>
     static void renderBody(Pedal& p, const float* in, float* out, unsigned n) noexcept
     {
         Pedal::voice(p,
-                     [&](auto fronts, auto backs) noexcept
+                     [&](auto pedalFronts, auto pedalBacks) noexcept
                      {
-                         DriveStages::runChain(in, out, n, fronts);
-                         p.shape(out, n);
-                         DriveStages::runChain(out, out, n, backs);
+                         Adapt::adapt(pedalFronts, pedalBacks,
+                                      [&](auto fronts, auto backs) noexcept
+                                      {
+                                          DriveStages::runChain<Form>(in, out, n, fronts);
+                                          p.shape(out, n);
+                                          DriveStages::runChain<Form>(out, out, n, backs);
+                                      });
                      });
     }
+    template <class Form = DriveStages::PlainTicks, class Adapt = Keep>
     static void renderTwinBody(Pedal& p, Pedal& twin, const float* in, float* out, const float* twinIn,
                                float* twinOut, unsigned n) noexcept
     {
         Pedal::voice(p,
-                     [&](auto fronts, auto backs) noexcept
+                     [&](auto pedalFronts, auto pedalBacks) noexcept
                      {
-                         Pedal::voice(
-                             twin,
-                             [&](auto twinFronts, auto twinBacks) noexcept
-                             {
-                                 DriveStages::runTwin(in, out, fronts, twinIn, twinOut, twinFronts, n);
-                                 p.shape(out, n);
-                                 twin.shape(twinOut, n);
-                                 DriveStages::runTwin(out, out, backs, twinOut, twinOut, twinBacks, n);
-                             });
+                         Pedal::voice(twin,
+                                      [&](auto twinPedalFronts, auto twinPedalBacks) noexcept
+                                      {
+                                          Adapt::adapt(
+                                              pedalFronts, pedalBacks,
+                                              [&](auto fronts, auto backs) noexcept
+                                              {
+                                                  Adapt::adapt(
+                                                      twinPedalFronts, twinPedalBacks,
+                                                      [&](auto twinFronts, auto twinBacks) noexcept
+                                                      {
+                                                          DriveStages::runTwin<Form>(in, out, fronts, twinIn,
+                                                                                     twinOut, twinFronts, n);
+                                                          p.shape(out, n);
+                                                          twin.shape(twinOut, n);
+                                                          DriveStages::runTwin<Form>(out, out, backs, twinOut,
+                                                                                     twinOut, twinBacks, n);
+                                                      });
+                                              });
+                                      });
                      });
     }
 

@@ -1,6 +1,6 @@
-// The drive pedals' blocks built for AVX2 against their plain blocks: where they keep the plain
-// arithmetic (three-operand form, no fused multiply-adds), the same bits at every length; where
-// they fuse (the preamp pedals), within the plain form's own rounding.
+// The drive pedals' blocks built for AVX2 against their plain blocks: the voiced and preamp
+// pedals' fused stages within rounding at every block length; "MetalZoneMT2" keeps the plain
+// arithmetic there (three-operand form only), so the same bits.
 #include "fx/FxFamilyTest.h"
 
 #include "fx/drive/OversampledPedals.h"
@@ -55,6 +55,38 @@ template <class Pedal> Run run(bool fused, float rate, unsigned block, float kno
     return out;
 }
 
+// The largest difference over the peak of either channel.
+float relativeGap(const Run& x, const Run& y)
+{
+    float peak = 0.0f, worst = 0.0f;
+    for (size_t i = 0; i < x.left.size(); ++i)
+    {
+        peak = std::max({peak, std::abs(x.left[i]), std::abs(x.right[i])});
+        worst = std::max({worst, std::abs(x.left[i] - y.left[i]), std::abs(x.right[i] - y.right[i])});
+    }
+    EXPECT_GT(peak, 0.01f);
+    return worst / peak;
+}
+
+// Fused within rounding of the plain block at every block length: no further from it than eight
+// times what a one-ulp change of the input moves the plain block (these pedals' gain before and
+// after the curve makes that 3e-6 to 1e-3 of peak), and never beyond 3e-5 of peak below that.
+template <class Pedal> void expectWithinRounding(const char* name)
+{
+    for (float rate : {44100.0f, 96000.0f})
+        for (float knobs : {0.6f, 1.0f})
+        {
+            const Run plain = run<Pedal>(false, rate, 512, knobs);
+            const float nudged = relativeGap(plain, run<Pedal>(false, rate, 512, knobs, true));
+            const float bound = std::max(8.0f * nudged, 3e-5f);
+            for (unsigned block : {1u, 37u, 128u, 512u})
+                EXPECT_LE(relativeGap(run<Pedal>(true, rate, block, knobs),
+                                      block == 512 ? plain : run<Pedal>(false, rate, block, knobs)),
+                          bound)
+                    << name << ' ' << rate << ' ' << block << ' ' << knobs;
+        }
+}
+
 template <class Pedal> void expectSameBits(const char* name)
 {
     for (float rate : {44100.0f, 96000.0f})
@@ -78,7 +110,7 @@ float largestDifference(const Run& a, const Run& b)
 
 // The fused form moves the output no more than twice what the plain form moves for a one-ulp
 // change of its input: high gain and narrow low filters in float carry rounding far.
-template <class Pedal> void expectWithinRounding(const char* name)
+template <class Pedal> void expectWithinOwnRounding(const char* name)
 {
     for (float rate : {44100.0f, 96000.0f})
         for (float knobs : {0.6f, 1.0f})
@@ -104,29 +136,29 @@ protected:
     }
 };
 
-TEST_F(FusedDrive, VoicedPedalsGiveThePlainBlocksBits)
+TEST_F(FusedDrive, VoicedPedalsKeepWithinRoundingAtAnyBlockLength)
 {
-    expectSameBits<fxKlonCentaur>("KlonCentaur");
-    expectSameBits<fxBKTubeDriver>("BKTubeDriver");
-    expectSameBits<fxShredMaster>("ShredMaster");
-    expectSameBits<fxBassOverdrive>("BassOverdrive");
-    expectSameBits<fxFulltoneOCD>("FulltoneOCD");
+    expectWithinRounding<fxKlonCentaur>("KlonCentaur");
+    expectWithinRounding<fxBKTubeDriver>("BKTubeDriver");
+    expectWithinRounding<fxShredMaster>("ShredMaster");
+    expectWithinRounding<fxBassOverdrive>("BassOverdrive");
+    expectWithinRounding<fxFulltoneOCD>("FulltoneOCD");
 }
 
-TEST_F(FusedDrive, OversampledPedalsGiveThePlainBlocksBits)
+TEST_F(FusedDrive, OversampledPedalsKeepWithinRoundingAtAnyBlockLength)
 {
-    expectSameBits<fxOverdrivePro>("OverdrivePro");
-    expectSameBits<FxDsOne>("DsOne");
-    expectSameBits<fxDistortionBasic>("Distortion");
-    expectSameBits<fxOverdrive>("Overdrive");
-    expectSameBits<fxDistortionOCD>("SABdriver");
-    expectSameBits<FxProCoRat>("ProCoRat");
+    expectWithinRounding<fxOverdrivePro>("OverdrivePro");
+    expectWithinRounding<FxDsOne>("DsOne");
+    expectWithinRounding<fxDistortionBasic>("Distortion");
+    expectWithinRounding<fxOverdrive>("Overdrive");
+    expectWithinRounding<fxDistortionOCD>("SABdriver");
+    expectWithinRounding<FxProCoRat>("ProCoRat");
     expectSameBits<FxMetalZoneMT2>("MetalZoneMT2");
 }
 
 TEST_F(FusedDrive, PreampPedalsKeepWithinTheirOwnRounding)
 {
-    expectWithinRounding<fxSansamp>("Sansamp");
-    expectWithinRounding<fxPSA1>("PSA1");
+    expectWithinOwnRounding<fxSansamp>("Sansamp");
+    expectWithinOwnRounding<fxPSA1>("PSA1");
 }
 } // namespace

@@ -1,0 +1,236 @@
+#pragma once
+
+#include "fx/drive/BiquadStage.h"
+#include "fx/drive/DriveTwinFused.h"
+#include "fx/drive/PedalStages.h"
+
+#include <tuple>
+
+// For units built for AVX2 with FMA (*Avx2.cpp) only. The pedals' chains with each stage's new
+// input entering last, in one multiply-add: everything else a stage adds comes from its history,
+// ready before the input is, so a sample passes a stage in one multiply-add and a chain of ten
+// stages keeps several frames in flight (the plain stages put three to five operations between a
+// stage's input and its output). The direct-form sections and the tone bands are held for the
+// block in such forms (Hold); Ticks steps the first-order stages. A stage's scalar and lane forms
+// do the same operations, so a channel gets the same bits alone, paired or skewed in lanes, at
+// any block length. Within rounding of the plain chains.
+namespace PedalStages::avx2
+{
+using DriveStages::avx2::fused;
+using DriveStages::avx2::fusedNegated;
+
+// y0 = b1 x1 + b2 x2 - a2 y2 - a1 y1 + b0 x0 (for DriveStages::Biquad too, which subtracts a1 y1
+// first: the last output's term just before the input's keeps the recursion at two
+// multiply-adds).
+template <class V> V section(V b0, V b1, V b2, V a1, V a2, V x0, V x1, V x2, V y1, V y2) noexcept
+{
+    return fused(b0, x0, fusedNegated(a1, y1, fusedNegated(a2, y2, fused(b2, x2, b1 * x1))));
+}
+
+struct FusedSection
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    float tick(float x0) noexcept
+    {
+        const float y0 = section(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2);
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+        return y0;
+    }
+};
+
+// A chain's stage as the fused chain runs it: itself, or a direct-form section copied into a
+// FusedSection for the block and its history handed back after it.
+template <class S> struct Held
+{
+    S& stage;
+    explicit Held(S& s) noexcept : stage(s) {}
+    S& get() noexcept { return stage; }
+    void back() noexcept {}
+};
+
+template <class Step> struct HeldSection
+{
+    Step& kept;
+    FusedSection held;
+    explicit HeldSection(Step& s) noexcept
+        : kept(s), held{s.b0, s.b1, s.b2, s.a1, s.a2, s.x1, s.x2, s.y1, s.y2}
+    {
+    }
+    FusedSection& get() noexcept { return held; }
+    void back() noexcept
+    {
+        kept.x1 = held.x1;
+        kept.x2 = held.x2;
+        kept.y1 = held.y1;
+        kept.y2 = held.y2;
+    }
+};
+template <> struct Held<BiquadStage::Step> : HeldSection<BiquadStage::Step>
+{
+    using HeldSection::HeldSection;
+};
+template <> struct Held<BiquadStep> : HeldSection<BiquadStep>
+{
+    using HeldSection::HeldSection;
+};
+
+// GainKnob's three bands, l g0 + (h - l) g1 + (x - h) g2, as x k - (sl (g0 - g1) + sh (g1 - g2))
+// with the low-passes' feedback terms sl = a1 yl and sh = a1 yh and k what x brings through all
+// three (the band gains hold for the block).
+struct HeldBands
+{
+    DriveStages::Bands& kept;
+    struct Form
+    {
+        float lowB0, lowA1, lowY, highB0, highA1, highY;
+        float k, lowGain, highGain;
+        // On the bands' values (V = float or Lanes): low-pass coefficients and output lb0, la1,
+        // ly and hb0, ha1, hy, then k and the two gains.
+        template <class V>
+        static V run(V x, V lb0, V la1, V& ly, V hb0, V ha1, V& hy, V kx, V lg, V hg) noexcept
+        {
+            const V sl = la1 * ly;
+            const V sh = ha1 * hy;
+            ly = fused(lb0, x, -sl);
+            hy = fused(hb0, x, -sh);
+            return fused(x, kx, -fused(sl, lg, sh * hg));
+        }
+        float tick(float x) noexcept
+        {
+            return run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowGain, highGain);
+        }
+    } held;
+    explicit HeldBands(DriveStages::Bands& s) noexcept : kept(s), held(formOf(s)) {}
+    static Form formOf(const DriveStages::Bands& s) noexcept
+    {
+        const float lowGain = s.gain[0] - s.gain[1];
+        const float highGain = s.gain[1] - s.gain[2];
+        const float k = fused(s.low.b0, lowGain, fused(s.high.b0, highGain, s.gain[2]));
+        return {s.low.b0, s.low.a1, s.low.y, s.high.b0, s.high.a1, s.high.y, k, lowGain, highGain};
+    }
+    Form& get() noexcept { return held; }
+    void back() noexcept
+    {
+        kept.low.y = held.lowY;
+        kept.high.y = held.highY;
+    }
+};
+template <> struct Held<DriveStages::Bands> : HeldBands
+{
+    using HeldBands::HeldBands;
+};
+
+// The first-order stages and the glides with the input last.
+struct Ticks
+{
+    // b0 x - a1 y.
+    template <class V, class S> static V lowPass(S& s, V x) noexcept
+    {
+        s.y = fused(s.b0, x, -(s.a1 * s.y));
+        return s.y;
+    }
+    // c (x - x1 + y) as c x + (c y - c x1).
+    template <class V, class S> static V highPass(S& s, V x) noexcept
+    {
+        s.y = fused(s.c, x, fused(s.c, s.y, -(s.c * s.x1)));
+        s.x1 = x;
+        return s.y;
+    }
+    // R y + (x - x1) as x - (x1 - R y).
+    template <class V, class S> static V dcBlock(S& s, V x) noexcept
+    {
+        s.y = x - fusedNegated(s.R, s.y, s.x1);
+        s.x1 = x;
+        return s.y;
+    }
+    template <class V, class S> static V glide(S& s, V x) noexcept
+    {
+        s.gain = fused(s.gain, DriveStages::splat<V>(0.998f), s.step);
+        return s.gain * x;
+    }
+
+    using Lanes = DriveStages::Lanes;
+    template <class S> using Twin = DriveStages::TwinLanes<S>;
+    static float tick(DriveStages::HighPass& s, float x) noexcept { return highPass(s, x); }
+    static Lanes tick(Twin<DriveStages::HighPass>& s, Lanes x) noexcept { return highPass(s, x); }
+    static float tick(DriveStages::DcBlock& s, float x) noexcept { return dcBlock(s, x); }
+    static Lanes tick(Twin<DriveStages::DcBlock>& s, Lanes x) noexcept { return dcBlock(s, x); }
+    static float tick(DriveStages::LowPass& s, float x) noexcept { return lowPass(s, x); }
+    static Lanes tick(Twin<DriveStages::LowPass>& s, Lanes x) noexcept { return lowPass(s, x); }
+    static float tick(DriveStages::Glide& s, float x) noexcept { return glide(s, x); }
+    static Lanes tick(Twin<DriveStages::Glide>& s, Lanes x) noexcept { return glide(s, x); }
+    template <class Stage, class V> static V tick(Stage& stage, V v) noexcept { return stage.tick(v); }
+};
+
+// VoicedDrive's stage adapter: go(fronts, backs) on the held stages.
+struct Hold
+{
+    template <class... F, class... B, class Go>
+    static void adapt(std::tuple<F&...> fronts, std::tuple<B&...> backs, Go&& go) noexcept
+    {
+        std::apply(
+            [&](F&... f) noexcept
+            {
+                std::apply(
+                    [&](B&... b) noexcept
+                    {
+                        std::tuple<Held<F>...> heldFronts(f...);
+                        std::tuple<Held<B>...> heldBacks(b...);
+                        std::apply(
+                            [&](auto&... hf) noexcept
+                            {
+                                std::apply([&](auto&... hb) noexcept
+                                           { go(std::tie(hf.get()...), std::tie(hb.get()...)); },
+                                           heldBacks);
+                                (hf.back(), ...);
+                            },
+                            heldFronts);
+                        std::apply([](auto&... hb) noexcept { (hb.back(), ...); }, heldBacks);
+                    },
+                    backs);
+            },
+            fronts);
+    }
+};
+} // namespace PedalStages::avx2
+
+namespace DriveStages
+{
+template <>
+struct TwinLanes<PedalStages::avx2::FusedSection> : DirectFormLanes<PedalStages::avx2::FusedSection>
+{
+    using DirectFormLanes::DirectFormLanes;
+    Lanes tick(Lanes x0) noexcept
+    {
+        return shift(x0, PedalStages::avx2::section(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2));
+    }
+};
+template <> struct TwinLanes<PedalStages::avx2::HeldBands::Form>
+{
+    using Form = PedalStages::avx2::HeldBands::Form;
+    static constexpr bool kDefined = true;
+    Lanes lowB0, lowA1, lowY, highB0, highA1, highY, k, lowGain, highGain;
+    TwinLanes(const Form& a, const Form& b) noexcept
+        : lowB0(lanes(a.lowB0, b.lowB0)), lowA1(lanes(a.lowA1, b.lowA1)), lowY(lanes(a.lowY, b.lowY)),
+          highB0(lanes(a.highB0, b.highB0)), highA1(lanes(a.highA1, b.highA1)),
+          highY(lanes(a.highY, b.highY)), k(lanes(a.k, b.k)), lowGain(lanes(a.lowGain, b.lowGain)),
+          highGain(lanes(a.highGain, b.highGain))
+    {
+    }
+    Lanes tick(Lanes x) noexcept
+    {
+        return Form::run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowGain, highGain);
+    }
+    void keep(Form& a, Form& b) const noexcept
+    {
+        a.lowY = lowY[0];
+        b.lowY = lowY[1];
+        a.highY = highY[0];
+        b.highY = highY[1];
+    }
+};
+} // namespace DriveStages
