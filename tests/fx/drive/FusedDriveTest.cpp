@@ -68,17 +68,18 @@ float relativeGap(const Run& x, const Run& y)
     return worst / peak;
 }
 
-// Fused within rounding of the plain block at every block length: no further from it than eight
-// times what a one-ulp change of the input moves the plain block (these pedals' gain before and
-// after the curve makes that 3e-6 to 1e-3 of peak), and never beyond 3e-5 of peak below that.
-template <class Pedal> void expectWithinRounding(const char* name)
+// Fused within rounding of the plain block at every block length: no further from it than
+// `times` what a one-ulp change of the input moves the plain block (these pedals' gain before and
+// after the curve, and narrow low filters in float, make that 3e-6 to 2e-3 of peak), and never
+// beyond `floor` of peak below that.
+template <class Pedal> void expectWithinRounding(const char* name, float times = 8.0f, float floor = 3e-5f)
 {
     for (float rate : {44100.0f, 96000.0f})
         for (float knobs : {0.6f, 1.0f})
         {
             const Run plain = run<Pedal>(false, rate, 512, knobs);
             const float nudged = relativeGap(plain, run<Pedal>(false, rate, 512, knobs, true));
-            const float bound = std::max(8.0f * nudged, 3e-5f);
+            const float bound = std::max(times * nudged, floor);
             for (unsigned block : {1u, 37u, 128u, 512u})
                 EXPECT_LE(relativeGap(run<Pedal>(true, rate, block, knobs),
                                       block == 512 ? plain : run<Pedal>(false, rate, block, knobs)),
@@ -98,32 +99,6 @@ template <class Pedal> void expectSameBits(const char* name)
                 EXPECT_EQ(fused.left, plain.left) << name << ' ' << rate << ' ' << block << ' ' << knobs;
                 EXPECT_EQ(fused.right, plain.right) << name << ' ' << rate << ' ' << block << ' ' << knobs;
             }
-}
-
-float largestDifference(const Run& a, const Run& b)
-{
-    float d = 0.0f;
-    for (size_t i = 0; i < a.left.size(); ++i)
-        d = std::max({d, std::fabs(a.left[i] - b.left[i]), std::fabs(a.right[i] - b.right[i])});
-    return d;
-}
-
-// The fused form moves the output no more than twice what the plain form moves for a one-ulp
-// change of its input: high gain and narrow low filters in float carry rounding far.
-template <class Pedal> void expectWithinOwnRounding(const char* name)
-{
-    for (float rate : {44100.0f, 96000.0f})
-        for (float knobs : {0.6f, 1.0f})
-        {
-            const float ownMove = largestDifference(run<Pedal>(false, rate, 128, knobs),
-                                                    run<Pedal>(false, rate, 128, knobs, true));
-            for (unsigned block : {1u, 37u, 128u, 512u})
-            {
-                const float d = largestDifference(run<Pedal>(true, rate, block, knobs),
-                                                  run<Pedal>(false, rate, block, knobs));
-                EXPECT_LE(d, 2.0f * ownMove) << name << ' ' << rate << ' ' << block << ' ' << knobs;
-            }
-        }
 }
 
 class FusedDrive : public FxFamilyTest
@@ -158,7 +133,8 @@ TEST_F(FusedDrive, OversampledPedalsKeepWithinRoundingAtAnyBlockLength)
 
 TEST_F(FusedDrive, PreampPedalsKeepWithinTheirOwnRounding)
 {
-    expectWithinOwnRounding<fxSansamp>("Sansamp");
-    expectWithinOwnRounding<fxPSA1>("PSA1");
+    // Their fused form moves the output no more than twice what the plain form moves.
+    expectWithinRounding<fxSansamp>("Sansamp", 2.0f, 0.0f);
+    expectWithinRounding<fxPSA1>("PSA1", 2.0f, 0.0f);
 }
 } // namespace
