@@ -97,8 +97,8 @@ struct FrontPairs
         for (; t + 2 <= n; t += 2)
         {
             const __m128 x =
-                _mm_unpacklo_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(inA + t))),
-                                _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(inB + t))));
+                _mm_unpacklo_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(inA + t))),
+                                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(inB + t))));
             const __m128 y = pair(x);
             // [A e, A e + 1, B e, B e + 1]
             const __m128 split = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 1, 2, 0));
