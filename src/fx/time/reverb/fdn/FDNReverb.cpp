@@ -45,6 +45,40 @@ constexpr std::array<float, 144> singlePrecision(const std::array<double, 144>& 
 
 constexpr auto kMatrixFloat = singlePrecision(kMatrix);
 
+// The AVX2 form's columns (see FdnNetworkWide::Frames).
+struct FrameColumns
+{
+    float c[FDNReverb::kNumNetworkLines + 1][16];
+};
+
+constexpr FrameColumns frameColumns(const std::array<double, 144>& m)
+{
+    constexpr int lines = FDNReverb::kNumNetworkLines;
+    FrameColumns f{};
+    for (int j = 0; j < lines; ++j)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < lines; ++k)
+        {
+            const auto v = static_cast<float>(m[static_cast<size_t>(lines * k + j)]);
+            f.c[j][k] = v;
+            sum += static_cast<double>(v);
+        }
+        f.c[j][lines] = static_cast<float>(sum);
+    }
+    for (int k = 0; k < lines; ++k)
+        f.c[lines][k] = 1.0f;
+    return f;
+}
+
+constexpr FrameColumns kFrameColumns = frameColumns(kMatrix);
+
+// Line-major rings, or the frames of the longest with their guard frames and spare floats.
+constexpr size_t kNetworkStorage = std::max(
+    static_cast<size_t>(FDNReverb::kNumNetworkLines) * (FDNReverb::kLineSize + 16),
+    static_cast<size_t>(FDNReverb::kNumNetworkLines) * (FDNReverb::kLineSize + FdnNetworkWide::kGuardFrames) +
+        4);
+
 constexpr auto kParameters = uniformParameters<FDNReverb::kNumParameters>({0.2f});
 
 long delayAt(int line, float fs) noexcept
@@ -86,10 +120,10 @@ void FDNReverb::HalfBiquad::ProcessBlock(const float* src, float* dst, int n) no
 }
 
 FDNReverb::FDNReverb()
-    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0),
-      m_networkLines(static_cast<size_t>(kNumNetworkLines) * kLineStride, 0.0f), m_pre(kPreDelaySize, 0.0f)
+    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0), m_networkLines(kNetworkStorage, 0.0f),
+      m_pre(kPreDelaySize, 0.0f)
 {
-    m_bWideNetwork = FdnNetworkWide::available();
+    m_form = FdnNetworkWide::form();
     defineParameters(kParameters);
     setLineDelays();
     reapplyParameters();
@@ -411,8 +445,10 @@ void FDNReverb::combRun(const float* x, float* early, int n) noexcept
     double g[kNumCombLines];
     for (int j = 0; j < kNumCombLines; ++j)
         g[j] = static_cast<double>(gainE[j]);
-    if (m_bWideNetwork)
-        FdnNetworkWide::avx2::combs(x, vp, wp, g, early, n);
+    if (m_form == FdnNetworkWide::Form::wide16)
+        FdnNetworkWide::avx2::combs8(x, vp, wp, g, early, n);
+    else if (m_form == FdnNetworkWide::Form::frames)
+        FdnNetworkWide::avx2::combs4(x, vp, wp, g, early, n);
     else
         combsPlain(x, vp, wp, g, early, n);
     for (int j = 0; j < kNumCombLines; ++j)
@@ -720,9 +756,15 @@ void FDNReverb::storeNetwork(const NetworkState& net) noexcept
 // the rows' sum.
 void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept
 {
+    if (m_form == FdnNetworkWide::Form::frames)
+    {
+        networkFrames(net, filtered, late, n);
+        return;
+    }
+    const bool wide = m_form == FdnNetworkWide::Form::wide16;
     // The wide form reads from the start of the first group of sixteen up to the end of the last.
-    const int phase = m_bWideNetwork ? static_cast<int>(m_iNetworkWrite & 15) : 0;
-    const int frames = m_bWideNetwork ? (phase + n + 15) / 16 * 16 - phase : (n + 7) / 8 * 8;
+    const int phase = wide ? static_cast<int>(m_iNetworkWrite & 15) : 0;
+    const int frames = wide ? (phase + n + 15) / 16 * 16 - phase : (n + 7) / 8 * 8;
     // Each line read where it lies in its ring; copied out only where its run wraps.
     alignas(32) float o[kNumNetworkLines][kNetworkRun + 16];
     const float* lines[kNumNetworkLines];
@@ -745,7 +787,7 @@ void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late
     const double lateIn = static_cast<double>(m_fLate) * 0.5;
     for (int i = -phase; i < frames; ++i)
         injected[i] = i >= 0 && i < n ? lateIn * static_cast<double>(filtered[i]) : 0.0;
-    if (m_bWideNetwork)
+    if (wide)
     {
         networkWide(net, lines, injected, late, n);
         return;
@@ -762,9 +804,37 @@ void FDNReverb::networkWide(NetworkState& net, const float* const* lines, const 
     alignas(64) float y[kNumNetworkLines][kNetworkRun];
     float* dst[kNumNetworkLines];
     const bool wraps = destinations(y, dst, n);
-    FdnNetworkWide::avx2::run({lines, kMatrixFloat.data(), injected, static_cast<int>(m_iNetworkWrite & 15),
-                               m_rise, net.b0, net.b1, net.x1, net.y1, m_partial, m_carry, dst, late, n});
+    FdnNetworkWide::avx2::run16({lines, kMatrixFloat.data(), injected, static_cast<int>(m_iNetworkWrite & 15),
+                                 m_rise, net.b0, net.b1, net.x1, net.y1, m_partial, m_carry, dst, late, n});
     finishRun(y, wraps, n);
+}
+
+void FDNReverb::networkFrames(NetworkState& net, const float* filtered, float* late, int n) noexcept
+{
+    // Up to three past the run: the form's last pass of four reads them.
+    float add[kNetworkRun + 4];
+    const double lateIn = static_cast<double>(m_fLate) * 0.5;
+    for (int i = 0; i < n + 3; ++i)
+        add[i] = i < n ? static_cast<float>(lateIn * static_cast<double>(filtered[i])) : 0.0f;
+    FdnNetworkWide::avx2::runFrames({m_networkLines.data(), m_networkMask, m_iNetworkWrite, m_delay.data(),
+                                     kFrameColumns.c, add, net.b0, net.b1, net.a1, net.x1, net.y1, late, n});
+    m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
+}
+
+void FDNReverb::keepPlainForms() noexcept
+{
+    if (m_form == FdnNetworkWide::Form::frames)
+        linesFromFrames();
+    m_form = FdnNetworkWide::Form::plain;
+}
+
+// A test hook, off the audio thread.
+void FDNReverb::linesFromFrames()
+{
+    const std::vector<float> frames = m_networkLines;
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        for (long f = 0; f <= m_networkMask; ++f)
+            networkLine(k)[f] = frames[static_cast<size_t>(kNumNetworkLines * f + k)];
 }
 
 bool FDNReverb::destinations(float (*y)[kNetworkRun], float** dst, int n) noexcept
