@@ -67,6 +67,16 @@ struct Frames
     int n;
 };
 
+// The early chains (four filters) and the late chains (three) of two engines, one filter a lane:
+// lane l holds engine l / 4's filter l % 4 of its chain (the late chains' lanes 3 and 7 idle).
+// Per vector the members of a direct form I step: b0 b1 b2 a1 a2 x1 x2 y1 y2.
+struct ChainLanes
+{
+    static constexpr int kMembers = 9;
+    alignas(32) float early[kMembers][8];
+    alignas(32) float late[kMembers][8];
+};
+
 enum class Form
 {
     plain,
@@ -89,5 +99,10 @@ void combs4(const float* x, const double* const* vp, double* const* wp, const do
             int n) noexcept;
 // The network over a run of at most kMaxRun samples, no longer than the shortest line.
 void runFrames(const Frames& r) noexcept;
+// Both chains of both engines over n <= kMaxRun samples in place, early[e] then scaled by
+// level[e], as skewed pipelines: each filter a step behind the one before it, so that a step runs
+// every filter at once. Each lane does the plain step's operations in its order (the plain
+// form's bits).
+void chains(ChainLanes& c, float* const* early, float* const* late, const float* level, int n) noexcept;
 } // namespace avx2
 } // namespace FdnNetworkWide

@@ -586,11 +586,14 @@ void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
 // The nine filters of both engines: the input pair in lanes 0 and 1; the first three early
 // filters in lanes 0 and 1 beside the three late filters in lanes 2 and 3; the last early filter
 // in lanes 0 and 1 (its lanes 2 and 3 all zero).
+// Where AVX2 runs, the early and late filters lie in the lanes of `skewed` instead.
 struct FDNReverb::PairChains
 {
     StereoSteps::BiquadPair input[2];
     StereoSteps::BiquadPair mixed[3];
     StereoSteps::BiquadPair last;
+    bool wide = false;
+    FdnNetworkWide::ChainLanes skewed;
 };
 
 namespace
@@ -629,6 +632,30 @@ void keepLane(const StereoSteps::BiquadPair& p, int l, BiquadStep& s) noexcept
     s.x2 = h[1][l];
     s.y1 = h[2][l];
     s.y2 = h[3][l];
+}
+} // namespace
+
+namespace
+{
+// The members of a direct form I step, in ChainLanes' order.
+constexpr float BiquadStep::*kMembers[FdnNetworkWide::ChainLanes::kMembers] = {
+    &BiquadStep::b0, &BiquadStep::b1, &BiquadStep::b2, &BiquadStep::a1, &BiquadStep::a2,
+    &BiquadStep::x1, &BiquadStep::x2, &BiquadStep::y1, &BiquadStep::y2};
+
+// Filters first .. first + count - 1 of both engines into the lanes of v (idle lanes all zero).
+void intoLanes(const BiquadStep (&steps)[2][9], int first, int count, float (*v)[8]) noexcept
+{
+    for (int m = 0; m < FdnNetworkWide::ChainLanes::kMembers; ++m)
+        for (int l = 0; l < 8; ++l)
+            v[m][l] = l % 4 < count ? steps[l / 4][first + l % 4].*kMembers[m] : 0.0f;
+}
+
+void fromLanes(const float (*v)[8], int first, int count, BiquadStep (&steps)[2][9]) noexcept
+{
+    for (int m = 5; m < FdnNetworkWide::ChainLanes::kMembers; ++m)
+        for (int l = 0; l < 8; ++l)
+            if (l % 4 < count)
+                steps[l / 4][first + l % 4].*kMembers[m] = v[m][l];
 }
 } // namespace
 
@@ -676,6 +703,12 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
                                  .data(),
                              4);
     c.last = inLanes(std::array<const BiquadStep*, 2>{&steps[0][5], &steps[1][5]}.data(), 2);
+    c.wide = a.m_form != FdnNetworkWide::Form::plain;
+    if (c.wide)
+    {
+        intoLanes(steps, 2, 4, c.skewed.early);
+        intoLanes(steps, 6, 3, c.skewed.late);
+    }
 
     NetworkState net[2] = {a.loadNetwork(), b.loadNetwork()};
     for (int done = 0; done < n;)
@@ -688,6 +721,14 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
     {
         keepLane(*places[k].pair, places[k].lane, steps[0][k]);
         keepLane(*places[k].pair, places[k].lane + 1, steps[1][k]);
+    }
+    if (c.wide)
+    {
+        fromLanes(c.skewed.early, 2, 4, steps);
+        fromLanes(c.skewed.late, 6, 3, steps);
+    }
+    for (int k = 0; k < kNumChainFilters; ++k)
+    {
         filtersA[k]->keepBlockHistory(steps[0][k]);
         filtersB[k]->keepBlockHistory(steps[1][k]);
     }
@@ -705,6 +746,24 @@ void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& 
     b.networkRun(net[1], x[1], late[1], run);
     a.combRun(x[0], early[0], run);
     b.combRun(x[1], early[1], run);
+    if (c.wide)
+    {
+        float* const e[2] = {early[0], early[1]};
+        float* const l[2] = {late[0], late[1]};
+        const float levels[2] = {a.m_fEarly, b.m_fEarly};
+        FdnNetworkWide::avx2::chains(c.skewed, e, l, levels, run);
+    }
+    else
+        mixedChains(a, b, c, early, late, run);
+    a.preDelayRun(early[0], late[0], inA, outA, run);
+    b.preDelayRun(early[1], late[1], inB, outB, run);
+}
+
+// The early and late filters of both engines, sample by sample.
+void FDNReverb::mixedChains(const FDNReverb& a, const FDNReverb& b, PairChains& c,
+                            float (*early)[kNetworkRun], float (*late)[kNetworkRun], int run) noexcept
+{
+    using namespace StereoSteps;
     BiquadPair m0 = c.mixed[0], m1 = c.mixed[1], m2 = c.mixed[2], last = c.last;
     const __m128 earlyLevel = lanes(a.m_fEarly, b.m_fEarly);
     for (int i = 0; i < run; ++i)
@@ -721,8 +780,6 @@ void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& 
     c.mixed[1] = m1;
     c.mixed[2] = m2;
     c.last = last;
-    a.preDelayRun(early[0], late[0], inA, outA, run);
-    b.preDelayRun(early[1], late[1], inB, outB, run);
 }
 
 FDNReverb::NetworkState FDNReverb::loadNetwork() const noexcept

@@ -117,6 +117,8 @@ private:
     struct PairChains;
     static void runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
                         float* outB, int run, PairChains& c, NetworkState (&net)[2]) noexcept;
+    static void mixedChains(const FDNReverb& a, const FDNReverb& b, PairChains& c,
+                            float (*early)[kNetworkRun], float (*late)[kNetworkRun], int run) noexcept;
     const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
     double* line(int k) noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
     // The block path's network lines: line k's ring at k * kLineStride, written forwards at one
