@@ -95,6 +95,23 @@ struct Pipelines
     }
 };
 
+// Filters first .. first + count - 1 of both engines, one member, idle lanes zero.
+__m256 member(const BiquadStep (&steps)[2][9], int first, int count, float BiquadStep::*m) noexcept
+{
+    const auto lane = [&](int l) noexcept { return l % 4 < count ? steps[l / 4][first + l % 4].*m : 0.0f; };
+    return _mm256_setr_ps(lane(0), lane(1), lane(2), lane(3), lane(4), lane(5), lane(6), lane(7));
+}
+
+void packed(const BiquadStep (&steps)[2][9], int first, int count, float (*v)[8]) noexcept
+{
+    float BiquadStep::*const members[ChainLanes::kMembers] = {
+        &BiquadStep::b0, &BiquadStep::b1, &BiquadStep::b2, &BiquadStep::a1, &BiquadStep::a2,
+        &BiquadStep::x1, &BiquadStep::x2, &BiquadStep::y1, &BiquadStep::y2};
+#pragma GCC unroll 9
+    for (int k = 0; k < ChainLanes::kMembers; ++k)
+        _mm256_store_ps(v[k], member(steps, first, count, members[k]));
+}
+
 __m256i lags(int idle) noexcept
 {
     return _mm256_setr_epi32(0, kSkew, 2 * kSkew, idle, 0, kSkew, 2 * kSkew, idle);
@@ -128,6 +145,11 @@ __attribute__((flatten)) void chains(ChainLanes& c, float* const* early, float* 
         late[1][i] = lateOut[i + 2 * kSkew][6];
     }
 }
+__attribute__((flatten)) void intoLanes(const BiquadStep (&steps)[2][9], ChainLanes& c) noexcept
+{
+    packed(steps, 2, 4, c.early);
+    packed(steps, 6, 3, c.late);
+}
 } // namespace FdnNetworkWide::avx2
 
 #else
@@ -136,6 +158,7 @@ namespace FdnNetworkWide::avx2
 {
 // Never chosen where the unit is built without AVX2.
 void chains(ChainLanes&, float* const*, float* const*, const float*, int) noexcept {}
+void intoLanes(const BiquadStep (&)[2][9], ChainLanes&) noexcept {}
 } // namespace FdnNetworkWide::avx2
 
 #endif

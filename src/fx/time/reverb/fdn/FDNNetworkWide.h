@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FiltBiQuad.h"
+
 // Wider forms of the feedback network, within rounding of the plain form.
 // AVX-512 (sixteen samples of a line per vector): the 12 x 12 product with fused multiply-adds in
 // the vector layer's order, then each line's first-order filter over its sixteen samples at once
@@ -104,5 +106,8 @@ void runFrames(const Frames& r) noexcept;
 // every filter at once. Each lane does the plain step's operations in its order (the plain
 // form's bits).
 void chains(ChainLanes& c, float* const* early, float* const* late, const float* level, int n) noexcept;
+// Filters 2 .. 5 (early) and 6 .. 8 (late) of both engines' chains into c's lanes, built in
+// registers (lanes stored one by one and loaded as a vector would wait for the stores).
+void intoLanes(const BiquadStep (&steps)[2][9], ChainLanes& c) noexcept;
 } // namespace avx2
 } // namespace FdnNetworkWide

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -333,26 +334,21 @@ double FDNReverb::combBank(double x) noexcept
 
 namespace
 {
-// The count filters from f on in series over both engines' signals, their states in
-// registers for the run.
-template <size_t count>
-void filterPairs(StereoSteps::BiquadPair* f, const float* inA, const float* inB, float* outA, float* outB,
-                 int n) noexcept
+// The two input filters in series over both engines' signals, their states in registers for
+// the run (held in an array, they would stay in memory).
+void inputPairs(StereoSteps::BiquadPair (&f)[2], const float* inA, const float* inB, float* outA, float* outB,
+                int n) noexcept
 {
     using namespace StereoSteps;
-    BiquadPair s[count];
-    for (size_t k = 0; k < count; ++k)
-        s[k] = f[k];
+    BiquadPair first = f[0], second = f[1];
     for (int i = 0; i < n; ++i)
     {
-        __m128 v = lanes(inA[i], inB[i]);
-        for (size_t k = 0; k < count; ++k)
-            v = s[k].tick(v);
+        const __m128 v = second.tick(first.tick(lanes(inA[i], inB[i])));
         outA[i] = left(v);
         outB[i] = right(v);
     }
-    for (size_t k = 0; k < count; ++k)
-        f[k] = s[k];
+    f[0] = first;
+    f[1] = second;
 }
 
 // n samples of a ring of mask + 1 from index i on (wrapped), into dst.
@@ -637,25 +633,23 @@ void keepLane(const StereoSteps::BiquadPair& p, int l, BiquadStep& s) noexcept
 
 namespace
 {
-// The members of a direct form I step, in ChainLanes' order.
-constexpr float BiquadStep::*kMembers[FdnNetworkWide::ChainLanes::kMembers] = {
-    &BiquadStep::b0, &BiquadStep::b1, &BiquadStep::b2, &BiquadStep::a1, &BiquadStep::a2,
-    &BiquadStep::x1, &BiquadStep::x2, &BiquadStep::y1, &BiquadStep::y2};
+// A direct form I step as ChainLanes orders its members.
+static_assert(sizeof(BiquadStep) == FdnNetworkWide::ChainLanes::kMembers * sizeof(float) &&
+              offsetof(BiquadStep, y2) == 8 * sizeof(float));
 
-// Filters first .. first + count - 1 of both engines into the lanes of v (idle lanes all zero).
-void intoLanes(const BiquadStep (&steps)[2][9], int first, int count, float (*v)[8]) noexcept
-{
-    for (int m = 0; m < FdnNetworkWide::ChainLanes::kMembers; ++m)
-        for (int l = 0; l < 8; ++l)
-            v[m][l] = l % 4 < count ? steps[l / 4][first + l % 4].*kMembers[m] : 0.0f;
-}
-
+// Their histories back from the lanes.
 void fromLanes(const float (*v)[8], int first, int count, BiquadStep (&steps)[2][9]) noexcept
 {
-    for (int m = 5; m < FdnNetworkWide::ChainLanes::kMembers; ++m)
-        for (int l = 0; l < 8; ++l)
-            if (l % 4 < count)
-                steps[l / 4][first + l % 4].*kMembers[m] = v[m][l];
+    for (int l = 0; l < 8; ++l)
+    {
+        if (l % 4 >= count)
+            continue;
+        float m[FdnNetworkWide::ChainLanes::kMembers];
+        std::memcpy(m, &steps[l / 4][first + l % 4], sizeof m);
+        for (int k = 5; k < FdnNetworkWide::ChainLanes::kMembers; ++k)
+            m[k] = v[k][l];
+        std::memcpy(&steps[l / 4][first + l % 4], m, sizeof m);
+    }
 }
 } // namespace
 
@@ -697,17 +691,17 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
 
     for (int k = 0; k < 2; ++k)
         c.input[k] = inLanes(std::array<const BiquadStep*, 2>{&steps[0][k], &steps[1][k]}.data(), 2);
-    for (int k = 0; k < 3; ++k)
-        c.mixed[k] = inLanes(std::array<const BiquadStep*, 4>{&steps[0][2 + k], &steps[1][2 + k],
-                                                              &steps[0][6 + k], &steps[1][6 + k]}
-                                 .data(),
-                             4);
-    c.last = inLanes(std::array<const BiquadStep*, 2>{&steps[0][5], &steps[1][5]}.data(), 2);
     c.wide = a.m_form != FdnNetworkWide::Form::plain;
     if (c.wide)
+        FdnNetworkWide::avx2::intoLanes(steps, c.skewed);
+    else
     {
-        intoLanes(steps, 2, 4, c.skewed.early);
-        intoLanes(steps, 6, 3, c.skewed.late);
+        for (int k = 0; k < 3; ++k)
+            c.mixed[k] = inLanes(std::array<const BiquadStep*, 4>{&steps[0][2 + k], &steps[1][2 + k],
+                                                                  &steps[0][6 + k], &steps[1][6 + k]}
+                                     .data(),
+                                 4);
+        c.last = inLanes(std::array<const BiquadStep*, 2>{&steps[0][5], &steps[1][5]}.data(), 2);
     }
 
     NetworkState net[2] = {a.loadNetwork(), b.loadNetwork()};
@@ -717,7 +711,7 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
         runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, c, net);
         done += run;
     }
-    for (int k = 0; k < kNumChainFilters; ++k)
+    for (int k = 0; k < (c.wide ? 2 : kNumChainFilters); ++k)
     {
         keepLane(*places[k].pair, places[k].lane, steps[0][k]);
         keepLane(*places[k].pair, places[k].lane + 1, steps[1][k]);
@@ -741,7 +735,7 @@ void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& 
 {
     using namespace StereoSteps;
     float x[2][kNetworkRun], late[2][kNetworkRun], early[2][kNetworkRun];
-    filterPairs<2>(c.input, inA, inB, x[0], x[1], run);
+    inputPairs(c.input, inA, inB, x[0], x[1], run);
     a.networkRun(net[0], x[0], late[0], run);
     b.networkRun(net[1], x[1], late[1], run);
     a.combRun(x[0], early[0], run);
