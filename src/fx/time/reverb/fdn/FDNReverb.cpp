@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 
 namespace
@@ -633,22 +632,18 @@ void keepLane(const StereoSteps::BiquadPair& p, int l, BiquadStep& s) noexcept
 
 namespace
 {
-// A direct form I step as ChainLanes orders its members.
-static_assert(sizeof(BiquadStep) == FdnNetworkWide::ChainLanes::kMembers * sizeof(float) &&
-              offsetof(BiquadStep, y2) == 8 * sizeof(float));
-
-// Their histories back from the lanes.
+// The filters' histories back from the lanes (ChainLanes' members 5 .. 8).
 void fromLanes(const float (*v)[8], int first, int count, BiquadStep (&steps)[2][9]) noexcept
 {
     for (int l = 0; l < 8; ++l)
     {
         if (l % 4 >= count)
             continue;
-        float m[FdnNetworkWide::ChainLanes::kMembers];
-        std::memcpy(m, &steps[l / 4][first + l % 4], sizeof m);
-        for (int k = 5; k < FdnNetworkWide::ChainLanes::kMembers; ++k)
-            m[k] = v[k][l];
-        std::memcpy(&steps[l / 4][first + l % 4], m, sizeof m);
+        BiquadStep& s = steps[l / 4][first + l % 4];
+        s.x1 = v[5][l];
+        s.x2 = v[6][l];
+        s.y1 = v[7][l];
+        s.y2 = v[8][l];
     }
 }
 } // namespace
