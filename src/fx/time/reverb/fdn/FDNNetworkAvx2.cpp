@@ -125,8 +125,8 @@ __attribute__((flatten)) void runFrames(const Frames& r) noexcept
 }
 
 // Two samples at a time in the plain form; four here, the same operations in the same order.
-__attribute__((flatten)) void combs4(const float* x, const double* const* vp, double* const* wp,
-                                     const double* g, float* early, int n) noexcept
+__attribute__((flatten)) int combs4(const float* x, const double* const* vp, double* const* wp,
+                                    const double* g, float* early, int n) noexcept
 {
     const __m256d half = _mm256_set1_pd(0.5);
     int i = 0;
@@ -143,17 +143,7 @@ __attribute__((flatten)) void combs4(const float* x, const double* const* vp, do
         }
         _mm_storeu_ps(early + i, _mm256_cvtpd_ps(sum));
     }
-    for (; i < n; ++i)
-    {
-        const auto xi = static_cast<double>(x[i]);
-        double sum = 0.0;
-        for (int j = 0; j < kCombs; ++j)
-        {
-            wp[j][i] = xi + 0.5 * vp[j][i];
-            sum += g[j] * vp[j][i];
-        }
-        early[i] = static_cast<float>(sum);
-    }
+    return i;
 }
 } // namespace FdnNetworkWide::avx2
 
@@ -163,7 +153,10 @@ namespace FdnNetworkWide::avx2
 {
 // Never chosen where the unit is built without AVX2.
 void runFrames(const Frames&) noexcept {}
-void combs4(const float*, const double* const*, double* const*, const double*, float*, int) noexcept {}
+int combs4(const float*, const double* const*, double* const*, const double*, float*, int) noexcept
+{
+    return 0;
+}
 } // namespace FdnNetworkWide::avx2
 
 #endif

@@ -177,8 +177,8 @@ __attribute__((flatten)) void run16(const Run& r) noexcept
 }
 
 // Two samples at a time in the plain form; eight here, the same operations in the same order.
-__attribute__((flatten)) void combs8(const float* x, const double* const* vp, double* const* wp,
-                                     const double* g, float* early, int n) noexcept
+__attribute__((flatten)) int combs8(const float* x, const double* const* vp, double* const* wp,
+                                    const double* g, float* early, int n) noexcept
 {
     const __m512d half = _mm512_set1_pd(0.5);
     int i = 0;
@@ -195,17 +195,7 @@ __attribute__((flatten)) void combs8(const float* x, const double* const* vp, do
         }
         _mm256_storeu_ps(early + i, _mm512_cvtpd_ps(sum));
     }
-    for (; i < n; ++i)
-    {
-        const auto xi = static_cast<double>(x[i]);
-        double sum = 0.0;
-        for (int j = 0; j < kCombs; ++j)
-        {
-            wp[j][i] = xi + 0.5 * vp[j][i];
-            sum += g[j] * vp[j][i];
-        }
-        early[i] = static_cast<float>(sum);
-    }
+    return i;
 }
 } // namespace FdnNetworkWide::avx2
 
@@ -215,7 +205,10 @@ namespace FdnNetworkWide::avx2
 {
 // Never chosen where the unit is built without AVX-512.
 void run16(const Run&) noexcept {}
-void combs8(const float*, const double* const*, double* const*, const double*, float*, int) noexcept {}
+int combs8(const float*, const double* const*, double* const*, const double*, float*, int) noexcept
+{
+    return 0;
+}
 } // namespace FdnNetworkWide::avx2
 
 #endif

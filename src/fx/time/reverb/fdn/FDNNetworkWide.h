@@ -94,11 +94,12 @@ namespace avx2
 void run16(const Run& r) noexcept;
 // The early combs over a run no longer than the shortest comb: comb j reads vp[j] and writes
 // x + 0.5 v into wp[j]; early[i] sums g[j] v in comb order, in double precision. The plain form's
-// bits. combs8 in AVX-512 vectors, combs4 in AVX2.
-void combs8(const float* x, const double* const* vp, double* const* wp, const double* g, float* early,
-            int n) noexcept;
-void combs4(const float* x, const double* const* vp, double* const* wp, const double* g, float* early,
-            int n) noexcept;
+// bits. combs8 in AVX-512 vectors, combs4 in AVX2; each returns the samples it ran (the plain form
+// runs the rest).
+int combs8(const float* x, const double* const* vp, double* const* wp, const double* g, float* early,
+           int n) noexcept;
+int combs4(const float* x, const double* const* vp, double* const* wp, const double* g, float* early,
+           int n) noexcept;
 // The network over a run of at most kMaxRun samples, no longer than the shortest line.
 void runFrames(const Frames& r) noexcept;
 // Both chains of both engines over n <= kMaxRun samples in place, early[e] then scaled by

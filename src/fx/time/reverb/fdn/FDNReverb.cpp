@@ -370,13 +370,14 @@ template <typename T> void copyToRing(const T* src, T* ring, long mask, long i, 
 
 namespace
 {
-// Two samples at a time, in the lanes of one vector.
+// Two samples at a time, in the lanes of one vector, from sample `from` on (the wider forms leave
+// the last samples to this one).
 void combsPlain(const float* x, const double* const* vp, double* const* wp, const double* g, float* early,
-                int n) noexcept
+                int from, int n) noexcept
 {
     constexpr int kNumCombLines = FDNReverb::kNumCombLines;
     const __m128d half = _mm_set1_pd(0.5);
-    int i = 0;
+    int i = from;
     for (; i + 2 <= n; i += 2)
     {
         const __m128d xi =
@@ -440,12 +441,12 @@ void FDNReverb::combRun(const float* x, float* early, int n) noexcept
     double g[kNumCombLines];
     for (int j = 0; j < kNumCombLines; ++j)
         g[j] = static_cast<double>(gainE[j]);
+    int done = 0;
     if (m_form == FdnNetworkWide::Form::wide16)
-        FdnNetworkWide::avx2::combs8(x, vp, wp, g, early, n);
+        done = FdnNetworkWide::avx2::combs8(x, vp, wp, g, early, n);
     else if (m_form == FdnNetworkWide::Form::frames)
-        FdnNetworkWide::avx2::combs4(x, vp, wp, g, early, n);
-    else
-        combsPlain(x, vp, wp, g, early, n);
+        done = FdnNetworkWide::avx2::combs4(x, vp, wp, g, early, n);
+    combsPlain(x, vp, wp, g, early, done, n);
     for (int j = 0; j < kNumCombLines; ++j)
     {
         const auto k = static_cast<size_t>(kNumNetworkLines + j);
