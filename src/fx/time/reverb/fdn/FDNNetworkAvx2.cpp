@@ -97,6 +97,8 @@ void filtered(const Frames& r, const float (*u)[16]) noexcept
 // The guard frames repeat the frames of the run that lie at their places.
 void guarded(const Frames& r) noexcept
 {
+    if (r.write >= kGuardFrames && r.write + r.n <= r.mask + 1)
+        return;
     for (int i = 0; i < r.n; ++i)
     {
         const long f = (r.write + i) & r.mask;
