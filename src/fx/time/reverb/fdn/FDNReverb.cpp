@@ -861,8 +861,9 @@ void FDNReverb::networkFrames(NetworkState& net, const float* filtered, float* l
     // Up to three past the run: the form's last pass of four reads them.
     float add[kNetworkRun + 4];
     const double lateIn = static_cast<double>(m_fLate) * 0.5;
-    for (int i = 0; i < n + 3; ++i)
-        add[i] = i < n ? static_cast<float>(lateIn * static_cast<double>(filtered[i])) : 0.0f;
+    for (int i = 0; i < n; ++i)
+        add[i] = static_cast<float>(lateIn * static_cast<double>(filtered[i]));
+    std::fill(add + n, add + n + 3, 0.0f);
     FdnNetworkWide::avx2::runFrames({m_networkLines.data(), m_networkMask, m_iNetworkWrite, m_delay.data(),
                                      kFrameColumns.c, add, net.b0, net.b1, net.a1, net.x1, net.y1, late, n});
     m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
