@@ -173,6 +173,36 @@ TEST_F(FdnReverb, BlockPathGivesTheSameBitsForAnyBlock)
     LibCommon::sampleRate = 44100.0f;
 }
 
+// An engine switched to the plain forms mid-signal takes its lines along (the AVX2 form lays them
+// out frame by frame): it goes on within rounding of one that ran plain from the start.
+TEST_F(FdnReverb, PlainFormsTakeOverTheLinesMidSignal)
+{
+    if (FdnNetworkWide::form() == FdnNetworkWide::Form::plain)
+        GTEST_SKIP() << "no wide forms here";
+    LibCommon::sampleRate = 44100.0f;
+    const std::vector<float> x = SignalGenerator::pluck(44100.0, 110.0, 12000, 5);
+    const std::vector<float> head(x.begin(), x.begin() + 6000), tail(x.begin() + 6000, x.end());
+    FDNReverb switched, plain;
+    plain.keepPlainForms();
+    for (FDNReverb* e : {&switched, &plain})
+    {
+        e->setParameter(28, 0.7f);
+        for (int i = 0; i < 28; ++i)
+            e->setParameter(i, FxReverbProRack::engineTable(1, i));
+        blockPath(*e, head, 128);
+    }
+    switched.keepPlainForms();
+    const std::vector<float> a = blockPath(switched, tail, 128), b = blockPath(plain, tail, 128);
+    double peak = 0.0, difference = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        peak = std::max(peak, std::fabs(static_cast<double>(b[i])));
+        difference = std::max(difference, std::fabs(static_cast<double>(a[i]) - b[i]));
+    }
+    EXPECT_GT(peak, 1e-3);
+    EXPECT_LE(difference, 5e-4 * peak);
+}
+
 // At 22.05 kHz the input low-pass's 15 kHz lies above the Nyquist frequency; the engine and the
 // rack stay bounded.
 TEST_F(FdnReverb, FilterCornersAboveNyquistStayStable)
@@ -202,7 +232,7 @@ class RackReverb : public FxFamilyTest
 // forms by up to 5e-3 of peak here.
 TEST_F(RackReverb, WideFormsKeepWithinRoundingOfThePlainOnes)
 {
-    if (!FdnNetworkWide::available())
+    if (FdnNetworkWide::form() == FdnNetworkWide::Form::plain)
         GTEST_SKIP() << "no wide forms here";
     double largest = 0.0;
     for (float rate : {44100.0f, 96000.0f})

@@ -165,7 +165,7 @@ void filterLine(const Run& r, const Groups& at, int k, const float* row) noexcep
 
 // Groups of sixteen from -phase on: every group's product first, then each line's filter over
 // them, its state in registers.
-__attribute__((flatten)) void run(const Run& r) noexcept
+__attribute__((flatten)) void run16(const Run& r) noexcept
 {
     if (r.n <= 0)
         return;
@@ -177,7 +177,7 @@ __attribute__((flatten)) void run(const Run& r) noexcept
 }
 
 // Two samples at a time in the plain form; eight here, the same operations in the same order.
-__attribute__((flatten)) void combs(const float* x, const double* const* vp, double* const* wp,
+__attribute__((flatten)) int combs8(const float* x, const double* const* vp, double* const* wp,
                                     const double* g, float* early, int n) noexcept
 {
     const __m512d half = _mm512_set1_pd(0.5);
@@ -195,17 +195,7 @@ __attribute__((flatten)) void combs(const float* x, const double* const* vp, dou
         }
         _mm256_storeu_ps(early + i, _mm512_cvtpd_ps(sum));
     }
-    for (; i < n; ++i)
-    {
-        const auto xi = static_cast<double>(x[i]);
-        double sum = 0.0;
-        for (int j = 0; j < kCombs; ++j)
-        {
-            wp[j][i] = xi + 0.5 * vp[j][i];
-            sum += g[j] * vp[j][i];
-        }
-        early[i] = static_cast<float>(sum);
-    }
+    return i;
 }
 } // namespace FdnNetworkWide::avx2
 
@@ -214,8 +204,11 @@ __attribute__((flatten)) void combs(const float* x, const double* const* vp, dou
 namespace FdnNetworkWide::avx2
 {
 // Never chosen where the unit is built without AVX-512.
-void run(const Run&) noexcept {}
-void combs(const float*, const double* const*, double* const*, const double*, float*, int) noexcept {}
+void run16(const Run&) noexcept {}
+int combs8(const float*, const double* const*, double* const*, const double*, float*, int) noexcept
+{
+    return 0;
+}
 } // namespace FdnNetworkWide::avx2
 
 #endif

@@ -45,6 +45,40 @@ constexpr std::array<float, 144> singlePrecision(const std::array<double, 144>& 
 
 constexpr auto kMatrixFloat = singlePrecision(kMatrix);
 
+// The AVX2 form's columns (see FdnNetworkWide::Frames).
+struct FrameColumns
+{
+    float c[FDNReverb::kNumNetworkLines + 1][16];
+};
+
+constexpr FrameColumns frameColumns(const std::array<double, 144>& m)
+{
+    constexpr int lines = FDNReverb::kNumNetworkLines;
+    FrameColumns f{};
+    for (int j = 0; j < lines; ++j)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < lines; ++k)
+        {
+            const auto v = static_cast<float>(m[static_cast<size_t>(lines * k + j)]);
+            f.c[j][k] = v;
+            sum += static_cast<double>(v);
+        }
+        f.c[j][lines] = static_cast<float>(sum);
+    }
+    for (int k = 0; k < lines; ++k)
+        f.c[lines][k] = 1.0f;
+    return f;
+}
+
+constexpr FrameColumns kFrameColumns = frameColumns(kMatrix);
+
+// Line-major rings, or the frames of the longest with their guard frames and spare floats.
+constexpr size_t kNetworkStorage = std::max(
+    static_cast<size_t>(FDNReverb::kNumNetworkLines) * (FDNReverb::kLineSize + 16),
+    static_cast<size_t>(FDNReverb::kNumNetworkLines) * (FDNReverb::kLineSize + FdnNetworkWide::kGuardFrames) +
+        4);
+
 constexpr auto kParameters = uniformParameters<FDNReverb::kNumParameters>({0.2f});
 
 long delayAt(int line, float fs) noexcept
@@ -86,10 +120,10 @@ void FDNReverb::HalfBiquad::ProcessBlock(const float* src, float* dst, int n) no
 }
 
 FDNReverb::FDNReverb()
-    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0),
-      m_networkLines(static_cast<size_t>(kNumNetworkLines) * kLineStride, 0.0f), m_pre(kPreDelaySize, 0.0f)
+    : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0), m_networkLines(kNetworkStorage, 0.0f),
+      m_pre(kPreDelaySize, 0.0f)
 {
-    m_bWideNetwork = FdnNetworkWide::available();
+    m_form = FdnNetworkWide::form();
     defineParameters(kParameters);
     setLineDelays();
     reapplyParameters();
@@ -299,26 +333,21 @@ double FDNReverb::combBank(double x) noexcept
 
 namespace
 {
-// The count filters from f on in series over both engines' signals, their states in
-// registers for the run.
-template <size_t count>
-void filterPairs(StereoSteps::BiquadPair* f, const float* inA, const float* inB, float* outA, float* outB,
-                 int n) noexcept
+// The two input filters in series over both engines' signals, their states in registers for
+// the run (held in an array, they would stay in memory).
+void inputPairs(StereoSteps::BiquadPair (&f)[2], const float* inA, const float* inB, float* outA, float* outB,
+                int n) noexcept
 {
     using namespace StereoSteps;
-    BiquadPair s[count];
-    for (size_t k = 0; k < count; ++k)
-        s[k] = f[k];
+    BiquadPair first = f[0], second = f[1];
     for (int i = 0; i < n; ++i)
     {
-        __m128 v = lanes(inA[i], inB[i]);
-        for (size_t k = 0; k < count; ++k)
-            v = s[k].tick(v);
+        const __m128 v = second.tick(first.tick(lanes(inA[i], inB[i])));
         outA[i] = left(v);
         outB[i] = right(v);
     }
-    for (size_t k = 0; k < count; ++k)
-        f[k] = s[k];
+    f[0] = first;
+    f[1] = second;
 }
 
 // n samples of a ring of mask + 1 from index i on (wrapped), into dst.
@@ -341,13 +370,14 @@ template <typename T> void copyToRing(const T* src, T* ring, long mask, long i, 
 
 namespace
 {
-// Two samples at a time, in the lanes of one vector.
+// Two samples at a time, in the lanes of one vector, from sample `from` on (the wider forms leave
+// the last samples to this one).
 void combsPlain(const float* x, const double* const* vp, double* const* wp, const double* g, float* early,
-                int n) noexcept
+                int from, int n) noexcept
 {
     constexpr int kNumCombLines = FDNReverb::kNumCombLines;
     const __m128d half = _mm_set1_pd(0.5);
-    int i = 0;
+    int i = from;
     for (; i + 2 <= n; i += 2)
     {
         const __m128d xi =
@@ -411,10 +441,12 @@ void FDNReverb::combRun(const float* x, float* early, int n) noexcept
     double g[kNumCombLines];
     for (int j = 0; j < kNumCombLines; ++j)
         g[j] = static_cast<double>(gainE[j]);
-    if (m_bWideNetwork)
-        FdnNetworkWide::avx2::combs(x, vp, wp, g, early, n);
-    else
-        combsPlain(x, vp, wp, g, early, n);
+    int done = 0;
+    if (m_form == FdnNetworkWide::Form::wide16)
+        done = FdnNetworkWide::avx2::combs8(x, vp, wp, g, early, n);
+    else if (m_form == FdnNetworkWide::Form::frames)
+        done = FdnNetworkWide::avx2::combs4(x, vp, wp, g, early, n);
+    combsPlain(x, vp, wp, g, early, done, n);
     for (int j = 0; j < kNumCombLines; ++j)
     {
         const auto k = static_cast<size_t>(kNumNetworkLines + j);
@@ -550,11 +582,14 @@ void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
 // The nine filters of both engines: the input pair in lanes 0 and 1; the first three early
 // filters in lanes 0 and 1 beside the three late filters in lanes 2 and 3; the last early filter
 // in lanes 0 and 1 (its lanes 2 and 3 all zero).
+// Where AVX2 runs, the early and late filters lie in the lanes of `skewed` instead.
 struct FDNReverb::PairChains
 {
     StereoSteps::BiquadPair input[2];
     StereoSteps::BiquadPair mixed[3];
     StereoSteps::BiquadPair last;
+    bool wide = false;
+    FdnNetworkWide::ChainLanes skewed;
 };
 
 namespace
@@ -596,6 +631,24 @@ void keepLane(const StereoSteps::BiquadPair& p, int l, BiquadStep& s) noexcept
 }
 } // namespace
 
+namespace
+{
+// The filters' histories back from the lanes (ChainLanes' members 5 .. 8).
+void fromLanes(const float (*v)[8], int first, int count, BiquadStep (&steps)[2][9]) noexcept
+{
+    for (int l = 0; l < 8; ++l)
+    {
+        if (l % 4 >= count)
+            continue;
+        BiquadStep& s = steps[l / 4][first + l % 4];
+        s.x1 = v[5][l];
+        s.x2 = v[6][l];
+        s.y1 = v[7][l];
+        s.y2 = v[8][l];
+    }
+}
+} // namespace
+
 void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
                              float* outB, int n) noexcept
 {
@@ -634,12 +687,18 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
 
     for (int k = 0; k < 2; ++k)
         c.input[k] = inLanes(std::array<const BiquadStep*, 2>{&steps[0][k], &steps[1][k]}.data(), 2);
-    for (int k = 0; k < 3; ++k)
-        c.mixed[k] = inLanes(std::array<const BiquadStep*, 4>{&steps[0][2 + k], &steps[1][2 + k],
-                                                              &steps[0][6 + k], &steps[1][6 + k]}
-                                 .data(),
-                             4);
-    c.last = inLanes(std::array<const BiquadStep*, 2>{&steps[0][5], &steps[1][5]}.data(), 2);
+    c.wide = a.m_form != FdnNetworkWide::Form::plain;
+    if (c.wide)
+        FdnNetworkWide::avx2::intoLanes(steps, c.skewed);
+    else
+    {
+        for (int k = 0; k < 3; ++k)
+            c.mixed[k] = inLanes(std::array<const BiquadStep*, 4>{&steps[0][2 + k], &steps[1][2 + k],
+                                                                  &steps[0][6 + k], &steps[1][6 + k]}
+                                     .data(),
+                                 4);
+        c.last = inLanes(std::array<const BiquadStep*, 2>{&steps[0][5], &steps[1][5]}.data(), 2);
+    }
 
     NetworkState net[2] = {a.loadNetwork(), b.loadNetwork()};
     for (int done = 0; done < n;)
@@ -648,10 +707,18 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
         runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, c, net);
         done += run;
     }
-    for (int k = 0; k < kNumChainFilters; ++k)
+    for (int k = 0; k < (c.wide ? 2 : kNumChainFilters); ++k)
     {
         keepLane(*places[k].pair, places[k].lane, steps[0][k]);
         keepLane(*places[k].pair, places[k].lane + 1, steps[1][k]);
+    }
+    if (c.wide)
+    {
+        fromLanes(c.skewed.early, 2, 4, steps);
+        fromLanes(c.skewed.late, 6, 3, steps);
+    }
+    for (int k = 0; k < kNumChainFilters; ++k)
+    {
         filtersA[k]->keepBlockHistory(steps[0][k]);
         filtersB[k]->keepBlockHistory(steps[1][k]);
     }
@@ -664,11 +731,29 @@ void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& 
 {
     using namespace StereoSteps;
     float x[2][kNetworkRun], late[2][kNetworkRun], early[2][kNetworkRun];
-    filterPairs<2>(c.input, inA, inB, x[0], x[1], run);
+    inputPairs(c.input, inA, inB, x[0], x[1], run);
     a.networkRun(net[0], x[0], late[0], run);
     b.networkRun(net[1], x[1], late[1], run);
     a.combRun(x[0], early[0], run);
     b.combRun(x[1], early[1], run);
+    if (c.wide)
+    {
+        float* const e[2] = {early[0], early[1]};
+        float* const l[2] = {late[0], late[1]};
+        const float levels[2] = {a.m_fEarly, b.m_fEarly};
+        FdnNetworkWide::avx2::chains(c.skewed, e, l, levels, run);
+    }
+    else
+        mixedChains(a, b, c, early, late, run);
+    a.preDelayRun(early[0], late[0], inA, outA, run);
+    b.preDelayRun(early[1], late[1], inB, outB, run);
+}
+
+// The early and late filters of both engines, sample by sample.
+void FDNReverb::mixedChains(const FDNReverb& a, const FDNReverb& b, PairChains& c,
+                            float (*early)[kNetworkRun], float (*late)[kNetworkRun], int run) noexcept
+{
+    using namespace StereoSteps;
     BiquadPair m0 = c.mixed[0], m1 = c.mixed[1], m2 = c.mixed[2], last = c.last;
     const __m128 earlyLevel = lanes(a.m_fEarly, b.m_fEarly);
     for (int i = 0; i < run; ++i)
@@ -685,8 +770,6 @@ void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& 
     c.mixed[1] = m1;
     c.mixed[2] = m2;
     c.last = last;
-    a.preDelayRun(early[0], late[0], inA, outA, run);
-    b.preDelayRun(early[1], late[1], inB, outB, run);
 }
 
 FDNReverb::NetworkState FDNReverb::loadNetwork() const noexcept
@@ -720,9 +803,15 @@ void FDNReverb::storeNetwork(const NetworkState& net) noexcept
 // the rows' sum.
 void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late, int n) noexcept
 {
+    if (m_form == FdnNetworkWide::Form::frames)
+    {
+        networkFrames(net, filtered, late, n);
+        return;
+    }
+    const bool wide = m_form == FdnNetworkWide::Form::wide16;
     // The wide form reads from the start of the first group of sixteen up to the end of the last.
-    const int phase = m_bWideNetwork ? static_cast<int>(m_iNetworkWrite & 15) : 0;
-    const int frames = m_bWideNetwork ? (phase + n + 15) / 16 * 16 - phase : (n + 7) / 8 * 8;
+    const int phase = wide ? static_cast<int>(m_iNetworkWrite & 15) : 0;
+    const int frames = wide ? (phase + n + 15) / 16 * 16 - phase : (n + 7) / 8 * 8;
     // Each line read where it lies in its ring; copied out only where its run wraps.
     alignas(32) float o[kNumNetworkLines][kNetworkRun + 16];
     const float* lines[kNumNetworkLines];
@@ -745,7 +834,7 @@ void FDNReverb::networkRun(NetworkState& net, const float* filtered, float* late
     const double lateIn = static_cast<double>(m_fLate) * 0.5;
     for (int i = -phase; i < frames; ++i)
         injected[i] = i >= 0 && i < n ? lateIn * static_cast<double>(filtered[i]) : 0.0;
-    if (m_bWideNetwork)
+    if (wide)
     {
         networkWide(net, lines, injected, late, n);
         return;
@@ -762,9 +851,38 @@ void FDNReverb::networkWide(NetworkState& net, const float* const* lines, const 
     alignas(64) float y[kNumNetworkLines][kNetworkRun];
     float* dst[kNumNetworkLines];
     const bool wraps = destinations(y, dst, n);
-    FdnNetworkWide::avx2::run({lines, kMatrixFloat.data(), injected, static_cast<int>(m_iNetworkWrite & 15),
-                               m_rise, net.b0, net.b1, net.x1, net.y1, m_partial, m_carry, dst, late, n});
+    FdnNetworkWide::avx2::run16({lines, kMatrixFloat.data(), injected, static_cast<int>(m_iNetworkWrite & 15),
+                                 m_rise, net.b0, net.b1, net.x1, net.y1, m_partial, m_carry, dst, late, n});
     finishRun(y, wraps, n);
+}
+
+void FDNReverb::networkFrames(NetworkState& net, const float* filtered, float* late, int n) noexcept
+{
+    // Up to three past the run: the form's last pass of four reads them.
+    float add[kNetworkRun + 4];
+    const double lateIn = static_cast<double>(m_fLate) * 0.5;
+    for (int i = 0; i < n; ++i)
+        add[i] = static_cast<float>(lateIn * static_cast<double>(filtered[i]));
+    std::fill(add + n, add + n + 3, 0.0f);
+    FdnNetworkWide::avx2::runFrames({m_networkLines.data(), m_networkMask, m_iNetworkWrite, m_delay.data(),
+                                     kFrameColumns.c, add, net.b0, net.b1, net.a1, net.x1, net.y1, late, n});
+    m_iNetworkWrite = (m_iNetworkWrite + n) & m_networkMask;
+}
+
+void FDNReverb::keepPlainForms() noexcept
+{
+    if (m_form == FdnNetworkWide::Form::frames)
+        linesFromFrames();
+    m_form = FdnNetworkWide::Form::plain;
+}
+
+// A test hook, off the audio thread.
+void FDNReverb::linesFromFrames()
+{
+    const std::vector<float> frames = m_networkLines;
+    for (int k = 0; k < kNumNetworkLines; ++k)
+        for (long f = 0; f <= m_networkMask; ++f)
+            networkLine(k)[f] = frames[static_cast<size_t>(kNumNetworkLines * f + k)];
 }
 
 bool FDNReverb::destinations(float (*y)[kNetworkRun], float** dst, int n) noexcept

@@ -4,6 +4,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FxCommon.h"
 #include "fx/time/reverb/StereoSteps.h"
+#include "fx/time/reverb/fdn/FDNNetworkWide.h"
 
 #include <array>
 #include <vector>
@@ -72,9 +73,9 @@ public:
     double crossover() const noexcept { return m_crossover; }
     const HalfBiquad& lineFilter(int k) const noexcept { return m_lineFilters[static_cast<size_t>(k)]; }
     const std::array<double, 5>& parametric() const noexcept { return m_parametric; }
-    // Runs the network in its plain form from now on, as a processor without AVX-512 does (the
-    // wide form agrees within rounding).
-    void keepPlainForms() noexcept { m_bWideNetwork = false; }
+    // Runs the network in its plain form from now on, as a processor without AVX2 does (the wide
+    // forms agree within rounding).
+    void keepPlainForms() noexcept;
 
 protected:
     void applyParameter(int index, float value) noexcept override;
@@ -104,6 +105,9 @@ private:
     // The product and the line filters in one wide pass.
     void networkWide(NetworkState& net, const float* const* lines, const double* injected, float* late,
                      int n) noexcept;
+    // The network in its AVX2 form, over rings laid out frame by frame.
+    void networkFrames(NetworkState& net, const float* filtered, float* late, int n) noexcept;
+    void linesFromFrames();
     // Where the run's filtered lines go: straight to the rings, or to y where the run wraps.
     bool destinations(float (*y)[kNetworkRun], float** dst, int n) noexcept;
     void finishRun(const float (*y)[kNetworkRun], bool wraps, int n) noexcept;
@@ -113,6 +117,8 @@ private:
     struct PairChains;
     static void runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
                         float* outB, int run, PairChains& c, NetworkState (&net)[2]) noexcept;
+    static void mixedChains(const FDNReverb& a, const FDNReverb& b, PairChains& c,
+                            float (*early)[kNetworkRun], float (*late)[kNetworkRun], int run) noexcept;
     const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
     double* line(int k) noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
     // The block path's network lines: line k's ring at k * kLineStride, written forwards at one
@@ -128,6 +134,7 @@ private:
     // cache sets; all are written at one shared index.
     static constexpr int kLineStride = kLineSize + 16;
     std::vector<double> m_lines;
+    // Line-major, or frame by frame for the AVX2 form (see FdnNetworkWide::Frames).
     std::vector<float> m_networkLines;
     // Each line uses the smallest power-of-two ring of its storage that holds its delay and a
     // network run: the shared index masked to it finds the same samples, in less memory.
@@ -144,7 +151,7 @@ private:
     // The wide form's unfinished group: its terms and the output before it, per line.
     float m_partial[kNumNetworkLines][16] = {};
     float m_carry[kNumNetworkLines] = {};
-    bool m_bWideNetwork = false;
+    FdnNetworkWide::Form m_form = FdnNetworkWide::Form::plain;
     double m_rt60Low = 1.0, m_rt60High = 1.0, m_crossover = 1000.0;
     double m_shelfB0 = 1.0, m_shelfB1 = 0.0, m_shelfA1 = 0.0;
     std::array<double, 5> m_parametric{};
