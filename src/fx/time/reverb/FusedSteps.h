@@ -27,6 +27,23 @@ struct Biquad : StereoSteps::BiquadPair
     }
 };
 
+// BiquadStep with both feedback terms taken off last, each by a multiply-add of its own: a lone
+// recursion waits one multiply-add a frame, while its input waits three.
+struct ShortBiquad : StereoSteps::BiquadPair
+{
+    ShortBiquad(const StereoSteps::BiquadPair& p) noexcept : BiquadPair(p) {}
+    __m128 tick(__m128 x0) noexcept
+    {
+        const __m128 fed = _mm_fmadd_ps(b0, x0, _mm_fmadd_ps(b1, x1, _mm_mul_ps(b2, x2)));
+        const __m128 y0 = _mm_fnmadd_ps(a1, y1, _mm_fnmadd_ps(a2, y2, fed));
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+        return y0;
+    }
+};
+
 // BiquadTdfStep (double state) with the feedback fused. s1 stays the state from frame to
 // frame (a shorter path through q = s1 + a1 y would make a block's end round differently from
 // its middle, and the output depend on where blocks start).
