@@ -5,7 +5,10 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "fx/time/reverb/fxFreeverbSpring.h"
+#include "platform/VectorKernels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -87,5 +90,35 @@ TEST_F(OlderSpringReverb, ParameterThreeChangesNothing)
     const Signal out = fx->process(in, 128);
     EXPECT_TRUE(sameSamples(out, reference->process(in, 128)));
     EXPECT_TRUE(isCleanAudio(out));
+}
+// The stereo passes' fused forms against the plain ones, in blocks around the piece size.
+TEST_F(OlderSpringReverb, FusedFormsKeepWithinRoundingOfThePlainOnes)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused multiply-adds here";
+    const Signal in = {SignalGenerator::noise(48000, 3), strings(48000)[1]};
+    double largest = 0.0;
+    for (int block : {37, 128, 512})
+    {
+        fxFreeverbSpring fused, plain;
+        plain.keepPlainForms();
+        for (fxFreeverbSpring* fx : {&fused, &plain})
+        {
+            reverbtest::start(*fx, 48000.0f);
+            fx->setParameter(0, 0.8f);
+            fx->setParameter(2, 0.3f);
+        }
+        const Signal a = reverbtest::run(fused, in, block), b = reverbtest::run(plain, in, block);
+        double peak = 0.0, difference = 0.0;
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = 0; i < a[c].size(); ++i)
+            {
+                peak = std::max(peak, std::fabs(static_cast<double>(b[c][i])));
+                difference = std::max(difference, std::fabs(static_cast<double>(a[c][i]) - b[c][i]));
+            }
+        EXPECT_LE(difference, 1e-5 * peak) << "blocks of " << block;
+        largest = std::max(largest, difference / peak);
+    }
+    RecordProperty("largestDifferenceOfPeak", testing::PrintToString(largest));
 }
 } // namespace

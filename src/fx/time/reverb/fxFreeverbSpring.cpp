@@ -3,6 +3,7 @@
 #include "fx/time/reverb/StereoBlock.h"
 #include "fx/time/reverb/StereoSteps.h"
 #include "platform/VectorDSP.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,14 +96,26 @@ void fxFreeverbSpring::processPiece(float** in, float** out, int channels, int n
     stageInput(in, staged, channels, n);
     tapLine(staged, channels, n);
     m_reverb.vDSP_process(staged, out, channels, n);
-    if (channels == 2)
+    if (fused(channels))
+        mixOutPairFused(out, staged, n);
+    else if (channels == 2)
         mixOutPair(out, staged, n);
     else
         mixOutMono(out[0], dry, n);
 }
 
+bool fxFreeverbSpring::fused(int channels) const noexcept
+{
+    return channels == 2 && !m_bPlainForms && vexa::vec::fusedForms();
+}
+
 void fxFreeverbSpring::stageInput(float* const* in, float* const* staged, int channels, int n) noexcept
 {
+    if (fused(channels))
+    {
+        stageInputPairFused(in, staged, n);
+        return;
+    }
     const float gain = m_fInputGain;
     if (channels == 2)
     {
