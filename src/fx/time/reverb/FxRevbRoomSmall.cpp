@@ -129,11 +129,9 @@ void FxRevbRoomSmall::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessP
         const int frames = static_cast<int>(m);
         BiquadLanes::processPair(m_inputShelf[0], in[0], m_wet[0], other.m_inputShelf[0], in[1],
                                  other.m_wet[0], m);
-        for (FxRevbRoomSmall* room : {this, &other})
-        {
-            room->feedLine(1, frames);
-            room->runReverb(1, frames);
-        }
+        feedLine(1, frames);
+        other.feedLine(1, frames);
+        runReverbPair(*this, other, frames);
         BiquadLanes::Pair early(m_earlyShelf, other.m_earlyShelf), tone(m_toneShelf[0], other.m_toneShelf[0]);
         earlyAndTone(early, tone, {m_early, other.m_early}, {m_wet[0], other.m_wet[0]}, frames);
         early.keep(m_earlyShelf, other.m_earlyShelf);
@@ -293,6 +291,13 @@ void FxRevbRoomSmall::runReverb(int channels, int n) noexcept
     m_reverb.vDSP_process(wet, wet, channels, n);
     for (int ch = 0; ch < channels; ++ch)
         vDSP_vsmul(wet[ch], 1, &m_fReverbGain, wet[ch], 1, static_cast<vDSP_Length>(n));
+}
+
+void FxRevbRoomSmall::runReverbPair(FxRevbRoomSmall& a, FxRevbRoomSmall& b, int n) noexcept
+{
+    revmodel::vDSP_processPair(a.m_reverb, a.m_wet[0], a.m_wet[0], b.m_reverb, b.m_wet[0], b.m_wet[0], n);
+    for (FxRevbRoomSmall* room : {&a, &b})
+        vDSP_vsmul(room->m_wet[0], 1, &room->m_fReverbGain, room->m_wet[0], 1, static_cast<vDSP_Length>(n));
 }
 
 void FxRevbRoomSmall::addDry(float** in, float** out, int channels, int n) const noexcept

@@ -54,6 +54,8 @@ private:
     int tapRun(int most) const noexcept;
     // 0.7 x the reverb engine over m_wet.
     void runReverb(int channels, int n) noexcept;
+    // runReverb(1, n) of two instances, their comb banks in one pass (the bits of each alone).
+    static void runReverbPair(FxRevbRoomSmall& a, FxRevbRoomSmall& b, int n) noexcept;
     // The early shelves over e, 0.999 of them added to wet, the tone shelves over wet.
     void earlyAndTone(BiquadLanes::Pair& early, BiquadLanes::Pair& tone, const float* const (&e)[2],
                       float* const (&wet)[2], int n) const noexcept;
