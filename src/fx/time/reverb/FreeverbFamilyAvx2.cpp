@@ -13,43 +13,6 @@ namespace avx2
 {
 namespace
 {
-// BiquadTdfStep of two channels in double from the input on, the output's term taken into
-// the states' recursions (c1 = b1 - a1 b0, c2 = b2 - a2 b0): from frame to frame each state waits
-// on the states alone, not on the output as well. The states keep their meaning, so a block
-// may start anywhere.
-struct WideTransposed
-{
-    __m128d b0, c1, c2, a1, a2, s1, s2;
-
-    WideTransposed(const BiquadTdfStep& l, const BiquadTdfStep& r) noexcept
-        : b0(pair(l.b0, r.b0)), a1(pair(l.a1, r.a1)), a2(pair(l.a2, r.a2)), s1(_mm_setr_pd(l.s1, r.s1)),
-          s2(_mm_setr_pd(l.s2, r.s2))
-    {
-        c1 = _mm_fnmadd_pd(a1, b0, pair(l.b1, r.b1));
-        c2 = _mm_fnmadd_pd(a2, b0, pair(l.b2, r.b2));
-    }
-    static __m128d pair(float l, float r) noexcept
-    {
-        return _mm_setr_pd(static_cast<double>(l), static_cast<double>(r));
-    }
-    void keep(BiquadTdfStep& l, BiquadTdfStep& r) const noexcept
-    {
-        l.s1 = _mm_cvtsd_f64(s1);
-        l.s2 = _mm_cvtsd_f64(s2);
-        r.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
-        r.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
-    }
-    // x: two frames' samples of left and right at 0 and 1.
-    __m128 tick(__m128d x) noexcept
-    {
-        const __m128d y = _mm_fmadd_pd(b0, x, s1);
-        const __m128d next = _mm_fnmadd_pd(a1, s1, _mm_add_pd(_mm_mul_pd(c1, x), s2));
-        s2 = _mm_fnmadd_pd(a2, s1, _mm_mul_pd(c2, x));
-        s1 = next;
-        return _mm_cvtpd_ps(y);
-    }
-};
-
 // out = (low + dry) x gain, eight frames at a time.
 void addDry(const float* low, const float* dry, float* out, float gain, int n) noexcept
 {
