@@ -19,11 +19,7 @@ struct Biquad : StereoSteps::BiquadPair
     {
         const __m128 older = _mm_fnmadd_ps(a2, y2, _mm_fmadd_ps(b2, x2, _mm_mul_ps(b1, x1)));
         const __m128 y0 = _mm_fnmadd_ps(a1, y1, _mm_fmadd_ps(b0, x0, older));
-        x2 = x1;
-        x1 = x0;
-        y2 = y1;
-        y1 = y0;
-        return y0;
+        return push(x0, y0);
     }
 };
 
@@ -36,11 +32,7 @@ struct ShortBiquad : StereoSteps::BiquadPair
     {
         const __m128 fed = _mm_fmadd_ps(b0, x0, _mm_fmadd_ps(b1, x1, _mm_mul_ps(b2, x2)));
         const __m128 y0 = _mm_fnmadd_ps(a1, y1, _mm_fnmadd_ps(a2, y2, fed));
-        x2 = x1;
-        x1 = x0;
-        y2 = y1;
-        y1 = y0;
-        return y0;
+        return push(x0, y0);
     }
 };
 
@@ -78,13 +70,7 @@ struct WideTransposed
     {
         return _mm_setr_pd(static_cast<double>(l), static_cast<double>(r));
     }
-    void keep(BiquadTdfStep& l, BiquadTdfStep& r) const noexcept
-    {
-        l.s1 = _mm_cvtsd_f64(s1);
-        l.s2 = _mm_cvtsd_f64(s2);
-        r.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
-        r.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
-    }
+    void keep(BiquadTdfStep& l, BiquadTdfStep& r) const noexcept { StereoSteps::keepStates(s1, s2, l, r); }
     // x: the left and the right sample in lanes 0 and 1.
     __m128 tick(__m128d x) noexcept
     {
