@@ -259,16 +259,11 @@ TEST_F(MasteringReverb, FusedMixKeepsWithinRoundingOfThePlainOne)
                 fx->setParameter(8, mode);
                 fx->setParameter(7, block == 512 ? 1.0f : 0.0f);
             }
-            const std::vector<float> a = run(fused, x, block), b = run(plain, x, block);
-            double top = 0.0, difference = 0.0;
-            for (size_t i = 0; i < a.size(); ++i)
-            {
-                top = std::max(top, std::fabs(static_cast<double>(b[i])));
-                difference = std::max(difference, std::fabs(static_cast<double>(a[i]) - b[i]));
-            }
-            EXPECT_LE(difference, 2e-3 * top) << "mode " << mode << ", blocks of " << block;
+            const double difference =
+                reverbtest::largestDifferenceOfPeak({run(fused, x, block)}, {run(plain, x, block)});
+            EXPECT_LE(difference, 2e-3) << "mode " << mode << ", blocks of " << block;
             EXPECT_NEAR(meter(fused, fxReverbMS::kWetMeter), meter(plain, fxReverbMS::kWetMeter), 0.02f);
-            largest = std::max(largest, difference / top);
+            largest = std::max(largest, difference);
         }
     RecordProperty("largestDifferenceOfPeak", testing::PrintToString(largest));
 }

@@ -8,7 +8,6 @@
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace
@@ -108,16 +107,10 @@ TEST_F(OlderSpringReverb, FusedFormsKeepWithinRoundingOfThePlainOnes)
             fx->setParameter(0, 0.8f);
             fx->setParameter(2, 0.3f);
         }
-        const Signal a = reverbtest::run(fused, in, block), b = reverbtest::run(plain, in, block);
-        double peak = 0.0, difference = 0.0;
-        for (size_t c = 0; c < 2; ++c)
-            for (size_t i = 0; i < a[c].size(); ++i)
-            {
-                peak = std::max(peak, std::fabs(static_cast<double>(b[c][i])));
-                difference = std::max(difference, std::fabs(static_cast<double>(a[c][i]) - b[c][i]));
-            }
-        EXPECT_LE(difference, 1e-5 * peak) << "blocks of " << block;
-        largest = std::max(largest, difference / peak);
+        const double difference = reverbtest::largestDifferenceOfPeak(reverbtest::run(fused, in, block),
+                                                                      reverbtest::run(plain, in, block));
+        EXPECT_LE(difference, 1e-5) << "blocks of " << block;
+        largest = std::max(largest, difference);
     }
     RecordProperty("largestDifferenceOfPeak", testing::PrintToString(largest));
 }
