@@ -5,6 +5,7 @@
 #include "dsp/LibCommon.h"
 #include "fx/time/reverb/EarlyTapLine.h"
 #include "platform/VectorDSP.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -132,10 +133,8 @@ void FxRevbRoomSmall::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessP
         feedLine(1, frames);
         other.feedLine(1, frames);
         runReverbPair(*this, other, frames);
-        BiquadLanes::Pair early(m_earlyShelf, other.m_earlyShelf), tone(m_toneShelf[0], other.m_toneShelf[0]);
-        earlyAndTone(early, tone, {m_early, other.m_early}, {m_wet[0], other.m_wet[0]}, frames);
-        early.keep(m_earlyShelf, other.m_earlyShelf);
-        tone.keep(m_toneShelf[0], other.m_toneShelf[0]);
+        shelveEarlyAndTone(m_earlyShelf, other.m_earlyShelf, m_toneShelf[0], other.m_toneShelf[0],
+                           {m_early, other.m_early}, {m_wet[0], other.m_wet[0]}, frames);
         addDry(in, out, 1, frames);
         other.addDry(in + 1, out + 1, 1, frames);
     };
@@ -156,11 +155,8 @@ void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n)
         m_inputShelf[0].vDSP_process(in[0], m_wet[0], m);
     feedLine(channels, n);
     runReverb(channels, n);
-    FiltBiQuad& right = m_toneShelf[channels == 2 ? 1 : 0];
-    BiquadLanes::Pair early(m_earlyShelf, m_earlyShelf), tone(m_toneShelf[0], right);
-    earlyAndTone(early, tone, {m_early, m_early}, {m_wet[0], m_wet[channels == 2 ? 1 : 0]}, n);
-    early.keep(m_earlyShelf, m_earlyShelf);
-    tone.keep(m_toneShelf[0], right);
+    shelveEarlyAndTone(m_earlyShelf, m_earlyShelf, m_toneShelf[0], m_toneShelf[channels == 2 ? 1 : 0],
+                       {m_early, m_early}, {m_wet[0], m_wet[channels == 2 ? 1 : 0]}, n);
     addDry(in, out, channels, n);
 }
 
@@ -178,6 +174,21 @@ void FxRevbRoomSmall::earlyAndTone(BiquadLanes::Pair& early, BiquadLanes::Pair& 
         wet[0][j] = y[0];
         wet[1][j] = y[1];
     }
+}
+
+void FxRevbRoomSmall::shelveEarlyAndTone(FiltBiQuad& ea, FiltBiQuad& eb, FiltBiQuad& ta, FiltBiQuad& tb,
+                                         const float* const (&e)[2], float* const (&wet)[2],
+                                         int n) const noexcept
+{
+    if (!m_bPlainForms && vexa::vec::fusedForms())
+    {
+        earlyAndToneFused(ea, eb, ta, tb, e, wet, n);
+        return;
+    }
+    BiquadLanes::Pair early(ea, eb), tone(ta, tb);
+    earlyAndTone(early, tone, e, wet, n);
+    early.keep(ea, eb);
+    tone.keep(ta, tb);
 }
 
 namespace

@@ -27,6 +27,9 @@ public:
     void onSampleRateChanged() override;
 
     int tapLength(int tap) const noexcept { return m_iTapLength[tap]; }
+    // Runs the forms without fused multiply-adds from now on, as a processor without FMA does
+    // (tests compare the two).
+    void keepPlainForms() noexcept { m_bPlainForms = true; }
 
 protected:
     // The two mappings of room size and brightness, and the taps they come with.
@@ -59,6 +62,13 @@ private:
     // The early shelves over e, 0.999 of them added to wet, the tone shelves over wet.
     void earlyAndTone(BiquadLanes::Pair& early, BiquadLanes::Pair& tone, const float* const (&e)[2],
                       float* const (&wet)[2], int n) const noexcept;
+    // earlyAndTone over the early shelves ea, eb and the tone shelves ta, tb (lanes 0 and 1;
+    // one filter may serve both), in the fused form where it runs.
+    void shelveEarlyAndTone(FiltBiQuad& ea, FiltBiQuad& eb, FiltBiQuad& ta, FiltBiQuad& tb,
+                            const float* const (&e)[2], float* const (&wet)[2], int n) const noexcept;
+    // earlyAndTone with fused multiply-adds (AVX2 and FMA), within rounding of it.
+    void earlyAndToneFused(FiltBiQuad& ea, FiltBiQuad& eb, FiltBiQuad& ta, FiltBiQuad& tb,
+                           const float* const (&e)[2], float* const (&wet)[2], int n) const noexcept;
     // out = level x m_wet + in (the unshelved input).
     void addDry(float** in, float** out, int channels, int n) const noexcept;
 
@@ -78,4 +88,5 @@ private:
     const float m_fEarlyGain = 0.999f;
     const float m_fReverbGain = 0.7f;
     OutputGuard m_guard[2];
+    bool m_bPlainForms = false;
 };
