@@ -110,7 +110,9 @@ TEST_F(RoomReverb, SwitchingOffAndOnKeepsTheTail)
     fx->powerOn(true, 128);
     EXPECT_GT(peak(fx->process(silence(1, 2048), 128)), 1e-4f);
 }
-// The fused early and tone shelves against the plain ones, one and two channels, both voicings.
+
+// The fused input, early and tone shelves against the plain ones, one and two channels, both
+// voicings.
 TEST_F(RoomReverb, FusedShelvesKeepWithinRoundingOfThePlainOnes)
 {
     if (!vexa::vec::fusedForms())

@@ -128,8 +128,7 @@ void FxRevbRoomSmall::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessP
         float* in[2] = {mine.in[0] + done, theirs.in[0] + done};
         float* out[2] = {mine.out[0] + done, theirs.out[0] + done};
         const int frames = static_cast<int>(m);
-        BiquadLanes::processPair(m_inputShelf[0], in[0], m_wet[0], other.m_inputShelf[0], in[1],
-                                 other.m_wet[0], m);
+        shelveInput(m_inputShelf[0], in[0], m_wet[0], other.m_inputShelf[0], in[1], other.m_wet[0], frames);
         feedLine(1, frames);
         other.feedLine(1, frames);
         runReverbPair(*this, other, frames);
@@ -148,11 +147,10 @@ void FxRevbRoomSmall::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessP
 // lanes of the filter pairs.
 void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n) noexcept
 {
-    const auto m = static_cast<unsigned>(n);
     if (channels == 2)
-        BiquadLanes::processPair(m_inputShelf[0], in[0], m_wet[0], m_inputShelf[1], in[1], m_wet[1], m);
+        shelveInput(m_inputShelf[0], in[0], m_wet[0], m_inputShelf[1], in[1], m_wet[1], n);
     else
-        m_inputShelf[0].vDSP_process(in[0], m_wet[0], m);
+        shelveInput(m_inputShelf[0], in[0], m_wet[0], m_inputShelf[0], in[0], m_wet[0], n);
     feedLine(channels, n);
     runReverb(channels, n);
     shelveEarlyAndTone(m_earlyShelf, m_earlyShelf, m_toneShelf[0], m_toneShelf[channels == 2 ? 1 : 0],
@@ -176,11 +174,28 @@ void FxRevbRoomSmall::earlyAndTone(BiquadLanes::Pair& early, BiquadLanes::Pair& 
     }
 }
 
+void FxRevbRoomSmall::shelveInput(FiltBiQuad& a, const float* inA, float* outA, FiltBiQuad& b,
+                                  const float* inB, float* outB, int n) const noexcept
+{
+    const auto m = static_cast<unsigned>(n);
+    if (fused())
+        inputShelvesFused(a, inA, outA, b, inB, outB, n);
+    else if (&a == &b)
+        a.vDSP_process(inA, outA, m);
+    else
+        BiquadLanes::processPair(a, inA, outA, b, inB, outB, m);
+}
+
+bool FxRevbRoomSmall::fused() const noexcept
+{
+    return !m_bPlainForms && vexa::vec::fusedForms();
+}
+
 void FxRevbRoomSmall::shelveEarlyAndTone(FiltBiQuad& ea, FiltBiQuad& eb, FiltBiQuad& ta, FiltBiQuad& tb,
                                          const float* const (&e)[2], float* const (&wet)[2],
                                          int n) const noexcept
 {
-    if (!m_bPlainForms && vexa::vec::fusedForms())
+    if (fused())
     {
         earlyAndToneFused(ea, eb, ta, tb, e, wet, n);
         return;

@@ -50,6 +50,14 @@ protected:
 private:
     // Blocks run in pieces of at most BlockChunks::kFrames frames through fixed scratch.
     void processPiece(float** in, float** out, int channels, int n) noexcept;
+    // The input shelves a over inA into outA and b over inB into outB (a == b: one channel, with
+    // inA == inB and outA == outB), in the fused form where it runs.
+    void shelveInput(FiltBiQuad& a, const float* inA, float* outA, FiltBiQuad& b, const float* inB,
+                     float* outB, int n) const noexcept;
+    // shelveInput with fused multiply-adds (AVX2 and FMA), within rounding of the plain paths.
+    static void inputShelvesFused(FiltBiQuad& a, const float* inA, float* outA, FiltBiQuad& b,
+                                  const float* inB, float* outB, int n) noexcept;
+    bool fused() const noexcept;
     // The early-reflection line fed from the shelved input in m_wet; its tapped sums into m_early.
     void feedLine(int channels, int n) noexcept;
     // The frames from the write position on whose taps read only samples written before them,

@@ -1,4 +1,4 @@
-// FxRevbRoomSmall's early and tone shelves with fused multiply-adds, built for AVX2 with FMA: each
+// FxRevbRoomSmall's input, early and tone shelves with fused multiply-adds, built for AVX2 with FMA: each
 // recursion waits one multiply-add a frame.
 #include "fx/time/reverb/FxRevbRoomSmall.h"
 
@@ -24,4 +24,18 @@ __attribute__((flatten)) void FxRevbRoomSmall::earlyAndToneFused(FiltBiQuad& ea,
     }
     early.keepIn(ea, eb);
     tone.keepIn(ta, tb);
+}
+
+__attribute__((flatten)) void FxRevbRoomSmall::inputShelvesFused(FiltBiQuad& a, const float* inA, float* outA,
+                                                                 FiltBiQuad& b, const float* inB, float* outB,
+                                                                 int n) noexcept
+{
+    avx2::ShortBiquad shelf(StereoSteps::BiquadPair(a, b));
+    for (int j = 0; j < n; ++j)
+    {
+        const __m128 y = shelf.tick(StereoSteps::lanes(inA[j], inB[j]));
+        _mm_store_ss(outA + j, y);
+        _mm_store_ss(outB + j, _mm_movehdup_ps(y));
+    }
+    shelf.keepIn(a, b);
 }
