@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FiltBiQuad.h"
+#include "dsp/FiltOnePole.h"
 
 #include <emmintrin.h>
 
@@ -102,6 +103,24 @@ struct BiquadPair
         y2 = y1;
         y1 = y0;
         return y0;
+    }
+};
+
+// The coefficients and states of two FiltOnePole smoothers (state = b0 x - a1 state); the
+// steps are the loops' own.
+struct OnePolePair
+{
+    __m128 b0, a1, state;
+
+    OnePolePair(const FiltOnePole& l, const FiltOnePole& r) noexcept
+        : b0(lanes(l.getB0(), r.getB0())), a1(lanes(l.getA1(), r.getA1())),
+          state(lanes(l.getState(), r.getState()))
+    {
+    }
+    void keep(FiltOnePole& l, FiltOnePole& r) const noexcept
+    {
+        l.setSmoothState(left(state));
+        r.setSmoothState(right(state));
     }
 };
 

@@ -26,9 +26,7 @@ __attribute__((flatten)) void fxFreeverbSpring::mixOutPairFused(float* const* ou
     using StereoSteps::lanes;
     avx2::ShortBiquad lowShelf(StereoSteps::BiquadPair(m_lowShelf[0], m_lowShelf[1]));
     avx2::ShortBiquad highShelf(StereoSteps::BiquadPair(m_highShelf[0], m_highShelf[1]));
-    const __m128 toneB0 = lanes(m_tone[0].getB0(), m_tone[1].getB0());
-    const __m128 toneA1 = lanes(m_tone[0].getA1(), m_tone[1].getA1());
-    __m128 tone = lanes(m_tone[0].getState(), m_tone[1].getState());
+    StereoSteps::OnePolePair tone(m_tone[0], m_tone[1]);
     const __m128d half = _mm_set1_pd(0.5);
     const __m128 wetGain = _mm_set1_ps(m_fWetGain);
     for (int j = 0; j < n; ++j)
@@ -36,13 +34,12 @@ __attribute__((flatten)) void fxFreeverbSpring::mixOutPairFused(float* const* ou
         const __m128d shelved = _mm_cvtps_pd(lowShelf.tick(lanes(out[0][j], out[1][j])));
         const __m128 mixed =
             _mm_cvtpd_ps(_mm_fmadd_pd(half, shelved, _mm_set1_pd(static_cast<double>(m_fX[j]))));
-        tone = _mm_fnmadd_ps(toneA1, tone, _mm_mul_ps(toneB0, highShelf.tick(mixed)));
-        const __m128 y = _mm_fmadd_ps(tone, wetGain, lanes(dry[0][j], dry[1][j]));
+        tone.state = _mm_fnmadd_ps(tone.a1, tone.state, _mm_mul_ps(tone.b0, highShelf.tick(mixed)));
+        const __m128 y = _mm_fmadd_ps(tone.state, wetGain, lanes(dry[0][j], dry[1][j]));
         _mm_store_ss(out[0] + j, y);
         _mm_store_ss(out[1] + j, _mm_movehdup_ps(y));
     }
     lowShelf.keepIn(m_lowShelf[0], m_lowShelf[1]);
     highShelf.keepIn(m_highShelf[0], m_highShelf[1]);
-    m_tone[0].setSmoothState(StereoSteps::left(tone));
-    m_tone[1].setSmoothState(StereoSteps::right(tone));
+    tone.keep(m_tone[0], m_tone[1]);
 }
