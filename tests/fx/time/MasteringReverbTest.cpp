@@ -4,6 +4,7 @@
 #include "fx/time/ReverbTestSupport.h"
 
 #include "fx/time/reverb/fxReverbMS.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,5 +238,33 @@ TEST_F(MasteringReverb, PowerOffStopsTheTailAtOnce)
     EXPECT_GT(peak({run(ringing, std::vector<float>(4096, 0.0f))}), 1e-3f);
     // The engine's loop filters keep their last values, which die away from far below.
     EXPECT_LT(peak({run(fx, std::vector<float>(4096, 0.0f))}), 1e-8f);
+}
+// The mix's fused form against the plain one in each mode, the wet-only mix among them. The pass
+// filters (Q 3, the high-pass at 22 Hz with its poles within 1e-3 of the unit circle) amplify
+// any change of rounding about a thousandfold.
+TEST_F(MasteringReverb, FusedMixKeepsWithinRoundingOfThePlainOne)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused multiply-adds here";
+    const std::vector<float> x = SignalGenerator::noise(44100, 5);
+    double largest = 0.0;
+    for (float mode : {0.0f, 0.001f, 0.002f})
+        for (int block : {37, 128, 512})
+        {
+            fxReverbMS fused, plain;
+            plain.keepPlainForms();
+            for (fxReverbMS* fx : {&fused, &plain})
+            {
+                reverbtest::start(*fx, 44100.0f);
+                fx->setParameter(8, mode);
+                fx->setParameter(7, block == 512 ? 1.0f : 0.0f);
+            }
+            const double difference =
+                reverbtest::largestDifferenceOfPeak({run(fused, x, block)}, {run(plain, x, block)});
+            EXPECT_LE(difference, 2e-3) << "mode " << mode << ", blocks of " << block;
+            EXPECT_NEAR(meter(fused, fxReverbMS::kWetMeter), meter(plain, fxReverbMS::kWetMeter), 0.02f);
+            largest = std::max(largest, difference);
+        }
+    RecordProperty("largestDifferenceOfPeak", testing::PrintToString(largest));
 }
 } // namespace

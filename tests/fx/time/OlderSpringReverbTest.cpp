@@ -5,7 +5,9 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "fx/time/reverb/fxFreeverbSpring.h"
+#include "platform/VectorKernels.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -87,5 +89,29 @@ TEST_F(OlderSpringReverb, ParameterThreeChangesNothing)
     const Signal out = fx->process(in, 128);
     EXPECT_TRUE(sameSamples(out, reference->process(in, 128)));
     EXPECT_TRUE(isCleanAudio(out));
+}
+// The stereo passes' fused forms against the plain ones, in blocks around the piece size.
+TEST_F(OlderSpringReverb, FusedFormsKeepWithinRoundingOfThePlainOnes)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused multiply-adds here";
+    const Signal in = {SignalGenerator::noise(48000, 3), strings(48000)[1]};
+    double largest = 0.0;
+    for (int block : {37, 128, 512})
+    {
+        fxFreeverbSpring fused, plain;
+        plain.keepPlainForms();
+        for (fxFreeverbSpring* fx : {&fused, &plain})
+        {
+            reverbtest::start(*fx, 48000.0f);
+            fx->setParameter(0, 0.8f);
+            fx->setParameter(2, 0.3f);
+        }
+        const double difference = reverbtest::largestDifferenceOfPeak(reverbtest::run(fused, in, block),
+                                                                      reverbtest::run(plain, in, block));
+        EXPECT_LE(difference, 1e-5) << "blocks of " << block;
+        largest = std::max(largest, difference);
+    }
+    RecordProperty("largestDifferenceOfPeak", testing::PrintToString(largest));
 }
 } // namespace

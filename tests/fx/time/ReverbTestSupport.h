@@ -3,6 +3,8 @@
 #include "dsp/FxCommon.h"
 #include "dsp/LibCommon.h"
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -45,6 +47,21 @@ inline std::vector<std::vector<float>> run(IFxCommon& fx, const std::vector<std:
         fx.process({channels, m, ip, op, ip});
     }
     return y;
+}
+
+// The largest difference of a from b over the peak of b, all channels together (a and b of one
+// shape).
+inline double largestDifferenceOfPeak(const std::vector<std::vector<float>>& a,
+                                      const std::vector<std::vector<float>>& b)
+{
+    double peak = 0.0, difference = 0.0;
+    for (size_t c = 0; c < b.size(); ++c)
+        for (size_t i = 0; i < b[c].size(); ++i)
+        {
+            peak = std::max(peak, std::fabs(static_cast<double>(b[c][i])));
+            difference = std::max(difference, std::fabs(static_cast<double>(a[c][i]) - b[c][i]));
+        }
+    return difference / peak;
 }
 
 // |H| of b0..a2 at f Hz.

@@ -1,8 +1,13 @@
 #include "fx/FxFamilyTest.h"
+#include "fx/time/ReverbTestSupport.h"
 
+#include "fx/time/reverb/FxRevbRoom.h"
 #include "fx/time/reverb/FxRevbRoomSmall.h"
+#include "platform/VectorKernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,5 +109,40 @@ TEST_F(RoomReverb, SwitchingOffAndOnKeepsTheTail)
     fx->powerOn(false, 128);
     fx->powerOn(true, 128);
     EXPECT_GT(peak(fx->process(silence(1, 2048), 128)), 1e-4f);
+}
+
+// The fused input, early and tone shelves against the plain ones, one and two channels, both
+// voicings.
+TEST_F(RoomReverb, FusedShelvesKeepWithinRoundingOfThePlainOnes)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused multiply-adds here";
+    const auto make = [](bool older) -> std::unique_ptr<FxRevbRoomSmall>
+    {
+        if (older)
+            return std::make_unique<FxRevbRoom>();
+        return std::make_unique<FxRevbRoomSmall>();
+    };
+    const Signal two = {SignalGenerator::noise(44100, 7), strings(44100)[1]};
+    double largest = 0.0;
+    for (bool older : {false, true})
+        for (const Signal& in : {two, Signal{two[0]}})
+            for (int block : {37, 512})
+            {
+                std::unique_ptr<FxRevbRoomSmall> fused = make(older), plain = make(older);
+                plain->keepPlainForms();
+                for (FxRevbRoomSmall* fx : {fused.get(), plain.get()})
+                {
+                    reverbtest::start(*fx, 44100.0f);
+                    fx->setParameter(0, 0.8f);
+                    fx->setParameter(3, 1.0f);
+                }
+                const double difference = reverbtest::largestDifferenceOfPeak(
+                    reverbtest::run(*fused, in, block), reverbtest::run(*plain, in, block));
+                EXPECT_LE(difference, 1e-5)
+                    << (older ? "older" : "small") << ", " << in.size() << " channels, blocks of " << block;
+                largest = std::max(largest, difference);
+            }
+    RecordProperty("largestDifferenceOfPeak", testing::PrintToString(largest));
 }
 } // namespace

@@ -3,9 +3,43 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/VectorKernels.h"
+
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
+
+namespace
+{
+#if defined(__x86_64__)
+// tapSums' loop in eight lanes (no fusing: the same bits); returns the frames done.
+__attribute__((target("avx"))) int tapOcts(const float* const* at, float* out, int n) noexcept
+{
+    constexpr int kTaps = EarlyTapLine::kNumTaps;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256 e = _mm256_setzero_ps();
+#pragma GCC unroll 8
+        for (int k = 0; k < kTaps; ++k)
+            e = _mm256_add_ps(
+                e, _mm256_mul_ps(_mm256_loadu_ps(at[k] + i), _mm256_set1_ps(EarlyTapLine::kGains[k])));
+        _mm256_storeu_ps(out + i, e);
+    }
+    return i;
+}
+
+int tapWide(const float* const* at, float* out, int n) noexcept
+{
+    return vexa::vec::isa() == vexa::vec::Isa::baseline ? 0 : tapOcts(at, out, n);
+}
+#else
+int tapWide(const float* const*, float*, int) noexcept
+{
+    return 0;
+}
+#endif
+} // namespace
 
 void EarlyTapLine::setFixedTaps() noexcept
 {
@@ -34,7 +68,7 @@ void EarlyTapLine::tapSums(float* out, int n) const noexcept
     const float* at[kNumTaps];
     for (int k = 0; k < kNumTaps; ++k)
         at[k] = line + (w >= taps[k] ? w - taps[k] : w - taps[k] + kLength);
-    int i = 0;
+    int i = tapWide(at, out, n);
 #if defined(__SSE2__)
     // Four frames at a time, each summing its taps in the scalar loop's order.
     for (; i + 4 <= n; i += 4)

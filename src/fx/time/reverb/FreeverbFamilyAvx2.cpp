@@ -1,8 +1,8 @@
 // FreeverbFamily's stereo mix with fused multiply-adds, built for AVX2 with FMA: the plain
-// loop's steps with fewer operations a frame. The output shelves run in double from the input
-// converted once, the mix level is taken into the weights, the early shelf's outputs wait in
-// memory for the frame that takes them, and the dry and the output gain follow in a pass of
-// eight frames at a time.
+// loop's steps with fewer operations a frame and shorter waits from one frame to the next. The
+// output shelves run in double from the input converted once, the mix level is taken into the
+// weights, the early shelf's outputs wait in memory for the frame that takes them, and the dry
+// and the output gain follow in a pass of eight frames at a time.
 #include "fx/time/reverb/FreeverbFamily.h"
 
 #include "fx/time/reverb/FusedSteps.h"
@@ -13,37 +13,6 @@ namespace avx2
 {
 namespace
 {
-// BiquadTdfStep of two channels in double from the input on.
-struct WideTransposed
-{
-    __m128d b0, b1, b2, a1, a2, s1, s2;
-
-    WideTransposed(const BiquadTdfStep& l, const BiquadTdfStep& r) noexcept
-        : b0(pair(l.b0, r.b0)), b1(pair(l.b1, r.b1)), b2(pair(l.b2, r.b2)), a1(pair(l.a1, r.a1)),
-          a2(pair(l.a2, r.a2)), s1(_mm_setr_pd(l.s1, r.s1)), s2(_mm_setr_pd(l.s2, r.s2))
-    {
-    }
-    static __m128d pair(float l, float r) noexcept
-    {
-        return _mm_setr_pd(static_cast<double>(l), static_cast<double>(r));
-    }
-    void keep(BiquadTdfStep& l, BiquadTdfStep& r) const noexcept
-    {
-        l.s1 = _mm_cvtsd_f64(s1);
-        l.s2 = _mm_cvtsd_f64(s2);
-        r.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
-        r.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
-    }
-    // x: two frames' samples of left and right at 0 and 1.
-    __m128 tick(__m128d x) noexcept
-    {
-        const __m128d y = _mm_fmadd_pd(b0, x, s1);
-        s1 = _mm_fnmadd_pd(y, a1, _mm_fmadd_pd(b1, x, s2));
-        s2 = _mm_fnmadd_pd(y, a2, _mm_mul_pd(b2, x));
-        return _mm_cvtpd_ps(y);
-    }
-};
-
 // out = (low + dry) x gain, eight frames at a time.
 void addDry(const float* low, const float* dry, float* out, float gain, int n) noexcept
 {
@@ -69,11 +38,11 @@ __attribute__((flatten)) void FreeverbFamily::mixOutPairFused(float* const* wet,
     constexpr int kLead = kFusedAhead;
     float shelved[BlockChunks::kFrames + kLead];
     const int ahead = n < kLead ? n : kLead;
-    avx2::Biquad single(BiquadPair(early, early));
+    avx2::ShortBiquad single(BiquadPair(early, early));
     for (int j = 0; j < ahead; ++j)
         shelved[j] = StereoSteps::left(single.tick(_mm_set1_ps(m_fEarly[j])));
     single.keep(early, early);
-    avx2::Biquad pass(BiquadPair(lowPass[0], lowPass[1], early));
+    avx2::ShortBiquad pass(BiquadPair(lowPass[0], lowPass[1], early));
     avx2::WideTransposed shelf(m_shelfSteps[0], m_shelfSteps[1]);
     const __m128 rw = _mm_set1_ps(m_voicing->reverbWeight * m_fMix);
     const __m128 ew = _mm_set1_ps(m_voicing->earlyWeight * m_fMix);

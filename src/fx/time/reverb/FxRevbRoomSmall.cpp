@@ -5,6 +5,7 @@
 #include "dsp/LibCommon.h"
 #include "fx/time/reverb/EarlyTapLine.h"
 #include "platform/VectorDSP.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -127,17 +128,12 @@ void FxRevbRoomSmall::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessP
         float* in[2] = {mine.in[0] + done, theirs.in[0] + done};
         float* out[2] = {mine.out[0] + done, theirs.out[0] + done};
         const int frames = static_cast<int>(m);
-        BiquadLanes::processPair(m_inputShelf[0], in[0], m_wet[0], other.m_inputShelf[0], in[1],
-                                 other.m_wet[0], m);
-        for (FxRevbRoomSmall* room : {this, &other})
-        {
-            room->feedLine(1, frames);
-            room->runReverb(1, frames);
-        }
-        BiquadLanes::Pair early(m_earlyShelf, other.m_earlyShelf), tone(m_toneShelf[0], other.m_toneShelf[0]);
-        earlyAndTone(early, tone, {m_early, other.m_early}, {m_wet[0], other.m_wet[0]}, frames);
-        early.keep(m_earlyShelf, other.m_earlyShelf);
-        tone.keep(m_toneShelf[0], other.m_toneShelf[0]);
+        shelveInput(m_inputShelf[0], in[0], m_wet[0], other.m_inputShelf[0], in[1], other.m_wet[0], frames);
+        feedLine(1, frames);
+        other.feedLine(1, frames);
+        runReverbPair(*this, other, frames);
+        shelveEarlyAndTone(m_earlyShelf, other.m_earlyShelf, m_toneShelf[0], other.m_toneShelf[0],
+                           {m_early, other.m_early}, {m_wet[0], other.m_wet[0]}, frames);
         addDry(in, out, 1, frames);
         other.addDry(in + 1, out + 1, 1, frames);
     };
@@ -151,18 +147,14 @@ void FxRevbRoomSmall::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessP
 // lanes of the filter pairs.
 void FxRevbRoomSmall::processPiece(float** in, float** out, int channels, int n) noexcept
 {
-    const auto m = static_cast<unsigned>(n);
     if (channels == 2)
-        BiquadLanes::processPair(m_inputShelf[0], in[0], m_wet[0], m_inputShelf[1], in[1], m_wet[1], m);
+        shelveInput(m_inputShelf[0], in[0], m_wet[0], m_inputShelf[1], in[1], m_wet[1], n);
     else
-        m_inputShelf[0].vDSP_process(in[0], m_wet[0], m);
+        shelveInput(m_inputShelf[0], in[0], m_wet[0], m_inputShelf[0], in[0], m_wet[0], n);
     feedLine(channels, n);
     runReverb(channels, n);
-    FiltBiQuad& right = m_toneShelf[channels == 2 ? 1 : 0];
-    BiquadLanes::Pair early(m_earlyShelf, m_earlyShelf), tone(m_toneShelf[0], right);
-    earlyAndTone(early, tone, {m_early, m_early}, {m_wet[0], m_wet[channels == 2 ? 1 : 0]}, n);
-    early.keep(m_earlyShelf, m_earlyShelf);
-    tone.keep(m_toneShelf[0], right);
+    shelveEarlyAndTone(m_earlyShelf, m_earlyShelf, m_toneShelf[0], m_toneShelf[channels == 2 ? 1 : 0],
+                       {m_early, m_early}, {m_wet[0], m_wet[channels == 2 ? 1 : 0]}, n);
     addDry(in, out, channels, n);
 }
 
@@ -180,6 +172,38 @@ void FxRevbRoomSmall::earlyAndTone(BiquadLanes::Pair& early, BiquadLanes::Pair& 
         wet[0][j] = y[0];
         wet[1][j] = y[1];
     }
+}
+
+void FxRevbRoomSmall::shelveInput(FiltBiQuad& a, const float* inA, float* outA, FiltBiQuad& b,
+                                  const float* inB, float* outB, int n) const noexcept
+{
+    const auto m = static_cast<unsigned>(n);
+    if (fused())
+        inputShelvesFused(a, inA, outA, b, inB, outB, n);
+    else if (&a == &b)
+        a.vDSP_process(inA, outA, m);
+    else
+        BiquadLanes::processPair(a, inA, outA, b, inB, outB, m);
+}
+
+bool FxRevbRoomSmall::fused() const noexcept
+{
+    return !m_bPlainForms && vexa::vec::fusedForms();
+}
+
+void FxRevbRoomSmall::shelveEarlyAndTone(FiltBiQuad& ea, FiltBiQuad& eb, FiltBiQuad& ta, FiltBiQuad& tb,
+                                         const float* const (&e)[2], float* const (&wet)[2],
+                                         int n) const noexcept
+{
+    if (fused())
+    {
+        earlyAndToneFused(ea, eb, ta, tb, e, wet, n);
+        return;
+    }
+    BiquadLanes::Pair early(ea, eb), tone(ta, tb);
+    earlyAndTone(early, tone, e, wet, n);
+    early.keep(ea, eb);
+    tone.keep(ta, tb);
 }
 
 namespace
@@ -293,6 +317,13 @@ void FxRevbRoomSmall::runReverb(int channels, int n) noexcept
     m_reverb.vDSP_process(wet, wet, channels, n);
     for (int ch = 0; ch < channels; ++ch)
         vDSP_vsmul(wet[ch], 1, &m_fReverbGain, wet[ch], 1, static_cast<vDSP_Length>(n));
+}
+
+void FxRevbRoomSmall::runReverbPair(FxRevbRoomSmall& a, FxRevbRoomSmall& b, int n) noexcept
+{
+    revmodel::vDSP_processPair(a.m_reverb, a.m_wet[0], a.m_wet[0], b.m_reverb, b.m_wet[0], b.m_wet[0], n);
+    for (FxRevbRoomSmall* room : {&a, &b})
+        vDSP_vsmul(room->m_wet[0], 1, &room->m_fReverbGain, room->m_wet[0], 1, static_cast<vDSP_Length>(n));
 }
 
 void FxRevbRoomSmall::addDry(float** in, float** out, int channels, int n) const noexcept

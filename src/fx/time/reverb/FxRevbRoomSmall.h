@@ -27,6 +27,9 @@ public:
     void onSampleRateChanged() override;
 
     int tapLength(int tap) const noexcept { return m_iTapLength[tap]; }
+    // Runs the forms without fused multiply-adds from now on, as a processor without FMA does
+    // (tests compare the two).
+    void keepPlainForms() noexcept { m_bPlainForms = true; }
 
 protected:
     // The two mappings of room size and brightness, and the taps they come with.
@@ -47,6 +50,14 @@ protected:
 private:
     // Blocks run in pieces of at most BlockChunks::kFrames frames through fixed scratch.
     void processPiece(float** in, float** out, int channels, int n) noexcept;
+    // The input shelves a over inA into outA and b over inB into outB (a == b: one channel, with
+    // inA == inB and outA == outB), in the fused form where it runs.
+    void shelveInput(FiltBiQuad& a, const float* inA, float* outA, FiltBiQuad& b, const float* inB,
+                     float* outB, int n) const noexcept;
+    // shelveInput with fused multiply-adds (AVX2 and FMA), within rounding of the plain paths.
+    static void inputShelvesFused(FiltBiQuad& a, const float* inA, float* outA, FiltBiQuad& b,
+                                  const float* inB, float* outB, int n) noexcept;
+    bool fused() const noexcept;
     // The early-reflection line fed from the shelved input in m_wet; its tapped sums into m_early.
     void feedLine(int channels, int n) noexcept;
     // The frames from the write position on whose taps read only samples written before them,
@@ -54,9 +65,18 @@ private:
     int tapRun(int most) const noexcept;
     // 0.7 x the reverb engine over m_wet.
     void runReverb(int channels, int n) noexcept;
+    // runReverb(1, n) of two instances, their comb banks in one pass (the bits of each alone).
+    static void runReverbPair(FxRevbRoomSmall& a, FxRevbRoomSmall& b, int n) noexcept;
     // The early shelves over e, 0.999 of them added to wet, the tone shelves over wet.
     void earlyAndTone(BiquadLanes::Pair& early, BiquadLanes::Pair& tone, const float* const (&e)[2],
                       float* const (&wet)[2], int n) const noexcept;
+    // earlyAndTone over the early shelves ea, eb and the tone shelves ta, tb (lanes 0 and 1;
+    // one filter may serve both), in the fused form where it runs.
+    void shelveEarlyAndTone(FiltBiQuad& ea, FiltBiQuad& eb, FiltBiQuad& ta, FiltBiQuad& tb,
+                            const float* const (&e)[2], float* const (&wet)[2], int n) const noexcept;
+    // earlyAndTone with fused multiply-adds (AVX2 and FMA), within rounding of it.
+    void earlyAndToneFused(FiltBiQuad& ea, FiltBiQuad& eb, FiltBiQuad& ta, FiltBiQuad& tb,
+                           const float* const (&e)[2], float* const (&wet)[2], int n) const noexcept;
     // out = level x m_wet + in (the unshelved input).
     void addDry(float** in, float** out, int channels, int n) const noexcept;
 
@@ -76,4 +96,5 @@ private:
     const float m_fEarlyGain = 0.999f;
     const float m_fReverbGain = 0.7f;
     OutputGuard m_guard[2];
+    bool m_bPlainForms = false;
 };

@@ -33,18 +33,7 @@ bool ReverbLine::isTiny(float v) noexcept
     return (bits & 0x7f800000u) == 0;
 }
 
-float* ReverbLine::openRun(int n) noexcept
+void ReverbLine::copyStart(float* to, const float* from, int n) noexcept
 {
-    const int wrapped = m_iPosition + n - m_iLength;
-    if (wrapped > 0)
-        std::memcpy(m_pBuffer + m_iLength, m_pBuffer, static_cast<size_t>(wrapped) * sizeof(float));
-    return m_pBuffer + m_iPosition;
-}
-
-void ReverbLine::closeRun(int n) noexcept
-{
-    const int wrapped = m_iPosition + n - m_iLength;
-    if (wrapped > 0)
-        std::memcpy(m_pBuffer, m_pBuffer + m_iLength, static_cast<size_t>(wrapped) * sizeof(float));
-    m_iPosition = wrapped >= 0 ? wrapped : m_iPosition + n;
+    std::memcpy(to, from, static_cast<size_t>(n) * sizeof(float));
 }

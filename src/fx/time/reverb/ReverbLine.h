@@ -39,8 +39,20 @@ protected:
     // n samples from the position on in one piece, where opens(n): the samples past the line's
     // end are those of its start, copied behind it. closeRun(n) copies them back and moves past
     // the n. Between the two, each of the n is read before it is written, as in runs.
-    float* openRun(int n) noexcept;
-    void closeRun(int n) noexcept;
+    float* openRun(int n) noexcept
+    {
+        const int wrapped = m_iPosition + n - m_iLength;
+        if (wrapped > 0)
+            copyStart(m_pBuffer + m_iLength, m_pBuffer, wrapped);
+        return m_pBuffer + m_iPosition;
+    }
+    void closeRun(int n) noexcept
+    {
+        const int wrapped = m_iPosition + n - m_iLength;
+        if (wrapped > 0)
+            copyStart(m_pBuffer, m_pBuffer + m_iLength, wrapped);
+        m_iPosition = wrapped >= 0 ? wrapped : m_iPosition + n;
+    }
     // True for zero and denormal values (exponent field zero).
     static bool isTiny(float v) noexcept;
 
@@ -48,4 +60,8 @@ protected:
     int m_iLength = 0;
     int m_iPosition = 0;
     int m_iSpare = 0;
+
+private:
+    // The copies of a run that wraps, out of line: most runs do not.
+    static void copyStart(float* to, const float* from, int n) noexcept;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FiltBiQuad.h"
+#include "dsp/FiltOnePole.h"
 
 #include <emmintrin.h>
 
@@ -22,6 +23,15 @@ inline float left(__m128 v) noexcept
 inline float right(__m128 v) noexcept
 {
     return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+
+// The states of two BiquadTdfStep, left in lane 0 and right in lane 1, back into them.
+inline void keepStates(__m128d s1, __m128d s2, BiquadTdfStep& l, BiquadTdfStep& r) noexcept
+{
+    l.s1 = _mm_cvtsd_f64(s1);
+    l.s2 = _mm_cvtsd_f64(s2);
+    r.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
+    r.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
 }
 
 // BiquadStep (direct form I, single precision).
@@ -83,11 +93,34 @@ struct BiquadPair
         y0 = _mm_add_ps(y0, _mm_mul_ps(b2, x2));
         y0 = _mm_sub_ps(y0, _mm_mul_ps(a1, y1));
         y0 = _mm_sub_ps(y0, _mm_mul_ps(a2, y2));
+        return push(x0, y0);
+    }
+    // The histories moved on by a frame of input x0 and output y0; returns y0.
+    __m128 push(__m128 x0, __m128 y0) noexcept
+    {
         x2 = x1;
         x1 = x0;
         y2 = y1;
         y1 = y0;
         return y0;
+    }
+};
+
+// The coefficients and states of two FiltOnePole smoothers (state = b0 x - a1 state); the
+// steps are the loops' own.
+struct OnePolePair
+{
+    __m128 b0, a1, state;
+
+    OnePolePair(const FiltOnePole& l, const FiltOnePole& r) noexcept
+        : b0(lanes(l.getB0(), r.getB0())), a1(lanes(l.getA1(), r.getA1())),
+          state(lanes(l.getState(), r.getState()))
+    {
+    }
+    void keep(FiltOnePole& l, FiltOnePole& r) const noexcept
+    {
+        l.setSmoothState(left(state));
+        r.setSmoothState(right(state));
     }
 };
 
@@ -104,13 +137,7 @@ struct TransposedPair
           s2(_mm_setr_pd(l.s2, r.s2))
     {
     }
-    void keep(BiquadTdfStep& l, BiquadTdfStep& r) const noexcept
-    {
-        l.s1 = _mm_cvtsd_f64(s1);
-        l.s2 = _mm_cvtsd_f64(s2);
-        r.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
-        r.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
-    }
+    void keep(BiquadTdfStep& l, BiquadTdfStep& r) const noexcept { keepStates(s1, s2, l, r); }
     __m128 tick(__m128 x) noexcept
     {
         const __m128d y = _mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(b0, x)), s1);

@@ -168,36 +168,6 @@ __attribute__((target("avx"))) inline __m256 joined(const __m128 (&halves)[2]) n
     return _mm256_insertf128_ps(_mm256_castps128_ps256(halves[0]), halves[1], 1);
 }
 
-// Eight samples from i on of the eight lines at line[k] + i, as four combQuad calls would run
-// them, in one vector of eight lanes.
-__attribute__((target("avx"))) inline void combOct(float* const* line, int i, const float* x, float* sum,
-                                                   __m256& store, __m256 damp1, __m256 damp2,
-                                                   __m256 feedback) noexcept
-{
-    // The values read are flushed once, for the sum and the recursion alike.
-    __m256 r[8];
-    __m256 s = _mm256_setzero_ps();
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k)
-    {
-        r[k] = flushed8(_mm256_loadu_ps(line[k] + i));
-        s = _mm256_add_ps(s, r[k]);
-    }
-    _mm256_storeu_ps(sum + i, s);
-    transpose8(r);
-#pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j)
-    {
-        const __m256 b = _mm256_mul_ps(r[j], damp2);
-        store = _mm256_add_ps(_mm256_mul_ps(store, damp1), b);
-        r[j] = _mm256_add_ps(_mm256_mul_ps(store, feedback), _mm256_set1_ps(x[i + j]));
-    }
-    transpose8(r);
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k)
-        _mm256_storeu_ps(line[k] + i, r[k]);
-}
-
 // One bank's loop values in eight lanes.
 struct OctLanes
 {
@@ -215,32 +185,77 @@ __attribute__((target("avx"))) inline void keepStore(const OctLanes& o, CombLane
     c.store[1] = _mm256_extractf128_ps(o.store, 1);
 }
 
-__attribute__((target("avx"))) inline void combOct(const CombRun& r, int i, OctLanes& o) noexcept
+// Eight samples from i on of the eight lines, as four combQuad calls would run them, in three
+// steps: readOct takes the rows (flushed once, for the sum and the recursion alike), writes
+// their sum and transposes them; stepOct runs one sample's recursion of the eight combs;
+// writeOct transposes back and stores.
+__attribute__((target("avx"))) inline void readOct(const CombRun& run, int i, __m256 (&r)[8]) noexcept
 {
-    combOct(r.line, i, r.x, r.sum, o.store, o.damp1, o.damp2, o.feedback);
+    __m256 s = _mm256_setzero_ps();
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+    {
+        r[k] = flushed8(_mm256_loadu_ps(run.line[k] + i));
+        s = _mm256_add_ps(s, r[k]);
+    }
+    _mm256_storeu_ps(run.sum + i, s);
+    transpose8(r);
 }
 
-// combOct over eight samples at a time, as long as eight remain of the run's n; returns the
-// samples done.
+__attribute__((target("avx"))) inline void stepOct(__m256& r, OctLanes& o, float x) noexcept
+{
+    const __m256 b = _mm256_mul_ps(r, o.damp2);
+    o.store = _mm256_add_ps(_mm256_mul_ps(o.store, o.damp1), b);
+    r = _mm256_add_ps(_mm256_mul_ps(o.store, o.feedback), _mm256_set1_ps(x));
+}
+
+__attribute__((target("avx"))) inline void writeOct(const CombRun& run, int i, __m256 (&r)[8]) noexcept
+{
+    transpose8(r);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+        _mm256_storeu_ps(run.line[k] + i, r[k]);
+}
+
+// The three steps over eight samples at a time, as long as eight remain of the run's n;
+// returns the samples done.
 __attribute__((target("avx"))) int combOctsOne(const CombRun& r, int n) noexcept
 {
     OctLanes o = octLanes(*r.c);
     int i = 0;
     for (; i + 8 <= n; i += 8)
-        combOct(r, i, o);
+    {
+        __m256 rows[8];
+        readOct(r, i, rows);
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j)
+            stepOct(rows[j], o, r.x[i + j]);
+        writeOct(r, i, rows);
+    }
     keepStore(o, *r.c);
     return i;
 }
 
-// The same for two banks in one pass, so that their independent recursions overlap.
+// The same for two banks in one pass, their recursions sample by sample side by side: each
+// recursion is a chain of dependent steps, and two chains in step keep the units busy where
+// one after the other would each wait.
 __attribute__((target("avx"))) int combOctsTwo(const CombRun& a, const CombRun& b, int n) noexcept
 {
     OctLanes oa = octLanes(*a.c), ob = octLanes(*b.c);
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        combOct(a, i, oa);
-        combOct(b, i, ob);
+        __m256 ra[8], rb[8];
+        readOct(a, i, ra);
+        readOct(b, i, rb);
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j)
+        {
+            stepOct(ra[j], oa, a.x[i + j]);
+            stepOct(rb[j], ob, b.x[i + j]);
+        }
+        writeOct(a, i, ra);
+        writeOct(b, i, rb);
     }
     keepStore(oa, *a.c);
     keepStore(ob, *b.c);
@@ -306,26 +321,20 @@ template <size_t Banks>
 void comb::sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept
 {
     const bool avx = hasAvx();
+    // The lanes are set from the members directly: a vector load of values just stored one by
+    // one waits for the stores to drain, for every block.
     CombLanes c[Banks];
     for (size_t bank = 0; bank < Banks; ++bank)
-    {
-        float values[4][8];
-        for (int k = 0; k < 8; ++k)
-        {
-            const comb& m = banks[bank][k];
-            values[0][k] = m.m_fFilterStore;
-            values[1][k] = m.m_fDamp1;
-            values[2][k] = m.m_fDamp2;
-            values[3][k] = m.m_fFeedback;
-        }
         for (int h = 0; h < 2; ++h)
         {
-            c[bank].store[h] = _mm_loadu_ps(values[0] + 4 * h);
-            c[bank].damp1[h] = _mm_loadu_ps(values[1] + 4 * h);
-            c[bank].damp2[h] = _mm_loadu_ps(values[2] + 4 * h);
-            c[bank].feedback[h] = _mm_loadu_ps(values[3] + 4 * h);
+            const comb* m = banks[bank] + 4 * h;
+            c[bank].store[h] = _mm_setr_ps(m[0].m_fFilterStore, m[1].m_fFilterStore, m[2].m_fFilterStore,
+                                           m[3].m_fFilterStore);
+            c[bank].damp1[h] = _mm_setr_ps(m[0].m_fDamp1, m[1].m_fDamp1, m[2].m_fDamp1, m[3].m_fDamp1);
+            c[bank].damp2[h] = _mm_setr_ps(m[0].m_fDamp2, m[1].m_fDamp2, m[2].m_fDamp2, m[3].m_fDamp2);
+            c[bank].feedback[h] =
+                _mm_setr_ps(m[0].m_fFeedback, m[1].m_fFeedback, m[2].m_fFeedback, m[3].m_fFeedback);
         }
-    }
     bool whole = true;
     for (size_t bank = 0; bank < Banks; ++bank)
         for (int k = 0; k < 8; ++k)

@@ -3,6 +3,7 @@
 #include "fx/time/reverb/StereoBlock.h"
 #include "fx/time/reverb/StereoSteps.h"
 #include "platform/VectorDSP.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,14 +96,26 @@ void fxFreeverbSpring::processPiece(float** in, float** out, int channels, int n
     stageInput(in, staged, channels, n);
     tapLine(staged, channels, n);
     m_reverb.vDSP_process(staged, out, channels, n);
-    if (channels == 2)
+    if (fused(channels))
+        mixOutPairFused(out, staged, n);
+    else if (channels == 2)
         mixOutPair(out, staged, n);
     else
         mixOutMono(out[0], dry, n);
 }
 
+bool fxFreeverbSpring::fused(int channels) const noexcept
+{
+    return channels == 2 && !m_bPlainForms && vexa::vec::fusedForms();
+}
+
 void fxFreeverbSpring::stageInput(float* const* in, float* const* staged, int channels, int n) noexcept
 {
+    if (fused(channels))
+    {
+        stageInputPairFused(in, staged, n);
+        return;
+    }
     const float gain = m_fInputGain;
     if (channels == 2)
     {
@@ -128,9 +141,7 @@ void fxFreeverbSpring::mixOutPair(float* const* out, const float* const* dry, in
     using namespace StereoSteps;
     // The third term of the stereo mix, a spring signal that nothing produces, is silence.
     BiquadPair lowShelf(m_lowShelf[0], m_lowShelf[1]), highShelf(m_highShelf[0], m_highShelf[1]);
-    const __m128 toneB0 = lanes(m_tone[0].getB0(), m_tone[1].getB0());
-    const __m128 toneA1 = lanes(m_tone[0].getA1(), m_tone[1].getA1());
-    __m128 tone = lanes(m_tone[0].getState(), m_tone[1].getState());
+    OnePolePair tone(m_tone[0], m_tone[1]);
     const __m128d half = _mm_set1_pd(0.5);
     const __m128 wetGain = _mm_set1_ps(m_fWetGain);
     for (int j = 0; j < n; ++j)
@@ -138,15 +149,14 @@ void fxFreeverbSpring::mixOutPair(float* const* out, const float* const* dry, in
         const __m128d shelved = _mm_cvtps_pd(lowShelf.tick(lanes(out[0][j], out[1][j])));
         const __m128d tap = _mm_set1_pd(static_cast<double>(m_fX[j]));
         const __m128 mixed = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(half, shelved), tap));
-        tone = _mm_sub_ps(_mm_mul_ps(toneB0, highShelf.tick(mixed)), _mm_mul_ps(toneA1, tone));
-        const __m128 y = _mm_add_ps(_mm_mul_ps(tone, wetGain), lanes(dry[0][j], dry[1][j]));
+        tone.state = _mm_sub_ps(_mm_mul_ps(tone.b0, highShelf.tick(mixed)), _mm_mul_ps(tone.a1, tone.state));
+        const __m128 y = _mm_add_ps(_mm_mul_ps(tone.state, wetGain), lanes(dry[0][j], dry[1][j]));
         out[0][j] = StereoSteps::left(y);
         out[1][j] = StereoSteps::right(y);
     }
     lowShelf.keepIn(m_lowShelf[0], m_lowShelf[1]);
     highShelf.keepIn(m_highShelf[0], m_highShelf[1]);
-    m_tone[0].setSmoothState(StereoSteps::left(tone));
-    m_tone[1].setSmoothState(StereoSteps::right(tone));
+    tone.keep(m_tone[0], m_tone[1]);
 }
 
 void fxFreeverbSpring::mixOutMono(float* out, const float* dry, int n) noexcept

@@ -25,6 +25,9 @@ public:
     void onSampleRateChanged() override;
 
     float toneFrequency() const noexcept { return m_fToneFrequency; }
+    // Runs the forms without fused multiply-adds from now on, as a processor without FMA does
+    // (tests compare the two).
+    void keepPlainForms() noexcept { m_bPlainForms = true; }
 
 protected:
     void applyParameter(int index, float value) noexcept override;
@@ -39,6 +42,10 @@ private:
     // recursion of a frame in one pass.
     void mixOutPair(float* const* out, const float* const* dry, int n) noexcept;
     void mixOutMono(float* out, const float* dry, int n) noexcept;
+    // The stereo passes with fused multiply-adds (AVX2 and FMA), within rounding of the others.
+    void stageInputPairFused(float* const* in, float* const* staged, int n) noexcept;
+    void mixOutPairFused(float* const* out, const float* const* dry, int n) noexcept;
+    bool fused(int channels) const noexcept;
 
     FiltBiQuad m_inputPeak[2];
     EarlyTapLine m_taps;
@@ -52,4 +59,5 @@ private:
     float m_fToneFrequency = 0.0f;
     float m_fX[BlockChunks::kFrames] = {}; // the tap sums of the current piece
     OutputGuard m_guard[2];
+    bool m_bPlainForms = false;
 };

@@ -2,6 +2,7 @@
 
 #include "dsp/FxFormat.h"
 #include "fx/time/reverb/StereoSteps.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -394,7 +395,15 @@ void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
     float* ins[1] = {delayed};
     float* outs[1] = {out};
     m_reverb.vDSP_process(ins, outs, 1, n);
-    mixOut(dry, out, n);
+    if (fused())
+        mixOutPairFused(*this, dry, out, *this, dry, out, n);
+    else
+        mixOut(dry, out, n);
+}
+
+bool fxReverbMS::fused() const noexcept
+{
+    return !m_bPlainForms && vexa::vec::fusedForms();
 }
 
 void fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
@@ -405,7 +414,10 @@ void fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, 
     a.prepare(inA, dry[0], delayed[0], n);
     b.prepare(inB, dry[1], delayed[1], n);
     revmodel::vDSP_processPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
-    mixOutPair(a, dry[0], outA, b, dry[1], outB, n);
+    if (a.fused() && b.fused())
+        mixOutPairFused(a, dry[0], outA, b, dry[1], outB, n);
+    else
+        mixOutPair(a, dry[0], outA, b, dry[1], outB, n);
 }
 
 void fxReverbMS::mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b, const float* dryB,

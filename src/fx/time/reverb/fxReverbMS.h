@@ -69,6 +69,9 @@ public:
     int mode() const noexcept { return m_iMode; }
     float roomArgument() const noexcept { return m_fRoomArgument; }
     const delayLine& preDelay() const noexcept { return m_preDelay; }
+    // Runs the forms without fused multiply-adds from now on, as a processor without FMA does
+    // (tests compare the two).
+    void keepPlainForms() noexcept { m_bPlainForms = true; }
     float earlyGain() const noexcept { return m_fEarlyGain; }
 
 protected:
@@ -95,6 +98,11 @@ private:
     // The early shelf, the wet shelf, the weighted mix, the pass filters, the meters and the
     // dry, every recursion of a frame in one pass.
     void mixOut(const float* dry, float* out, int n) noexcept;
+    // mixOutPair with fused multiply-adds (AVX2 and FMA), within rounding of it; an instance
+    // alone runs as a pair of itself (a == b, dryA == dryB, outA == outB).
+    static void mixOutPairFused(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b,
+                                const float* dryB, float* outB, int n) noexcept;
+    bool fused() const noexcept;
     float takeMeter(float& peak) noexcept;
 
     revmodel m_reverb;
@@ -113,4 +121,5 @@ private:
     float m_fDryPeak = 0.0f, m_fWetPeak = 0.0f;
     float m_fEarly[BlockChunks::kFrames] = {};
     OutputGuard m_guard;
+    bool m_bPlainForms = false;
 };

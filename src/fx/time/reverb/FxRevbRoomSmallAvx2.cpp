@@ -1,0 +1,41 @@
+// FxRevbRoomSmall's input, early and tone shelves with fused multiply-adds, built for AVX2 with FMA: each
+// recursion waits one multiply-add a frame.
+#include "fx/time/reverb/FxRevbRoomSmall.h"
+
+#include "fx/time/reverb/FusedSteps.h"
+
+#include <immintrin.h>
+
+__attribute__((flatten)) void FxRevbRoomSmall::earlyAndToneFused(FiltBiQuad& ea, FiltBiQuad& eb,
+                                                                 FiltBiQuad& ta, FiltBiQuad& tb,
+                                                                 const float* const (&e)[2],
+                                                                 float* const (&wet)[2], int n) const noexcept
+{
+    using StereoSteps::BiquadPair;
+    using StereoSteps::lanes;
+    avx2::ShortBiquad early(BiquadPair(ea, eb)), tone(BiquadPair(ta, tb));
+    const __m128 earlyGain = _mm_set1_ps(m_fEarlyGain);
+    for (int j = 0; j < n; ++j)
+    {
+        const __m128 shelved = early.tick(lanes(e[0][j], e[1][j]));
+        const __m128 y = tone.tick(_mm_fmadd_ps(shelved, earlyGain, lanes(wet[0][j], wet[1][j])));
+        _mm_store_ss(wet[0] + j, y);
+        _mm_store_ss(wet[1] + j, _mm_movehdup_ps(y));
+    }
+    early.keepIn(ea, eb);
+    tone.keepIn(ta, tb);
+}
+
+__attribute__((flatten)) void FxRevbRoomSmall::inputShelvesFused(FiltBiQuad& a, const float* inA, float* outA,
+                                                                 FiltBiQuad& b, const float* inB, float* outB,
+                                                                 int n) noexcept
+{
+    avx2::ShortBiquad shelf(StereoSteps::BiquadPair(a, b));
+    for (int j = 0; j < n; ++j)
+    {
+        const __m128 y = shelf.tick(StereoSteps::lanes(inA[j], inB[j]));
+        _mm_store_ss(outA + j, y);
+        _mm_store_ss(outB + j, _mm_movehdup_ps(y));
+    }
+    shelf.keepIn(a, b);
+}
