@@ -6,25 +6,24 @@
 
 #include <tuple>
 
-// For units built for AVX2 with FMA (*Avx2.cpp) only. The pedals' chains with each stage's new
-// input entering last, in one multiply-add: everything else a stage adds comes from its history,
-// ready before the input is, so a sample passes a stage in one multiply-add and a chain of ten
-// stages keeps several frames in flight (the plain stages put three to five operations between a
-// stage's input and its output). The direct-form sections and the tone bands are held for the
-// block in such forms (Hold); Ticks steps the first-order stages. A stage's scalar and lane forms
-// do the same operations, so a channel gets the same bits alone, paired or skewed in lanes, at
-// any block length. Within rounding of the plain chains.
+// For units built for AVX2 with FMA (*Avx2.cpp) only. The pedals' chains with each stage's
+// feedback entering last, in one multiply-add: a chain's stages form no loop, so the longest
+// recursion sets the pace (one multiply-add per frame here, against two or three operations in
+// the plain stages), while a sample's several multiply-adds through a stage overlap with the
+// frames before it. The direct-form sections and the tone bands are held for the block in such
+// forms (Hold); Ticks steps the first-order stages. A stage's scalar and lane forms do the same
+// operations, so a channel gets the same bits alone or paired in lanes, at any block length.
+// Within rounding of the plain chains.
 namespace PedalStages::avx2
 {
 using DriveStages::avx2::fused;
 using DriveStages::avx2::fusedNegated;
 
-// y0 = b1 x1 + b2 x2 - a2 y2 - a1 y1 + b0 x0 (for DriveStages::Biquad too, which subtracts a1 y1
-// first: the last output's term just before the input's keeps the recursion at two
-// multiply-adds).
+// y0 = b2 x2 + b1 x1 + b0 x0 - a2 y2 - a1 y1 (for DriveStages::Biquad too, which subtracts a1 y1
+// first): the last output one multiply-add from the next, the one before it two.
 template <class V> V section(V b0, V b1, V b2, V a1, V a2, V x0, V x1, V x2, V y1, V y2) noexcept
 {
-    return fused(b0, x0, fusedNegated(a1, y1, fusedNegated(a2, y2, fused(b2, x2, b1 * x1))));
+    return fusedNegated(a1, y1, fusedNegated(a2, y2, fused(b0, x0, fused(b1, x1, b2 * x2))));
 }
 
 struct FusedSection
@@ -95,8 +94,8 @@ struct HeldBands
         {
             const V sl = la1 * ly;
             const V sh = ha1 * hy;
-            ly = fused(lb0, x, -sl);
-            hy = fused(hb0, x, -sh);
+            ly = fusedNegated(la1, ly, lb0 * x);
+            hy = fusedNegated(ha1, hy, hb0 * x);
             return fused(x, kx, -fused(sl, lg, sh * hg));
         }
         float tick(float x) noexcept
@@ -124,47 +123,8 @@ template <> struct Held<DriveStages::Bands> : HeldBands
     using HeldBands::HeldBands;
 };
 
-// The first-order stages and the glides with the input last.
-struct Ticks
-{
-    // b0 x - a1 y.
-    template <class V, class S> static V lowPass(S& s, V x) noexcept
-    {
-        s.y = fused(s.b0, x, -(s.a1 * s.y));
-        return s.y;
-    }
-    // c (x - x1 + y) as c x + (c y - c x1).
-    template <class V, class S> static V highPass(S& s, V x) noexcept
-    {
-        s.y = fused(s.c, x, fused(s.c, s.y, -(s.c * s.x1)));
-        s.x1 = x;
-        return s.y;
-    }
-    // R y + (x - x1) as x - (x1 - R y).
-    template <class V, class S> static V dcBlock(S& s, V x) noexcept
-    {
-        s.y = x - fusedNegated(s.R, s.y, s.x1);
-        s.x1 = x;
-        return s.y;
-    }
-    template <class V, class S> static V glide(S& s, V x) noexcept
-    {
-        s.gain = fused(s.gain, DriveStages::splat<V>(0.998f), s.step);
-        return s.gain * x;
-    }
-
-    using Lanes = DriveStages::Lanes;
-    template <class S> using Twin = DriveStages::TwinLanes<S>;
-    static float tick(DriveStages::HighPass& s, float x) noexcept { return highPass(s, x); }
-    static Lanes tick(Twin<DriveStages::HighPass>& s, Lanes x) noexcept { return highPass(s, x); }
-    static float tick(DriveStages::DcBlock& s, float x) noexcept { return dcBlock(s, x); }
-    static Lanes tick(Twin<DriveStages::DcBlock>& s, Lanes x) noexcept { return dcBlock(s, x); }
-    static float tick(DriveStages::LowPass& s, float x) noexcept { return lowPass(s, x); }
-    static Lanes tick(Twin<DriveStages::LowPass>& s, Lanes x) noexcept { return lowPass(s, x); }
-    static float tick(DriveStages::Glide& s, float x) noexcept { return glide(s, x); }
-    static Lanes tick(Twin<DriveStages::Glide>& s, Lanes x) noexcept { return glide(s, x); }
-    template <class Stage, class V> static V tick(Stage& stage, V v) noexcept { return stage.tick(v); }
-};
+// The first-order stages and the glides with the feedback last.
+using Ticks = DriveStages::avx2::FusedTicks;
 
 // VoicedDrive's stage adapter: go(fronts, backs) on the held stages.
 struct Hold
@@ -200,14 +160,20 @@ struct Hold
 
 namespace DriveStages
 {
-template <>
-struct TwinLanes<PedalStages::avx2::FusedSection> : DirectFormLanes<PedalStages::avx2::FusedSection>
+// One section per lane unit, never two skewed: the skew feeds the second section's input from
+// the first's last output in the same vector, a loop through three multiply-adds in this form.
+template <> struct TwinLanes<PedalStages::avx2::FusedSection>
 {
-    using DirectFormLanes::DirectFormLanes;
+    using Section = PedalStages::avx2::FusedSection;
+    static constexpr bool kDefined = true;
+    DirectFormLanes<Section> d;
+    TwinLanes(const Section& a, const Section& b) noexcept : d(a, b) {}
     Lanes tick(Lanes x0) noexcept
     {
-        return shift(x0, PedalStages::avx2::section(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2));
+        return d.shift(x0,
+                       PedalStages::avx2::section(d.b0, d.b1, d.b2, d.a1, d.a2, x0, d.x1, d.x2, d.y1, d.y2));
     }
+    void keep(Section& a, Section& b) const noexcept { d.keep(a, b); }
 };
 template <> struct TwinLanes<PedalStages::avx2::HeldBands::Form>
 {
