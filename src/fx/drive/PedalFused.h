@@ -4,6 +4,8 @@
 #include "fx/drive/DriveTwinFused.h"
 #include "fx/drive/PedalStages.h"
 
+#include <immintrin.h>
+
 #include <tuple>
 
 // For units built for AVX2 with FMA (*Avx2.cpp) only. The pedals' chains with each stage's
@@ -75,6 +77,76 @@ template <> struct Held<BiquadStage::Step> : HeldSection<BiquadStage::Step>
 template <> struct Held<BiquadStep> : HeldSection<BiquadStep>
 {
     using HeldSection::HeldSection;
+};
+
+// PedalStages::Tdf2 (double state) on the input in double, with its recursions short: the
+// output y = b0 x + s1 enters the next state as its parts, so s1' = s2 + (b1 - a1 b0) x - a1 s1
+// and s2' = (b2 - a2 b0) x - a2 s1, one multiply-add from s1 to each.
+inline double widen(float x) noexcept
+{
+    return static_cast<double>(x);
+}
+inline __m128d widen(DriveStages::Lanes x) noexcept
+{
+    return _mm_cvtps_pd(x);
+}
+inline float narrow(double y) noexcept
+{
+    return static_cast<float>(y);
+}
+inline DriveStages::Lanes narrow(__m128d y) noexcept
+{
+    return _mm_cvtpd_ps(y);
+}
+inline double fused(double a, double b, double c) noexcept
+{
+    return __builtin_fma(a, b, c);
+}
+inline __m128d fused(__m128d a, __m128d b, __m128d c) noexcept
+{
+    return _mm_fmadd_pd(a, b, c);
+}
+inline double fusedNegated(double a, double b, double c) noexcept
+{
+    return __builtin_fma(-a, b, c);
+}
+inline __m128d fusedNegated(__m128d a, __m128d b, __m128d c) noexcept
+{
+    return _mm_fnmadd_pd(a, b, c);
+}
+
+struct FusedTdf2
+{
+    double b0, c1, c2, a1, a2, s1, s2; // c1 = b1 - a1 b0, c2 = b2 - a2 b0
+    static FusedTdf2 of(const PedalStages::Tdf2& t) noexcept
+    {
+        const double b0 = t.b0, a1 = t.a1, a2 = t.a2;
+        return {b0, t.b1 - a1 * b0, t.b2 - a2 * b0, a1, a2, t.s1, t.s2};
+    }
+    // On the section's values (V = float or Lanes, D = double or its vector).
+    template <class V, class D> static V run(V in, D b0, D c1, D c2, D a1, D a2, D& s1, D& s2) noexcept
+    {
+        const D x = widen(in);
+        const D y = fused(b0, x, s1);
+        const D last = s1;
+        s1 = fusedNegated(a1, last, s2 + c1 * x);
+        s2 = fusedNegated(a2, last, c2 * x);
+        return narrow(y);
+    }
+    float tick(float x) noexcept { return run(x, b0, c1, c2, a1, a2, s1, s2); }
+};
+
+template <> struct Held<PedalStages::Tdf2>
+{
+    PedalStages::Tdf2& kept;
+    FusedTdf2 held;
+    explicit Held(PedalStages::Tdf2& s) noexcept : kept(s), held(FusedTdf2::of(s)) {}
+    FusedTdf2& get() noexcept { return held; }
+    void back() noexcept
+    {
+        kept.s1 = held.s1;
+        kept.s2 = held.s2;
+    }
 };
 
 // GainKnob's three bands, l g0 + (h - l) g1 + (x - h) g2, as x k - (sl (g0 - g1) + sh (g1 - g2))
@@ -174,6 +246,26 @@ template <> struct TwinLanes<PedalStages::avx2::FusedSection>
                        PedalStages::avx2::section(d.b0, d.b1, d.b2, d.a1, d.a2, x0, d.x1, d.x2, d.y1, d.y2));
     }
     void keep(Section& a, Section& b) const noexcept { d.keep(a, b); }
+};
+template <> struct TwinLanes<PedalStages::avx2::FusedTdf2>
+{
+    using Section = PedalStages::avx2::FusedTdf2;
+    static constexpr bool kDefined = true;
+    __m128d b0, c1, c2, a1, a2, s1, s2;
+    TwinLanes(const Section& a, const Section& b) noexcept
+        : b0(_mm_setr_pd(a.b0, b.b0)), c1(_mm_setr_pd(a.c1, b.c1)), c2(_mm_setr_pd(a.c2, b.c2)),
+          a1(_mm_setr_pd(a.a1, b.a1)), a2(_mm_setr_pd(a.a2, b.a2)), s1(_mm_setr_pd(a.s1, b.s1)),
+          s2(_mm_setr_pd(a.s2, b.s2))
+    {
+    }
+    Lanes tick(Lanes x) noexcept { return Section::run(x, b0, c1, c2, a1, a2, s1, s2); }
+    void keep(Section& a, Section& b) const noexcept
+    {
+        a.s1 = _mm_cvtsd_f64(s1);
+        b.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
+        a.s2 = _mm_cvtsd_f64(s2);
+        b.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
+    }
 };
 template <> struct TwinLanes<PedalStages::avx2::HeldBands::Form>
 {
