@@ -151,28 +151,27 @@ template <> struct Held<PedalStages::Tdf2>
 
 // GainKnob's three bands, l g0 + (h - l) g1 + (x - h) g2, as x k - (sl (g0 - g1) + sh (g1 - g2))
 // with the low-passes' feedback terms sl = a1 yl and sh = a1 yh and k what x brings through all
-// three (the band gains hold for the block).
+// three (the band gains hold for the block, folded into the feedback terms' coefficients).
 struct HeldBands
 {
     DriveStages::Bands& kept;
     struct Form
     {
         float lowB0, lowA1, lowY, highB0, highA1, highY;
-        float k, lowGain, highGain;
+        float k, lowFeed, highFeed;
         // On the bands' values (V = float or Lanes): low-pass coefficients and output lb0, la1,
-        // ly and hb0, ha1, hy, then k and the two gains.
+        // ly and hb0, ha1, hy, then k and the feedback terms' gains a1 (g0 - g1), a1 (g1 - g2).
         template <class V>
-        static V run(V x, V lb0, V la1, V& ly, V hb0, V ha1, V& hy, V kx, V lg, V hg) noexcept
+        static V run(V x, V lb0, V la1, V& ly, V hb0, V ha1, V& hy, V kx, V lf, V hf) noexcept
         {
-            const V sl = la1 * ly;
-            const V sh = ha1 * hy;
+            const V out = fusedNegated(lf, ly, fusedNegated(hf, hy, x * kx));
             ly = fusedNegated(la1, ly, lb0 * x);
             hy = fusedNegated(ha1, hy, hb0 * x);
-            return fused(x, kx, -fused(sl, lg, sh * hg));
+            return out;
         }
         float tick(float x) noexcept
         {
-            return run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowGain, highGain);
+            return run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowFeed, highFeed);
         }
     } held;
     explicit HeldBands(DriveStages::Bands& s) noexcept : kept(s), held(formOf(s)) {}
@@ -181,7 +180,9 @@ struct HeldBands
         const float lowGain = s.gain[0] - s.gain[1];
         const float highGain = s.gain[1] - s.gain[2];
         const float k = fused(s.low.b0, lowGain, fused(s.high.b0, highGain, s.gain[2]));
-        return {s.low.b0, s.low.a1, s.low.y, s.high.b0, s.high.a1, s.high.y, k, lowGain, highGain};
+        return {s.low.b0,  s.low.a1,           s.low.y,
+                s.high.b0, s.high.a1,          s.high.y,
+                k,         s.low.a1 * lowGain, s.high.a1 * highGain};
     }
     Form& get() noexcept { return held; }
     void back() noexcept
@@ -271,17 +272,17 @@ template <> struct TwinLanes<PedalStages::avx2::HeldBands::Form>
 {
     using Form = PedalStages::avx2::HeldBands::Form;
     static constexpr bool kDefined = true;
-    Lanes lowB0, lowA1, lowY, highB0, highA1, highY, k, lowGain, highGain;
+    Lanes lowB0, lowA1, lowY, highB0, highA1, highY, k, lowFeed, highFeed;
     TwinLanes(const Form& a, const Form& b) noexcept
         : lowB0(lanes(a.lowB0, b.lowB0)), lowA1(lanes(a.lowA1, b.lowA1)), lowY(lanes(a.lowY, b.lowY)),
           highB0(lanes(a.highB0, b.highB0)), highA1(lanes(a.highA1, b.highA1)),
-          highY(lanes(a.highY, b.highY)), k(lanes(a.k, b.k)), lowGain(lanes(a.lowGain, b.lowGain)),
-          highGain(lanes(a.highGain, b.highGain))
+          highY(lanes(a.highY, b.highY)), k(lanes(a.k, b.k)), lowFeed(lanes(a.lowFeed, b.lowFeed)),
+          highFeed(lanes(a.highFeed, b.highFeed))
     {
     }
     Lanes tick(Lanes x) noexcept
     {
-        return Form::run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowGain, highGain);
+        return Form::run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowFeed, highFeed);
     }
     void keep(Form& a, Form& b) const noexcept
     {
