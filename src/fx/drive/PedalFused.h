@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <tuple>
+#include <type_traits>
 
 // For units built for AVX2 with FMA (*Avx2.cpp) only. The pedals' chains with each stage's
 // feedback entering last, in one multiply-add: a chain's stages form no loop, so the longest
@@ -98,21 +99,14 @@ inline DriveStages::Lanes narrow(__m128d y) noexcept
 {
     return _mm_cvtpd_ps(y);
 }
-inline double fused(double a, double b, double c) noexcept
+// a b + c, or -a b + c, in double or its vector, in one rounding.
+template <bool Negated, class D> D multiplyAdd(D a, D b, D c) noexcept
 {
-    return __builtin_fma(a, b, c);
-}
-inline __m128d fused(__m128d a, __m128d b, __m128d c) noexcept
-{
-    return _mm_fmadd_pd(a, b, c);
-}
-inline double fusedNegated(double a, double b, double c) noexcept
-{
-    return __builtin_fma(-a, b, c);
-}
-inline __m128d fusedNegated(__m128d a, __m128d b, __m128d c) noexcept
-{
-    return _mm_fnmadd_pd(a, b, c);
+    const D m = Negated ? -a : a;
+    if constexpr (std::is_same_v<D, double>)
+        return __builtin_fma(m, b, c);
+    else
+        return _mm_fmadd_pd(m, b, c);
 }
 
 struct FusedTdf2
@@ -127,10 +121,10 @@ struct FusedTdf2
     template <class V, class D> static V run(V in, D b0, D c1, D c2, D a1, D a2, D& s1, D& s2) noexcept
     {
         const D x = widen(in);
-        const D y = fused(b0, x, s1);
+        const D y = multiplyAdd<false>(b0, x, s1);
         const D last = s1;
-        s1 = fusedNegated(a1, last, s2 + c1 * x);
-        s2 = fusedNegated(a2, last, c2 * x);
+        s1 = multiplyAdd<true>(a1, last, s2 + c1 * x);
+        s2 = multiplyAdd<true>(a2, last, c2 * x);
         return narrow(y);
     }
     float tick(float x) noexcept { return run(x, b0, c1, c2, a1, a2, s1, s2); }
