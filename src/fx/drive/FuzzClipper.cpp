@@ -42,7 +42,8 @@ float FuzzClipper::clip(float x) noexcept
 void FuzzClipper::process(float* x, unsigned n) noexcept
 {
     vexa::vec::splitRational3(x, n, kClipper);
-    const float offset = clip(0.0f);
+    // Once: every form of the kernel gives clip(0) the same bits.
+    static const float offset = clip(0.0f);
     for (unsigned i = 0; i < n; ++i)
         x[i] -= offset;
 }

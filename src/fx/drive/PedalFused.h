@@ -4,27 +4,29 @@
 #include "fx/drive/DriveTwinFused.h"
 #include "fx/drive/PedalStages.h"
 
-#include <tuple>
+#include <immintrin.h>
 
-// For units built for AVX2 with FMA (*Avx2.cpp) only. The pedals' chains with each stage's new
-// input entering last, in one multiply-add: everything else a stage adds comes from its history,
-// ready before the input is, so a sample passes a stage in one multiply-add and a chain of ten
-// stages keeps several frames in flight (the plain stages put three to five operations between a
-// stage's input and its output). The direct-form sections and the tone bands are held for the
-// block in such forms (Hold); Ticks steps the first-order stages. A stage's scalar and lane forms
-// do the same operations, so a channel gets the same bits alone, paired or skewed in lanes, at
-// any block length. Within rounding of the plain chains.
+#include <tuple>
+#include <type_traits>
+
+// For units built for AVX2 with FMA (*Avx2.cpp) only. The pedals' chains with each stage's
+// feedback entering last, in one multiply-add: a chain's stages form no loop, so the longest
+// recursion sets the pace (one multiply-add per frame here, against two or three operations in
+// the plain stages), while a sample's several multiply-adds through a stage overlap with the
+// frames before it. The direct-form sections and the tone bands are held for the block in such
+// forms (Hold); Ticks steps the first-order stages. A stage's scalar and lane forms do the same
+// operations, so a channel gets the same bits alone or paired in lanes, at any block length.
+// Within rounding of the plain chains.
 namespace PedalStages::avx2
 {
 using DriveStages::avx2::fused;
 using DriveStages::avx2::fusedNegated;
 
-// y0 = b1 x1 + b2 x2 - a2 y2 - a1 y1 + b0 x0 (for DriveStages::Biquad too, which subtracts a1 y1
-// first: the last output's term just before the input's keeps the recursion at two
-// multiply-adds).
+// y0 = b2 x2 + b1 x1 + b0 x0 - a2 y2 - a1 y1 (for DriveStages::Biquad too, which subtracts a1 y1
+// first): the last output one multiply-add from the next, the one before it two.
 template <class V> V section(V b0, V b1, V b2, V a1, V a2, V x0, V x1, V x2, V y1, V y2) noexcept
 {
-    return fused(b0, x0, fusedNegated(a1, y1, fusedNegated(a2, y2, fused(b2, x2, b1 * x1))));
+    return fusedNegated(a1, y1, fusedNegated(a2, y2, fused(b0, x0, fused(b1, x1, b2 * x2))));
 }
 
 struct FusedSection
@@ -78,30 +80,92 @@ template <> struct Held<BiquadStep> : HeldSection<BiquadStep>
     using HeldSection::HeldSection;
 };
 
+// PedalStages::Tdf2 (double state) on the input in double, with its recursions short: the
+// output y = b0 x + s1 enters the next state as its parts, so s1' = s2 + (b1 - a1 b0) x - a1 s1
+// and s2' = (b2 - a2 b0) x - a2 s1, one multiply-add from s1 to each.
+inline double widen(float x) noexcept
+{
+    return static_cast<double>(x);
+}
+inline __m128d widen(DriveStages::Lanes x) noexcept
+{
+    return _mm_cvtps_pd(x);
+}
+inline float narrow(double y) noexcept
+{
+    return static_cast<float>(y);
+}
+inline DriveStages::Lanes narrow(__m128d y) noexcept
+{
+    return _mm_cvtpd_ps(y);
+}
+// a b + c, or -a b + c, in double or its vector, in one rounding.
+template <bool Negated, class D> D multiplyAdd(D a, D b, D c) noexcept
+{
+    const D m = Negated ? -a : a;
+    if constexpr (std::is_same_v<D, double>)
+        return __builtin_fma(m, b, c);
+    else
+        return _mm_fmadd_pd(m, b, c);
+}
+
+struct FusedTdf2
+{
+    double b0, c1, c2, a1, a2, s1, s2; // c1 = b1 - a1 b0, c2 = b2 - a2 b0
+    static FusedTdf2 of(const PedalStages::Tdf2& t) noexcept
+    {
+        const double b0 = t.b0, a1 = t.a1, a2 = t.a2;
+        return {b0, t.b1 - a1 * b0, t.b2 - a2 * b0, a1, a2, t.s1, t.s2};
+    }
+    // On the section's values (V = float or Lanes, D = double or its vector).
+    template <class V, class D> static V run(V in, D b0, D c1, D c2, D a1, D a2, D& s1, D& s2) noexcept
+    {
+        const D x = widen(in);
+        const D y = multiplyAdd<false>(b0, x, s1);
+        const D last = s1;
+        s1 = multiplyAdd<true>(a1, last, s2 + c1 * x);
+        s2 = multiplyAdd<true>(a2, last, c2 * x);
+        return narrow(y);
+    }
+    float tick(float x) noexcept { return run(x, b0, c1, c2, a1, a2, s1, s2); }
+};
+
+template <> struct Held<PedalStages::Tdf2>
+{
+    PedalStages::Tdf2& kept;
+    FusedTdf2 held;
+    explicit Held(PedalStages::Tdf2& s) noexcept : kept(s), held(FusedTdf2::of(s)) {}
+    FusedTdf2& get() noexcept { return held; }
+    void back() noexcept
+    {
+        kept.s1 = held.s1;
+        kept.s2 = held.s2;
+    }
+};
+
 // GainKnob's three bands, l g0 + (h - l) g1 + (x - h) g2, as x k - (sl (g0 - g1) + sh (g1 - g2))
 // with the low-passes' feedback terms sl = a1 yl and sh = a1 yh and k what x brings through all
-// three (the band gains hold for the block).
+// three (the band gains hold for the block, folded into the feedback terms' coefficients).
 struct HeldBands
 {
     DriveStages::Bands& kept;
     struct Form
     {
         float lowB0, lowA1, lowY, highB0, highA1, highY;
-        float k, lowGain, highGain;
+        float k, lowFeed, highFeed;
         // On the bands' values (V = float or Lanes): low-pass coefficients and output lb0, la1,
-        // ly and hb0, ha1, hy, then k and the two gains.
+        // ly and hb0, ha1, hy, then k and the feedback terms' gains a1 (g0 - g1), a1 (g1 - g2).
         template <class V>
-        static V run(V x, V lb0, V la1, V& ly, V hb0, V ha1, V& hy, V kx, V lg, V hg) noexcept
+        static V run(V x, V lb0, V la1, V& ly, V hb0, V ha1, V& hy, V kx, V lf, V hf) noexcept
         {
-            const V sl = la1 * ly;
-            const V sh = ha1 * hy;
-            ly = fused(lb0, x, -sl);
-            hy = fused(hb0, x, -sh);
-            return fused(x, kx, -fused(sl, lg, sh * hg));
+            const V out = fusedNegated(lf, ly, fusedNegated(hf, hy, x * kx));
+            ly = fusedNegated(la1, ly, lb0 * x);
+            hy = fusedNegated(ha1, hy, hb0 * x);
+            return out;
         }
         float tick(float x) noexcept
         {
-            return run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowGain, highGain);
+            return run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowFeed, highFeed);
         }
     } held;
     explicit HeldBands(DriveStages::Bands& s) noexcept : kept(s), held(formOf(s)) {}
@@ -110,7 +174,9 @@ struct HeldBands
         const float lowGain = s.gain[0] - s.gain[1];
         const float highGain = s.gain[1] - s.gain[2];
         const float k = fused(s.low.b0, lowGain, fused(s.high.b0, highGain, s.gain[2]));
-        return {s.low.b0, s.low.a1, s.low.y, s.high.b0, s.high.a1, s.high.y, k, lowGain, highGain};
+        return {s.low.b0,  s.low.a1,           s.low.y,
+                s.high.b0, s.high.a1,          s.high.y,
+                k,         s.low.a1 * lowGain, s.high.a1 * highGain};
     }
     Form& get() noexcept { return held; }
     void back() noexcept
@@ -124,47 +190,8 @@ template <> struct Held<DriveStages::Bands> : HeldBands
     using HeldBands::HeldBands;
 };
 
-// The first-order stages and the glides with the input last.
-struct Ticks
-{
-    // b0 x - a1 y.
-    template <class V, class S> static V lowPass(S& s, V x) noexcept
-    {
-        s.y = fused(s.b0, x, -(s.a1 * s.y));
-        return s.y;
-    }
-    // c (x - x1 + y) as c x + (c y - c x1).
-    template <class V, class S> static V highPass(S& s, V x) noexcept
-    {
-        s.y = fused(s.c, x, fused(s.c, s.y, -(s.c * s.x1)));
-        s.x1 = x;
-        return s.y;
-    }
-    // R y + (x - x1) as x - (x1 - R y).
-    template <class V, class S> static V dcBlock(S& s, V x) noexcept
-    {
-        s.y = x - fusedNegated(s.R, s.y, s.x1);
-        s.x1 = x;
-        return s.y;
-    }
-    template <class V, class S> static V glide(S& s, V x) noexcept
-    {
-        s.gain = fused(s.gain, DriveStages::splat<V>(0.998f), s.step);
-        return s.gain * x;
-    }
-
-    using Lanes = DriveStages::Lanes;
-    template <class S> using Twin = DriveStages::TwinLanes<S>;
-    static float tick(DriveStages::HighPass& s, float x) noexcept { return highPass(s, x); }
-    static Lanes tick(Twin<DriveStages::HighPass>& s, Lanes x) noexcept { return highPass(s, x); }
-    static float tick(DriveStages::DcBlock& s, float x) noexcept { return dcBlock(s, x); }
-    static Lanes tick(Twin<DriveStages::DcBlock>& s, Lanes x) noexcept { return dcBlock(s, x); }
-    static float tick(DriveStages::LowPass& s, float x) noexcept { return lowPass(s, x); }
-    static Lanes tick(Twin<DriveStages::LowPass>& s, Lanes x) noexcept { return lowPass(s, x); }
-    static float tick(DriveStages::Glide& s, float x) noexcept { return glide(s, x); }
-    static Lanes tick(Twin<DriveStages::Glide>& s, Lanes x) noexcept { return glide(s, x); }
-    template <class Stage, class V> static V tick(Stage& stage, V v) noexcept { return stage.tick(v); }
-};
+// The first-order stages and the glides with the feedback last.
+using Ticks = DriveStages::avx2::FusedTicks;
 
 // VoicedDrive's stage adapter: go(fronts, backs) on the held stages.
 struct Hold
@@ -200,30 +227,56 @@ struct Hold
 
 namespace DriveStages
 {
-template <>
-struct TwinLanes<PedalStages::avx2::FusedSection> : DirectFormLanes<PedalStages::avx2::FusedSection>
+// One section per lane unit, never two skewed: the skew feeds the second section's input from
+// the first's last output in the same vector, a loop through three multiply-adds in this form.
+template <> struct TwinLanes<PedalStages::avx2::FusedSection>
 {
-    using DirectFormLanes::DirectFormLanes;
+    using Section = PedalStages::avx2::FusedSection;
+    static constexpr bool kDefined = true;
+    DirectFormLanes<Section> d;
+    TwinLanes(const Section& a, const Section& b) noexcept : d(a, b) {}
     Lanes tick(Lanes x0) noexcept
     {
-        return shift(x0, PedalStages::avx2::section(b0, b1, b2, a1, a2, x0, x1, x2, y1, y2));
+        return d.shift(x0,
+                       PedalStages::avx2::section(d.b0, d.b1, d.b2, d.a1, d.a2, x0, d.x1, d.x2, d.y1, d.y2));
+    }
+    void keep(Section& a, Section& b) const noexcept { d.keep(a, b); }
+};
+template <> struct TwinLanes<PedalStages::avx2::FusedTdf2>
+{
+    using Section = PedalStages::avx2::FusedTdf2;
+    static constexpr bool kDefined = true;
+    __m128d b0, c1, c2, a1, a2, s1, s2;
+    TwinLanes(const Section& a, const Section& b) noexcept
+        : b0(_mm_setr_pd(a.b0, b.b0)), c1(_mm_setr_pd(a.c1, b.c1)), c2(_mm_setr_pd(a.c2, b.c2)),
+          a1(_mm_setr_pd(a.a1, b.a1)), a2(_mm_setr_pd(a.a2, b.a2)), s1(_mm_setr_pd(a.s1, b.s1)),
+          s2(_mm_setr_pd(a.s2, b.s2))
+    {
+    }
+    Lanes tick(Lanes x) noexcept { return Section::run(x, b0, c1, c2, a1, a2, s1, s2); }
+    void keep(Section& a, Section& b) const noexcept
+    {
+        a.s1 = _mm_cvtsd_f64(s1);
+        b.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
+        a.s2 = _mm_cvtsd_f64(s2);
+        b.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
     }
 };
 template <> struct TwinLanes<PedalStages::avx2::HeldBands::Form>
 {
     using Form = PedalStages::avx2::HeldBands::Form;
     static constexpr bool kDefined = true;
-    Lanes lowB0, lowA1, lowY, highB0, highA1, highY, k, lowGain, highGain;
+    Lanes lowB0, lowA1, lowY, highB0, highA1, highY, k, lowFeed, highFeed;
     TwinLanes(const Form& a, const Form& b) noexcept
         : lowB0(lanes(a.lowB0, b.lowB0)), lowA1(lanes(a.lowA1, b.lowA1)), lowY(lanes(a.lowY, b.lowY)),
           highB0(lanes(a.highB0, b.highB0)), highA1(lanes(a.highA1, b.highA1)),
-          highY(lanes(a.highY, b.highY)), k(lanes(a.k, b.k)), lowGain(lanes(a.lowGain, b.lowGain)),
-          highGain(lanes(a.highGain, b.highGain))
+          highY(lanes(a.highY, b.highY)), k(lanes(a.k, b.k)), lowFeed(lanes(a.lowFeed, b.lowFeed)),
+          highFeed(lanes(a.highFeed, b.highFeed))
     {
     }
     Lanes tick(Lanes x) noexcept
     {
-        return Form::run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowGain, highGain);
+        return Form::run(x, lowB0, lowA1, lowY, highB0, highA1, highY, k, lowFeed, highFeed);
     }
     void keep(Form& a, Form& b) const noexcept
     {

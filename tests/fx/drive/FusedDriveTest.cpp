@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -72,10 +73,12 @@ float relativeGap(const Run& x, const Run& y)
 // `times` what a one-ulp change of the input moves the plain block (these pedals' gain before and
 // after the curve, and narrow low filters in float, make that 3e-6 to 2e-3 of peak), and never
 // beyond `floor` of peak below that.
-template <class Pedal> void expectWithinRounding(const char* name, float times = 8.0f, float floor = 3e-5f)
+template <class Pedal>
+void expectWithinRounding(const char* name, float times = 8.0f, float floor = 3e-5f,
+                          std::initializer_list<float> knobSettings = {0.6f, 1.0f})
 {
     for (float rate : {44100.0f, 96000.0f})
-        for (float knobs : {0.6f, 1.0f})
+        for (float knobs : knobSettings)
         {
             const Run plain = run<Pedal>(false, rate, 512, knobs);
             const float nudged = relativeGap(plain, run<Pedal>(false, rate, 512, knobs, true));
@@ -123,6 +126,8 @@ TEST_F(FusedDrive, VoicedPedalsKeepWithinRoundingAtAnyBlockLength)
 TEST_F(FusedDrive, OversampledPedalsKeepWithinRoundingAtAnyBlockLength)
 {
     expectWithinRounding<fxOverdrivePro>("OverdrivePro");
+    // Knobs below 0.5 switch on its double-state mid boost before the curve.
+    expectWithinRounding<fxOverdrivePro>("OverdrivePro boosting", 8.0f, 3e-5f, {0.3f});
     expectWithinRounding<FxDsOne>("DsOne");
     expectWithinRounding<fxDistortionBasic>("Distortion");
     expectWithinRounding<fxOverdrive>("Overdrive");
