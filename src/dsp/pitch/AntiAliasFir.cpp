@@ -90,11 +90,12 @@ void AntiAliasFir::filterApart(const float* in, float* out, int n, int step, int
     std::copy(in, in + n - kDelay, out + kDelay);
     if (!delayOnly)
     {
-        std::copy(in, in + kHistory, x);
-        stepped(x, out, kHistory, step, phase);
-        const int past =
-            phase + (kHistory - phase + step - 1) / step * step; // the first at kHistory or later
-        stepped(in, out, n, step, past);
+        const int staged = std::min(n, kStaged);
+        std::copy(in, in + staged, x);
+        stepped(x, out, staged, step, phase);
+        const int past = phase + (staged - phase + step - 1) / step * step; // the first at staged or later
+        if (past < n)
+            stepped(in, out, n, step, past);
     }
     std::copy(in + n - kHistory, in + n, line.data());
 }

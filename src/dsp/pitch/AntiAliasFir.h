@@ -30,6 +30,9 @@ public:
 
 private:
     static constexpr int kChunk = 256;
+    // Inputs filterApart stages behind the history, so that the outputs the history reaches
+    // and those after them share full passes of the fused form.
+    static constexpr int kStaged = 512;
     static constexpr int kLanes = 8;
 
     void design(double cutoff) noexcept;
@@ -43,8 +46,8 @@ private:
     std::array<double, kTaps> window{};
     std::array<float, kTaps> taps{};
     std::array<float, kTaps> reversed{}; // taps[kTaps - 1 - i], oldest sample first
-    // The last kTaps - 1 inputs, then the chunk being filtered.
-    std::array<float, kTaps - 1 + kChunk> line{};
+    // The last kTaps - 1 inputs, then the chunk being filtered (or the inputs staged).
+    std::array<float, kTaps - 1 + (kChunk > kStaged ? kChunk : kStaged)> line{};
     PhaseTaps phaseTaps{}; // the fused form's taps for the last step, built when first asked
     double designed = -1.0;
     bool delayOnly = true;

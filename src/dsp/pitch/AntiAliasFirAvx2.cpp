@@ -77,7 +77,10 @@ void splitPhases(const float* z, const PhaseTaps& t, int m, float* phases) noexc
 template <size_t Vectors>
 void sumGroup(const float* phases, const PhaseTaps& t, int g, int m, float* y) noexcept
 {
-    v8 acc[Vectors] = {};
+    v8 acc[Vectors];
+#pragma GCC unroll 8
+    for (size_t v = 0; v < Vectors; ++v)
+        acc[v] = v8{}; // not an initialiser, which clears the array in memory first
     for (int k = 0; k < t.count; ++k)
     {
         const float* p = phases + t.taps[k].offset + g;
@@ -91,8 +94,12 @@ void sumGroup(const float* phases, const PhaseTaps& t, int g, int m, float* y) n
     {
         const int at = g + 8 * static_cast<int>(v);
         if (at + 8 > m)
+        {
+            float part[8];
+            store(part, acc[v]);
             for (int u = 0; at + u < m; ++u)
-                y[(at + u) * step] = acc[v][u];
+                y[(at + u) * step] = part[u];
+        }
         else if (step == 1)
             store(y + at, acc[v]);
         else

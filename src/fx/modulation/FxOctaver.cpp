@@ -1,6 +1,7 @@
 #include "fx/modulation/FxOctaver.h"
 
 #include "dsp/pitch/SoundTouchShifter.h"
+#include "dsp/pitch/StaggeredShifter.h"
 
 #include <algorithm>
 
@@ -9,8 +10,11 @@ namespace
 constexpr FxParameterSpec kParameters[] = {{0.5f}, {0.5f}, {0.5f}};
 } // namespace
 
+// The upper voice lags its input, so that the two voices' stretch windows close in different
+// blocks; its output is the same.
 FxOctaver::FxOctaver()
-    : FxOctaver(std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>())
+    : FxOctaver(std::make_unique<SoundTouchShifter>(),
+                std::make_unique<StaggeredShifter>(std::make_unique<SoundTouchShifter>()))
 {
 }
 

@@ -1,5 +1,7 @@
 #include "fx/modulation/VoiceLowPasses.h"
 
+#include <immintrin.h>
+
 #include <cstddef>
 
 namespace
@@ -7,6 +9,17 @@ namespace
 using f4 = float __attribute__((vector_size(16)));
 using f4u = float __attribute__((vector_size(16), aligned(4)));
 using d4 = double __attribute__((vector_size(32)));
+
+// One instruction each way: the generic conversion came out as two halves through the stack.
+inline d4 widen(f4 v) noexcept
+{
+    return reinterpret_cast<d4>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));
+}
+
+inline f4 narrow(d4 v) noexcept
+{
+    return reinterpret_cast<f4>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
+}
 
 // Four process() recursions, one a lane. The first two frames of a block take process()'s steps
 // from its state; from the third on the recursion runs on the last two inputs and outputs, where
@@ -59,20 +72,20 @@ struct FusedLanes
 
     f4 stateStep(f4 in) noexcept
     {
-        const d4 x = __builtin_convertvector(in, d4);
+        const d4 x = widen(in);
         const d4 y = b0 * x + s1;
         s1 = (b1 * x + s2) - y * a1;
         s2 = b2 * x - y * a2;
         shift(x, y);
-        return __builtin_convertvector(y, f4);
+        return narrow(y);
     }
 
     f4 directStep(f4 in) noexcept
     {
-        const d4 x = __builtin_convertvector(in, d4);
+        const d4 x = widen(in);
         const d4 y = ((b0 * x + b1 * x1) + b2 * x2) - a2 * y2 - a1 * y1;
         shift(x, y);
-        return __builtin_convertvector(y, f4);
+        return narrow(y);
     }
 
     f4 step(f4 in, unsigned frame) noexcept
@@ -101,6 +114,7 @@ inline void transpose(f4 rows[4]) noexcept
 // Four frames from i of four buffers, one frame a row, and back.
 inline void loadRows(float* const* buffers, unsigned i, f4 rows[4]) noexcept
 {
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
         rows[k] = *reinterpret_cast<const f4u*>(buffers[k] + i);
     transpose(rows);
@@ -109,6 +123,7 @@ inline void loadRows(float* const* buffers, unsigned i, f4 rows[4]) noexcept
 inline void storeRows(float* const* buffers, unsigned i, f4 rows[4]) noexcept
 {
     transpose(rows);
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
         *reinterpret_cast<f4u*>(buffers[k] + i) = rows[k];
 }
@@ -122,13 +137,13 @@ struct History
 
 inline f4 directStep(const FusedLanes& c, History& h, f4 in) noexcept
 {
-    const d4 x = __builtin_convertvector(in, d4);
+    const d4 x = widen(in);
     const d4 y = ((c.b0 * x + c.b1 * h.x1) + c.b2 * h.x2) - c.a2 * h.y2 - c.a1 * h.y1;
     h.x2 = h.x1;
     h.x1 = x;
     h.y2 = h.y1;
     h.y1 = y;
-    return __builtin_convertvector(y, f4);
+    return narrow(y);
 }
 
 // Frames from i in fours, every group's recursion interleaved.

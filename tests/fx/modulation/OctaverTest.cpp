@@ -2,6 +2,7 @@
 // voices fill their pipelines, and an octave down on the real shifter.
 #include "fx/FxFamilyTest.h"
 
+#include "dsp/pitch/SoundTouchShifter.h"
 #include "fx/modulation/FxOctaver.h"
 #include "support/PitchShifterSpy.h"
 
@@ -73,6 +74,38 @@ TEST_F(Octaver, PipelineFillCarriesTheDryInput)
         EXPECT_EQ(log->atReceive, x) << "the voice buffer holds the input where nothing returns";
     }
     EXPECT_TRUE(isCleanAudio(Signal{y}));
+}
+
+// The built octaver's upper voice lags its input to spread the stretch's work over the blocks;
+// at every block length it must sound exactly as two voices fed on time.
+TEST_F(Octaver, SoundsAsVoicesFedOnTime)
+{
+    LibCommon::sampleRate = 48000.0f;
+    const std::vector<float> x = SignalGenerator::pluck(48000.0, 110.0, 96000, 3, 0.5f);
+    for (int block : {64, 128, 512})
+    {
+        FxOctaver built;
+        FxOctaver onTime(std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>());
+        std::vector<float> outs[2];
+        int k = 0;
+        for (FxOctaver* fx : {&built, &onTime})
+        {
+            fx->powerOn(true);
+            std::vector<float>& y = outs[k++];
+            y = x;
+            for (int from = 0; from + block <= static_cast<int>(y.size()); from += block)
+            {
+                float* channel[] = {y.data() + from};
+                IFxCommon::ProcessParam p;
+                p.iChannels = 1;
+                p.iFrames = block;
+                p.in = channel;
+                p.out = channel;
+                fx->process(p);
+            }
+        }
+        EXPECT_EQ(outs[0], outs[1]) << "block " << block;
+    }
 }
 
 TEST_F(Octaver, OctaveDownOnTheRealShifter)
