@@ -71,4 +71,21 @@ struct FusedTicks
     static Lanes tick(TwinLanes<Bands>& s, Lanes x) noexcept { return bands(s, x); }
     template <class Stage, class V> static V tick(Stage& stage, V v) noexcept { return stage.tick(v); }
 };
+
+// FusedTicks with the tone bands summed as l (g0 - g1) + h (g1 - g2) + x g2, the input term
+// first: a frame waits on two multiply-adds after the band filters where FusedTicks makes it
+// wait on three operations. Within rounding of FusedTicks' sum.
+struct ShortBandTicks : FusedTicks
+{
+    template <class V, class S> static V bands(S& s, V x) noexcept
+    {
+        const V l = lowPass(s.low, x);
+        const V h = lowPass(s.high, x);
+        return fused(l, s.gain[0] - s.gain[1], fused(h, s.gain[1] - s.gain[2], x * s.gain[2]));
+    }
+
+    using FusedTicks::tick;
+    static float tick(Bands& s, float x) noexcept { return bands(s, x); }
+    static Lanes tick(TwinLanes<Bands>& s, Lanes x) noexcept { return bands(s, x); }
+};
 } // namespace DriveStages::avx2

@@ -93,7 +93,7 @@ struct SeriesSteps
 struct Forms
 {
     using Colour = ColourStep;
-    using Ticks = DriveStages::avx2::FusedTicks;
+    using Ticks = DriveStages::avx2::ShortBandTicks;
     using Series = SeriesSteps;
     static constexpr bool kAdmitAhead = true;
     // out = gain x DriveStages::Admit of in, eight samples at a time with Admit's selections (a
