@@ -15,6 +15,6 @@ __attribute__((flatten)) void FxTS9::renderTwinFused(FxTS9& twin, const float* i
     DriveStages::avx2::frontPairs({m_drive, m_chain.inputHighPass(), m_pairs}, in, out, other, twinIn,
                                   twinOut, n);
     m_chain.backTwin<DriveStages::avx2::ShortBandTicks>(twin.m_chain, out, twinOut, n,
-                                                    std::tie(m_tone.beginBlock(), m_level),
-                                                    std::tie(twin.m_tone.beginBlock(), twin.m_level));
+                                                        std::tie(m_tone.beginBlock(), m_level),
+                                                        std::tie(twin.m_tone.beginBlock(), twin.m_level));
 }
