@@ -438,6 +438,20 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
 }
 } // namespace detail
 
+// f(stage) with `bands` as Form runs it: a Form::BandsStage made from it for the block and
+// handed back afterwards where Form has one, else bands itself.
+template <class Form, class F> void withBands(Bands& bands, F&& f) noexcept
+{
+    if constexpr (requires { typename Form::BandsStage; })
+    {
+        typename Form::BandsStage stage(bands);
+        f(stage);
+        stage.keep(bands);
+    }
+    else
+        f(bands);
+}
+
 // Two channels' chains, each with its own stages and buffers: where both chains have the same
 // stages, together (in lanes where any stage has a lane form, else in one loop); else one after
 // the other. Each channel's output
