@@ -24,8 +24,8 @@ struct BackChannel
 
 namespace detail
 {
-// A low-pass's state over the gain s in front of its z (its b0, times the b0 of a scaled
-// low-pass before it), and back.
+// A low-pass's state over the gain in front of its z (its b0, times the b0 of a scaled low-pass
+// before it), and back. No b0 is 0: the cut-offs are above 0 Hz.
 struct ScaledPole
 {
     Lanes a1, z;

@@ -95,7 +95,8 @@ struct ShortBandTicks : FusedTicks
 
 // One block's Bands with its low-passes run over their b0 (z = x - a1 z) and the b0s taken into
 // the sum's gains: a frame waits on one multiply-add per filter and on no multiply before them.
-// keep() hands the state back. Within rounding of ShortBandTicks' sum.
+// keep() hands the state back. Within rounding of ShortBandTicks' sum. The tone tables' cut-offs
+// are above 0 Hz, so no b0 is 0.
 struct ScaledBands
 {
     float a1Low, a1High, zLow, zHigh;
