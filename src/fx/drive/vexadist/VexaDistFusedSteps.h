@@ -93,7 +93,8 @@ struct SeriesSteps
 struct Forms
 {
     using Colour = ColourStep;
-    using Ticks = DriveStages::avx2::ShortBandTicks;
+    using Ticks = DriveStages::avx2::FusedTicks;
+    using BandsStage = DriveStages::avx2::ScaledBands; // see DriveStages::withBands
     using Series = SeriesSteps;
     static constexpr bool kAdmitAhead = true;
     // out = gain x DriveStages::Admit of in, eight samples at a time with Admit's selections (a

@@ -87,7 +87,7 @@ private:
                 DriveStages::Admit admit;
                 const auto front = guard<Forms>(admit);
                 if (m_vintage)
-                    DriveStages::withBands<typename Forms::Ticks>(
+                    DriveStages::withBands<Forms>(
                         m_knob.beginBlock(), [&](auto& bands) noexcept
                         { f(std::tuple_cat(front, std::tie(filters..., bands, m_dc1))); });
                 else
