@@ -74,28 +74,15 @@ struct FusedTicks
 
 struct ScaledBands;
 
-// FusedTicks with the tone bands summed as l (g0 - g1) + h (g1 - g2) + x g2, the input term
-// first: a frame waits on two multiply-adds after the band filters where FusedTicks makes it
-// wait on three operations. Within rounding of FusedTicks' sum.
-struct ShortBandTicks : FusedTicks
+// FusedTicks with DriveStages::withBands giving a block's Bands stage as ScaledBands.
+struct ScaledBandTicks : FusedTicks
 {
-    template <class V, class S> static V bands(S& s, V x) noexcept
-    {
-        const V l = lowPass(s.low, x);
-        const V h = lowPass(s.high, x);
-        return fused(l, s.gain[0] - s.gain[1], fused(h, s.gain[1] - s.gain[2], x * s.gain[2]));
-    }
-
-    using FusedTicks::tick;
-    static float tick(Bands& s, float x) noexcept { return bands(s, x); }
-    static Lanes tick(TwinLanes<Bands>& s, Lanes x) noexcept { return bands(s, x); }
-    // What withBands() runs in place of a Bands stage.
     using BandsStage = ScaledBands;
 };
 
 // One block's Bands with its low-passes run over their b0 (z = x - a1 z) and the b0s taken into
 // the sum's gains: a frame waits on one multiply-add per filter and on no multiply before them.
-// keep() hands the state back. Within rounding of ShortBandTicks' sum. The tone tables' cut-offs
+// keep() hands the state back. Within rounding of the Bands sum. The tone tables' cut-offs
 // are above 0 Hz, so no b0 is 0.
 struct ScaledBands
 {
