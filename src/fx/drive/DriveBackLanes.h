@@ -94,22 +94,9 @@ struct BackLanes
     void run(float* xa, float* xb, unsigned n) noexcept
     {
         unsigned t = 0;
-        // Four frames at a time: two loads and shuffles in place of a gather and a scatter per frame.
         for (; t + 4 <= n; t += 4)
-        {
-            const Lanes p = loadLanes(xa + t);
-            const Lanes q = loadLanes(xb + t);
-            const Lanes first = _mm_unpacklo_ps(p, q); // a0 b0 a1 b1
-            const Lanes last = _mm_unpackhi_ps(p, q);  // a2 b2 a3 b3
-            const Lanes v0 = tick(_mm_movelh_ps(first, first));
-            const Lanes v1 = tick(_mm_movehl_ps(first, first));
-            const Lanes v2 = tick(_mm_movelh_ps(last, last));
-            const Lanes v3 = tick(_mm_movehl_ps(last, last));
-            const Lanes low4 = _mm_movelh_ps(v0, v1);  // a0 b0 a1 b1
-            const Lanes high4 = _mm_movelh_ps(v2, v3); // a2 b2 a3 b3
-            storeLanes(xa + t, _mm_shuffle_ps(low4, high4, _MM_SHUFFLE(2, 0, 2, 0)));
-            storeLanes(xb + t, _mm_shuffle_ps(low4, high4, _MM_SHUFFLE(3, 1, 3, 1)));
-        }
+            DriveStages::detail::fourFrames(xa + t, xb + t, xa + t, xb + t,
+                                            [this](Lanes v) noexcept { return tick(v); });
         for (; t < n; ++t)
         {
             const Lanes v = tick(lanes(xa[t], xb[t]));
