@@ -93,10 +93,10 @@ struct BackLanes
 
     void run(float* xa, float* xb, unsigned n) noexcept
     {
+        const auto frame = [this](Lanes v) noexcept { return tick(v); };
         unsigned t = 0;
         for (; t + 4 <= n; t += 4)
-            DriveStages::detail::fourFrames(xa + t, xb + t, xa + t, xb + t,
-                                            [this](Lanes v) noexcept { return tick(v); });
+            DriveStages::detail::fourFrames(xa + t, xb + t, xa + t, xb + t, frame);
         for (; t < n; ++t)
         {
             const Lanes v = tick(lanes(xa[t], xb[t]));

@@ -305,7 +305,8 @@ void twinLoop(const float* inA, float* outA, std::tuple<S...>& a, const float* i
 // shuffles in place of a gather and a scatter per frame. The inputs are read before any output
 // is written.
 template <class Tick>
-void fourFrames(const float* inA, const float* inB, float* outA, float* outB, Tick&& tick) noexcept
+[[gnu::always_inline]] inline void fourFrames(const float* inA, const float* inB, float* outA, float* outB,
+                                              Tick& tick) noexcept
 {
     const Lanes x = loadLanes(inA);
     const Lanes y = loadLanes(inB);
