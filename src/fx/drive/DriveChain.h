@@ -58,6 +58,22 @@ public:
                                    std::tuple_cat(std::tie(twin.dcBlock, twin.lowPass), twinStages), n);
     }
 
+    // back() and backTwin() with the stages after the curve run by `loop`, given the DC
+    // blockers and low-passes (this chain's, then the twin's), for loops that run them
+    // themselves.
+    template <class Loop> void backBy(float* x, unsigned n, Loop&& loop) noexcept
+    {
+        shapeOversampled(x, n);
+        loop(dcBlock, lowPass);
+    }
+    template <class Loop>
+    void backTwinBy(DriveChain& twin, float* x, float* y, unsigned n, Loop&& loop) noexcept
+    {
+        shapeOversampled(x, n);
+        twin.shapeOversampled(y, n);
+        loop(dcBlock, lowPass, twin.dcBlock, twin.lowPass);
+    }
+
     // For loops that run the input high-pass themselves in place of front().
     DriveStages::HighPass& inputHighPass() noexcept { return highPass; }
 

@@ -301,6 +301,27 @@ void twinLoop(const float* inA, float* outA, std::tuple<S...>& a, const float* i
     b = lb;
 }
 
+// Four frames of two channels through tick ([A B A B] in, lanes 0 and 1 out): two loads and
+// shuffles in place of a gather and a scatter per frame. The inputs are read before any output
+// is written.
+template <class Tick>
+[[gnu::always_inline]] inline void fourFrames(const float* inA, const float* inB, float* outA, float* outB,
+                                              Tick& tick) noexcept
+{
+    const Lanes x = loadLanes(inA);
+    const Lanes y = loadLanes(inB);
+    const Lanes first = _mm_unpacklo_ps(x, y); // a0 b0 a1 b1
+    const Lanes last = _mm_unpackhi_ps(x, y);  // a2 b2 a3 b3
+    const Lanes v0 = tick(_mm_movelh_ps(first, first));
+    const Lanes v1 = tick(_mm_movehl_ps(first, first));
+    const Lanes v2 = tick(_mm_movelh_ps(last, last));
+    const Lanes v3 = tick(_mm_movehl_ps(last, last));
+    const Lanes low = _mm_movelh_ps(v0, v1);  // a0 b0 a1 b1
+    const Lanes high = _mm_movelh_ps(v2, v3); // a2 b2 a3 b3
+    storeLanes(outA, _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+    storeLanes(outB, _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 template <class S> constexpr bool kSkewable = std::is_base_of_v<DirectFormLanes<S>, TwinLanes<S>>;
 
 // How a chain's stages go into lane units: each unit is one stage, or two neighbouring
@@ -401,22 +422,8 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
     long t = 0;
     for (; t < std::min(K, frames + K); ++t)
         edge(t);
-    // Four frames at a time: two loads and shuffles in place of a gather and a scatter per frame.
     for (; t + 4 <= frames; t += 4)
-    {
-        const Lanes x = loadLanes(inA + t);
-        const Lanes y = loadLanes(inB + t);
-        const Lanes first = _mm_unpacklo_ps(x, y); // a0 b0 a1 b1
-        const Lanes last = _mm_unpackhi_ps(x, y);  // a2 b2 a3 b3
-        const Lanes v0 = tick(_mm_movelh_ps(first, first));
-        const Lanes v1 = tick(_mm_movehl_ps(first, first));
-        const Lanes v2 = tick(_mm_movelh_ps(last, last));
-        const Lanes v3 = tick(_mm_movehl_ps(last, last));
-        const Lanes low = _mm_movelh_ps(v0, v1);  // a0 b0 a1 b1
-        const Lanes high = _mm_movelh_ps(v2, v3); // a2 b2 a3 b3
-        storeLanes(outA + t - K, _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
-        storeLanes(outB + t - K, _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
+        fourFrames(inA + t, inB + t, outA + t - K, outB + t - K, tick);
     for (; t < frames; ++t)
     {
         const Lanes v = tick(lanes(inA[t], inB[t]));
@@ -437,6 +444,20 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
     (keep(std::get<U>(units), std::integral_constant<std::size_t, U>{}), ...);
 }
 } // namespace detail
+
+// f(stage) with `bands` as Form runs it: a Form::BandsStage made from it for the block and
+// handed back afterwards where Form has one, else bands itself.
+template <class Form, class F> void withBands(Bands& bands, F&& f) noexcept
+{
+    if constexpr (requires { typename Form::BandsStage; })
+    {
+        typename Form::BandsStage stage(bands);
+        f(stage);
+        stage.keep(bands);
+    }
+    else
+        f(bands);
+}
 
 // Two channels' chains, each with its own stages and buffers: where both chains have the same
 // stages, together (in lanes where any stage has a lane form, else in one loop); else one after

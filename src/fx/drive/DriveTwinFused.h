@@ -71,4 +71,71 @@ struct FusedTicks
     static Lanes tick(TwinLanes<Bands>& s, Lanes x) noexcept { return bands(s, x); }
     template <class Stage, class V> static V tick(Stage& stage, V v) noexcept { return stage.tick(v); }
 };
+
+struct ScaledBands;
+
+// FusedTicks with DriveStages::withBands giving a block's Bands stage as ScaledBands.
+struct ScaledBandTicks : FusedTicks
+{
+    using BandsStage = ScaledBands;
+};
+
+// One block's Bands with its low-passes run over their b0 (z = x - a1 z) and the b0s taken into
+// the sum's gains: a frame waits on one multiply-add per filter and on no multiply before them.
+// keep() hands the state back. Within rounding of the Bands sum. The tone tables' cut-offs
+// are above 0 Hz, so no b0 is 0.
+struct ScaledBands
+{
+    float a1Low, a1High, zLow, zHigh;
+    float gLow, gHigh, g2; // (g0 - g1) b0 of the lower filter, (g1 - g2) b0 of the upper, g2
+
+    explicit ScaledBands(const Bands& s) noexcept
+        : a1Low(s.low.a1), a1High(s.high.a1), zLow(s.low.y / s.low.b0), zHigh(s.high.y / s.high.b0),
+          gLow((s.gain[0] - s.gain[1]) * s.low.b0), gHigh((s.gain[1] - s.gain[2]) * s.high.b0), g2(s.gain[2])
+    {
+    }
+    void keep(Bands& s) const noexcept
+    {
+        s.low.y = s.low.b0 * zLow;
+        s.high.y = s.high.b0 * zHigh;
+    }
+    template <class V> static V sum(V low, V high, V x, V gLow, V gHigh, V g2) noexcept
+    {
+        return fused(low, gLow, fused(high, gHigh, x * g2));
+    }
+    float tick(float x) noexcept
+    {
+        zLow = fusedNegated(a1Low, zLow, x);
+        zHigh = fusedNegated(a1High, zHigh, x);
+        return sum(zLow, zHigh, x, gLow, gHigh, g2);
+    }
+};
 } // namespace DriveStages::avx2
+
+namespace DriveStages
+{
+template <> struct TwinLanes<avx2::ScaledBands>
+{
+    static constexpr bool kDefined = true;
+    Lanes a1Low, a1High, zLow, zHigh, gLow, gHigh, g2;
+    TwinLanes(const avx2::ScaledBands& a, const avx2::ScaledBands& b) noexcept
+        : a1Low(lanes(a.a1Low, b.a1Low)), a1High(lanes(a.a1High, b.a1High)), zLow(lanes(a.zLow, b.zLow)),
+          zHigh(lanes(a.zHigh, b.zHigh)), gLow(lanes(a.gLow, b.gLow)), gHigh(lanes(a.gHigh, b.gHigh)),
+          g2(lanes(a.g2, b.g2))
+    {
+    }
+    Lanes tick(Lanes x) noexcept
+    {
+        zLow = avx2::fusedNegated(a1Low, zLow, x);
+        zHigh = avx2::fusedNegated(a1High, zHigh, x);
+        return avx2::ScaledBands::sum(zLow, zHigh, x, gLow, gHigh, g2);
+    }
+    void keep(avx2::ScaledBands& a, avx2::ScaledBands& b) const noexcept
+    {
+        a.zLow = zLow[0];
+        b.zLow = zLow[1];
+        a.zHigh = zHigh[0];
+        b.zHigh = zHigh[1];
+    }
+};
+} // namespace DriveStages

@@ -1,11 +1,17 @@
+#include "fx/drive/DriveBackLanes.h"
 #include "fx/drive/DriveFrontPairs.h"
-#include "fx/drive/DriveTwinFused.h"
 #include "fx/drive/FxTS9.h"
+
+using DriveStages::DcBlock;
+using DriveStages::LowPass;
 
 __attribute__((flatten)) void FxTS9::renderFused(const float* in, float* out, unsigned n) noexcept
 {
     DriveStages::avx2::frontPairs({m_drive, m_chain.inputHighPass(), m_pairs}, in, out, n);
-    m_chain.back<DriveStages::avx2::FusedTicks>(out, n, m_tone.beginBlock(), m_level);
+    m_chain.backBy(out, n,
+                   [&](DcBlock& dc, LowPass& lp) noexcept {
+                       DriveStages::avx2::backLanes({dc, lp, m_tone.beginBlock(), m_level}, out, n);
+                   });
 }
 
 __attribute__((flatten)) void FxTS9::renderTwinFused(FxTS9& twin, const float* in, float* out,
@@ -14,7 +20,11 @@ __attribute__((flatten)) void FxTS9::renderTwinFused(FxTS9& twin, const float* i
     const DriveStages::avx2::FrontChannel other{twin.m_drive, twin.m_chain.inputHighPass(), twin.m_pairs};
     DriveStages::avx2::frontPairs({m_drive, m_chain.inputHighPass(), m_pairs}, in, out, other, twinIn,
                                   twinOut, n);
-    m_chain.backTwin<DriveStages::avx2::FusedTicks>(twin.m_chain, out, twinOut, n,
-                                                    std::tie(m_tone.beginBlock(), m_level),
-                                                    std::tie(twin.m_tone.beginBlock(), twin.m_level));
+    m_chain.backTwinBy(twin.m_chain, out, twinOut, n,
+                       [&](DcBlock& dc, LowPass& lp, DcBlock& twinDc, LowPass& twinLp) noexcept
+                       {
+                           DriveStages::avx2::backLanes(
+                               {dc, lp, m_tone.beginBlock(), m_level}, out,
+                               {twinDc, twinLp, twin.m_tone.beginBlock(), twin.m_level}, twinOut, n);
+                       });
 }

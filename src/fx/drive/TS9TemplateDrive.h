@@ -3,6 +3,7 @@
 #include "fx/drive/DriveChain.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/DriveTwin.h"
 #include "fx/drive/ToneKnob.h"
 
 #include <algorithm>
@@ -62,20 +63,33 @@ private:
         if (!m_bMixes)
         {
             m_chain.front<Form>(in, out, n, admit, m_drive);
-            m_chain.back<Form>(out, n, m_tone.beginBlock(), m_level);
+            DriveStages::withBands<Form>(m_tone.beginBlock(), [&](auto& bands) noexcept
+                                         { m_chain.back<Form>(out, n, bands, m_level); });
             return;
         }
         // The wet signal runs in the scratch buffer, so that in-place blocks need no copy of
         // their input for the mix.
         float* wet = m_wet.data();
         m_chain.front<Form>(in, wet, n, admit, m_drive);
-        m_chain.back<Form>(wet, n, m_tone.beginBlock());
+        DriveStages::withBands<Form>(m_tone.beginBlock(),
+                                     [&](auto& bands) noexcept { m_chain.back<Form>(wet, n, bands); });
         mix(wet, in, out, n);
     }
     template <class Form> void renderIn(const float* in, float* out, unsigned n) noexcept
     {
         for (unsigned done = 0; done < n; done += kDryCapacity)
             renderPiece<Form>(in + done, out + done, std::min(kDryCapacity, n - done));
+    }
+    // f(bands, twin's bands): both tone knobs' stages for the block, as Form runs them.
+    template <class Form, class F> void withBothBands(TS9TemplateDrive& twin, F&& f) noexcept
+    {
+        DriveStages::withBands<Form>(m_tone.beginBlock(),
+                                     [&](auto& bands) noexcept
+                                     {
+                                         DriveStages::withBands<Form>(twin.m_tone.beginBlock(),
+                                                                      [&](auto& twinBands) noexcept
+                                                                      { f(bands, twinBands); });
+                                     });
     }
     // Both channels' piece; Form as for DriveStages::runTwin.
     template <class Form>
@@ -87,16 +101,22 @@ private:
         {
             m_chain.frontTwin<Form>(twin.m_chain, in, out, twinIn, twinOut, n, std::tie(admit, m_drive),
                                     std::tie(admit, twin.m_drive));
-            m_chain.backTwin<Form>(twin.m_chain, out, twinOut, n, std::tie(m_tone.beginBlock(), m_level),
-                                   std::tie(twin.m_tone.beginBlock(), twin.m_level));
+            withBothBands<Form>(twin,
+                                [&](auto& bands, auto& twinBands) noexcept
+                                {
+                                    m_chain.backTwin<Form>(twin.m_chain, out, twinOut, n,
+                                                           std::tie(bands, m_level),
+                                                           std::tie(twinBands, twin.m_level));
+                                });
             return;
         }
         float* wet = m_wet.data();
         float* twinWet = twin.m_wet.data();
         m_chain.frontTwin<Form>(twin.m_chain, in, wet, twinIn, twinWet, n, std::tie(admit, m_drive),
                                 std::tie(admit, twin.m_drive));
-        m_chain.backTwin<Form>(twin.m_chain, wet, twinWet, n, std::tie(m_tone.beginBlock()),
-                               std::tie(twin.m_tone.beginBlock()));
+        withBothBands<Form>(
+            twin, [&](auto& bands, auto& twinBands) noexcept
+            { m_chain.backTwin<Form>(twin.m_chain, wet, twinWet, n, std::tie(bands), std::tie(twinBands)); });
         mix(wet, in, out, n);
         twin.mix(twinWet, twinIn, twinOut, n);
     }
