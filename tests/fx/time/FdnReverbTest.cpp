@@ -227,7 +227,8 @@ class RackReverb : public FxFamilyTest
 };
 
 // Noise, then a decaying sine on the right, at each rate and block length, through every type
-// with a long tail: the wide forms stay within rounding of the plain ones. The engines' resonant
+// with a long tail and both output shelves at work: the wide forms stay within rounding of the
+// plain ones. The engines' resonant
 // single-precision filters amplify rounding: a one-ulp change of one input sample moves the plain
 // forms by up to 5e-3 of peak here.
 TEST_F(RackReverb, WideFormsKeepWithinRoundingOfThePlainOnes)
@@ -256,6 +257,9 @@ TEST_F(RackReverb, WideFormsKeepWithinRoundingOfThePlainOnes)
                     fx->setParameter(0, 0.1f * static_cast<float>(type) + 0.05f);
                     fx->setParameter(14, 1.0f);
                     fx->setParameter(6, 1.0f);
+                    // Output shelves that cut and lift, so that their forms differ.
+                    fx->setParameter(11, 0.2f);
+                    fx->setParameter(13, 0.9f);
                 }
                 const Channels a = reverbtest::run(wide, x, length), b = reverbtest::run(plain, x, length);
                 double peak = 0.0, difference = 0.0;

@@ -72,13 +72,59 @@ struct WideTransposed
     }
     void keep(BiquadTdfStep& l, BiquadTdfStep& r) const noexcept { StereoSteps::keepStates(s1, s2, l, r); }
     // x: the left and the right sample in lanes 0 and 1.
-    __m128 tick(__m128d x) noexcept
+    __m128 tick(__m128d x) noexcept { return _mm_cvtpd_ps(tickWide(x)); }
+    // tick with the output left in double, for a filter in series.
+    __m128d tickWide(__m128d x) noexcept
     {
         const __m128d y = _mm_fmadd_pd(b0, x, s1);
         const __m128d next = _mm_fnmadd_pd(a1, s1, _mm_add_pd(_mm_mul_pd(c1, x), s2));
         s2 = _mm_fnmadd_pd(a2, s1, _mm_mul_pd(c2, x));
         s1 = next;
-        return _mm_cvtpd_ps(y);
+        return y;
     }
 };
+
+// The stereo loops' frames four at a time: two channels' samples of frames i .. i + 3 taken in
+// two vectors as left-right pairs (frame i in lanes 0 and 1 of low, i + 2 of high), and the
+// pairs back. Lanes written one at a time and read as a vector would wait for the stores.
+struct FourFrames
+{
+    __m128 low, high;
+
+    FourFrames(const float* left, const float* right) noexcept
+    {
+        const __m128 l = _mm_loadu_ps(left), r = _mm_loadu_ps(right);
+        low = _mm_unpacklo_ps(l, r);
+        high = _mm_unpackhi_ps(l, r);
+    }
+    // Frames i, i + 1 and i + 2, i + 3 as pairs in lanes 0 .. 3 of first and second.
+    static void store(__m128 first, __m128 second, float* left, float* right) noexcept
+    {
+        _mm_storeu_ps(left, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(right, _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+};
+
+// step (a pair of double lanes in and out) over n frames of left and right into outLeft and
+// outRight; in place allowed.
+template <typename Step>
+void widePairFrames(const float* left, const float* right, float* outLeft, float* outRight, int n,
+                    Step step) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const FourFrames f(left + i, right + i);
+        const __m128d y0 = step(_mm_cvtps_pd(f.low)), y1 = step(_mm_cvtps_pd(_mm_movehl_ps(f.low, f.low)));
+        const __m128d y2 = step(_mm_cvtps_pd(f.high)), y3 = step(_mm_cvtps_pd(_mm_movehl_ps(f.high, f.high)));
+        FourFrames::store(_mm256_cvtpd_ps(_mm256_set_m128d(y1, y0)),
+                          _mm256_cvtpd_ps(_mm256_set_m128d(y3, y2)), outLeft + i, outRight + i);
+    }
+    for (; i < n; ++i)
+    {
+        const __m128 y = _mm_cvtpd_ps(step(_mm_cvtps_pd(StereoSteps::lanes(left[i], right[i]))));
+        outLeft[i] = StereoSteps::left(y);
+        outRight[i] = StereoSteps::right(y);
+    }
+}
 } // namespace avx2

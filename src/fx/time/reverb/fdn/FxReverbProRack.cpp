@@ -4,6 +4,7 @@
 #include "dsp/OutputGuard.h"
 #include "fx/time/reverb/StereoBlock.h"
 #include "fx/time/reverb/fdn/RingPieces.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +104,7 @@ void FxReverbProRack::keepPlainForms() noexcept
 {
     m_engineA.keepPlainForms();
     m_engineB.keepPlainForms();
+    m_bPlainForms = true;
 }
 
 void FxReverbProRack::setBoth(int engineIndex, float value) noexcept
@@ -295,7 +297,7 @@ void FxReverbProRack::processPiece(float** in, float** out, int channels, int n)
     {
         inShelvesPair(in, n);
         FDNReverb::runBlockPair(m_engineA, m_work[0], m_work[0], m_engineB, m_work[1], m_work[1], n);
-        mixPair(in, out, n);
+        mixPair(in, out, n, !m_bPlainForms && vexa::vec::fusedForms());
         return;
     }
     BiquadTdfStep shelf = m_inShelfStep[0];
@@ -325,9 +327,8 @@ void FxReverbProRack::inShelvesPair(float** in, int n) noexcept
     shelf.keep(m_inShelfStep[0], m_inShelfStep[1]);
 }
 
-// The shelves in place, frame by frame; then the right delay and the mix over the whole piece, in
-// loops that vectorise (each sample's operations as one by one).
-void FxReverbProRack::mixPair(float** in, float** out, int n) noexcept
+// The shelves in place over m_work, frame by frame.
+void FxReverbProRack::outShelvesPair(int n) noexcept
 {
     StereoSteps::TransposedPair first(m_outShelfStep[0][0], m_outShelfStep[0][1]);
     StereoSteps::TransposedPair second(m_outShelfStep[1][0], m_outShelfStep[1][1]);
@@ -339,6 +340,16 @@ void FxReverbProRack::mixPair(float** in, float** out, int n) noexcept
     }
     first.keep(m_outShelfStep[0][0], m_outShelfStep[0][1]);
     second.keep(m_outShelfStep[1][0], m_outShelfStep[1][1]);
+}
+
+// The shelves; then the right delay and the mix over the whole piece, in loops that vectorise
+// (each sample's operations as one by one).
+void FxReverbProRack::mixPair(float** in, float** out, int n, bool fused) noexcept
+{
+    if (fused)
+        outShelvesPairFused(n);
+    else
+        outShelvesPair(n);
     delayRight(n);
     const float dry = 1.0f - m_fMix, wet = m_fMix;
     const auto midGain = static_cast<double>(m_fMidGain), sideGain = static_cast<double>(m_fSideGain);

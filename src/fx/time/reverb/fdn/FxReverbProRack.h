@@ -51,7 +51,12 @@ private:
     // The input shelves over in into m_work; then the two output shelves over m_work, the
     // right delay, width, balance and mix into out. Both channels in vector lanes.
     void inShelvesPair(float** in, int n) noexcept;
-    void mixPair(float** in, float** out, int n) noexcept;
+    void mixPair(float** in, float** out, int n, bool fused) noexcept;
+    void outShelvesPair(int n) noexcept;
+    // outShelvesPair with fused multiply-adds (AVX2 and FMA), in double from the input on: within
+    // rounding of it. The input shelves stay plain: the engines' resonant filters would amplify
+    // their rounding.
+    void outShelvesPairFused(int n) noexcept;
     void delayRight(int n) noexcept;
     void updateMeter(const float* out, int n) noexcept;
 
@@ -67,6 +72,7 @@ private:
     float m_fWidth = 0.0f, m_fSideGain = 1.0f, m_fMidGain = 1.0f;
     float m_fBalance = 0.5f, m_fLeftGain = 1.0f, m_fRightGain = 1.0f;
     int m_iType = -1;
+    bool m_bPlainForms = false;
     // Lower and upper engine values of the low decay, high decay and late input ranges.
     float m_fRange[3][2] = {};
     std::vector<float> m_delay;
