@@ -94,7 +94,6 @@ struct Forms
 {
     using Colour = ColourStep;
     using Ticks = DriveStages::avx2::FusedTicks;
-    using BandsStage = DriveStages::avx2::ScaledBands; // see DriveStages::withBands
     using Series = SeriesSteps;
     static constexpr bool kAdmitAhead = true;
     // out = gain x DriveStages::Admit of in, eight samples at a time with Admit's selections (a

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "fx/drive/DriveStages.h"
-#include "fx/drive/DriveTwin.h"
 #include "fx/drive/ToneKnob.h"
 #include "fx/drive/vexadist/VexaDistClipStage.h"
 
@@ -87,9 +86,7 @@ private:
                 DriveStages::Admit admit;
                 const auto front = guard<Forms>(admit);
                 if (m_vintage)
-                    DriveStages::withBands<Forms>(
-                        m_knob.beginBlock(), [&](auto& bands) noexcept
-                        { f(std::tuple_cat(front, std::tie(filters..., bands, m_dc1))); });
+                    f(std::tuple_cat(front, std::tie(filters..., m_knob.beginBlock(), m_dc1)));
                 else
                     f(std::tuple_cat(front, std::tie(filters..., m_taper, m_dc1)));
             });
