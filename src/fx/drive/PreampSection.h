@@ -11,7 +11,32 @@ struct Section : Biquad
 {
 };
 
+// Sections whose numerator is b0 times (1, 2, 1), (1, -2, 1) or (1, 0, -1), as the low-, high- and
+// band-pass designs give it exactly: the fused form sums the inputs first and multiplies once,
+// as the multiply pipes, not the adders, bound these chains.
+struct LowPassSection : Section
+{
+};
+struct HighPassSection : Section
+{
+};
+struct BandPassSection : Section
+{
+};
+
 template <> struct TwinLanes<Section> : TwinLanes<Biquad>
+{
+    using TwinLanes<Biquad>::TwinLanes;
+};
+template <> struct TwinLanes<LowPassSection> : TwinLanes<Biquad>
+{
+    using TwinLanes<Biquad>::TwinLanes;
+};
+template <> struct TwinLanes<HighPassSection> : TwinLanes<Biquad>
+{
+    using TwinLanes<Biquad>::TwinLanes;
+};
+template <> struct TwinLanes<BandPassSection> : TwinLanes<Biquad>
 {
     using TwinLanes<Biquad>::TwinLanes;
 };
