@@ -42,6 +42,13 @@ struct PreampTicks : FusedTicks
         s.y1 = y0;
         return y0;
     }
+    // The bands as g2 x + (g1 - g2) h + (g0 - g1) l: fewer operations between input and output.
+    template <class V, class S> static V toneBands(S& s, V x) noexcept
+    {
+        const V l = lowPass(s.low, x);
+        const V h = lowPass(s.high, x);
+        return fused(s.gain[0] - s.gain[1], l, fused(s.gain[1] - s.gain[2], h, s.gain[2] * x));
+    }
     template <class V, class S> static V blend(S& s, V x, V kept) noexcept
     {
         return fused(s.wet, x, s.dry * kept);
@@ -59,6 +66,8 @@ struct PreampTicks : FusedTicks
     static Lanes tick(TwinLanes<HighPassSection>& s, Lanes x) noexcept { return highPassSection(s, x); }
     static float tick(BandPassSection& s, float x) noexcept { return bandPassSection(s, x); }
     static Lanes tick(TwinLanes<BandPassSection>& s, Lanes x) noexcept { return bandPassSection(s, x); }
+    static float tick(Bands& s, float x) noexcept { return toneBands(s, x); }
+    static Lanes tick(TwinLanes<Bands>& s, Lanes x) noexcept { return toneBands(s, x); }
     static float tick(BlendInput& s, float x) noexcept { return blend(s, x, *s.at++); }
     static Lanes tick(TwinLanes<BlendInput>& s, Lanes x) noexcept
     {
