@@ -33,6 +33,17 @@ struct PreampTicks : FusedTicks
     {
         return feedBack(s, x0, s.b0 * (x0 - s.x2));
     }
+    // a1 (x1 - y1) in place of b1 x1 - a1 y1: one multiply fewer, the last output a subtraction
+    // and a multiply-add from the next.
+    template <class V, class S> static V peakSection(S& s, V x0) noexcept
+    {
+        const V y0 = fused(s.a1, s.x1 - s.y1, fusedNegated(s.a2, s.y2, fused(s.b0, x0, s.b2 * s.x2)));
+        s.x2 = s.x1;
+        s.x1 = x0;
+        s.y2 = s.y1;
+        s.y1 = y0;
+        return y0;
+    }
     template <class V, class S> static V feedBack(S& s, V x0, V feedForward) noexcept
     {
         const V y0 = fusedNegated(s.a1, s.y1, fusedNegated(s.a2, s.y2, feedForward));
@@ -66,6 +77,8 @@ struct PreampTicks : FusedTicks
     static Lanes tick(TwinLanes<HighPassSection>& s, Lanes x) noexcept { return highPassSection(s, x); }
     static float tick(BandPassSection& s, float x) noexcept { return bandPassSection(s, x); }
     static Lanes tick(TwinLanes<BandPassSection>& s, Lanes x) noexcept { return bandPassSection(s, x); }
+    static float tick(PeakSection& s, float x) noexcept { return peakSection(s, x); }
+    static Lanes tick(TwinLanes<PeakSection>& s, Lanes x) noexcept { return peakSection(s, x); }
     static float tick(Bands& s, float x) noexcept { return toneBands(s, x); }
     static Lanes tick(TwinLanes<Bands>& s, Lanes x) noexcept { return toneBands(s, x); }
     static float tick(BlendInput& s, float x) noexcept { return blend(s, x, *s.at++); }

@@ -87,7 +87,8 @@ private:
     DriveStages::Bands m_driveBands; // the split, run fused; loaded from m_drive per block
     // The input equaliser.
     DriveStages::HighPassSection m_lowCut;
-    DriveStages::Section m_low, m_mid, m_highMid;
+    DriveStages::Section m_low;
+    DriveStages::PeakSection m_mid, m_highMid;
     DriveStages::DcBlock m_inputDc;
     OversampledShaper m_shaper;
     AudioNonLinearCurve m_tube1;

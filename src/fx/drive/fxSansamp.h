@@ -88,7 +88,7 @@ private:
     DriveStages::Section m_lowBoost;
     DriveStages::LowPassSection m_lowPass1;
     DriveStages::LowPassSection m_lowPass2;
-    DriveStages::Section m_peak;
+    DriveStages::PeakSection m_peak;
     SansampToneStack m_stack;        // the table and its interpolation
     DriveStages::Bands m_stackBands; // run fused, loaded from m_stack
     DriveStages::HighPass m_outputHighPass;
