@@ -13,16 +13,52 @@ struct PreampTicks : FusedTicks
 {
     using FusedTicks::tick;
 
-    // The feedback terms last, a1 y1 the very last: one multiply-add from one output to the next.
+    // The feedback terms last, a1 y1 the very last: one multiply-add from one output to the next;
+    // the new input enters after the older ones, three multiply-adds from the output.
     template <class V, class S> static V section(S& s, V x0) noexcept
     {
-        const V feedForward = fused(s.b2, s.x2, fused(s.b1, s.x1, s.b0 * x0));
+        return feedBack(s, x0, fused(s.b0, x0, fused(s.b2, s.x2, s.b1 * s.x1)));
+    }
+    // The numerator b0 (1, 2, 1), (1, -2, 1) or (1, 0, -1) as one multiply of the summed inputs,
+    // the new input added last.
+    template <class V, class S> static V lowPassSection(S& s, V x0) noexcept
+    {
+        return feedBack(s, x0, s.b0 * (x0 + (s.x2 + (s.x1 + s.x1))));
+    }
+    template <class V, class S> static V highPassSection(S& s, V x0) noexcept
+    {
+        return feedBack(s, x0, s.b0 * (x0 + (s.x2 - (s.x1 + s.x1))));
+    }
+    template <class V, class S> static V bandPassSection(S& s, V x0) noexcept
+    {
+        return feedBack(s, x0, s.b0 * (x0 - s.x2));
+    }
+    // a1 (x1 - y1) in place of b1 x1 - a1 y1: one multiply fewer, the last output a subtraction
+    // and a multiply-add from the next.
+    template <class V, class S> static V peakSection(S& s, V x0) noexcept
+    {
+        const V y0 = fused(s.a1, s.x1 - s.y1, fusedNegated(s.a2, s.y2, fused(s.b0, x0, s.b2 * s.x2)));
+        s.x2 = s.x1;
+        s.x1 = x0;
+        s.y2 = s.y1;
+        s.y1 = y0;
+        return y0;
+    }
+    template <class V, class S> static V feedBack(S& s, V x0, V feedForward) noexcept
+    {
         const V y0 = fusedNegated(s.a1, s.y1, fusedNegated(s.a2, s.y2, feedForward));
         s.x2 = s.x1;
         s.x1 = x0;
         s.y2 = s.y1;
         s.y1 = y0;
         return y0;
+    }
+    // The bands as g2 x + (g1 - g2) h + (g0 - g1) l: fewer operations between input and output.
+    template <class V, class S> static V toneBands(S& s, V x) noexcept
+    {
+        const V l = lowPass(s.low, x);
+        const V h = lowPass(s.high, x);
+        return fused(s.gain[0] - s.gain[1], l, fused(s.gain[1] - s.gain[2], h, s.gain[2] * x));
     }
     template <class V, class S> static V blend(S& s, V x, V kept) noexcept
     {
@@ -35,6 +71,16 @@ struct PreampTicks : FusedTicks
 
     static float tick(Section& s, float x) noexcept { return section(s, x); }
     static Lanes tick(TwinLanes<Section>& s, Lanes x) noexcept { return section(s, x); }
+    static float tick(LowPassSection& s, float x) noexcept { return lowPassSection(s, x); }
+    static Lanes tick(TwinLanes<LowPassSection>& s, Lanes x) noexcept { return lowPassSection(s, x); }
+    static float tick(HighPassSection& s, float x) noexcept { return highPassSection(s, x); }
+    static Lanes tick(TwinLanes<HighPassSection>& s, Lanes x) noexcept { return highPassSection(s, x); }
+    static float tick(BandPassSection& s, float x) noexcept { return bandPassSection(s, x); }
+    static Lanes tick(TwinLanes<BandPassSection>& s, Lanes x) noexcept { return bandPassSection(s, x); }
+    static float tick(PeakSection& s, float x) noexcept { return peakSection(s, x); }
+    static Lanes tick(TwinLanes<PeakSection>& s, Lanes x) noexcept { return peakSection(s, x); }
+    static float tick(Bands& s, float x) noexcept { return toneBands(s, x); }
+    static Lanes tick(TwinLanes<Bands>& s, Lanes x) noexcept { return toneBands(s, x); }
     static float tick(BlendInput& s, float x) noexcept { return blend(s, x, *s.at++); }
     static Lanes tick(TwinLanes<BlendInput>& s, Lanes x) noexcept
     {

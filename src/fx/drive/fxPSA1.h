@@ -85,14 +85,19 @@ private:
 
     GainKnob m_drive;                // the table, its interpolation and the gain glide
     DriveStages::Bands m_driveBands; // the split, run fused; loaded from m_drive per block
-    DriveStages::Section m_lowCut, m_low, m_mid, m_highMid; // input equaliser
+    // The input equaliser.
+    DriveStages::HighPassSection m_lowCut;
+    DriveStages::Section m_low;
+    DriveStages::PeakSection m_mid, m_highMid;
     DriveStages::DcBlock m_inputDc;
     OversampledShaper m_shaper;
     AudioNonLinearCurve m_tube1;
     DriveStages::DcBlock m_stageDc; // on the oversampled stream
     AudioNonLinearCurve m_tube2;
     DriveStages::DcBlock m_outputDc;
-    DriveStages::Section m_bass, m_treble, m_highCut; // output equaliser
+    // The output equaliser.
+    DriveStages::Section m_bass, m_treble;
+    DriveStages::LowPassSection m_highCut;
     DriveStages::Biquad* const m_filters[7] = {&m_lowCut, &m_low,    &m_mid,    &m_highMid,
                                                &m_bass,   &m_treble, &m_highCut};
     float m_fMix = 1.0f;

@@ -79,16 +79,16 @@ private:
     float m_fBlend = 1.0f;
     DriveStages::HighPass m_inputHighPass;
     DriveStages::Section m_lowCut;
-    DriveStages::Section m_bandPass;
+    DriveStages::BandPassSection m_bandPass;
     ToneKnob m_presence;
     DriveStages::Glide m_drive;
     OversampledShaper m_shaper;
     DriveCurve m_curve;
     DriveStages::DcBlock m_dcBlock;
     DriveStages::Section m_lowBoost;
-    DriveStages::Section m_lowPass1;
-    DriveStages::Section m_lowPass2;
-    DriveStages::Section m_peak;
+    DriveStages::LowPassSection m_lowPass1;
+    DriveStages::LowPassSection m_lowPass2;
+    DriveStages::PeakSection m_peak;
     SansampToneStack m_stack;        // the table and its interpolation
     DriveStages::Bands m_stackBands; // run fused, loaded from m_stack
     DriveStages::HighPass m_outputHighPass;

@@ -3,6 +3,7 @@
 // arithmetic there (three-operand form only), so the same bits.
 #include "fx/FxFamilyTest.h"
 
+#include "dsp/FiltBiQuad.h"
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/fxBKTubeDriver.h"
 #include "fx/drive/fxBassOverdrive.h"
@@ -141,5 +142,30 @@ TEST_F(FusedDrive, PreampPedalsKeepWithinTheirOwnRounding)
     // Their fused form moves the output no more than twice what the plain form moves.
     expectWithinRounding<fxSansamp>("Sansamp", 2.0f, 0.0f);
     expectWithinRounding<fxPSA1>("PSA1", 2.0f, 0.0f);
+}
+
+// Their low-, high- and band-pass sections multiply the summed inputs by b0 alone, and their peak
+// sections take a1 for b1: the designs must give those coefficients exactly, at any rate, corner,
+// Q and gain.
+TEST_F(FusedDrive, SummedSectionsHaveTheirNumeratorsExactly)
+{
+    for (float rate : {22050.0f, 44100.0f, 96000.0f})
+        for (float hz : {20.0f, 180.0f, 2224.0f, 10000.0f})
+            for (float q : {0.53f, 0.7f, 1.0f})
+            {
+                LibCommon::sampleRate = rate;
+                FiltBiQuad low, high, band, cut, boost;
+                low.setLP(0.0f, hz, q);
+                high.setHP(0.0f, hz, q);
+                band.setBP(0.0f, hz, q);
+                cut.setPK(-10.8f, hz, q);
+                boost.setPK(12.0f, hz, q);
+                const FiltBiQuad::Coeffs l = low.getCoeffs(), h = high.getCoeffs(), b = band.getCoeffs();
+                EXPECT_TRUE(l.b1 == 2.0f * l.b0 && l.b2 == l.b0) << rate << ' ' << hz << ' ' << q;
+                EXPECT_TRUE(h.b1 == -2.0f * h.b0 && h.b2 == h.b0) << rate << ' ' << hz << ' ' << q;
+                EXPECT_TRUE(b.b1 == 0.0f && b.b2 == -b.b0) << rate << ' ' << hz << ' ' << q;
+                EXPECT_EQ(cut.getCoeffs().b1, cut.getCoeffs().a1) << rate << ' ' << hz << ' ' << q;
+                EXPECT_EQ(boost.getCoeffs().b1, boost.getCoeffs().a1) << rate << ' ' << hz << ' ' << q;
+            }
 }
 } // namespace
