@@ -1,4 +1,5 @@
 #include "fx/drive/DriveBackLanes.h"
+#include "fx/drive/DriveCurvePairs.h"
 #include "fx/drive/DriveFrontPairs.h"
 #include "fx/drive/FxTS9.h"
 
@@ -8,10 +9,10 @@ using DriveStages::LowPass;
 __attribute__((flatten)) void FxTS9::renderFused(const float* in, float* out, unsigned n) noexcept
 {
     DriveStages::avx2::frontPairs({m_drive, m_chain.inputHighPass(), m_pairs}, in, out, n);
-    m_chain.backBy(out, n,
-                   [&](DcBlock& dc, LowPass& lp) noexcept {
-                       DriveStages::avx2::backLanes({dc, lp, m_tone.beginBlock(), m_level}, out, n);
-                   });
+    m_chain.backPairsBy(out, n, DriveStages::avx2::curvePairs,
+                        [&](DcBlock& dc, LowPass& lp) noexcept {
+                            DriveStages::avx2::backLanes({dc, lp, m_tone.beginBlock(), m_level}, out, n);
+                        });
 }
 
 __attribute__((flatten)) void FxTS9::renderTwinFused(FxTS9& twin, const float* in, float* out,
@@ -20,11 +21,11 @@ __attribute__((flatten)) void FxTS9::renderTwinFused(FxTS9& twin, const float* i
     const DriveStages::avx2::FrontChannel other{twin.m_drive, twin.m_chain.inputHighPass(), twin.m_pairs};
     DriveStages::avx2::frontPairs({m_drive, m_chain.inputHighPass(), m_pairs}, in, out, other, twinIn,
                                   twinOut, n);
-    m_chain.backTwinBy(twin.m_chain, out, twinOut, n,
-                       [&](DcBlock& dc, LowPass& lp, DcBlock& twinDc, LowPass& twinLp) noexcept
-                       {
-                           DriveStages::avx2::backLanes(
-                               {dc, lp, m_tone.beginBlock(), m_level}, out,
-                               {twinDc, twinLp, twin.m_tone.beginBlock(), twin.m_level}, twinOut, n);
-                       });
+    m_chain.backTwinPairsBy(twin.m_chain, out, twinOut, n, DriveStages::avx2::curvePairs,
+                            [&](DcBlock& dc, LowPass& lp, DcBlock& twinDc, LowPass& twinLp) noexcept
+                            {
+                                DriveStages::avx2::backLanes(
+                                    {dc, lp, m_tone.beginBlock(), m_level}, out,
+                                    {twinDc, twinLp, twin.m_tone.beginBlock(), twin.m_level}, twinOut, n);
+                            });
 }
