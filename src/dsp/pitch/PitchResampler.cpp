@@ -35,6 +35,7 @@ double PitchResampler::limited(double sourcePerOutput) noexcept
 void PitchResampler::setRatio(double sourcePerOutput) noexcept
 {
     ratio = limited(sourcePerOutput);
+    outputsPerSource = 1.0 / ratio;
     applyCutoff();
 }
 
@@ -92,7 +93,8 @@ int PitchResampler::readable(int n) const noexcept
     if (last < 0 || n <= 0)
         return 0;
     const auto offset = [&](int k) { return static_cast<int>(fraction + k * ratio); };
-    int m = std::min(n, static_cast<int>((last + 1 - fraction) / ratio) + 1);
+    // An estimate (the loops below make it exact), multiplied to keep a division off the path.
+    int m = std::min(n, static_cast<int>((last + 1 - fraction) * outputsPerSource) + 1);
     while (m > 0 && offset(m - 1) > last)
         --m;
     while (m < n && offset(m) <= last)

@@ -49,5 +49,6 @@ private:
     int index = 1; // the second of the four samples the next output is interpolated from
     double fraction = 0.0;
     double ratio = 1.0;
+    double outputsPerSource = 1.0;
     bool filtered = true;
 };

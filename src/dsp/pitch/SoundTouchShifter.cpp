@@ -117,10 +117,11 @@ unsigned SoundTouchShifter::receiveSamples(float* out, unsigned n) noexcept
     while (done < wantedOut)
     {
         // The consumed samples' room is made only when it is needed.
-        if (const int need = resampler.wanted(wantedOut - done); need > resampler.room())
+        const int need = resampler.wanted(wantedOut - done);
+        if (need > resampler.room())
             resampler.compact();
         const int ready = static_cast<int>(std::min(touch->numSamples(), 1u << 30));
-        const int got = std::min({resampler.wanted(wantedOut - done), resampler.room(), ready});
+        const int got = std::min({need, resampler.room(), ready});
         if (got <= 0)
             break;
         // Straight from the library's output, which then drops what was taken.
