@@ -226,11 +226,32 @@ class RackReverb : public FxFamilyTest
 {
 };
 
-// Noise, then a decaying sine on the right, at each rate and block length, through every type
-// with a long tail and both output shelves at work: the wide forms stay within rounding of the
-// plain ones. The engines' resonant
-// single-precision filters amplify rounding: a one-ulp change of one input sample moves the plain
-// forms by up to 5e-3 of peak here.
+// A rack at `rate` of the given type with a long tail and both output shelves at work (one cuts,
+// one lifts, so that their forms differ), wide or plain.
+void setUpRack(FxReverbProRack& fx, float rate, int type, bool plain)
+{
+    LibCommon::sampleRate = rate;
+    if (plain)
+        fx.keepPlainForms();
+    reverbtest::start(fx, rate);
+    fx.setParameter(0, 0.1f * static_cast<float>(type) + 0.05f);
+    fx.setParameter(14, 1.0f);
+    fx.setParameter(6, 1.0f);
+    fx.setParameter(11, 0.2f);
+    fx.setParameter(13, 0.9f);
+}
+
+Channels rackOutput(float rate, int type, bool plain, const Channels& x, int block)
+{
+    FxReverbProRack fx;
+    setUpRack(fx, rate, type, plain);
+    return reverbtest::run(fx, x, block);
+}
+
+// Noise, then a decaying sine on the right, at each rate and block length, through every type: the
+// wide forms stay within rounding of the plain ones. The engines' resonant single-precision
+// filters amplify rounding, so the bound is twice what a one-ulp change of every input sample moves
+// the plain forms by (3e-4 to 7e-3 of peak here).
 TEST_F(RackReverb, WideFormsKeepWithinRoundingOfThePlainOnes)
 {
     if (FdnNetworkWide::form() == FdnNetworkWide::Form::plain)
@@ -245,35 +266,26 @@ TEST_F(RackReverb, WideFormsKeepWithinRoundingOfThePlainOnes)
                 0.5f * std::sin(2.0f * 3.14159265f * 330.0f * static_cast<float>(i) / rate);
         for (size_t i = static_cast<size_t>(frames) / 2; i < static_cast<size_t>(frames); ++i)
             x[0][i] = 0.0f;
+        Channels nudged = x;
+        for (std::vector<float>& channel : nudged)
+            for (float& v : channel)
+                v = std::nextafter(v, 2.0f * v + 1.0f);
         for (int type = 0; type < FxReverbProRack::kNumTypes; ++type)
+        {
+            // The plain forms give the same bits at any block length.
+            const Channels plain = rackOutput(rate, type, true, x, 512);
+            const double ulp =
+                reverbtest::largestDifferenceOfPeak(rackOutput(rate, type, true, nudged, 512), plain);
             for (int length : {37, 128, 512})
             {
-                LibCommon::sampleRate = rate;
-                FxReverbProRack wide, plain;
-                plain.keepPlainForms();
-                for (FxReverbProRack* fx : {&wide, &plain})
-                {
-                    reverbtest::start(*fx, rate);
-                    fx->setParameter(0, 0.1f * static_cast<float>(type) + 0.05f);
-                    fx->setParameter(14, 1.0f);
-                    fx->setParameter(6, 1.0f);
-                    // Output shelves that cut and lift, so that their forms differ.
-                    fx->setParameter(11, 0.2f);
-                    fx->setParameter(13, 0.9f);
-                }
-                const Channels a = reverbtest::run(wide, x, length), b = reverbtest::run(plain, x, length);
-                double peak = 0.0, difference = 0.0;
-                for (size_t c = 0; c < 2; ++c)
-                    for (size_t i = 0; i < a[c].size(); ++i)
-                    {
-                        peak = std::max(peak, std::fabs(static_cast<double>(b[c][i])));
-                        difference = std::max(difference, std::fabs(static_cast<double>(a[c][i]) - b[c][i]));
-                    }
-                EXPECT_LE(difference, 5e-4 * peak) << rate << " type " << type << " block " << length;
-                largest = std::max(largest, difference / peak);
+                const double gap =
+                    reverbtest::largestDifferenceOfPeak(rackOutput(rate, type, false, x, length), plain);
+                EXPECT_LE(gap, 2.0 * ulp) << rate << " type " << type << " block " << length;
+                largest = std::max(largest, gap / ulp);
             }
+        }
     }
-    std::printf("largest difference %.3g of peak\n", largest);
+    std::printf("largest difference %.3g of the plain forms' one-ulp change\n", largest);
     LibCommon::sampleRate = 44100.0f;
 }
 

@@ -350,6 +350,21 @@ void inputPairs(StereoSteps::BiquadPair (&f)[2], const float* inA, const float* 
     f[1] = second;
 }
 
+// Two shelves (double state) over both engines' signals.
+void shelvesPair(BiquadTdfStep (&s)[2], const float* inA, const float* inB, float* outA, float* outB,
+                 int n) noexcept
+{
+    using namespace StereoSteps;
+    TransposedPair shelf(s[0], s[1]);
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128 y = shelf.tick(lanes(inA[i], inB[i]));
+        outA[i] = left(y);
+        outB[i] = right(y);
+    }
+    shelf.keep(s[0], s[1]);
+}
+
 // n samples of a ring of mask + 1 from index i on (wrapped), into dst.
 template <typename T> void copyFromRing(const T* ring, long mask, long i, T* dst, int n) noexcept
 {
@@ -650,7 +665,7 @@ void fromLanes(const float (*v)[8], int first, int count, BiquadStep (&steps)[2]
 } // namespace
 
 void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                             float* outB, int n) noexcept
+                             float* outB, int n, BiquadTdfStep (*shelves)[2]) noexcept
 {
     if (n <= 0)
         return;
@@ -658,6 +673,12 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
     if (longest != std::min(kNetworkRun, b.m_iShortestNetworkLine))
     {
         // Runs of different lengths: one engine after the other.
+        if (shelves != nullptr)
+        {
+            shelvesPair(*shelves, inA, inB, outA, outB, n);
+            inA = outA;
+            inB = outB;
+        }
         a.runBlock(inA, outA, n);
         b.runBlock(inB, outB, n);
         return;
@@ -704,7 +725,7 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
     for (int done = 0; done < n;)
     {
         const int run = std::min(n - done, longest);
-        runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, c, net);
+        runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, c, net, shelves);
         done += run;
     }
     for (int k = 0; k < (c.wide ? 2 : kNumChainFilters); ++k)
@@ -727,11 +748,28 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
 }
 
 void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                        float* outB, int run, PairChains& c, NetworkState (&net)[2]) noexcept
+                        float* outB, int run, PairChains& c, NetworkState (&net)[2],
+                        BiquadTdfStep (*shelves)[2]) noexcept
 {
     using namespace StereoSteps;
     float x[2][kNetworkRun], late[2][kNetworkRun], early[2][kNetworkRun];
-    inputPairs(c.input, inA, inB, x[0], x[1], run);
+    if (shelves != nullptr && c.wide)
+    {
+        const float* const in[2] = {inA, inB};
+        float* const shelved[2] = {outA, outB};
+        float* const filtered[2] = {x[0], x[1]};
+        FdnNetworkWide::avx2::inputs(*shelves, c.input, in, shelved, filtered, run);
+    }
+    else if (shelves != nullptr)
+        shelvesPair(*shelves, inA, inB, outA, outB, run);
+    // The shelves' outputs are the engines' inputs, their dry signals included.
+    if (shelves != nullptr)
+    {
+        inA = outA;
+        inB = outB;
+    }
+    if (shelves == nullptr || !c.wide)
+        inputPairs(c.input, inA, inB, x[0], x[1], run);
     a.networkRun(net[0], x[0], late[0], run);
     b.networkRun(net[1], x[1], late[1], run);
     a.combRun(x[0], early[0], run);

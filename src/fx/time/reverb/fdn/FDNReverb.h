@@ -62,8 +62,10 @@ public:
     // runBlock of a over inA and of b over inB in one pass, their filter chains in vector lanes,
     // so that the two engines' recursions overlap; each engine's output has the bits its own
     // runBlock gives. Buffers of one engine may alias each other, not the other engine's.
+    // With shelves (a's and b's), each input runs through its shelf first, as the engine's own
+    // input; where the wide forms run, the shelves and the input filters fuse (within rounding).
     static void runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                             float* outB, int n) noexcept;
+                             float* outB, int n, BiquadTdfStep (*shelves)[2] = nullptr) noexcept;
 
     void designShelf(double* unused, long length, double crossover, double rt60Low, double rt60High) noexcept;
     void designParametric(double* unused, double frequency, double gainDb, double q) noexcept;
@@ -116,7 +118,8 @@ private:
     // One run of runBlockPair (no longer than either network run allows).
     struct PairChains;
     static void runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                        float* outB, int run, PairChains& c, NetworkState (&net)[2]) noexcept;
+                        float* outB, int run, PairChains& c, NetworkState (&net)[2],
+                        BiquadTdfStep (*shelves)[2]) noexcept;
     static void mixedChains(const FDNReverb& a, const FDNReverb& b, PairChains& c,
                             float (*early)[kNetworkRun], float (*late)[kNetworkRun], int run) noexcept;
     const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
