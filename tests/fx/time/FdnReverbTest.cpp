@@ -203,6 +203,57 @@ TEST_F(FdnReverb, PlainFormsTakeOverTheLinesMidSignal)
     EXPECT_LE(difference, 5e-4 * peak);
 }
 
+// The pair path keeps both engines' filter histories in its lanes from block to block: a parameter
+// change, a block run alone, cleared filters, a reset or the engines paired the other way round
+// between its blocks find and keep each engine's latest state, as if each ran alone throughout.
+TEST_F(FdnReverb, PairPathHandsItsStateOverBetweenBlocks)
+{
+    LibCommon::sampleRate = 44100.0f;
+    const int frames = 6000, block = 100;
+    const std::vector<float> a = SignalGenerator::pluck(44100.0, 110.0, frames, 7);
+    const std::vector<float> b = SignalGenerator::noise(frames, 8, 0.3f);
+    FDNReverb pairA, pairB, aloneA, aloneB;
+    for (FDNReverb* e : {&pairA, &pairB, &aloneA, &aloneB})
+        e->setParameter(28, 0.7f);
+    const auto events = [](int at, FDNReverb& first, FDNReverb& second)
+    {
+        if (at == 10)
+        {
+            second.setParameter(17, 0.9f); // a chain filter
+            first.setParameter(26, 0.3f);  // the line filters
+        }
+        if (at == 20)
+            second.clearFilters();
+        if (at == 30)
+            first.reset();
+    };
+    std::vector<float> ya = a, yb = b, ea = a, eb = b;
+    for (int done = 0; done < frames; done += block)
+    {
+        const int at = done / block, n = std::min(frames - done, block);
+        events(at, pairA, pairB);
+        events(at, aloneA, aloneB);
+        float* const p[2] = {ya.data() + done, yb.data() + done};
+        if (at == 15)
+            pairB.runBlock(p[1], p[1], n);
+        if (at == 15 || at == 25)
+            pairA.runBlock(p[0], p[0], n);
+        if (at == 25)
+            pairB.runBlock(p[1], p[1], n);
+        if (at != 15 && at != 25)
+        {
+            if (at < 40)
+                FDNReverb::runBlockPair(pairA, p[0], p[0], pairB, p[1], p[1], n);
+            else
+                FDNReverb::runBlockPair(pairB, p[1], p[1], pairA, p[0], p[0], n);
+        }
+        aloneA.runBlock(ea.data() + done, ea.data() + done, n);
+        aloneB.runBlock(eb.data() + done, eb.data() + done, n);
+    }
+    EXPECT_EQ(ya, ea);
+    EXPECT_EQ(yb, eb);
+}
+
 // At 22.05 kHz the input low-pass's 15 kHz lies above the Nyquist frequency; the engine and the
 // rack stay bounded.
 TEST_F(FdnReverb, FilterCornersAboveNyquistStayStable)

@@ -7,6 +7,7 @@
 #include "fx/time/reverb/fdn/FDNNetworkWide.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 // Mono feedback-delay-network reverb engine, owned by the rack reverb (no registry identifier):
@@ -43,6 +44,7 @@ public:
     };
 
     FDNReverb();
+    ~FDNReverb() override;
 
     std::wstring getParameterText(int index) override;
     void capability(FxCapability& c) override { c = AllChannels; }
@@ -64,6 +66,7 @@ public:
     // runBlock gives. Buffers of one engine may alias each other, not the other engine's.
     // With shelves (a's and b's), each input runs through its shelf first, as the engine's own
     // input; where the wide forms run, the shelves and the input filters fuse (within rounding).
+    // From one call to the next, a keeps both engines' filter histories in its lanes.
     static void runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
                              float* outB, int n, BiquadTdfStep (*shelves)[2] = nullptr) noexcept;
 
@@ -115,8 +118,17 @@ private:
     void finishRun(const float (*y)[kNetworkRun], bool wraps, int n) noexcept;
     float preDelayed(float early, float late, float dry) noexcept;
     void preDelayRun(const float* e, const float* l, const float* dry, float* out, int n) noexcept;
+    std::array<FiltBiQuad*, kNumChainFilters> chainFilters() noexcept;
     // One run of runBlockPair (no longer than either network run allows).
     struct PairChains;
+    // runBlockPair's lanes, kept in engine a from block to block: while they are, they hold both
+    // engines' chain and line filter histories (the filters' own are stale), a holds the pair and
+    // each engine's m_partner is the other.
+    struct PairLanes;
+    static void takePair(FDNReverb& a, FDNReverb& b) noexcept;
+    // The lanes' histories back to both engines' filters, and the pair ended; before anything else
+    // reads or changes the filters.
+    void settlePair() noexcept;
     static void runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
                         float* outB, int run, PairChains& c, NetworkState (&net)[2],
                         BiquadTdfStep (*shelves)[2]) noexcept;
@@ -165,4 +177,7 @@ private:
     std::vector<float> m_pre;
     int m_iPreWrite = 0;
     int m_iPreDelay = 0;
+    std::unique_ptr<PairLanes> m_pairLanes;
+    FDNReverb* m_partner = nullptr;
+    bool m_holdsPair = false;
 };
