@@ -203,6 +203,57 @@ TEST_F(FdnReverb, PlainFormsTakeOverTheLinesMidSignal)
     EXPECT_LE(difference, 5e-4 * peak);
 }
 
+// The pair path keeps both engines' filter histories in its lanes from block to block: a parameter
+// change, a block run alone, cleared filters, a reset or the engines paired the other way round
+// between its blocks find and keep each engine's latest state, as if each ran alone throughout.
+TEST_F(FdnReverb, PairPathHandsItsStateOverBetweenBlocks)
+{
+    LibCommon::sampleRate = 44100.0f;
+    const int frames = 6000, block = 100;
+    const std::vector<float> a = SignalGenerator::pluck(44100.0, 110.0, frames, 7);
+    const std::vector<float> b = SignalGenerator::noise(frames, 8, 0.3f);
+    FDNReverb pairA, pairB, aloneA, aloneB;
+    for (FDNReverb* e : {&pairA, &pairB, &aloneA, &aloneB})
+        e->setParameter(28, 0.7f);
+    const auto events = [](int at, FDNReverb& first, FDNReverb& second)
+    {
+        if (at == 10)
+        {
+            second.setParameter(17, 0.9f); // a chain filter
+            first.setParameter(26, 0.3f);  // the line filters
+        }
+        if (at == 20)
+            second.clearFilters();
+        if (at == 30)
+            first.reset();
+    };
+    std::vector<float> ya = a, yb = b, ea = a, eb = b;
+    for (int done = 0; done < frames; done += block)
+    {
+        const int at = done / block, n = std::min(frames - done, block);
+        events(at, pairA, pairB);
+        events(at, aloneA, aloneB);
+        float* const p[2] = {ya.data() + done, yb.data() + done};
+        if (at == 15)
+            pairB.runBlock(p[1], p[1], n);
+        if (at == 15 || at == 25)
+            pairA.runBlock(p[0], p[0], n);
+        if (at == 25)
+            pairB.runBlock(p[1], p[1], n);
+        if (at != 15 && at != 25)
+        {
+            if (at < 40)
+                FDNReverb::runBlockPair(pairA, p[0], p[0], pairB, p[1], p[1], n);
+            else
+                FDNReverb::runBlockPair(pairB, p[1], p[1], pairA, p[0], p[0], n);
+        }
+        aloneA.runBlock(ea.data() + done, ea.data() + done, n);
+        aloneB.runBlock(eb.data() + done, eb.data() + done, n);
+    }
+    EXPECT_EQ(ya, ea);
+    EXPECT_EQ(yb, eb);
+}
+
 // At 22.05 kHz the input low-pass's 15 kHz lies above the Nyquist frequency; the engine and the
 // rack stay bounded.
 TEST_F(FdnReverb, FilterCornersAboveNyquistStayStable)
@@ -226,11 +277,32 @@ class RackReverb : public FxFamilyTest
 {
 };
 
-// Noise, then a decaying sine on the right, at each rate and block length, through every type
-// with a long tail and both output shelves at work: the wide forms stay within rounding of the
-// plain ones. The engines' resonant
-// single-precision filters amplify rounding: a one-ulp change of one input sample moves the plain
-// forms by up to 5e-3 of peak here.
+// A rack at `rate` of the given type with a long tail and both output shelves at work (one cuts,
+// one lifts, so that their forms differ), wide or plain.
+void setUpRack(FxReverbProRack& fx, float rate, int type, bool plain)
+{
+    LibCommon::sampleRate = rate;
+    if (plain)
+        fx.keepPlainForms();
+    reverbtest::start(fx, rate);
+    fx.setParameter(0, 0.1f * static_cast<float>(type) + 0.05f);
+    fx.setParameter(14, 1.0f);
+    fx.setParameter(6, 1.0f);
+    fx.setParameter(11, 0.2f);
+    fx.setParameter(13, 0.9f);
+}
+
+Channels rackOutput(float rate, int type, bool plain, const Channels& x, int block)
+{
+    FxReverbProRack fx;
+    setUpRack(fx, rate, type, plain);
+    return reverbtest::run(fx, x, block);
+}
+
+// Noise, then a decaying sine on the right, at each rate and block length, through every type: the
+// wide forms stay within rounding of the plain ones. The engines' resonant single-precision
+// filters amplify rounding, so the bound is twice what a one-ulp change of every input sample moves
+// the plain forms by (3e-4 to 7e-3 of peak here).
 TEST_F(RackReverb, WideFormsKeepWithinRoundingOfThePlainOnes)
 {
     if (FdnNetworkWide::form() == FdnNetworkWide::Form::plain)
@@ -245,35 +317,26 @@ TEST_F(RackReverb, WideFormsKeepWithinRoundingOfThePlainOnes)
                 0.5f * std::sin(2.0f * 3.14159265f * 330.0f * static_cast<float>(i) / rate);
         for (size_t i = static_cast<size_t>(frames) / 2; i < static_cast<size_t>(frames); ++i)
             x[0][i] = 0.0f;
+        Channels nudged = x;
+        for (std::vector<float>& channel : nudged)
+            for (float& v : channel)
+                v = std::nextafter(v, 2.0f * v + 1.0f);
         for (int type = 0; type < FxReverbProRack::kNumTypes; ++type)
+        {
+            // The plain forms give the same bits at any block length.
+            const Channels plain = rackOutput(rate, type, true, x, 512);
+            const double ulp =
+                reverbtest::largestDifferenceOfPeak(rackOutput(rate, type, true, nudged, 512), plain);
             for (int length : {37, 128, 512})
             {
-                LibCommon::sampleRate = rate;
-                FxReverbProRack wide, plain;
-                plain.keepPlainForms();
-                for (FxReverbProRack* fx : {&wide, &plain})
-                {
-                    reverbtest::start(*fx, rate);
-                    fx->setParameter(0, 0.1f * static_cast<float>(type) + 0.05f);
-                    fx->setParameter(14, 1.0f);
-                    fx->setParameter(6, 1.0f);
-                    // Output shelves that cut and lift, so that their forms differ.
-                    fx->setParameter(11, 0.2f);
-                    fx->setParameter(13, 0.9f);
-                }
-                const Channels a = reverbtest::run(wide, x, length), b = reverbtest::run(plain, x, length);
-                double peak = 0.0, difference = 0.0;
-                for (size_t c = 0; c < 2; ++c)
-                    for (size_t i = 0; i < a[c].size(); ++i)
-                    {
-                        peak = std::max(peak, std::fabs(static_cast<double>(b[c][i])));
-                        difference = std::max(difference, std::fabs(static_cast<double>(a[c][i]) - b[c][i]));
-                    }
-                EXPECT_LE(difference, 5e-4 * peak) << rate << " type " << type << " block " << length;
-                largest = std::max(largest, difference / peak);
+                const double gap =
+                    reverbtest::largestDifferenceOfPeak(rackOutput(rate, type, false, x, length), plain);
+                EXPECT_LE(gap, 2.0 * ulp) << rate << " type " << type << " block " << length;
+                largest = std::max(largest, gap / ulp);
             }
+        }
     }
-    std::printf("largest difference %.3g of peak\n", largest);
+    std::printf("largest difference %.3g of the plain forms' one-ulp change\n", largest);
     LibCommon::sampleRate = 44100.0f;
 }
 

@@ -1,8 +1,11 @@
 // The engines' filter chains as skewed pipelines in AVX2 vectors (see FDNNetworkWide.h). Built
-// without contraction: each lane keeps the plain step's bits.
+// without contraction: each lane keeps the plain step's bits; the input side fuses where the code
+// says so.
 #include "fx/time/reverb/fdn/FDNNetworkWide.h"
 
-#if defined(__AVX2__)
+#if defined(__AVX2__) && defined(__FMA__)
+#include "fx/time/reverb/FusedSteps.h"
+
 #include <immintrin.h>
 
 namespace FdnNetworkWide::avx2
@@ -145,6 +148,46 @@ __attribute__((flatten)) void chains(ChainLanes& c, float* const* early, float* 
         late[1][i] = lateOut[i + 2 * kSkew][6];
     }
 }
+// Frames four at a time: the shelf's four outputs, then the filters', each stored as pairs.
+__attribute__((flatten)) void inputs(BiquadTdfStep (&shelves)[2], StereoSteps::BiquadPair (&filters)[2],
+                                     const float* const* in, float* const* shelved, float* const* filtered,
+                                     int n) noexcept
+{
+    ::avx2::WideTransposed shelf(shelves[0], shelves[1]);
+    ::avx2::ShortBiquad first(filters[0]), second(filters[1]);
+    const auto frame = [&](__m128 x, __m128& s) noexcept
+    {
+        s = shelf.tick(_mm_cvtps_pd(x));
+        return second.tick(first.tick(s));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const ::avx2::FourFrames f(in[0] + i, in[1] + i);
+        __m128 s[4], y[4];
+        y[0] = frame(f.low, s[0]);
+        y[1] = frame(_mm_movehl_ps(f.low, f.low), s[1]);
+        y[2] = frame(f.high, s[2]);
+        y[3] = frame(_mm_movehl_ps(f.high, f.high), s[3]);
+        ::avx2::FourFrames::store(_mm_movelh_ps(s[0], s[1]), _mm_movelh_ps(s[2], s[3]), shelved[0] + i,
+                                  shelved[1] + i);
+        ::avx2::FourFrames::store(_mm_movelh_ps(y[0], y[1]), _mm_movelh_ps(y[2], y[3]), filtered[0] + i,
+                                  filtered[1] + i);
+    }
+    for (; i < n; ++i)
+    {
+        __m128 s;
+        const __m128 y = frame(StereoSteps::lanes(in[0][i], in[1][i]), s);
+        shelved[0][i] = StereoSteps::left(s);
+        shelved[1][i] = StereoSteps::right(s);
+        filtered[0][i] = StereoSteps::left(y);
+        filtered[1][i] = StereoSteps::right(y);
+    }
+    shelf.keep(shelves[0], shelves[1]);
+    filters[0] = first;
+    filters[1] = second;
+}
+
 __attribute__((flatten)) void intoLanes(const BiquadStep (&steps)[2][9], ChainLanes& c) noexcept
 {
     packed(steps, 2, 4, c.early);
@@ -156,9 +199,13 @@ __attribute__((flatten)) void intoLanes(const BiquadStep (&steps)[2][9], ChainLa
 
 namespace FdnNetworkWide::avx2
 {
-// Never chosen where the unit is built without AVX2.
+// Never chosen where the unit is built without AVX2 and FMA.
 void chains(ChainLanes&, float* const*, float* const*, const float*, int) noexcept {}
 void intoLanes(const BiquadStep (&)[2][9], ChainLanes&) noexcept {}
+void inputs(BiquadTdfStep (&)[2], StereoSteps::BiquadPair (&)[2], const float* const*, float* const*,
+            float* const*, int) noexcept
+{
+}
 } // namespace FdnNetworkWide::avx2
 
 #endif

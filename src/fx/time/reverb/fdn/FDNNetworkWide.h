@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FiltBiQuad.h"
+#include "fx/time/reverb/StereoSteps.h"
 
 // Wider forms of the feedback network, within rounding of the plain form.
 // AVX-512 (sixteen samples of a line per vector): the 12 x 12 product with fused multiply-adds in
@@ -107,6 +108,12 @@ void runFrames(const Frames& r) noexcept;
 // every filter at once. Each lane does the plain step's operations in its order (the plain
 // form's bits).
 void chains(ChainLanes& c, float* const* early, float* const* late, const float* level, int n) noexcept;
+// Two shelves (double state) and then the two input filters of both engines over n frames, engine
+// e's signal in lane e: the shelves' outputs into shelved[e], the filters' into filtered[e]. Fused
+// multiply-adds, each recursion waiting on one a frame: within rounding of the plain steps, and the
+// histories keep their meaning, so a block may start anywhere.
+void inputs(BiquadTdfStep (&shelves)[2], StereoSteps::BiquadPair (&filters)[2], const float* const* in,
+            float* const* shelved, float* const* filtered, int n) noexcept;
 // Filters 2 .. 5 (early) and 6 .. 8 (late) of both engines' chains into c's lanes, built in
 // registers (lanes stored one by one and loaded as a vector would wait for the stores).
 void intoLanes(const BiquadStep (&steps)[2][9], ChainLanes& c) noexcept;

@@ -121,7 +121,7 @@ void FDNReverb::HalfBiquad::ProcessBlock(const float* src, float* dst, int n) no
 
 FDNReverb::FDNReverb()
     : m_lines(static_cast<size_t>(kNumLines) * kLineStride, 0.0), m_networkLines(kNetworkStorage, 0.0f),
-      m_pre(kPreDelaySize, 0.0f)
+      m_pre(kPreDelaySize, 0.0f), m_pairLanes(std::make_unique<PairLanes>())
 {
     m_form = FdnNetworkWide::form();
     defineParameters(kParameters);
@@ -159,6 +159,7 @@ void FDNReverb::clearLines() noexcept
 
 void FDNReverb::reset()
 {
+    settlePair();
     clearLines();
     setLineDelays();
     reapplyParameters();
@@ -166,8 +167,8 @@ void FDNReverb::reset()
 
 void FDNReverb::clearFilters() noexcept
 {
-    for (FiltBiQuad* f : {&m_inHP, &m_inLP, &m_earlyLS, &m_earlyHS, &m_earlyPK, &m_earlyPresence, &m_lateLS,
-                          &m_lateHS, &m_latePK})
+    settlePair();
+    for (FiltBiQuad* f : chainFilters())
         f->clearBuffer();
     for (HalfBiquad& h : m_lineFilters)
         h.clearHistory();
@@ -177,6 +178,7 @@ void FDNReverb::clearFilters() noexcept
 
 void FDNReverb::applyParameter(int index, float value) noexcept
 {
+    settlePair();
     const auto p = [&](int i) { return i == index ? value : param(i); };
     switch (index)
     {
@@ -348,6 +350,21 @@ void inputPairs(StereoSteps::BiquadPair (&f)[2], const float* inA, const float* 
     }
     f[0] = first;
     f[1] = second;
+}
+
+// Two shelves (double state) over both engines' signals.
+void shelvesPair(BiquadTdfStep (&s)[2], const float* inA, const float* inB, float* outA, float* outB,
+                 int n) noexcept
+{
+    using namespace StereoSteps;
+    TransposedPair shelf(s[0], s[1]);
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128 y = shelf.tick(lanes(inA[i], inB[i]));
+        outA[i] = left(y);
+        outB[i] = right(y);
+    }
+    shelf.keep(s[0], s[1]);
 }
 
 // n samples of a ring of mask + 1 from index i on (wrapped), into dst.
@@ -550,12 +567,11 @@ void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
 {
     if (n <= 0)
         return;
-    FiltBiQuad* const filters[kNumChainFilters] = {&m_inHP,    &m_inLP,    &m_earlyLS,
-                                                   &m_earlyHS, &m_earlyPK, &m_earlyPresence,
-                                                   &m_lateLS,  &m_lateHS,  &m_latePK};
+    settlePair();
+    const std::array<FiltBiQuad*, kNumChainFilters> filters = chainFilters();
     BiquadStep f[kNumChainFilters];
     for (int k = 0; k < kNumChainFilters; ++k)
-        f[k] = filters[k]->blockStep();
+        f[k] = filters[static_cast<size_t>(k)]->blockStep();
     NetworkState net = loadNetwork();
     const int longest = std::min(kNetworkRun, m_iShortestNetworkLine);
     for (int done = 0; done < n;)
@@ -575,7 +591,7 @@ void FDNReverb::runBlock(const float* in, float* out, int n) noexcept
         done += run;
     }
     for (int k = 0; k < kNumChainFilters; ++k)
-        filters[k]->keepBlockHistory(f[k]);
+        filters[static_cast<size_t>(k)]->keepBlockHistory(f[k]);
     storeNetwork(net);
 }
 
@@ -591,6 +607,17 @@ struct FDNReverb::PairChains
     bool wide = false;
     FdnNetworkWide::ChainLanes skewed;
 };
+
+struct FDNReverb::PairLanes
+{
+    PairChains c;
+    NetworkState net[2];
+};
+
+FDNReverb::~FDNReverb()
+{
+    settlePair();
+}
 
 namespace
 {
@@ -649,8 +676,14 @@ void fromLanes(const float (*v)[8], int first, int count, BiquadStep (&steps)[2]
 }
 } // namespace
 
+std::array<FiltBiQuad*, FDNReverb::kNumChainFilters> FDNReverb::chainFilters() noexcept
+{
+    return {&m_inHP,          &m_inLP,   &m_earlyLS, &m_earlyHS, &m_earlyPK,
+            &m_earlyPresence, &m_lateLS, &m_lateHS,  &m_latePK};
+}
+
 void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                             float* outB, int n) noexcept
+                             float* outB, int n, BiquadTdfStep (*shelves)[2]) noexcept
 {
     if (n <= 0)
         return;
@@ -658,33 +691,40 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
     if (longest != std::min(kNetworkRun, b.m_iShortestNetworkLine))
     {
         // Runs of different lengths: one engine after the other.
+        if (shelves != nullptr)
+        {
+            shelvesPair(*shelves, inA, inB, outA, outB, n);
+            inA = outA;
+            inB = outB;
+        }
         a.runBlock(inA, outA, n);
         b.runBlock(inB, outB, n);
         return;
     }
-    FiltBiQuad* const filtersA[kNumChainFilters] = {&a.m_inHP,    &a.m_inLP,    &a.m_earlyLS,
-                                                    &a.m_earlyHS, &a.m_earlyPK, &a.m_earlyPresence,
-                                                    &a.m_lateLS,  &a.m_lateHS,  &a.m_latePK};
-    FiltBiQuad* const filtersB[kNumChainFilters] = {&b.m_inHP,    &b.m_inLP,    &b.m_earlyLS,
-                                                    &b.m_earlyHS, &b.m_earlyPK, &b.m_earlyPresence,
-                                                    &b.m_lateLS,  &b.m_lateHS,  &b.m_latePK};
-    BiquadStep steps[2][kNumChainFilters];
-    for (int k = 0; k < kNumChainFilters; ++k)
+    if (!a.m_holdsPair || a.m_partner != &b)
     {
-        steps[0][k] = filtersA[k]->blockStep();
-        steps[1][k] = filtersB[k]->blockStep();
+        a.settlePair();
+        b.settlePair();
+        takePair(a, b);
     }
-    // Where each filter lies: its vector and engine a's lane (engine b's the next).
-    struct Place
+    PairLanes& p = *a.m_pairLanes;
+    for (int done = 0; done < n;)
     {
-        StereoSteps::BiquadPair* pair;
-        int lane;
-    };
-    PairChains c;
-    const Place places[kNumChainFilters] = {{&c.input[0], 0}, {&c.input[1], 0}, {&c.mixed[0], 0},
-                                            {&c.mixed[1], 0}, {&c.mixed[2], 0}, {&c.last, 0},
-                                            {&c.mixed[0], 2}, {&c.mixed[1], 2}, {&c.mixed[2], 2}};
+        const int run = std::min(n - done, longest);
+        runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, p.c, p.net, shelves);
+        done += run;
+    }
+}
 
+// The filters of both engines into a's lanes, which hold their histories from now on.
+void FDNReverb::takePair(FDNReverb& a, FDNReverb& b) noexcept
+{
+    const std::array<FiltBiQuad*, kNumChainFilters> filters[2] = {a.chainFilters(), b.chainFilters()};
+    BiquadStep steps[2][kNumChainFilters];
+    for (int e = 0; e < 2; ++e)
+        for (int k = 0; k < kNumChainFilters; ++k)
+            steps[e][k] = filters[e][static_cast<size_t>(k)]->blockStep();
+    PairChains& c = a.m_pairLanes->c;
     for (int k = 0; k < 2; ++k)
         c.input[k] = inLanes(std::array<const BiquadStep*, 2>{&steps[0][k], &steps[1][k]}.data(), 2);
     c.wide = a.m_form != FdnNetworkWide::Form::plain;
@@ -699,39 +739,75 @@ void FDNReverb::runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNRev
                                  4);
         c.last = inLanes(std::array<const BiquadStep*, 2>{&steps[0][5], &steps[1][5]}.data(), 2);
     }
+    a.m_pairLanes->net[0] = a.loadNetwork();
+    a.m_pairLanes->net[1] = b.loadNetwork();
+    a.m_holdsPair = true;
+    a.m_partner = &b;
+    b.m_partner = &a;
+}
 
-    NetworkState net[2] = {a.loadNetwork(), b.loadNetwork()};
-    for (int done = 0; done < n;)
+void FDNReverb::settlePair() noexcept
+{
+    if (m_partner == nullptr)
+        return;
+    if (!m_holdsPair)
     {
-        const int run = std::min(n - done, longest);
-        runPair(a, inA + done, outA + done, b, inB + done, outB + done, run, c, net);
-        done += run;
+        m_partner->settlePair();
+        return;
     }
+    FDNReverb& a = *this;
+    FDNReverb& b = *m_partner;
+    const PairChains& c = m_pairLanes->c;
+    // Where each filter lies: its vector and engine a's lane (engine b's the next).
+    const StereoSteps::BiquadPair* const pairs[kNumChainFilters] = {&c.input[0], &c.input[1], &c.mixed[0],
+                                                                    &c.mixed[1], &c.mixed[2], &c.last,
+                                                                    &c.mixed[0], &c.mixed[1], &c.mixed[2]};
+    BiquadStep steps[2][kNumChainFilters];
     for (int k = 0; k < (c.wide ? 2 : kNumChainFilters); ++k)
     {
-        keepLane(*places[k].pair, places[k].lane, steps[0][k]);
-        keepLane(*places[k].pair, places[k].lane + 1, steps[1][k]);
+        const int lane = k < 6 ? 0 : 2;
+        keepLane(*pairs[k], lane, steps[0][k]);
+        keepLane(*pairs[k], lane + 1, steps[1][k]);
     }
     if (c.wide)
     {
         fromLanes(c.skewed.early, 2, 4, steps);
         fromLanes(c.skewed.late, 6, 3, steps);
     }
-    for (int k = 0; k < kNumChainFilters; ++k)
-    {
-        filtersA[k]->keepBlockHistory(steps[0][k]);
-        filtersB[k]->keepBlockHistory(steps[1][k]);
-    }
-    a.storeNetwork(net[0]);
-    b.storeNetwork(net[1]);
+    const std::array<FiltBiQuad*, kNumChainFilters> filters[2] = {a.chainFilters(), b.chainFilters()};
+    for (int e = 0; e < 2; ++e)
+        for (int k = 0; k < kNumChainFilters; ++k)
+            filters[e][static_cast<size_t>(k)]->keepBlockHistory(steps[e][k]);
+    a.storeNetwork(m_pairLanes->net[0]);
+    b.storeNetwork(m_pairLanes->net[1]);
+    a.m_holdsPair = false;
+    a.m_partner = nullptr;
+    b.m_partner = nullptr;
 }
 
 void FDNReverb::runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                        float* outB, int run, PairChains& c, NetworkState (&net)[2]) noexcept
+                        float* outB, int run, PairChains& c, NetworkState (&net)[2],
+                        BiquadTdfStep (*shelves)[2]) noexcept
 {
     using namespace StereoSteps;
     float x[2][kNetworkRun], late[2][kNetworkRun], early[2][kNetworkRun];
-    inputPairs(c.input, inA, inB, x[0], x[1], run);
+    if (shelves != nullptr && c.wide)
+    {
+        const float* const in[2] = {inA, inB};
+        float* const shelved[2] = {outA, outB};
+        float* const filtered[2] = {x[0], x[1]};
+        FdnNetworkWide::avx2::inputs(*shelves, c.input, in, shelved, filtered, run);
+    }
+    else if (shelves != nullptr)
+        shelvesPair(*shelves, inA, inB, outA, outB, run);
+    // The shelves' outputs are the engines' inputs, their dry signals included.
+    if (shelves != nullptr)
+    {
+        inA = outA;
+        inB = outB;
+    }
+    if (shelves == nullptr || !c.wide)
+        inputPairs(c.input, inA, inB, x[0], x[1], run);
     a.networkRun(net[0], x[0], late[0], run);
     b.networkRun(net[1], x[1], late[1], run);
     a.combRun(x[0], early[0], run);
@@ -871,6 +947,7 @@ void FDNReverb::networkFrames(NetworkState& net, const float* filtered, float* l
 
 void FDNReverb::keepPlainForms() noexcept
 {
+    settlePair();
     if (m_form == FdnNetworkWide::Form::frames)
         linesFromFrames();
     m_form = FdnNetworkWide::Form::plain;

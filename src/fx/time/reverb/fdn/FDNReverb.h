@@ -7,6 +7,7 @@
 #include "fx/time/reverb/fdn/FDNNetworkWide.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 // Mono feedback-delay-network reverb engine, owned by the rack reverb (no registry identifier):
@@ -43,6 +44,7 @@ public:
     };
 
     FDNReverb();
+    ~FDNReverb() override;
 
     std::wstring getParameterText(int index) override;
     void capability(FxCapability& c) override { c = AllChannels; }
@@ -62,8 +64,11 @@ public:
     // runBlock of a over inA and of b over inB in one pass, their filter chains in vector lanes,
     // so that the two engines' recursions overlap; each engine's output has the bits its own
     // runBlock gives. Buffers of one engine may alias each other, not the other engine's.
+    // With shelves (a's and b's), each input runs through its shelf first, as the engine's own
+    // input; where the wide forms run, the shelves and the input filters fuse (within rounding).
+    // From one call to the next, a keeps both engines' filter histories in its lanes.
     static void runBlockPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                             float* outB, int n) noexcept;
+                             float* outB, int n, BiquadTdfStep (*shelves)[2] = nullptr) noexcept;
 
     void designShelf(double* unused, long length, double crossover, double rt60Low, double rt60High) noexcept;
     void designParametric(double* unused, double frequency, double gainDb, double q) noexcept;
@@ -113,10 +118,20 @@ private:
     void finishRun(const float (*y)[kNetworkRun], bool wraps, int n) noexcept;
     float preDelayed(float early, float late, float dry) noexcept;
     void preDelayRun(const float* e, const float* l, const float* dry, float* out, int n) noexcept;
+    std::array<FiltBiQuad*, kNumChainFilters> chainFilters() noexcept;
     // One run of runBlockPair (no longer than either network run allows).
     struct PairChains;
+    // runBlockPair's lanes, kept in engine a from block to block: while they are, they hold both
+    // engines' chain and line filter histories (the filters' own are stale), a holds the pair and
+    // each engine's m_partner is the other.
+    struct PairLanes;
+    static void takePair(FDNReverb& a, FDNReverb& b) noexcept;
+    // The lanes' histories back to both engines' filters, and the pair ended; before anything else
+    // reads or changes the filters.
+    void settlePair() noexcept;
     static void runPair(FDNReverb& a, const float* inA, float* outA, FDNReverb& b, const float* inB,
-                        float* outB, int run, PairChains& c, NetworkState (&net)[2]) noexcept;
+                        float* outB, int run, PairChains& c, NetworkState (&net)[2],
+                        BiquadTdfStep (*shelves)[2]) noexcept;
     static void mixedChains(const FDNReverb& a, const FDNReverb& b, PairChains& c,
                             float (*early)[kNetworkRun], float (*late)[kNetworkRun], int run) noexcept;
     const double* line(int k) const noexcept { return m_lines.data() + static_cast<size_t>(k) * kLineStride; }
@@ -162,4 +177,7 @@ private:
     std::vector<float> m_pre;
     int m_iPreWrite = 0;
     int m_iPreDelay = 0;
+    std::unique_ptr<PairLanes> m_pairLanes;
+    FDNReverb* m_partner = nullptr;
+    bool m_holdsPair = false;
 };

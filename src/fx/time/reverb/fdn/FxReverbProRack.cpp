@@ -295,8 +295,7 @@ void FxReverbProRack::processPiece(float** in, float** out, int channels, int n)
 {
     if (channels == 2)
     {
-        inShelvesPair(in, n);
-        FDNReverb::runBlockPair(m_engineA, m_work[0], m_work[0], m_engineB, m_work[1], m_work[1], n);
+        FDNReverb::runBlockPair(m_engineA, in[0], m_work[0], m_engineB, in[1], m_work[1], n, &m_inShelfStep);
         mixPair(in, out, n, !m_bPlainForms && vexa::vec::fusedForms());
         return;
     }
@@ -313,18 +312,6 @@ void FxReverbProRack::processPiece(float** in, float** out, int channels, int n)
     const float dry = 1.0f - m_fMix;
     for (int i = 0; i < n; ++i)
         out[0][i] = dry * in[0][i] + m_fMix * m_work[0][i];
-}
-
-void FxReverbProRack::inShelvesPair(float** in, int n) noexcept
-{
-    StereoSteps::TransposedPair shelf(m_inShelfStep[0], m_inShelfStep[1]);
-    for (int i = 0; i < n; ++i)
-    {
-        const __m128 y = shelf.tick(StereoSteps::lanes(in[0][i], in[1][i]));
-        m_work[0][i] = StereoSteps::left(y);
-        m_work[1][i] = StereoSteps::right(y);
-    }
-    shelf.keep(m_inShelfStep[0], m_inShelfStep[1]);
 }
 
 // The shelves in place over m_work, frame by frame.

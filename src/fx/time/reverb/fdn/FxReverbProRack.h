@@ -48,14 +48,12 @@ private:
     void setBoth(int engineIndex, float value) noexcept;
     float scaled(int range, float p) const noexcept;
     void processPiece(float** in, float** out, int channels, int n) noexcept;
-    // The input shelves over in into m_work; then the two output shelves over m_work, the
-    // right delay, width, balance and mix into out. Both channels in vector lanes.
-    void inShelvesPair(float** in, int n) noexcept;
+    // The two output shelves over m_work (the engines' outputs), the right delay, width, balance
+    // and mix into out. Both channels in vector lanes.
     void mixPair(float** in, float** out, int n, bool fused) noexcept;
     void outShelvesPair(int n) noexcept;
     // outShelvesPair with fused multiply-adds (AVX2 and FMA), in double from the input on: within
-    // rounding of it. The input shelves stay plain: the engines' resonant filters would amplify
-    // their rounding.
+    // rounding of it.
     void outShelvesPairFused(int n) noexcept;
     void delayRight(int n) noexcept;
     void updateMeter(const float* out, int n) noexcept;
