@@ -73,6 +73,26 @@ protected:
     void TearDown() override { LibCommon::sampleRate = 44100.0f; }
 };
 
+// A burst, then silence long enough for the plain form's filters to settle on subnormal values:
+// the fused form's output, which passes no later guard, holds none of them (nor -0).
+TEST_F(TS9Forms, FusedOutputIsGuarded)
+{
+    LibCommon::sampleRate = 48000.0f;
+    FxTS9 plain, fused;
+    std::vector<float> x(144000, 0.0f);
+    std::fill(x.begin(), x.begin() + 480, 0.5f);
+    std::vector<float> a(x.size()), b(x.size());
+    for (size_t done = 0; done < x.size(); done += 96)
+    {
+        plain.renderForm(false, x.data() + done, a.data() + done, 96);
+        fused.renderForm(true, x.data() + done, b.data() + done, 96);
+    }
+    const auto nonNormal = [](float v)
+    { return std::fpclassify(v) == FP_SUBNORMAL || (std::signbit(v) && v == 0.0f); };
+    EXPECT_GT(std::count_if(a.begin(), a.end(), nonNormal), 0);
+    EXPECT_EQ(std::count_if(b.begin(), b.end(), nonNormal), 0);
+}
+
 TEST_F(TS9Forms, FusedAgreesWithPlainWithinRounding)
 {
     for (const float drive : {0.0f, 0.6f, 1.0f})
