@@ -26,7 +26,7 @@ float FxTS9::driveGainFor(float v) noexcept
 void FxTS9::prepareRate()
 {
     m_chain.prepare();
-    m_oversampled.clear();
+    m_oversampled.prepare(m_chain.shaper().polyphase());
     m_tone.prepare();
 }
 
