@@ -74,7 +74,9 @@ struct FrontPairs
         const __m128 u = _mm_mul_ps(c1, _mm_sub_ps(v, _mm_shuffle_ps(v1, v, _MM_SHUFFLE(1, 0, 3, 2))));
         const __m128 joined = _mm_fmadd_ps(c1, _mm_movelh_ps(u, u), u);
         const __m128 y = _mm_fmadd_ps(cPair, odd, _mm_blend_ps(u, joined, 0b1100));
-        odd = _mm_movehl_ps(y, y);
+        // y's odd lanes again, in every lane, by the same multiply-add: the recursion waits on
+        // no shuffle.
+        odd = _mm_fmadd_ps(c2, odd, _mm_movehl_ps(joined, joined));
         uLast = _mm_movehl_ps(u, u);
         v1 = v;
         yLast = odd;

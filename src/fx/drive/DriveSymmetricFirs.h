@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <array>
+
 // For units built for AVX2 with FMA (*Avx2.cpp) only. OversampledShaper's polyphase FIRs for
 // symmetric tables (OversampledPairs::symmetric()), each pair of mirrored taps as one sum times
 // their coefficient: half the multiply-adds of the direct form, and every input of the filter
@@ -26,9 +28,9 @@ inline __m256i lanesBelow(unsigned r) noexcept
 // The filter before the shaper over m base samples x (its half taps of history before them):
 // first[k] from the taps e (half + 1 of them), second[k] from o (half), then post(v) on each
 // vector of them before it is stored. Writes and reads up to 15 samples past m.
-template <class Post>
-inline void symmetricUp(const float* x, const float* e, const float* o, int half, float* first, float* second,
-                        unsigned m, const Post& post) noexcept
+template <class Half, class Post>
+inline void symmetricUp(const float* x, const float* e, const float* o, Half half, float* first,
+                        float* second, unsigned m, const Post& post) noexcept
 {
     for (unsigned k = 0; k < m; k += 16)
     {
@@ -81,29 +83,44 @@ inline void symmetricUp(const float* x, const float* e, const float* o, int half
 inline void symmetricDown(const float* first, const float* second, const float* d, int half, float* y,
                           unsigned m) noexcept
 {
-    const auto vector = [&](unsigned k) noexcept
+    // G vectors of outputs from k on, two sums each.
+    const auto vectors = [&]<unsigned G>(unsigned k) noexcept
     {
-        __m256 s = _mm256_setzero_ps(), t = s;
+        __m256 s[G], t[G];
+        for (unsigned g = 0; g < G; ++g)
+            s[g] = t[g] = _mm256_setzero_ps();
+        const auto tap = [&](__m256* sum, int i) noexcept
+        {
+            const __m256 c = _mm256_set1_ps(d[i]);
+            for (unsigned g = 0; g < G; ++g)
+                sum[g] = _mm256_fmadd_ps(c,
+                                         _mm256_add_ps(detail::at(second + k + 8 * g, i),
+                                                       detail::at(first + k + 8 * g, half - 1 - i)),
+                                         sum[g]);
+        };
         int i = 0;
         for (; i + 1 < half; i += 2)
         {
-            s = _mm256_fmadd_ps(_mm256_set1_ps(d[i]),
-                                _mm256_add_ps(detail::at(second + k, i), detail::at(first + k, half - 1 - i)),
-                                s);
-            t = _mm256_fmadd_ps(
-                _mm256_set1_ps(d[i + 1]),
-                _mm256_add_ps(detail::at(second + k, i + 1), detail::at(first + k, half - 2 - i)), t);
+            tap(s, i);
+            tap(t, i + 1);
         }
         if (i < half)
-            s = _mm256_fmadd_ps(_mm256_set1_ps(d[i]),
-                                _mm256_add_ps(detail::at(second + k, i), detail::at(first + k, half - 1 - i)),
-                                s);
-        return _mm256_add_ps(s, t);
+            tap(s, i);
+        for (unsigned g = 0; g < G; ++g)
+            s[g] = _mm256_add_ps(s[g], t[g]);
+        return std::to_array(s);
     };
     unsigned k = 0;
+    for (; k + 16 <= m; k += 16)
+    {
+        const auto v = vectors.template operator()<2>(k);
+        _mm256_storeu_ps(y + k, v[0]);
+        _mm256_storeu_ps(y + k + 8, v[1]);
+    }
     for (; k + 8 <= m; k += 8)
-        _mm256_storeu_ps(y + k, vector(k));
+        _mm256_storeu_ps(y + k, vectors.template operator()<1>(k)[0]);
     if (k < m)
-        _mm256_maskstore_ps(y + k, detail::lanesBelow(m - k), vector(k));
+        _mm256_maskstore_ps(y + k, detail::lanesBelow(m - k), vectors.template operator()<1>(k)[0]);
 }
+
 } // namespace DriveStages::avx2
