@@ -1,5 +1,5 @@
 // The TS9s' blocks built for AVX2 with FMA agree with the plain ones within rounding: noise and a
-// sine through two instances, one in each form, at two rates, several drives and block lengths.
+// sine through two instances, one in each form, at three rates, several drives and block lengths.
 #include "dsp/LibCommon.h"
 #include "fx/drive/FxTS9.h"
 #include "fx/drive/fxDistortionTS9.h"
@@ -31,7 +31,7 @@ std::vector<float> noiseAndSine(float rate)
 
 template <class Fx> void expectFormsAgree(float drive)
 {
-    for (const float rate : {44100.0f, 96000.0f})
+    for (const float rate : {44100.0f, 48000.0f, 96000.0f})
         for (const unsigned block : {1u, 37u, 128u, 512u})
         {
             SCOPED_TRACE(testing::Message() << typeid(Fx).name() << " " << rate << " Hz, block " << block
