@@ -28,9 +28,9 @@ inline __m256i lanesBelow(unsigned r) noexcept
 // The filter before the shaper over m base samples x (its half taps of history before them):
 // first[k] from the taps e (half + 1 of them), second[k] from o (half), then post(v) on each
 // vector of them before it is stored. Writes and reads up to 15 samples past m.
-template <class Half, class Post>
-inline void symmetricUp(const float* x, const float* e, const float* o, Half half, float* first,
-                        float* second, unsigned m, const Post& post) noexcept
+template <class Post>
+inline void symmetricUp(const float* x, const float* e, const float* o, int half, float* first, float* second,
+                        unsigned m, const Post& post) noexcept
 {
     for (unsigned k = 0; k < m; k += 16)
     {
