@@ -10,7 +10,7 @@
 // each low-pass run on its output over b0 (z = x - a1 z) and the b0s taken into the band
 // gains: a frame waits on one multiply-add per filter and none of the multiplies between them.
 // Within rounding of FusedTicks; a channel gets the same bits with a twin or alone (then the
-// second lanes repeat it).
+// second lanes repeat it). The output leaves guarded as OutputGuard::clean guards it.
 namespace DriveStages::avx2
 {
 // One channel's stages after the curve.
@@ -105,6 +105,29 @@ struct BackLanes
         }
     }
 };
+
+// OutputGuard::clean's rule in place, eight samples a step: a sample that is not finite,
+// subnormal or zero becomes +0.
+inline void guard(float* x, unsigned n) noexcept
+{
+    const __m256i exponent = _mm256_set1_epi32(0x7f800000);
+    const auto clean = [exponent](__m256 v) noexcept
+    {
+        const __m256i e = _mm256_and_si256(_mm256_castps_si256(v), exponent);
+        const __m256i off =
+            _mm256_or_si256(_mm256_cmpeq_epi32(e, _mm256_setzero_si256()), _mm256_cmpeq_epi32(e, exponent));
+        return _mm256_andnot_ps(_mm256_castsi256_ps(off), v);
+    };
+    unsigned i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(x + i, clean(_mm256_loadu_ps(x + i)));
+    if (i < n)
+    {
+        const __m256i rest = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n - i)),
+                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_ps(x + i, rest, clean(_mm256_maskload_ps(x + i, rest)));
+    }
+}
 } // namespace detail
 
 // Channel a alone, in place on x.
@@ -113,6 +136,7 @@ inline void backLanes(const BackChannel& a, float* x, unsigned n) noexcept
     detail::BackLanes chains(a, a);
     chains.run(x, x, n);
     chains.keep(a, 0);
+    detail::guard(x, n);
 }
 
 // Channel a in place on xa and channel b on xb.
@@ -122,5 +146,7 @@ inline void backLanes(const BackChannel& a, float* xa, const BackChannel& b, flo
     chains.run(xa, xb, n);
     chains.keep(a, 0);
     chains.keep(b, 1);
+    detail::guard(xa, n);
+    detail::guard(xb, n);
 }
 } // namespace DriveStages::avx2

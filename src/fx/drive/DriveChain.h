@@ -93,6 +93,9 @@ public:
 
     // For loops that run the input high-pass themselves in place of front().
     DriveStages::HighPass& inputHighPass() noexcept { return highPass; }
+    // For loops that run the oversampled curve and the stages after it themselves.
+    DriveStages::DcBlock& dcBlocker() noexcept { return dcBlock; }
+    DriveStages::LowPass& outputLowPass() noexcept { return lowPass; }
 
     const OversampledShaper& shaper() const noexcept { return oversampler; }
     const DriveCurve& curve() const noexcept { return shape; }

@@ -16,24 +16,24 @@ namespace detail
 {
 struct CurveLanes
 {
-    __m256 pre, tMax, a0, a1, a2, b0, b1, b2; // the numerator's times the output gain
+    // The curve in u = |x| (the input gain taken into the coefficients, and into the bound), the
+    // numerator's coefficients times the output gain.
+    __m256 uMax, a0, a1, a2, b0, b1, b2;
 
     explicit CurveLanes(const AudioNonLinearCurve& c) noexcept
-        : pre(_mm256_set1_ps(c.preGain)), tMax(_mm256_set1_ps(DriveCurve::kMaxU)),
-          a0(_mm256_set1_ps(c.a0 * c.postGain)), a1(_mm256_set1_ps(c.a1 * c.postGain)),
-          a2(_mm256_set1_ps(c.a2 * c.postGain)), b0(_mm256_set1_ps(c.b0)), b1(_mm256_set1_ps(c.b1)),
-          b2(_mm256_set1_ps(c.b2))
+        : uMax(_mm256_set1_ps(DriveCurve::kMaxU / c.preGain)), a0(_mm256_set1_ps(c.a0 * c.postGain)),
+          a1(_mm256_set1_ps(c.a1 * c.postGain * c.preGain)),
+          a2(_mm256_set1_ps(c.a2 * c.postGain * c.preGain * c.preGain)), b0(_mm256_set1_ps(c.b0)),
+          b1(_mm256_set1_ps(c.b1 * c.preGain)), b2(_mm256_set1_ps(c.b2 * c.preGain * c.preGain))
     {
     }
 
     __m256 operator()(__m256 v) const noexcept
     {
         const __m256 sign = _mm256_and_ps(_mm256_set1_ps(-0.0f), v);
-        const __m256 magnitude = _mm256_xor_ps(sign, v);
-        const __m256 t = _mm256_min_ps(tMax, _mm256_mul_ps(magnitude, pre));
-        const __m256 s = _mm256_mul_ps(t, t);
-        const __m256 p = _mm256_fmadd_ps(s, a2, _mm256_fmadd_ps(t, a1, a0));
-        const __m256 d = _mm256_fmadd_ps(s, b2, _mm256_fmadd_ps(t, b1, b0));
+        const __m256 u = _mm256_min_ps(uMax, _mm256_xor_ps(sign, v));
+        const __m256 p = _mm256_fmadd_ps(u, _mm256_fmadd_ps(u, a2, a1), a0);
+        const __m256 d = _mm256_fmadd_ps(u, _mm256_fmadd_ps(u, b2, b1), b0);
         const __m256 r = _mm256_rcp_ps(d);
         const __m256 q0 = _mm256_mul_ps(p, r);
         const __m256 y = _mm256_fmadd_ps(_mm256_fnmadd_ps(d, q0, p), r, q0);

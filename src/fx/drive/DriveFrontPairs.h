@@ -74,7 +74,9 @@ struct FrontPairs
         const __m128 u = _mm_mul_ps(c1, _mm_sub_ps(v, _mm_shuffle_ps(v1, v, _MM_SHUFFLE(1, 0, 3, 2))));
         const __m128 joined = _mm_fmadd_ps(c1, _mm_movelh_ps(u, u), u);
         const __m128 y = _mm_fmadd_ps(cPair, odd, _mm_blend_ps(u, joined, 0b1100));
-        odd = _mm_movehl_ps(y, y);
+        // y's odd lanes again, in every lane, by the same multiply-add: the recursion waits on
+        // no shuffle.
+        odd = _mm_fmadd_ps(c2, odd, _mm_movehl_ps(joined, joined));
         uLast = _mm_movehl_ps(u, u);
         v1 = v;
         yLast = odd;
@@ -94,6 +96,15 @@ struct FrontPairs
         unsigned t = 0;
         if (open && n > 0)
             put(t++, single(frame(0), true));
+        // Two pairs a step: one load and one store of four frames per channel.
+        for (; t + 4 <= n; t += 4)
+        {
+            const __m128 a = _mm_loadu_ps(inA + t), b = _mm_loadu_ps(inB + t);
+            const __m128 early = pair(_mm_unpacklo_ps(a, b)), late = pair(_mm_unpackhi_ps(a, b));
+            _mm_storeu_ps(outA + t, _mm_shuffle_ps(early, late, _MM_SHUFFLE(2, 0, 2, 0)));
+            if constexpr (kTwin)
+                _mm_storeu_ps(outB + t, _mm_shuffle_ps(early, late, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
         for (; t + 2 <= n; t += 2)
         {
             const __m128 x =

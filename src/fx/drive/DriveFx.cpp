@@ -24,7 +24,8 @@ void DriveFx::processBlock(const IFxCommon::ProcessParam& p) noexcept
     if (p.iFrames <= 0)
         return;
     render(p.in[0], p.out[0], static_cast<unsigned>(p.iFrames));
-    OutputGuard::clean(p.out[0], p.iFrames);
+    if (!rendersGuarded())
+        OutputGuard::clean(p.out[0], p.iFrames);
 }
 
 void DriveFx::renderTwin(DriveFx& twin, const float* in, float* out, const float* twinIn, float* twinOut,
@@ -41,6 +42,8 @@ void DriveFx::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mi
         return;
     renderTwin(static_cast<DriveFx&>(twin), mine.in[0], mine.out[0], theirs.in[0], theirs.out[0],
                static_cast<unsigned>(mine.iFrames));
+    if (rendersGuarded())
+        return;
     OutputGuard::clean(mine.out[0], mine.iFrames);
     OutputGuard::clean(theirs.out[0], theirs.iFrames);
 }

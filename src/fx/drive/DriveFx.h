@@ -36,6 +36,8 @@ protected:
     // render() of each.
     virtual void renderTwin(DriveFx& twin, const float* in, float* out, const float* twinIn, float* twinOut,
                             unsigned n) noexcept;
+    // True where render() and renderTwin() already guard their output as OutputGuard::clean does.
+    virtual bool rendersGuarded() const noexcept { return false; }
 
     void processBlock(const IFxCommon::ProcessParam& p) noexcept final;
     void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,

@@ -26,6 +26,7 @@ float FxTS9::driveGainFor(float v) noexcept
 void FxTS9::prepareRate()
 {
     m_chain.prepare();
+    m_oversampled.prepare(m_chain.shaper().polyphase());
     m_tone.prepare();
 }
 
@@ -37,6 +38,11 @@ void FxTS9::applyParameter(int index, float value)
         m_tone.setKnob(value);
     else
         m_level.setKnob(3, static_cast<float>(static_cast<double>(value) * 1.2));
+}
+
+bool FxTS9::rendersGuarded() const noexcept
+{
+    return vexa::vec::fusedForms();
 }
 
 void FxTS9::render(const float* in, float* out, unsigned n) noexcept

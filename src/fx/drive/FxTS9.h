@@ -3,6 +3,7 @@
 #include "fx/drive/DriveChain.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledPairs.h"
 #include "fx/drive/ToneKnob.h"
 
 #include <tuple>
@@ -33,6 +34,7 @@ protected:
     void applyParameter(int index, float value) override;
     void render(const float* in, float* out, unsigned n) noexcept override;
     bool hasTwinPath() const noexcept override { return true; }
+    bool rendersGuarded() const noexcept override;
     void renderTwin(DriveFx& twin, const float* in, float* out, const float* twinIn, float* twinOut,
                     unsigned n) noexcept override;
 
@@ -65,4 +67,5 @@ private:
     ToneKnob m_tone;
     DriveStages::Glide m_level;
     DriveStages::HighPassPairs m_pairs; // the fused forms' high-pass
+    OversampledPairs m_oversampled;     // the fused forms' FIR histories
 };

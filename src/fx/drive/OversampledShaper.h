@@ -69,6 +69,18 @@ public:
     }
 
     int taps() const noexcept { return filter.getTaps(); }
+
+    // The polyphase filters, for loops that keep the histories themselves: coefficient i of each
+    // multiplies the base-rate sample i steps back; upEven has half + 1 of them, the others half.
+    struct Polyphase
+    {
+        const float* upEven;
+        const float* upOdd;
+        const float* downOdd;
+        const float* downEven;
+        int half;
+    };
+    Polyphase polyphase() const noexcept { return {upEven, upOdd, downOdd, downEven, half}; }
     static constexpr unsigned kPiece = 256; // base samples shaped at once
 
 private:

@@ -1,5 +1,5 @@
 // The TS9s' blocks built for AVX2 with FMA agree with the plain ones within rounding: noise and a
-// sine through two instances, one in each form, at two rates, several drives and block lengths.
+// sine through two instances, one in each form, at three rates, several drives and block lengths.
 #include "dsp/LibCommon.h"
 #include "fx/drive/FxTS9.h"
 #include "fx/drive/fxDistortionTS9.h"
@@ -31,7 +31,7 @@ std::vector<float> noiseAndSine(float rate)
 
 template <class Fx> void expectFormsAgree(float drive)
 {
-    for (const float rate : {44100.0f, 96000.0f})
+    for (const float rate : {44100.0f, 48000.0f, 96000.0f})
         for (const unsigned block : {1u, 37u, 128u, 512u})
         {
             SCOPED_TRACE(testing::Message() << typeid(Fx).name() << " " << rate << " Hz, block " << block
@@ -72,6 +72,26 @@ protected:
     }
     void TearDown() override { LibCommon::sampleRate = 44100.0f; }
 };
+
+// A burst, then silence long enough for the plain form's filters to settle on subnormal values:
+// the fused form's output, which passes no later guard, holds none of them (nor -0).
+TEST_F(TS9Forms, FusedOutputIsGuarded)
+{
+    LibCommon::sampleRate = 48000.0f;
+    FxTS9 plain, fused;
+    std::vector<float> x(144000, 0.0f);
+    std::fill(x.begin(), x.begin() + 480, 0.5f);
+    std::vector<float> a(x.size()), b(x.size());
+    for (size_t done = 0; done < x.size(); done += 96)
+    {
+        plain.renderForm(false, x.data() + done, a.data() + done, 96);
+        fused.renderForm(true, x.data() + done, b.data() + done, 96);
+    }
+    const auto nonNormal = [](float v)
+    { return std::fpclassify(v) == FP_SUBNORMAL || (std::signbit(v) && v == 0.0f); };
+    EXPECT_GT(std::count_if(a.begin(), a.end(), nonNormal), 0);
+    EXPECT_EQ(std::count_if(b.begin(), b.end(), nonNormal), 0);
+}
 
 TEST_F(TS9Forms, FusedAgreesWithPlainWithinRounding)
 {
