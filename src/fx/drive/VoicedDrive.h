@@ -18,7 +18,8 @@ void renderVoicedTwin(Pedal& p, Pedal& twin, const float* in, float* out, const 
 
 // A drive of the form "stages, oversampled shaper, stages" whose stages are listed once, in
 // Pedal::voice(pedal, go), which calls go(the stages before the shaper, those after it), each a
-// tuple of references to that pedal's stages; Pedal::shape(x, n) runs the shaper in place.
+// tuple of references to that pedal's stages; Pedal::shape(x, n) runs the shaper in place (a
+// template on the block's Form where the shaper has a wide form of its own).
 // render() and the twin path (both channels' recursions in one loop) are built from them. With
 // Fused, the blocks run the wide entries where the processor has them.
 template <class Pedal, class Base = DriveFx, bool Fused = false> class VoicedDrive : public Base
@@ -46,7 +47,7 @@ public:
                                       [&](auto fronts, auto backs) noexcept
                                       {
                                           DriveStages::runChain<Form>(in, out, n, fronts);
-                                          p.shape(out, n);
+                                          shapeAs<Form>(p, out, n);
                                           DriveStages::runChain<Form>(out, out, n, backs);
                                       });
                      });
@@ -71,8 +72,8 @@ public:
                                                       {
                                                           DriveStages::runTwin<Form>(in, out, fronts, twinIn,
                                                                                      twinOut, twinFronts, n);
-                                                          p.shape(out, n);
-                                                          twin.shape(twinOut, n);
+                                                          shapeAs<Form>(p, out, n);
+                                                          shapeAs<Form>(twin, twinOut, n);
                                                           DriveStages::runTwin<Form>(out, out, backs, twinOut,
                                                                                      twinOut, twinBacks, n);
                                                       });
@@ -110,4 +111,12 @@ protected:
 
 private:
     Pedal& self() noexcept { return static_cast<Pedal&>(*this); }
+
+    template <class Form> static void shapeAs(Pedal& p, float* x, unsigned n) noexcept
+    {
+        if constexpr (requires { p.template shape<Form>(x, n); })
+            p.template shape<Form>(x, n);
+        else
+            p.shape(x, n);
+    }
 };

@@ -35,9 +35,9 @@ private:
            std::tie(p.m_dcBlock, p.m_bass.stage(), p.m_treble.stage(), p.m_fixed.stage(), p.m_contour.stage(),
                     p.m_master, trim));
     }
-    void shape(float* x, unsigned n) noexcept
+    template <class Form = DriveStages::PlainTicks> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+        m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
     }
 
     DriveStages::Glide m_gain;
