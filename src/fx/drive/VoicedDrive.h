@@ -4,6 +4,7 @@
 #include "fx/drive/DriveStages.h"
 #include "platform/VectorKernels.h"
 
+#include <cstddef>
 #include <tuple>
 
 // Wide entries of VoicedDrive's blocks, built for AVX2 with FMA (DrivePedalsAvx2.cpp holds the
@@ -48,7 +49,7 @@ public:
                                       {
                                           DriveStages::runChain<Form>(in, out, n, fronts);
                                           shapeAs<Form>(p, out, n);
-                                          DriveStages::runChain<Form>(out, out, n, backs);
+                                          runBacks<Form>(out, n, backs);
                                       });
                      });
     }
@@ -62,22 +63,22 @@ public:
                          Pedal::voice(twin,
                                       [&](auto twinPedalFronts, auto twinPedalBacks) noexcept
                                       {
-                                          Adapt::adapt(
-                                              pedalFronts, pedalBacks,
-                                              [&](auto fronts, auto backs) noexcept
-                                              {
-                                                  Adapt::adapt(
-                                                      twinPedalFronts, twinPedalBacks,
-                                                      [&](auto twinFronts, auto twinBacks) noexcept
-                                                      {
-                                                          DriveStages::runTwin<Form>(in, out, fronts, twinIn,
-                                                                                     twinOut, twinFronts, n);
-                                                          shapeAs<Form>(p, out, n);
-                                                          shapeAs<Form>(twin, twinOut, n);
-                                                          DriveStages::runTwin<Form>(out, out, backs, twinOut,
-                                                                                     twinOut, twinBacks, n);
-                                                      });
-                                              });
+                                          Adapt::adapt(pedalFronts, pedalBacks,
+                                                       [&](auto fronts, auto backs) noexcept
+                                                       {
+                                                           Adapt::adapt(
+                                                               twinPedalFronts, twinPedalBacks,
+                                                               [&](auto twinFronts, auto twinBacks) noexcept
+                                                               {
+                                                                   DriveStages::runTwin<Form>(in, out, fronts,
+                                                                                              twinIn, twinOut,
+                                                                                              twinFronts, n);
+                                                                   shapeAs<Form>(p, out, n);
+                                                                   shapeAs<Form>(twin, twinOut, n);
+                                                                   runTwinBacks<Form>(out, twinOut, n, backs,
+                                                                                      twinBacks);
+                                                               });
+                                                       });
                                       });
                      });
     }
@@ -111,6 +112,44 @@ protected:
 
 private:
     Pedal& self() noexcept { return static_cast<Pedal&>(*this); }
+
+    // The stages after the shaper in place, in two loops where the pedal splits them
+    // (Pedal::kBackSplit stages in the first): one loop over all would hold more states than
+    // there are registers.
+    template <class Pedal2 = Pedal> static constexpr std::size_t backSplit() noexcept
+    {
+        if constexpr (requires { Pedal2::kBackSplit; })
+            return Pedal2::kBackSplit;
+        else
+            return 0;
+    }
+    template <class Form, class... S>
+    static void runBacks(float* x, unsigned n, std::tuple<S&...> backs) noexcept
+    {
+        constexpr std::size_t k = backSplit();
+        if constexpr (k > 0 && k < sizeof...(S))
+        {
+            DriveStages::runChain<Form>(x, x, n, DriveStages::headOf<k>(backs));
+            DriveStages::runChain<Form>(x, x, n, DriveStages::restOf<k>(backs));
+        }
+        else
+            DriveStages::runChain<Form>(x, x, n, backs);
+    }
+    template <class Form, class... S, class... T>
+    static void runTwinBacks(float* x, float* y, unsigned n, std::tuple<S&...> backs,
+                             std::tuple<T&...> twinBacks) noexcept
+    {
+        constexpr std::size_t k = backSplit();
+        if constexpr (k > 0 && k < sizeof...(S) && sizeof...(S) == sizeof...(T))
+        {
+            DriveStages::runTwin<Form>(x, x, DriveStages::headOf<k>(backs), y, y,
+                                       DriveStages::headOf<k>(twinBacks), n);
+            DriveStages::runTwin<Form>(x, x, DriveStages::restOf<k>(backs), y, y,
+                                       DriveStages::restOf<k>(twinBacks), n);
+        }
+        else
+            DriveStages::runTwin<Form>(x, x, backs, y, y, twinBacks, n);
+    }
 
     template <class Form> static void shapeAs(Pedal& p, float* x, unsigned n) noexcept
     {
