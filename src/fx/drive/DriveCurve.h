@@ -31,3 +31,19 @@ public:
 private:
     AudioNonLinearCurve shape;
 };
+
+namespace avx2
+{
+// For tests: process() in the pedals' wide blocks' form (DriveCurveFused.h), built for AVX2 with
+// FMA; only where vexa::vec::fusedForms() holds.
+void refinedCurve(const DriveCurve& curve, float* x, unsigned n) noexcept;
+} // namespace avx2
+
+// curve.process(x, n), or Form::curve(curve, x, n) where a block's Form has a form of its own.
+template <class Form> void runCurve(const DriveCurve& curve, float* x, unsigned n) noexcept
+{
+    if constexpr (requires { Form::curve(curve, x, n); })
+        Form::curve(curve, x, n);
+    else
+        curve.process(x, n);
+}

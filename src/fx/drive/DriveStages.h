@@ -3,6 +3,7 @@
 #include "dsp/FiltBiQuad.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -150,6 +151,24 @@ void run(const float* in, float* out, unsigned n, S&... stages) noexcept
         },
         local);
     std::tie(stages...) = local;
+}
+
+// The first K stages of a chain, and the stages after them.
+template <std::size_t K, class... S> auto headOf(std::tuple<S&...> chain) noexcept
+{
+    return [&]<std::size_t... I>(std::index_sequence<I...>) noexcept
+    {
+        return std::tie(std::get<I>(chain)...);
+    }
+    (std::make_index_sequence<K>{});
+}
+template <std::size_t K, class... S> auto restOf(std::tuple<S&...> chain) noexcept
+{
+    return [&]<std::size_t... I>(std::index_sequence<I...>) noexcept
+    {
+        return std::tie(std::get<K + I>(chain)...);
+    }
+    (std::make_index_sequence<sizeof...(S) - K>{});
 }
 
 // run() with the stages held in a tuple of references.

@@ -70,9 +70,9 @@ protected:
     void applyParameter(int index, float value) final;
 
     // In place: the oversampled curve.
-    void shape(float* x, unsigned n) noexcept
+    template <class Form = DriveStages::PlainTicks> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+        m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
     }
     void setCurveGain(float gain) noexcept { m_curve.setInputGain(gain); }
 

@@ -3,6 +3,8 @@
 #include "fx/drive/OversampledPedal.h"
 #include "fx/drive/VoicedDrive.h"
 
+#include <cstddef>
+
 #include <tuple>
 
 #include <string>
@@ -74,6 +76,8 @@ public:
 private:
     void applyKnob(int index, float value) override;
     friend class VoicedDrive<fxDistortionBasic, OversampledPedal, true>;
+    // The stages after the curve in two loops, the first of three (VoicedDrive::runBacks).
+    static constexpr std::size_t kBackSplit = 3;
     template <class Go> static void voice(fxDistortionBasic& p, Go&& go) noexcept
     {
         p.skeleton(go, std::tie(p.m_highPass), std::tie(p.m_lowPass, p.m_bass, p.m_middle, p.m_treble));
@@ -118,6 +122,8 @@ private:
     void prepareFilters() override;
     void applyKnob(int index, float value) override;
     friend class VoicedDrive<fxDistortionOCD, OversampledPedal, true>;
+    // The stages after the curve in two loops, the first of three (VoicedDrive::runBacks).
+    static constexpr std::size_t kBackSplit = 3;
     template <class Go> static void voice(fxDistortionOCD& p, Go&& go) noexcept
     {
         p.skeleton(go, std::tie(p.m_highPass),

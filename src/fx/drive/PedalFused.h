@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fx/drive/BiquadStage.h"
+#include "fx/drive/DriveCurveFused.h"
 #include "fx/drive/DriveTwinFused.h"
 #include "fx/drive/PedalStages.h"
 
@@ -190,8 +191,11 @@ template <> struct Held<DriveStages::Bands> : HeldBands
     using HeldBands::HeldBands;
 };
 
-// The first-order stages and the glides with the feedback last.
-using Ticks = DriveStages::avx2::FusedTicks;
+// The first-order stages and the glides with the feedback last, the curve refined from a
+// reciprocal estimate.
+struct Ticks : DriveStages::avx2::FusedTicks, DriveStages::avx2::RefinedCurves
+{
+};
 
 // VoicedDrive's stage adapter: go(fronts, backs) on the held stages.
 struct Hold

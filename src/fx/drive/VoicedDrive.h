@@ -4,6 +4,7 @@
 #include "fx/drive/DriveStages.h"
 #include "platform/VectorKernels.h"
 
+#include <cstddef>
 #include <tuple>
 
 // Wide entries of VoicedDrive's blocks, built for AVX2 with FMA (DrivePedalsAvx2.cpp holds the
@@ -18,7 +19,8 @@ void renderVoicedTwin(Pedal& p, Pedal& twin, const float* in, float* out, const 
 
 // A drive of the form "stages, oversampled shaper, stages" whose stages are listed once, in
 // Pedal::voice(pedal, go), which calls go(the stages before the shaper, those after it), each a
-// tuple of references to that pedal's stages; Pedal::shape(x, n) runs the shaper in place.
+// tuple of references to that pedal's stages; Pedal::shape(x, n) runs the shaper in place (a
+// template on the block's Form where the shaper has a wide form of its own).
 // render() and the twin path (both channels' recursions in one loop) are built from them. With
 // Fused, the blocks run the wide entries where the processor has them.
 template <class Pedal, class Base = DriveFx, bool Fused = false> class VoicedDrive : public Base
@@ -46,8 +48,8 @@ public:
                                       [&](auto fronts, auto backs) noexcept
                                       {
                                           DriveStages::runChain<Form>(in, out, n, fronts);
-                                          p.shape(out, n);
-                                          DriveStages::runChain<Form>(out, out, n, backs);
+                                          shapeAs<Form>(p, out, n);
+                                          runBacks<Form>(out, n, backs);
                                       });
                      });
     }
@@ -61,22 +63,22 @@ public:
                          Pedal::voice(twin,
                                       [&](auto twinPedalFronts, auto twinPedalBacks) noexcept
                                       {
-                                          Adapt::adapt(
-                                              pedalFronts, pedalBacks,
-                                              [&](auto fronts, auto backs) noexcept
-                                              {
-                                                  Adapt::adapt(
-                                                      twinPedalFronts, twinPedalBacks,
-                                                      [&](auto twinFronts, auto twinBacks) noexcept
-                                                      {
-                                                          DriveStages::runTwin<Form>(in, out, fronts, twinIn,
-                                                                                     twinOut, twinFronts, n);
-                                                          p.shape(out, n);
-                                                          twin.shape(twinOut, n);
-                                                          DriveStages::runTwin<Form>(out, out, backs, twinOut,
-                                                                                     twinOut, twinBacks, n);
-                                                      });
-                                              });
+                                          Adapt::adapt(pedalFronts, pedalBacks,
+                                                       [&](auto fronts, auto backs) noexcept
+                                                       {
+                                                           Adapt::adapt(
+                                                               twinPedalFronts, twinPedalBacks,
+                                                               [&](auto twinFronts, auto twinBacks) noexcept
+                                                               {
+                                                                   DriveStages::runTwin<Form>(in, out, fronts,
+                                                                                              twinIn, twinOut,
+                                                                                              twinFronts, n);
+                                                                   shapeAs<Form>(p, out, n);
+                                                                   shapeAs<Form>(twin, twinOut, n);
+                                                                   runTwinBacks<Form>(out, twinOut, n, backs,
+                                                                                      twinBacks);
+                                                               });
+                                                       });
                                       });
                      });
     }
@@ -110,4 +112,50 @@ protected:
 
 private:
     Pedal& self() noexcept { return static_cast<Pedal&>(*this); }
+
+    // The stages after the shaper in place, in two loops where the pedal splits them
+    // (Pedal::kBackSplit stages in the first): one loop over all would hold more states than
+    // there are registers.
+    template <class Pedal2 = Pedal> static constexpr std::size_t backSplit() noexcept
+    {
+        if constexpr (requires { Pedal2::kBackSplit; })
+            return Pedal2::kBackSplit;
+        else
+            return 0;
+    }
+    template <class Form, class... S>
+    static void runBacks(float* x, unsigned n, std::tuple<S&...> backs) noexcept
+    {
+        constexpr std::size_t k = backSplit();
+        if constexpr (k > 0 && k < sizeof...(S))
+        {
+            DriveStages::runChain<Form>(x, x, n, DriveStages::headOf<k>(backs));
+            DriveStages::runChain<Form>(x, x, n, DriveStages::restOf<k>(backs));
+        }
+        else
+            DriveStages::runChain<Form>(x, x, n, backs);
+    }
+    template <class Form, class... S, class... T>
+    static void runTwinBacks(float* x, float* y, unsigned n, std::tuple<S&...> backs,
+                             std::tuple<T&...> twinBacks) noexcept
+    {
+        constexpr std::size_t k = backSplit();
+        if constexpr (k > 0 && k < sizeof...(S) && sizeof...(S) == sizeof...(T))
+        {
+            DriveStages::runTwin<Form>(x, x, DriveStages::headOf<k>(backs), y, y,
+                                       DriveStages::headOf<k>(twinBacks), n);
+            DriveStages::runTwin<Form>(x, x, DriveStages::restOf<k>(backs), y, y,
+                                       DriveStages::restOf<k>(twinBacks), n);
+        }
+        else
+            DriveStages::runTwin<Form>(x, x, backs, y, y, twinBacks, n);
+    }
+
+    template <class Form> static void shapeAs(Pedal& p, float* x, unsigned n) noexcept
+    {
+        if constexpr (requires { p.template shape<Form>(x, n); })
+            p.template shape<Form>(x, n);
+        else
+            p.shape(x, n);
+    }
 };

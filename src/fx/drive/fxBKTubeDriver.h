@@ -36,9 +36,9 @@ private:
         go(std::tie(admit, p.m_drive, p.m_highPass),
            std::tie(p.m_dcBlock, p.m_treble.stage(), p.m_bass.stage(), p.m_mid.stage(), p.m_level, trim));
     }
-    void shape(float* x, unsigned n) noexcept
+    template <class Form = DriveStages::PlainTicks> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+        m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
     }
 
     DriveStages::Glide m_drive;

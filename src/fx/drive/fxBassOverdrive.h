@@ -39,9 +39,9 @@ private:
         else
             go(std::tie(admit, p.m_drive, p.m_highPass), backs);
     }
-    void shape(float* x, unsigned n) noexcept
+    template <class Form = DriveStages::PlainTicks> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+        m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
     }
 
     DriveStages::Glide m_drive;

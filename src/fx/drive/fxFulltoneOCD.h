@@ -8,6 +8,8 @@
 #include "fx/drive/ToneKnob.h"
 #include "fx/drive/VoicedDrive.h"
 
+#include <cstddef>
+
 // "KELTO.FulltoneOCD": drive taper (type 1), 750 Hz high-pass, the fuzz clipper between
 // anti-alias FIRs at twice the rate, 50 Hz DC blocker, the mode filters (one-pole low-pass,
 // peak, low shelf), three-band tone knob on the overdrive tables, gain 1.5, volume taper
@@ -33,6 +35,8 @@ protected:
 
 private:
     friend class VoicedDrive<fxFulltoneOCD, DriveFx, true>;
+    // The stages after the clipper in two loops, the first of four (VoicedDrive::runBacks).
+    static constexpr std::size_t kBackSplit = 4;
     template <class Go> static void voice(fxFulltoneOCD& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

@@ -31,9 +31,9 @@ private:
         go(std::tie(admit, p.m_gain, p.m_highPass.stage(), p.m_lowShelf.stage()),
            std::tie(p.m_dcBlock, p.m_lowPass, p.m_treble.stage(), p.m_output));
     }
-    void shape(float* x, unsigned n) noexcept
+    template <class Form = DriveStages::PlainTicks> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+        m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
     }
 
     DriveStages::Glide m_gain;

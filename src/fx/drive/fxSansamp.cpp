@@ -101,8 +101,3 @@ void fxSansamp::renderTwinAs(bool fused, fxSansamp& twin, const float* in, float
     else
         renderTwinBody<DriveStages::PlainTicks>(twin, in, out, twinIn, twinOut, n);
 }
-
-void fxSansamp::shape(float* x, unsigned n) noexcept
-{
-    m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
-}

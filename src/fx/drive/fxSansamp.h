@@ -60,7 +60,10 @@ private:
            std::tie(m_dcBlock, add, m_lowBoost, m_lowPass1, m_lowPass2),
            std::tie(m_peak, m_stackBands, blend, m_outputHighPass, level));
     }
-    void shape(float* x, unsigned n) noexcept;
+    template <class Form> void shape(float* x, unsigned n) noexcept
+    {
+        m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
+    }
     // The blocks' bodies (fxSansampBlocks.h), run by render() and renderTwin() or by their
     // entries built for AVX2 with FMA (fxSansampAvx2.cpp), chosen per block; Form as for
     // DriveStages::runTwin.

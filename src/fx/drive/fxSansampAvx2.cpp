@@ -1,15 +1,24 @@
-// "Sansamp"'s blocks built for AVX2 with the stages' recursions fused (PreampTicks).
+// "Sansamp"'s blocks built for AVX2 with the stages' recursions fused (PreampTicks) and the
+// curve refined from a reciprocal estimate.
+#include "fx/drive/DriveCurveFused.h"
 #include "fx/drive/PreampFusedTicks.h"
 #include "fx/drive/fxSansampBlocks.h"
 
+namespace
+{
+struct SansampTicks : DriveStages::avx2::PreampTicks, DriveStages::avx2::RefinedCurves
+{
+};
+} // namespace
+
 __attribute__((flatten)) void fxSansamp::renderFused(const float* in, float* out, unsigned n) noexcept
 {
-    renderBody<DriveStages::avx2::PreampTicks>(in, out, n);
+    renderBody<SansampTicks>(in, out, n);
 }
 
 __attribute__((flatten)) void fxSansamp::renderTwinFused(fxSansamp& twin, const float* in, float* out,
                                                          const float* twinIn, float* twinOut,
                                                          unsigned n) noexcept
 {
-    renderTwinBody<DriveStages::avx2::PreampTicks>(twin, in, out, twinIn, twinOut, n);
+    renderTwinBody<SansampTicks>(twin, in, out, twinIn, twinOut, n);
 }

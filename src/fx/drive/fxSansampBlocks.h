@@ -30,8 +30,8 @@ void fxSansamp::renderTwinBody(fxSansamp& twin, const float* in, float* out, con
                              {
                                  DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
                                                             twinOut + done, twinFronts, m);
-                                 shape(out + done, m);
-                                 twin.shape(twinOut + done, m);
+                                 shape<Form>(out + done, m);
+                                 twin.shape<Form>(twinOut + done, m);
                                  DriveStages::runTwin<Form>(out + done, out + done, backs, twinOut + done,
                                                             twinOut + done, twinBacks, m);
                                  DriveStages::runTwin<Form>(out + done, out + done, tail, twinOut + done,
@@ -48,7 +48,7 @@ void fxSansamp::renderPiece(const float* in, float* out, unsigned n, DriveStages
           [&](auto fronts, auto backs, auto tail) noexcept
           {
               DriveStages::runChain<Form>(in, out, n, fronts);
-              shape(out, n);
+              shape<Form>(out, n);
               DriveStages::runChain<Form>(out, out, n, backs);
               DriveStages::runChain<Form>(out, out, n, tail);
           });

@@ -7,6 +7,8 @@
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/VoicedDrive.h"
 
+#include <cstddef>
+
 // "KELTO.ShredMaster": gain taper (type 1), 154 Hz high-pass, the drive curve (input gain 3)
 // between anti-alias FIRs at twice the rate, DC blocker (pole 0.997), bass peak at 120 Hz and
 // treble peak at 3500 Hz (-9 .. +9 dB), a fixed -6 dB peak at 500 Hz, contour cut at 1000 Hz
@@ -27,6 +29,8 @@ protected:
 
 private:
     friend class VoicedDrive<fxShredMaster, DriveFx, true>;
+    // The stages after the curve in two loops, the first of three (VoicedDrive::runBacks).
+    static constexpr std::size_t kBackSplit = 3;
     template <class Go> static void voice(fxShredMaster& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;
@@ -35,9 +39,9 @@ private:
            std::tie(p.m_dcBlock, p.m_bass.stage(), p.m_treble.stage(), p.m_fixed.stage(), p.m_contour.stage(),
                     p.m_master, trim));
     }
-    void shape(float* x, unsigned n) noexcept
+    template <class Form = DriveStages::PlainTicks> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n, [this](float* data, unsigned count) { m_curve.process(data, count); });
+        m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
     }
 
     DriveStages::Glide m_gain;

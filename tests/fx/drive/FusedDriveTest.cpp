@@ -4,6 +4,7 @@
 #include "fx/FxFamilyTest.h"
 
 #include "dsp/FiltBiQuad.h"
+#include "fx/drive/DriveCurve.h"
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/fxBKTubeDriver.h"
 #include "fx/drive/fxBassOverdrive.h"
@@ -142,6 +143,56 @@ TEST_F(FusedDrive, PreampPedalsKeepWithinTheirOwnRounding)
     // Their fused form moves the output no more than twice what the plain form moves.
     expectWithinRounding<fxSansamp>("Sansamp", 2.0f, 0.0f);
     expectWithinRounding<fxPSA1>("PSA1", 2.0f, 0.0f);
+}
+
+// The error of y against the curve worked in double from the same held input, in units of the
+// float spacing there.
+double ulpsOff(const DriveCurve& c, float x, float y)
+{
+    const AudioNonLinearCurve& k = c.curve();
+    const double t = std::min(std::abs(x) * k.preGain, DriveCurve::kMaxU); // as both forms hold it
+    const double exact =
+        std::copysign(static_cast<double>(k.postGain) * (t * (k.a1 + t * static_cast<double>(k.a2))) /
+                          (k.b0 + t * (k.b1 + t * static_cast<double>(k.b2))),
+                      x);
+    const auto e = static_cast<float>(exact);
+    const double spacing = std::max(std::abs(std::nextafter(e, 2.0f * e + 1.0f) - e), 1e-30f);
+    return std::abs(y - exact) / spacing;
+}
+
+// The wide blocks' curve against process(): never more than twice the plain form's own worst error
+// (both round the quotient's cancelling sums near the bound), and the same bits whatever the
+// pieces it runs in.
+TEST_F(FusedDrive, RefinedCurveKeepsWithinThePlainCurvesRounding)
+{
+    std::vector<DriveCurve> curves{DriveCurve(1.0f), DriveCurve(2.0f, 0.5f), DriveCurve(3.0f)};
+    for (float pre : {1.0f, 4.5f, 40.0f})
+    {
+        curves.emplace_back(pre); // the over-rational pedals' numerator, 1.5 u - 0.42443132 u^2
+        curves.back().setRational(pre, 0.8f, 1.5f, -0.42443132f, 0.0011872788f, 0.2602066f, -0.0825595f);
+    }
+    std::vector<float> x;
+    for (int i = -4000; i <= 4000; ++i)
+        x.push_back(static_cast<float>(i) * 1e-3f);
+    for (float tiny : {1e-30f, -1e-30f, -0.0f, 3e-7f, -3e-7f})
+        x.push_back(tiny);
+    for (const DriveCurve& c : curves)
+    {
+        std::vector<float> plain = x, refined = x, pieces = x;
+        c.process(plain.data(), static_cast<unsigned>(plain.size()));
+        avx2::refinedCurve(c, refined.data(), static_cast<unsigned>(refined.size()));
+        for (size_t done = 0, n = 1; done < pieces.size(); done += n, n = n % 23 + 1)
+            avx2::refinedCurve(c, pieces.data() + done,
+                               static_cast<unsigned>(std::min(n, pieces.size() - done)));
+        double plainWorst = 0.0, refinedWorst = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            plainWorst = std::max(plainWorst, ulpsOff(c, x[i], plain[i]));
+            refinedWorst = std::max(refinedWorst, ulpsOff(c, x[i], refined[i]));
+        }
+        EXPECT_LE(refinedWorst, 2.0 * plainWorst + 2.0) << c.curve().preGain << ' ' << plainWorst;
+        EXPECT_EQ(pieces, refined) << c.curve().preGain;
+    }
 }
 
 // Their low-, high- and band-pass sections multiply the summed inputs by b0 alone, and their peak
