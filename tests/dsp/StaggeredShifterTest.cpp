@@ -127,4 +127,32 @@ TEST(StaggeredShifter, HoldsItsInputWhileTheOutputLastsAndHandsItOverWhenShort)
     EXPECT_EQ(log->calls.back(), "setPitchSemiTones(0.3)");
     EXPECT_EQ(log->put.size(), 128u);
 }
+TEST(StaggeredShifter, LagsByItsShareAndPassesHeldInputOnWhenTheShareDrops)
+{
+    auto log = std::make_shared<PitchShifterSpy::Log>();
+    StaggeredShifter shifter(std::make_unique<PitchShifterSpy>(log));
+    shifter.setSetting(PitchShifter::kSequenceMs, 50);
+    shifter.setSetting(PitchShifter::kOverlapMs, 10);
+    shifter.setSampleRate(48000);
+    shifter.setLagShare(0.5);
+    ASSERT_EQ(shifter.lag(), 480);
+    const auto puts = [&] { return std::count(log->calls.begin(), log->calls.end(), "putSamples"); };
+
+    log->returned = 128;
+    std::vector<float> x(128, 1.0f), y(128);
+    for (int k = 0; k < 4; ++k)
+    {
+        shifter.putSamples(x.data(), 128);
+        shifter.receiveSamples(y.data(), 128);
+    }
+    EXPECT_EQ(puts(), 1);
+    EXPECT_EQ(log->put.size(), 32u); // what passed the lag of 480
+
+    shifter.setLagShare(0.0);
+    EXPECT_EQ(shifter.lag(), 0);
+    std::fill(x.begin(), x.end(), 2.0f);
+    shifter.putSamples(x.data(), 128);
+    EXPECT_EQ(puts(), 3); // the 480 held, then the new block
+    EXPECT_EQ(log->put, x);
+}
 } // namespace
