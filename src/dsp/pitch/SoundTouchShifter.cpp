@@ -109,27 +109,38 @@ void SoundTouchShifter::putSamples(const float* samples, unsigned n) noexcept
 }
 
 // Takes from the library only what this output needs; the rest waits in its FIFO, so the
-// stretch's bursts are resampled block by block.
+// stretch's bursts are resampled block by block. Where the read positions are exact the source
+// comes first and the outputs in one read (a split read pays a head and a tail); elsewhere the
+// held source is read first, whose split rounds as it always has.
 unsigned SoundTouchShifter::receiveSamples(float* out, unsigned n) noexcept
 {
     const int wantedOut = static_cast<int>(std::min(n, 1u << 30));
-    int done = resampler.read(out, wantedOut);
+    int done = resampler.exactPositions() ? 0 : resampler.read(out, wantedOut);
     while (done < wantedOut)
     {
-        // The consumed samples' room is made only when it is needed.
-        const int need = resampler.wanted(wantedOut - done);
-        if (need > resampler.room())
-            resampler.compact();
-        const int ready = static_cast<int>(std::min(touch->numSamples(), 1u << 30));
-        const int got = std::min({need, resampler.room(), ready});
-        if (got <= 0)
-            break;
-        // Straight from the library's output, which then drops what was taken.
-        resampler.commitFrom(stretch->ptrBegin(), got);
-        touch->receiveSamples(static_cast<unsigned>(got));
+        const bool fetched = fetch(wantedOut - done);
         done += resampler.read(out + done, wantedOut - done);
+        if (!fetched)
+            break;
     }
     return static_cast<unsigned>(done);
+}
+
+// The source `outputs` more outputs still miss, as far as the library has it; false if none came.
+bool SoundTouchShifter::fetch(int outputs) noexcept
+{
+    // The consumed samples' room is made only when it is needed.
+    const int need = resampler.wanted(outputs);
+    if (need > resampler.room())
+        resampler.compact();
+    const int ready = static_cast<int>(std::min(touch->numSamples(), 1u << 30));
+    const int got = std::min({need, resampler.room(), ready});
+    if (got <= 0)
+        return false;
+    // Straight from the library's output, which then drops what was taken.
+    resampler.commitFrom(stretch->ptrBegin(), got);
+    touch->receiveSamples(static_cast<unsigned>(got));
+    return true;
 }
 
 void SoundTouchShifter::clear() noexcept
