@@ -87,7 +87,10 @@ int PitchResampler::wanted(int outputs) const noexcept
     if (outputs <= 0)
         return 0;
     const double last = index + fraction + (outputs - 1) * ratio;
-    return std::max(0, static_cast<int>(std::ceil(last)) + 3 - count);
+    // The position is positive: a truncation and a step up are its ceiling, without a call.
+    const auto truncated = static_cast<int>(last);
+    const int ceiling = truncated < last ? truncated + 1 : truncated;
+    return std::max(0, ceiling + 3 - count);
 }
 
 // How many of n outputs the source held covers: output k reads four samples from index - 1 +
@@ -166,8 +169,8 @@ bool PitchResampler::exactPositions() const noexcept
 // sample run 0, ratio, 2 ratio, ..., and the same outputs come from one cubic per sample. Else 0.
 int PitchResampler::exactSubmultiple() const noexcept
 {
-    const double phase = fraction * wholePer;
-    return wholePer > 0 && phase == std::floor(phase) ? wholePer : 0;
+    const double phase = fraction * wholePer; // 0 to 16
+    return wholePer > 0 && phase == static_cast<int>(phase) ? wholePer : 0;
 }
 
 void PitchResampler::readSubmultiple(const float* s, float* out, int m, int per) const noexcept

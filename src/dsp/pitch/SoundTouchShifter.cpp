@@ -103,9 +103,15 @@ void SoundTouchShifter::putSamples(const float* samples, unsigned n) noexcept
         stretch->putSamples(held.data(), static_cast<unsigned>(fromHeld));
     if (fromFresh > 0)
         stretch->putSamples(samples, static_cast<unsigned>(fromFresh));
-    std::copy(held.begin() + fromHeld, held.begin() + heldCount, held.begin());
-    std::copy(samples + fromFresh, samples + fresh, held.begin() + (heldCount - fromHeld));
-    heldCount += fresh - passing;
+    // At most kHeldBack samples stay: picked one by one, where copies would each call memmove.
+    const int kept = heldCount + fresh - passing;
+    for (int i = 0; i < kept; ++i)
+    {
+        const int at = passing + i; // in the stream of held then fresh samples
+        held[static_cast<size_t>(i)] =
+            at < heldCount ? held[static_cast<size_t>(at)] : samples[at - heldCount];
+    }
+    heldCount = kept;
 }
 
 // Takes from the library only what this output needs; the rest waits in its FIFO, so the
