@@ -86,15 +86,26 @@ TEST(StaggeredShifter, GivesWhatTheShifterFedOnTimeGives)
     }
 }
 
+// Windows of 50 and 10 ms at 48 kHz: a lag of 960 at most.
+void setSpiedWindows(StaggeredShifter& shifter)
+{
+    shifter.setSetting(PitchShifter::kSequenceMs, 50);
+    shifter.setSetting(PitchShifter::kOverlapMs, 10);
+    shifter.setSampleRate(48000);
+}
+
+long putCalls(const PitchShifterSpy::Log& log)
+{
+    return std::count(log.calls.begin(), log.calls.end(), "putSamples");
+}
+
 TEST(StaggeredShifter, HoldsItsInputWhileTheOutputLastsAndHandsItOverWhenShort)
 {
     auto log = std::make_shared<PitchShifterSpy::Log>();
     StaggeredShifter shifter(std::make_unique<PitchShifterSpy>(log));
-    shifter.setSetting(PitchShifter::kSequenceMs, 50);
-    shifter.setSetting(PitchShifter::kOverlapMs, 10);
-    shifter.setSampleRate(48000);
+    setSpiedWindows(shifter);
     ASSERT_EQ(shifter.lag(), 960); // half of (50 - 10) ms
-    const auto puts = [&] { return std::count(log->calls.begin(), log->calls.end(), "putSamples"); };
+    const auto puts = [&] { return putCalls(*log); };
 
     log->returned = 128;
     std::vector<float> x(128), y(128);
@@ -126,5 +137,32 @@ TEST(StaggeredShifter, HoldsItsInputWhileTheOutputLastsAndHandsItOverWhenShort)
     EXPECT_EQ(log->calls[log->calls.size() - 2], "putSamples");
     EXPECT_EQ(log->calls.back(), "setPitchSemiTones(0.3)");
     EXPECT_EQ(log->put.size(), 128u);
+}
+
+TEST(StaggeredShifter, LagsByItsShareAndPassesHeldInputOnWhenTheShareDrops)
+{
+    auto log = std::make_shared<PitchShifterSpy::Log>();
+    StaggeredShifter shifter(std::make_unique<PitchShifterSpy>(log));
+    setSpiedWindows(shifter);
+    shifter.setLagShare(0.5);
+    ASSERT_EQ(shifter.lag(), 480);
+    const auto puts = [&] { return putCalls(*log); };
+
+    log->returned = 128;
+    std::vector<float> x(128, 1.0f), y(128);
+    for (int k = 0; k < 4; ++k)
+    {
+        shifter.putSamples(x.data(), 128);
+        shifter.receiveSamples(y.data(), 128);
+    }
+    EXPECT_EQ(puts(), 1);
+    EXPECT_EQ(log->put.size(), 32u); // what passed the lag of 480
+
+    shifter.setLagShare(0.0);
+    EXPECT_EQ(shifter.lag(), 0);
+    std::fill(x.begin(), x.end(), 2.0f);
+    shifter.putSamples(x.data(), 128);
+    EXPECT_EQ(puts(), 3); // the 480 held, then the new block
+    EXPECT_EQ(log->put, x);
 }
 } // namespace

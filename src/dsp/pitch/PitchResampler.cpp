@@ -36,6 +36,11 @@ void PitchResampler::setRatio(double sourcePerOutput) noexcept
 {
     ratio = limited(sourcePerOutput);
     outputsPerSource = 1.0 / ratio;
+    const auto per = static_cast<int>(outputsPerSource);
+    const bool submultiple =
+        ratio < 1.0 && ratio * kMostPerSample >= 1.0 && ratio * per == 1.0 && (per & (per - 1)) == 0;
+    wholePer = submultiple ? per : 0;
+    wholeStep = ratio >= 1.0 && ratio == static_cast<int>(ratio) ? static_cast<int>(ratio) : 0;
     applyCutoff();
 }
 
@@ -82,7 +87,10 @@ int PitchResampler::wanted(int outputs) const noexcept
     if (outputs <= 0)
         return 0;
     const double last = index + fraction + (outputs - 1) * ratio;
-    return std::max(0, static_cast<int>(std::ceil(last)) + 3 - count);
+    // The position is positive: a truncation and a step up are its ceiling, without a call.
+    const auto truncated = static_cast<int>(last);
+    const int ceiling = truncated < last ? truncated + 1 : truncated;
+    return std::max(0, ceiling + 3 - count);
 }
 
 // How many of n outputs the source held covers: output k reads four samples from index - 1 +
@@ -151,17 +159,18 @@ int PitchResampler::read(float* out, int n) noexcept
     return m;
 }
 
+bool PitchResampler::exactPositions() const noexcept
+{
+    return wholeStep > 0 ? fraction == 0.0 : exactSubmultiple() > 0;
+}
+
 // The outputs per source sample where the ratio is 1 / 2^e and the fraction a whole number of
 // ratios (an octave or two down): every position is then exact, the fractions of one source
 // sample run 0, ratio, 2 ratio, ..., and the same outputs come from one cubic per sample. Else 0.
 int PitchResampler::exactSubmultiple() const noexcept
 {
-    if (!(ratio < 1.0) || ratio * kMostPerSample < 1.0)
-        return 0;
-    const auto per = static_cast<int>(1.0 / ratio);
-    const double phase = fraction * per;
-    const bool exact = ratio * per == 1.0 && (per & (per - 1)) == 0 && phase == std::floor(phase);
-    return exact ? per : 0;
+    const double phase = fraction * wholePer; // 0 to 16
+    return wholePer > 0 && phase == static_cast<int>(phase) ? wholePer : 0;
 }
 
 void PitchResampler::readSubmultiple(const float* s, float* out, int m, int per) const noexcept

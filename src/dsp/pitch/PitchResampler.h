@@ -30,6 +30,10 @@ public:
     // Source samples still missing for `outputs` more output samples.
     int wanted(int outputs) const noexcept;
 
+    // Whether every read position is exact (whole steps, or an octave or two down): outputs then
+    // have the same bits however their reads are split.
+    bool exactPositions() const noexcept;
+
     // Writes up to n output samples from the source held; returns how many.
     int read(float* out, int n) noexcept;
     void clear() noexcept;
@@ -50,5 +54,7 @@ private:
     double fraction = 0.0;
     double ratio = 1.0;
     double outputsPerSource = 1.0;
+    int wholePer = 0;  // outputs per source sample where the ratio is 1 / 2^e, else 0
+    int wholeStep = 1; // the ratio where it is whole, else 0
     bool filtered = true;
 };

@@ -103,33 +103,50 @@ void SoundTouchShifter::putSamples(const float* samples, unsigned n) noexcept
         stretch->putSamples(held.data(), static_cast<unsigned>(fromHeld));
     if (fromFresh > 0)
         stretch->putSamples(samples, static_cast<unsigned>(fromFresh));
-    std::copy(held.begin() + fromHeld, held.begin() + heldCount, held.begin());
-    std::copy(samples + fromFresh, samples + fresh, held.begin() + (heldCount - fromHeld));
-    heldCount += fresh - passing;
+    // At most kHeldBack samples stay: picked one by one, where copies would each call memmove.
+    const int kept = heldCount + fresh - passing;
+    for (int i = 0; i < kept; ++i)
+    {
+        const int at = passing + i; // in the stream of held then fresh samples
+        held[static_cast<size_t>(i)] =
+            at < heldCount ? held[static_cast<size_t>(at)] : samples[at - heldCount];
+    }
+    heldCount = kept;
 }
 
 // Takes from the library only what this output needs; the rest waits in its FIFO, so the
-// stretch's bursts are resampled block by block.
+// stretch's bursts are resampled block by block. Where the read positions are exact the source
+// comes first and the outputs in one read (a split read pays a head and a tail); elsewhere the
+// held source is read first, whose split rounds as it always has.
 unsigned SoundTouchShifter::receiveSamples(float* out, unsigned n) noexcept
 {
     const int wantedOut = static_cast<int>(std::min(n, 1u << 30));
-    int done = resampler.read(out, wantedOut);
+    int done = resampler.exactPositions() ? 0 : resampler.read(out, wantedOut);
     while (done < wantedOut)
     {
-        // The consumed samples' room is made only when it is needed.
-        const int need = resampler.wanted(wantedOut - done);
-        if (need > resampler.room())
-            resampler.compact();
-        const int ready = static_cast<int>(std::min(touch->numSamples(), 1u << 30));
-        const int got = std::min({need, resampler.room(), ready});
-        if (got <= 0)
-            break;
-        // Straight from the library's output, which then drops what was taken.
-        resampler.commitFrom(stretch->ptrBegin(), got);
-        touch->receiveSamples(static_cast<unsigned>(got));
+        const bool fetched = fetch(wantedOut - done);
         done += resampler.read(out + done, wantedOut - done);
+        if (!fetched)
+            break;
     }
     return static_cast<unsigned>(done);
+}
+
+// The source `outputs` more outputs still miss, as far as the library has it; false if none came.
+bool SoundTouchShifter::fetch(int outputs) noexcept
+{
+    // The consumed samples' room is made only when it is needed.
+    const int need = resampler.wanted(outputs);
+    if (need > resampler.room())
+        resampler.compact();
+    const int ready = static_cast<int>(std::min(touch->numSamples(), 1u << 30));
+    const int got = std::min({need, resampler.room(), ready});
+    if (got <= 0)
+        return false;
+    // Straight from the library's output, which then drops what was taken.
+    resampler.commitFrom(stretch->ptrBegin(), got);
+    touch->receiveSamples(static_cast<unsigned>(got));
+    return true;
 }
 
 void SoundTouchShifter::clear() noexcept

@@ -42,6 +42,7 @@ private:
     static constexpr int kBuiltLead = 1;
 
     void applyPitch() noexcept;
+    bool fetch(int outputs) noexcept;
 
     std::unique_ptr<soundtouch::SoundTouch> touch;
     soundtouch::FIFOSamplePipe* stretch = nullptr; // the library's stretch, owned by touch

@@ -7,7 +7,14 @@ StaggeredShifter::StaggeredShifter(std::unique_ptr<PitchShifter> wrapped) : shif
 void StaggeredShifter::applyLag() noexcept
 {
     const long step = static_cast<long>(sequenceMs - overlapMs) * static_cast<long>(sampleRate) / 1000;
-    maxHeld = static_cast<int>(std::clamp(step / 2, 0L, static_cast<long>(kCapacity / 2)));
+    const auto most = static_cast<double>(std::clamp(step / 2, 0L, static_cast<long>(kCapacity / 2)));
+    maxHeld = static_cast<int>(most * lagShare);
+}
+
+void StaggeredShifter::setLagShare(double share) noexcept
+{
+    lagShare = std::clamp(share, 0.0, 1.0);
+    applyLag();
 }
 
 // Every change applies after all the input given so far.

@@ -20,9 +20,12 @@ public:
 
     explicit StaggeredShifter(std::unique_ptr<PitchShifter> wrapped);
 
-    // Samples held back at most: half the window step of the settings given, at most half the
-    // capacity; 0 until the sequence, overlap and rate are known.
+    // Samples held back at most: the share given of half the window step of the settings given
+    // (itself at most half the capacity); 0 until the sequence, overlap and rate are known.
     int lag() const noexcept { return maxHeld; }
+    // 0 to 1, 1 as built: shifters fed alike can lag apart. Allocates nothing; input held past
+    // a shorter lag goes on at the next exchange.
+    void setLagShare(double share) noexcept;
 
     void setSetting(int setting, int value) override;
     void setSampleRate(unsigned rate) override;
@@ -47,5 +50,6 @@ private:
     int sequenceMs = 0;
     int overlapMs = 0;
     unsigned sampleRate = 0;
+    double lagShare = 1.0;
     bool flowing = false; // output came since the last clear
 };

@@ -8,14 +8,23 @@
 namespace
 {
 constexpr FxParameterSpec kParameters[] = {{0.5f}, {0.5f}, {0.5f}};
+// The second channel's lags: its lower voice half the most, its upper voice none.
+constexpr double kTwinDownShare = 0.5, kTwinUpShare = 0.0;
+
+std::unique_ptr<StaggeredShifter> lagged(double share)
+{
+    auto shifter = std::make_unique<StaggeredShifter>(std::make_unique<SoundTouchShifter>());
+    shifter->setLagShare(share);
+    return shifter;
+}
 } // namespace
 
 // The upper voice lags its input, so that the two voices' stretch windows close in different
-// blocks; its output is the same.
-FxOctaver::FxOctaver()
-    : FxOctaver(std::make_unique<SoundTouchShifter>(),
-                std::make_unique<StaggeredShifter>(std::make_unique<SoundTouchShifter>()))
+// blocks; its output is the same. The lower one lags only in a twin (see lagAsTwin).
+FxOctaver::FxOctaver() : FxOctaver(lagged(0.0), lagged(1.0))
 {
+    downLag = static_cast<StaggeredShifter*>(down.get());
+    upLag = static_cast<StaggeredShifter*>(up.get());
 }
 
 FxOctaver::FxOctaver(std::unique_ptr<PitchShifter> downShifter, std::unique_ptr<PitchShifter> upShifter)
@@ -77,6 +86,26 @@ void FxOctaver::processBlock(const IFxCommon::ProcessParam& p) noexcept
         });
     guard.finish(p.out[0], std::max(0, p.iFrames));
     ModulationBlock::finish(p, 1);
+}
+
+void FxOctaver::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                                 const IFxCommon::ProcessParam& theirs) noexcept
+{
+    auto& other = static_cast<FxOctaver&>(twin);
+    other.lagAsTwin();
+    processBlock(mine);
+    other.processBlock(theirs);
+}
+
+// Lags that move this instance's stretch windows off the first channel's: fed alike, the two
+// channels' voices would close theirs in the same blocks.
+void FxOctaver::lagAsTwin() noexcept
+{
+    if (laggingAsTwin || downLag == nullptr || upLag == nullptr)
+        return;
+    laggingAsTwin = true;
+    downLag->setLagShare(kTwinDownShare);
+    upLag->setLagShare(kTwinUpShare);
 }
 
 void FxOctaver::reset()

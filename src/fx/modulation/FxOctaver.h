@@ -5,6 +5,7 @@
 #include "dsp/OutputGuard.h"
 #include "dsp/Taper.h"
 #include "dsp/pitch/PitchShifter.h"
+#include "dsp/pitch/StaggeredShifter.h"
 #include "fx/modulation/ModulationBlock.h"
 
 #include <array>
@@ -28,13 +29,22 @@ public:
 protected:
     void applyParameter(int index, float value) override;
     void processBlock(const IFxCommon::ProcessParam& p) noexcept override;
+    // The other channel's voices lag apart from this one's; each gives the output it gives alone.
+    bool hasTwinPath() const noexcept override { return true; }
+    void processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
+                          const IFxCommon::ProcessParam& theirs) noexcept override;
 
 private:
     static constexpr int kPiece = ModulationBlock::kPiece;
 
     void setUp(PitchShifter& voice, double octaves);
+    void lagAsTwin() noexcept;
 
     std::unique_ptr<PitchShifter> down, up;
+    // The voices' lags where they are built here, else null.
+    StaggeredShifter* downLag = nullptr;
+    StaggeredShifter* upLag = nullptr;
+    bool laggingAsTwin = false;
     Taper dryLevel, downLevel, upLevel;
     FiltBiQuad upLowPass, upShelf;
     std::array<float, kPiece> dry{}, downVoice{}, upVoice{};

@@ -7,6 +7,7 @@
 #include "support/PitchShifterSpy.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <string>
@@ -105,6 +106,58 @@ TEST_F(Octaver, SoundsAsVoicesFedOnTime)
             }
         }
         EXPECT_EQ(outs[0], outs[1]) << "block " << block;
+    }
+}
+
+// A stereo pair's output, in place: each instance alone for the first `aloneBlocks` blocks, then
+// through the twin path.
+std::array<std::vector<float>, 2> pairOutput(FxOctaver& left, FxOctaver& right,
+                                             std::array<std::vector<float>, 2> y, int block, int aloneBlocks)
+{
+    left.powerOn(true);
+    right.powerOn(true);
+    const int blocks = static_cast<int>(y[0].size()) / block;
+    for (int b = 0; b < blocks; ++b)
+    {
+        float* channels[] = {y[0].data() + b * block, y[1].data() + b * block};
+        IFxCommon::ProcessParam p;
+        p.iChannels = 2;
+        p.iFrames = block;
+        p.in = channels;
+        p.out = channels;
+        if (b >= aloneBlocks)
+            EXPECT_TRUE(left.processWithTwin(right, p));
+        else
+        {
+            left.process(p.channel(0));
+            right.process(p.channel(1));
+        }
+    }
+    return y;
+}
+
+// As a stereo pair the second instance's voices lag apart from the first's, also when it starts
+// lagging with input held; each channel must sound exactly as voices fed on time.
+TEST_F(Octaver, StereoPairSoundsAsVoicesFedOnTime)
+{
+    LibCommon::sampleRate = 48000.0f;
+    const std::array<std::vector<float>, 2> x = {SignalGenerator::pluck(48000.0, 110.0, 96000, 3, 0.5f),
+                                                 SignalGenerator::pluck(48000.0, 165.0, 96000, 5, 0.4f)};
+    const auto onTime = []
+    { return FxOctaver(std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>()); };
+    const struct
+    {
+        int block, aloneBlocks;
+    } cases[] = {{64, 0}, {128, 0}, {512, 0}, {64, 203}};
+    for (const auto& c : cases)
+    {
+        FxOctaver left, right;
+        FxOctaver leftOnTime = onTime(), rightOnTime = onTime();
+        const auto lagged = pairOutput(left, right, x, c.block, c.aloneBlocks);
+        const auto expected =
+            pairOutput(leftOnTime, rightOnTime, x, c.block, std::numeric_limits<int>::max());
+        EXPECT_EQ(lagged[0], expected[0]) << "block " << c.block << " alone " << c.aloneBlocks;
+        EXPECT_EQ(lagged[1], expected[1]) << "block " << c.block << " alone " << c.aloneBlocks;
     }
 }
 
