@@ -24,25 +24,19 @@ __attribute__((flatten)) void fxFreeverbSpring::stageInputPairFused(float* const
 __attribute__((flatten)) void fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry,
                                                                 int n) noexcept
 {
-    using StereoSteps::BiquadPair;
     using StereoSteps::lanes;
-    // The high shelf runs kLag frames behind the low shelf, in the upper lanes of its vector, so
-    // that one step serves both; a frame's mix waits here for it. The first frames' low shelf and
-    // the last frames' high shelf run alone, in the same lane steps, so that where a block starts
-    // leaves its bits. out is read kLag frames ahead of its writing.
-    constexpr int kLag = 4;
-    const int lag = n < kLag ? n : kLag;
-    alignas(16) float mixed[2 * BlockChunks::kFrames]; // frame j's pair at 2j
+    // The high shelf runs behind the low shelf in one vector (avx2::laggedPair); out is read
+    // ahead of its writing.
     BiquadStep low[2] = {m_lowShelf[0].blockStep(), m_lowShelf[1].blockStep()};
     BiquadStep high[2] = {m_highShelf[0].blockStep(), m_highShelf[1].blockStep()};
     StereoSteps::OnePolePair tone(m_tone[0], m_tone[1]);
     const __m128d half = _mm_set1_pd(0.5);
     const __m128 wetGain = _mm_set1_ps(m_fWetGain);
-    const auto mix = [&](__m128 shelved, int j) noexcept
+    const auto shelfInput = [out](int j) noexcept { return lanes(out[0][j], out[1][j]); };
+    const auto mixed = [&](__m128 shelved, int j) noexcept
     {
-        const __m128 m = _mm_cvtpd_ps(
+        return _mm_cvtpd_ps(
             _mm_fmadd_pd(half, _mm_cvtps_pd(shelved), _mm_set1_pd(static_cast<double>(m_fX[j]))));
-        _mm_storel_pi(reinterpret_cast<__m64*>(mixed + 2 * j), m);
     };
     const auto finish = [&](__m128 highShelved, int j) noexcept
     {
@@ -51,25 +45,7 @@ __attribute__((flatten)) void fxFreeverbSpring::mixOutPairFused(float* const* ou
         _mm_store_ss(out[0] + j, y);
         _mm_store_ss(out[1] + j, _mm_movehdup_ps(y));
     };
-    const auto mixedPair = [&](__m128 below, int j) noexcept
-    { return _mm_loadh_pi(below, reinterpret_cast<const __m64*>(mixed + 2 * j)); };
-    avx2::ShortBiquad lowAlone(BiquadPair(low[0], low[1]));
-    for (int j = 0; j < lag; ++j)
-        mix(lowAlone.tick(lanes(out[0][j], out[1][j])), j);
-    lowAlone.keep(low[0], low[1]);
-    avx2::ShortBiquad both(BiquadPair(low[0], low[1], high[0], high[1]));
-    for (int j = lag; j < n; ++j)
-    {
-        const __m128 y = both.tick(mixedPair(lanes(out[0][j], out[1][j]), j - lag));
-        mix(y, j);
-        finish(_mm_movehl_ps(y, y), j - lag);
-    }
-    both.keep(low[0], low[1]);
-    both.keepUpper(high[0], high[1]);
-    avx2::ShortBiquad highAlone(BiquadPair(high[0], high[1]));
-    for (int j = n - lag; j < n; ++j)
-        finish(highAlone.tick(_mm_movehl_ps(_mm_setzero_ps(), mixedPair(_mm_setzero_ps(), j))), j);
-    highAlone.keep(high[0], high[1]);
+    avx2::laggedPair(low, high, n, shelfInput, mixed, finish);
     for (int c = 0; c < 2; ++c)
     {
         m_lowShelf[c].keepBlockHistory(low[c]);

@@ -14,13 +14,8 @@ __attribute__((flatten)) void fxReverbMS::mixOutPairFused(fxReverbMS& a, const f
 {
     using StereoSteps::BiquadPair;
     using StereoSteps::lanes;
-    // The high-pass runs kLag frames behind the low-pass, in the upper lanes of its vector, so
-    // that one step serves both; a frame's low-pass output waits here for it. The first frames'
-    // low-pass and the last frames' high-pass run alone, in the same lane steps, so that where a
-    // block starts leaves its bits. out is read kLag frames ahead of its writing.
-    constexpr int kLag = 4;
-    const int lag = n < kLag ? n : kLag;
-    alignas(16) float lowPassed[2 * BlockChunks::kFrames]; // frame j's pair at 2j
+    // The high-pass runs behind the low-pass in one vector (avx2::laggedPair); out is read ahead
+    // of its writing.
     BiquadStep low[2] = {a.m_lowPass.blockStep(), b.m_lowPass.blockStep()};
     BiquadStep high[2] = {a.m_highPass.blockStep(), b.m_highPass.blockStep()};
     avx2::ShortBiquad earlyShelf(BiquadPair(a.m_earlyShelf, b.m_earlyShelf));
@@ -39,10 +34,6 @@ __attribute__((flatten)) void fxReverbMS::mixOutPairFused(fxReverbMS& a, const f
         const __m128 reverb = _mm_mul_ps(reverbGain, shelf.tick(_mm_cvtps_pd(lanes(outA[j], outB[j]))));
         return _mm_mul_ps(_mm_fmadd_ps(earlyGain, e, reverb), wetLevel);
     };
-    const auto keepLow = [&](__m128 y, int j) noexcept
-    { _mm_storel_pi(reinterpret_cast<__m64*>(lowPassed + 2 * j), y); };
-    const auto withLow = [&](__m128 below, int j) noexcept
-    { return _mm_loadh_pi(below, reinterpret_cast<const __m64*>(lowPassed + 2 * j)); };
     const auto finish = [&](__m128 wet, int j) noexcept
     {
         const __m128 d = _mm_mul_ps(lanes(dryA[j], dryB[j]), dryLevel);
@@ -52,23 +43,8 @@ __attribute__((flatten)) void fxReverbMS::mixOutPairFused(fxReverbMS& a, const f
         _mm_store_ss(outA + j, y);
         _mm_store_ss(outB + j, _mm_movehdup_ps(y));
     };
-    avx2::ShortBiquad lowAlone(BiquadPair(low[0], low[1]));
-    for (int j = 0; j < lag; ++j)
-        keepLow(lowAlone.tick(lowInput(j)), j);
-    lowAlone.keep(low[0], low[1]);
-    avx2::ShortBiquad both(BiquadPair(low[0], low[1], high[0], high[1]));
-    for (int j = lag; j < n; ++j)
-    {
-        const __m128 y = both.tick(withLow(lowInput(j), j - lag));
-        keepLow(y, j);
-        finish(_mm_movehl_ps(_mm_setzero_ps(), y), j - lag);
-    }
-    both.keep(low[0], low[1]);
-    both.keepUpper(high[0], high[1]);
-    avx2::ShortBiquad highAlone(BiquadPair(high[0], high[1]));
-    for (int j = n - lag; j < n; ++j)
-        finish(highAlone.tick(_mm_movehl_ps(_mm_setzero_ps(), withLow(_mm_setzero_ps(), j))), j);
-    highAlone.keep(high[0], high[1]);
+    avx2::laggedPair(
+        low, high, n, lowInput, [](__m128 y, int) noexcept { return y; }, finish);
     a.m_fWetPeak = StereoSteps::left(wetPeak);
     b.m_fWetPeak = StereoSteps::right(wetPeak);
     a.m_fDryPeak = StereoSteps::left(dryPeak);
