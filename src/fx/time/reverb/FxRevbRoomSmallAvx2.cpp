@@ -6,10 +6,10 @@
 
 #include <immintrin.h>
 
-__attribute__((flatten)) void FxRevbRoomSmall::earlyAndToneFused(FiltBiQuad& ea, FiltBiQuad& eb,
-                                                                 FiltBiQuad& ta, FiltBiQuad& tb,
-                                                                 const float* const (&e)[2],
-                                                                 float* const (&wet)[2], int n) const noexcept
+// Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
+__attribute__((flatten, aligned(64))) void
+FxRevbRoomSmall::earlyAndToneFused(FiltBiQuad& ea, FiltBiQuad& eb, FiltBiQuad& ta, FiltBiQuad& tb,
+                                   const float* const (&e)[2], float* const (&wet)[2], int n) const noexcept
 {
     using StereoSteps::lanes;
     // The tone shelves run behind the early shelves in one vector (avx2::laggedPair); wet is read

@@ -21,8 +21,9 @@ __attribute__((flatten)) void fxFreeverbSpring::stageInputPairFused(float* const
     peak.keepIn(m_inputPeak[0], m_inputPeak[1]);
 }
 
-__attribute__((flatten)) void fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry,
-                                                                int n) noexcept
+// Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
+__attribute__((flatten, aligned(64))) void
+fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry, int n) noexcept
 {
     using StereoSteps::lanes;
     // The high shelf runs behind the low shelf in one vector (avx2::laggedPair); out is read

@@ -8,9 +8,11 @@
 
 #include <immintrin.h>
 
-__attribute__((flatten)) void fxReverbMS::mixOutPairFused(fxReverbMS& a, const float* dryA, float* outA,
-                                                          fxReverbMS& b, const float* dryB, float* outB,
-                                                          int n) noexcept
+// Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
+__attribute__((flatten, aligned(64))) void fxReverbMS::mixOutPairFused(fxReverbMS& a, const float* dryA,
+                                                                       float* outA, fxReverbMS& b,
+                                                                       const float* dryB, float* outB,
+                                                                       int n) noexcept
 {
     using StereoSteps::BiquadPair;
     using StereoSteps::lanes;
