@@ -242,6 +242,27 @@ TEST_F(MasteringReverb, PowerOffStopsTheTailAtOnce)
 // The mix's fused form against the plain one in each mode, the wet-only mix among them. The pass
 // filters (Q 3, the high-pass at 22 Hz with its poles within 1e-3 of the unit circle) amplify
 // any change of rounding about a thousandfold.
+// The mix runs its high-pass some frames behind its low-pass and hands both states from block to
+// block: short blocks and blocks around that lag give the bits of long ones, in either form.
+TEST_F(MasteringReverb, MixTheSameInAnyBlocks)
+{
+    const std::vector<float> x = SignalGenerator::noise(3000, 7);
+    for (bool plainForms : {false, true})
+    {
+        const auto render = [&](int block)
+        {
+            fxReverbMS fx;
+            if (plainForms)
+                fx.keepPlainForms();
+            reverbtest::start(fx, 44100.0f);
+            return run(fx, x, block);
+        };
+        const std::vector<float> whole = render(256);
+        for (int block : {1, 3, 4, 5, 37})
+            EXPECT_EQ(render(block), whole) << "plain " << plainForms << ", blocks of " << block;
+    }
+}
+
 TEST_F(MasteringReverb, FusedMixKeepsWithinRoundingOfThePlainOne)
 {
     if (!vexa::vec::fusedForms())

@@ -133,13 +133,15 @@ TEST_F(OlderReverb, DrySignalTheSameInPlace)
     }
 }
 
-// The stereo mix runs the early shelf some frames ahead of the rest and hands its state from
-// block to block: short blocks and blocks around that lead give the bits of long ones.
+// The stereo mixes run a shelf some frames ahead of the rest (or a second shelf some frames
+// behind the first, as the spring and the rooms do) and hand their states from block to block:
+// short blocks and blocks around that lead give the bits of long ones.
 TEST_F(OlderReverb, StereoMixTheSameInAnyBlocks)
 {
     const Signal in = {SignalGenerator::pluck(48000.0, 110.0, 3000, 1),
                        SignalGenerator::pluck(48000.0, 164.8, 3000, 2)};
-    for (const char* id : {"FreeVerb", "AcousticReverb", "KELTO.DigitalReverb"})
+    for (const char* id : {"FreeVerb", "AcousticReverb", "KELTO.DigitalReverb", "SpringReverb", "RevbRoom",
+                           "vexa.roomControl"})
     {
         const Signal whole = started(id, 48000.0f)->process(in, 256);
         for (int block : {1, 2, 3, 4, 5, 37})

@@ -27,9 +27,10 @@ void addDry(const float* low, const float* dry, float* out, float gain, int n) n
 } // namespace
 } // namespace avx2
 
-__attribute__((flatten)) void FreeverbFamily::mixOutPairFused(float* const* wet, float* const* dry,
-                                                              float** out, BiquadStep& early,
-                                                              BiquadStep* lowPass, int n) noexcept
+// Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
+__attribute__((flatten, aligned(64))) void
+FreeverbFamily::mixOutPairFused(float* const* wet, float* const* dry, float** out, BiquadStep& early,
+                                BiquadStep* lowPass, int n) noexcept
 {
     using StereoSteps::BiquadPair;
     // The early shelf runs kFusedAhead frames ahead in the low-pass vector's spare lane (see

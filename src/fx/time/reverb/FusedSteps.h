@@ -3,6 +3,7 @@
 // Filter steps with fused multiply-adds for the reverbs' units built for AVX2 with FMA (include
 // only there). Each recursion is written so that its feedback term is the one fused: the
 // feed-forward terms and the older feedback term are summed off the path from frame to frame.
+#include "dsp/BlockChunks.h"
 #include "fx/time/reverb/StereoSteps.h"
 
 #include <immintrin.h>
@@ -35,6 +36,44 @@ struct ShortBiquad : StereoSteps::BiquadPair
         return push(x0, y0);
     }
 };
+
+// Two stereo filters in series (BiquadStep, lanes 0 and 1) run as one: the second takes its frames
+// kLag frames after the first, in the upper lanes of the first's vector, so that one step a frame
+// serves both. The first frames' first filter and the last frames' second run alone, in the same
+// lane steps, so that where a block starts leaves its bits. in(j) gives the first's input of frame
+// j, between(y, j) the second's from the first's output y of frame j, and out(y, j) takes the
+// second's output of frame j; in and between of frame j are called before out of frame j - kLag,
+// frames in order. n is at most BlockChunks::kFrames.
+template <class In, class Between, class Out>
+inline void laggedPair(BiquadStep (&first)[2], BiquadStep (&second)[2], int n, In in, Between between,
+                       Out out) noexcept
+{
+    using StereoSteps::BiquadPair;
+    constexpr int kLag = 4;
+    const int lag = n < kLag ? n : kLag;
+    alignas(16) float waiting[2 * BlockChunks::kFrames]; // frame j's input of the second at 2j
+    const auto hold = [&](__m128 y, int j) noexcept
+    { _mm_storel_pi(reinterpret_cast<__m64*>(waiting + 2 * j), between(y, j)); };
+    const auto held = [&](__m128 below, int j) noexcept
+    { return _mm_loadh_pi(below, reinterpret_cast<const __m64*>(waiting + 2 * j)); };
+    ShortBiquad alone(BiquadPair(first[0], first[1]));
+    for (int j = 0; j < lag; ++j)
+        hold(alone.tick(in(j)), j);
+    alone.keep(first[0], first[1]);
+    ShortBiquad both(BiquadPair(first[0], first[1], second[0], second[1]));
+    for (int j = lag; j < n; ++j)
+    {
+        const __m128 y = both.tick(held(in(j), j - lag));
+        hold(y, j);
+        out(_mm_movehl_ps(_mm_setzero_ps(), y), j - lag);
+    }
+    both.keep(first[0], first[1]);
+    both.keepUpper(second[0], second[1]);
+    ShortBiquad last(BiquadPair(second[0], second[1]));
+    for (int j = n - lag; j < n; ++j)
+        out(last.tick(_mm_movehl_ps(_mm_setzero_ps(), held(_mm_setzero_ps(), j))), j);
+    last.keep(second[0], second[1]);
+}
 
 // BiquadTdfStep (double state) with the feedback fused. s1 stays the state from frame to
 // frame (a shorter path through q = s1 + a1 y would make a block's end round differently from

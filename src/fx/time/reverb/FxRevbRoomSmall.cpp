@@ -230,6 +230,7 @@ int lineQuads(Taps at, const float* left, const float* right, float* line, float
     for (; j + 4 <= n; j += 4)
     {
         __m128 sum = _mm_setzero_ps();
+#pragma GCC unroll 8
         for (int k = 0; k < FxRevbRoomSmall::kNumTaps; ++k)
             sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(at[k] + j), _mm_set1_ps(EarlyTapLine::kGains[k])));
         __m128 x = _mm_loadu_ps(left + j);

@@ -55,6 +55,15 @@ struct BiquadPair
           y2(_mm_setr_ps(l.y2, r.y2, spare.y2, 0.0f))
     {
     }
+    // a and b in lanes 0 and 1, c and d in lanes 2 and 3.
+    BiquadPair(const BiquadStep& a, const BiquadStep& b, const BiquadStep& c, const BiquadStep& d) noexcept
+        : b0(_mm_setr_ps(a.b0, b.b0, c.b0, d.b0)), b1(_mm_setr_ps(a.b1, b.b1, c.b1, d.b1)),
+          b2(_mm_setr_ps(a.b2, b.b2, c.b2, d.b2)), a1(_mm_setr_ps(a.a1, b.a1, c.a1, d.a1)),
+          a2(_mm_setr_ps(a.a2, b.a2, c.a2, d.a2)), x1(_mm_setr_ps(a.x1, b.x1, c.x1, d.x1)),
+          x2(_mm_setr_ps(a.x2, b.x2, c.x2, d.x2)), y1(_mm_setr_ps(a.y1, b.y1, c.y1, d.y1)),
+          y2(_mm_setr_ps(a.y2, b.y2, c.y2, d.y2))
+    {
+    }
     // The block paths of two filters, and their histories taken back.
     BiquadPair(const FiltBiQuad& l, const FiltBiQuad& r) noexcept : BiquadPair(l.blockStep(), r.blockStep())
     {
@@ -76,6 +85,14 @@ struct BiquadPair
         r.x2 = right(x2);
         r.y1 = right(y1);
         r.y2 = right(y2);
+    }
+    // Lanes 2 and 3's histories into l and r.
+    void keepUpper(BiquadStep& l, BiquadStep& r) const noexcept
+    {
+        BiquadPair upper = *this;
+        for (__m128* v : {&upper.x1, &upper.x2, &upper.y1, &upper.y2})
+            *v = _mm_movehl_ps(*v, *v);
+        upper.keep(l, r);
     }
     // Lane 2's history into spare.
     void keepSpare(BiquadStep& spare) const noexcept

@@ -26,8 +26,9 @@ void allpassRun(const float* src, float* dst, float* __restrict line, float feed
 #if defined(__x86_64__)
 // The chain's vector loop below in eight and sixteen lanes: each lane does the scalar loop's
 // operations (no fusing), so every form gives the same bits. Returns the samples done.
-__attribute__((target("avx"))) int chainOcts(float* data, float* const* line, const float* feedback,
-                                             int n) noexcept
+// Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
+__attribute__((target("avx"), aligned(64))) int chainOcts(float* data, float* const* line,
+                                                          const float* feedback, int n) noexcept
 {
     const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     const __m256 tiny = _mm256_set1_ps(FLT_MIN);

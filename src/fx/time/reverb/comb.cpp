@@ -239,7 +239,9 @@ __attribute__((target("avx"))) int combOctsOne(const CombRun& r, int n) noexcept
 // The same for two banks in one pass, their recursions sample by sample side by side: each
 // recursion is a chain of dependent steps, and two chains in step keep the units busy where
 // one after the other would each wait.
-__attribute__((target("avx"))) int combOctsTwo(const CombRun& a, const CombRun& b, int n) noexcept
+// Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
+__attribute__((target("avx"), aligned(64))) int combOctsTwo(const CombRun& a, const CombRun& b,
+                                                            int n) noexcept
 {
     OctLanes oa = octLanes(*a.c), ob = octLanes(*b.c);
     int i = 0;

@@ -1,5 +1,6 @@
 // fxFreeverbSpring's stereo passes with fused multiply-adds, built for AVX2 with FMA: the plain
-// passes' steps with each recursion waiting one multiply-add a frame.
+// passes' steps with each recursion waiting one multiply-add a frame, the mix's two shelves in
+// one vector.
 #include "fx/time/reverb/fxFreeverbSpring.h"
 
 #include "fx/time/reverb/FusedSteps.h"
@@ -20,26 +21,36 @@ __attribute__((flatten)) void fxFreeverbSpring::stageInputPairFused(float* const
     peak.keepIn(m_inputPeak[0], m_inputPeak[1]);
 }
 
-__attribute__((flatten)) void fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry,
-                                                                int n) noexcept
+// Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
+__attribute__((flatten, aligned(64))) void
+fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry, int n) noexcept
 {
     using StereoSteps::lanes;
-    avx2::ShortBiquad lowShelf(StereoSteps::BiquadPair(m_lowShelf[0], m_lowShelf[1]));
-    avx2::ShortBiquad highShelf(StereoSteps::BiquadPair(m_highShelf[0], m_highShelf[1]));
+    // The high shelf runs behind the low shelf in one vector (avx2::laggedPair); out is read
+    // ahead of its writing.
+    BiquadStep low[2] = {m_lowShelf[0].blockStep(), m_lowShelf[1].blockStep()};
+    BiquadStep high[2] = {m_highShelf[0].blockStep(), m_highShelf[1].blockStep()};
     StereoSteps::OnePolePair tone(m_tone[0], m_tone[1]);
     const __m128d half = _mm_set1_pd(0.5);
     const __m128 wetGain = _mm_set1_ps(m_fWetGain);
-    for (int j = 0; j < n; ++j)
+    const auto shelfInput = [out](int j) noexcept { return lanes(out[0][j], out[1][j]); };
+    const auto mixed = [&](__m128 shelved, int j) noexcept
     {
-        const __m128d shelved = _mm_cvtps_pd(lowShelf.tick(lanes(out[0][j], out[1][j])));
-        const __m128 mixed =
-            _mm_cvtpd_ps(_mm_fmadd_pd(half, shelved, _mm_set1_pd(static_cast<double>(m_fX[j]))));
-        tone.state = _mm_fnmadd_ps(tone.a1, tone.state, _mm_mul_ps(tone.b0, highShelf.tick(mixed)));
+        return _mm_cvtpd_ps(
+            _mm_fmadd_pd(half, _mm_cvtps_pd(shelved), _mm_set1_pd(static_cast<double>(m_fX[j]))));
+    };
+    const auto finish = [&](__m128 highShelved, int j) noexcept
+    {
+        tone.state = _mm_fnmadd_ps(tone.a1, tone.state, _mm_mul_ps(tone.b0, highShelved));
         const __m128 y = _mm_fmadd_ps(tone.state, wetGain, lanes(dry[0][j], dry[1][j]));
         _mm_store_ss(out[0] + j, y);
         _mm_store_ss(out[1] + j, _mm_movehdup_ps(y));
+    };
+    avx2::laggedPair(low, high, n, shelfInput, mixed, finish);
+    for (int c = 0; c < 2; ++c)
+    {
+        m_lowShelf[c].keepBlockHistory(low[c]);
+        m_highShelf[c].keepBlockHistory(high[c]);
     }
-    lowShelf.keepIn(m_lowShelf[0], m_lowShelf[1]);
-    highShelf.keepIn(m_highShelf[0], m_highShelf[1]);
     tone.keep(m_tone[0], m_tone[1]);
 }
