@@ -82,16 +82,17 @@ private:
     // The equaliser series on wet, then level and mix against dry.
     template <class Steps> void finish(const Tone& tone, const float* dry, float* wet, unsigned m) noexcept
     {
-        VexaDistBandSeries::run<Steps>(tone.series, tone.count, wet, wet, m, DryMix{dry, m_mix, m_level});
+        VexaDistBandSeries::run<Steps>(m_bypass, tone.series, tone.count, wet, wet, m,
+                                       DryMix{dry, m_mix, m_level});
     }
     // finish() of this stage and of `twin`, the two series in one pass.
     template <class Steps>
     void finishTwin(fxVexaDistPostDist& twin, const Tone& tone, const Tone& twinTone, const float* dry,
                     float* wet, const float* twinDry, float* twinWet, unsigned m) noexcept
     {
-        VexaDistBandSeries::runTwin<Steps>(tone.series, tone.count, wet, wet, DryMix{dry, m_mix, m_level},
-                                           twinTone.series, twinTone.count, twinWet, twinWet,
-                                           DryMix{twinDry, twin.m_mix, twin.m_level}, m);
+        VexaDistBandSeries::runTwin<Steps>(
+            m_bypass, tone.series, tone.count, wet, wet, DryMix{dry, m_mix, m_level}, twin.m_bypass,
+            twinTone.series, twinTone.count, twinWet, twinWet, DryMix{twinDry, twin.m_mix, twin.m_level}, m);
     }
 
     // The block with its recursions run as Forms gives them (VexaDistPlainForms): render() and
@@ -162,7 +163,8 @@ private:
     ToneKnob m_tone;
     FiltBiQuad m_tiltLow;
     FiltBiQuad m_tiltHigh;
-    FiltBiQuad m_bands[3]; // bass, middle, treble
+    FiltBiQuad m_bands[3];               // bass, middle, treble
+    VexaDistBandSeries::Bypass m_bypass; // forgotten before any band of m_tilt changes
     bool m_resonate = false;
     float m_level = 1.0f;
     float m_mix = 1.0f;
