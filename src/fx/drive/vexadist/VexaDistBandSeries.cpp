@@ -13,6 +13,19 @@ bool passes(const BiquadStep& s) noexcept
     return left <= 1e-6f * (std::fabs(s.x1) + std::fabs(s.x2)) + 1e-30f;
 }
 
+void Bypass::forget() noexcept
+{
+    for (int b = 0; b < count; ++b)
+    {
+        BiquadStep s;
+        s.x1 = s.y1 = tail.x1;
+        s.x2 = s.y2 = tail.x2;
+        bands[b]->keepBlockHistory(s);
+    }
+    bands = nullptr;
+    count = 0;
+}
+
 namespace detail
 {
 Series::Series(FiltBiQuad* const* bands, int bandCount, const float* in, unsigned n) noexcept

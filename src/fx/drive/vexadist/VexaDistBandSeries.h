@@ -167,6 +167,23 @@ void runFixedTwin(Series& a, const float* inA, float* outA, const MixA& mixA, Se
     for (int k = 0; k < K; ++k)
         local[k].keep(a.running[k], b.running[k]);
 }
+
+// The running bands of a and of b over their blocks: in lanes when as many run in both.
+template <class Steps, class MixA, class MixB>
+void runBoth(Series& a, const float* inA, float* outA, const MixA& mixA, Series& b, const float* inB,
+             float* outB, const MixB& mixB, unsigned n) noexcept
+{
+    if (a.k == b.k && a.k > 0) // with no band running, each channel's own loop vectorises
+        withCount(a.k, [&](auto K) noexcept
+                  { runFixedTwin<K(), typename Steps::Lanes>(a, inA, outA, mixA, b, inB, outB, mixB, n); });
+    else
+    {
+        withCount(a.k, [&](auto K) noexcept
+                  { runFixed<K(), typename Steps::Step>(a.running, inA, outA, n, mixA); });
+        withCount(b.k, [&](auto K) noexcept
+                  { runFixed<K(), typename Steps::Step>(b.running, inB, outB, n, mixB); });
+    }
+}
 } // namespace detail
 
 struct PlainSteps
@@ -174,6 +191,49 @@ struct PlainSteps
     using Step = detail::Step;
     using Lanes = detail::StepLanes;
 };
+
+// A series whose every band was passed over stays so while no band changes (a flat band that
+// follows the signal stays settled): the blocks that follow pass the bands over unread and hold
+// the input's tail, which forget() writes back into every band's history. Call forget() before
+// any band of the series changes; a series of other bands is taken as changed.
+class Bypass
+{
+public:
+    bool holds(FiltBiQuad* const* b, int n) const noexcept { return bands == b && count == n; }
+    void forget() noexcept;
+    // Once the bands' histories are kept: holds them if no band ran.
+    void take(const detail::Series& s, FiltBiQuad* const* b) noexcept
+    {
+        if (s.k == 0 && s.count > 0)
+        {
+            bands = b;
+            count = s.count;
+            tail = s.input;
+        }
+    }
+    // The series input's tail of an n-sample block passed over, in[] before any output.
+    void pass(const float* in, unsigned n) noexcept
+    {
+        const DriveStages::Admit admit;
+        tail = {admit.tick(in[n - 1]), n > 1 ? admit.tick(in[n - 2]) : tail.x1};
+    }
+
+private:
+    FiltBiQuad* const* bands = nullptr;
+    int count = 0;
+    detail::Tail tail{};
+};
+
+// run(), the bands passed over unread while `bypass` holds them.
+template <class Steps = PlainSteps, class Mix>
+void run(Bypass& bypass, FiltBiQuad* const* bands, int count, const float* in, float* out, unsigned n,
+         const Mix& mix) noexcept;
+
+// runTwin() with each series' Bypass.
+template <class Steps = PlainSteps, class MixA, class MixB>
+void runTwin(Bypass& bypassA, FiltBiQuad* const* bandsA, int countA, const float* inA, float* outA,
+             const MixA& mixA, Bypass& bypassB, FiltBiQuad* const* bandsB, int countB, const float* inB,
+             float* outB, const MixB& mixB, unsigned n) noexcept;
 
 template <class Steps, class Mix>
 void run(FiltBiQuad* const* bands, int count, const float* in, float* out, unsigned n,
@@ -196,18 +256,51 @@ void runTwin(FiltBiQuad* const* bandsA, int countA, const float* inA, float* out
         return;
     detail::Series a(bandsA, countA, inA, n);
     detail::Series b(bandsB, countB, inB, n);
-    if (a.k == b.k && a.k > 0) // with no band running, each channel's own loop vectorises
-        detail::withCount(
-            a.k, [&](auto K) noexcept
-            { detail::runFixedTwin<K(), typename Steps::Lanes>(a, inA, outA, mixA, b, inB, outB, mixB, n); });
-    else
-    {
-        detail::withCount(a.k, [&](auto K) noexcept
-                          { detail::runFixed<K(), typename Steps::Step>(a.running, inA, outA, n, mixA); });
-        detail::withCount(b.k, [&](auto K) noexcept
-                          { detail::runFixed<K(), typename Steps::Step>(b.running, inB, outB, n, mixB); });
-    }
+    detail::runBoth<Steps>(a, inA, outA, mixA, b, inB, outB, mixB, n);
     a.keep(bandsA);
     b.keep(bandsB);
+}
+
+template <class Steps, class Mix>
+void run(Bypass& bypass, FiltBiQuad* const* bands, int count, const float* in, float* out, unsigned n,
+         const Mix& mix) noexcept
+{
+    if (n == 0)
+        return;
+    if (bypass.holds(bands, count))
+    {
+        bypass.pass(in, n);
+        detail::runFixed<0, typename Steps::Step>(nullptr, in, out, n, mix);
+        return;
+    }
+    bypass.forget();
+    detail::Series s(bands, count, in, n);
+    detail::withCount(s.k, [&](auto K) noexcept
+                      { detail::runFixed<K(), typename Steps::Step>(s.running, in, out, n, mix); });
+    s.keep(bands);
+    bypass.take(s, bands);
+}
+
+template <class Steps, class MixA, class MixB>
+void runTwin(Bypass& bypassA, FiltBiQuad* const* bandsA, int countA, const float* inA, float* outA,
+             const MixA& mixA, Bypass& bypassB, FiltBiQuad* const* bandsB, int countB, const float* inB,
+             float* outB, const MixB& mixB, unsigned n) noexcept
+{
+    // A series passed over would run alone in runTwin() too.
+    if (n == 0 || bypassA.holds(bandsA, countA) || bypassB.holds(bandsB, countB))
+    {
+        run<Steps>(bypassA, bandsA, countA, inA, outA, n, mixA);
+        run<Steps>(bypassB, bandsB, countB, inB, outB, n, mixB);
+        return;
+    }
+    bypassA.forget();
+    bypassB.forget();
+    detail::Series a(bandsA, countA, inA, n);
+    detail::Series b(bandsB, countB, inB, n);
+    detail::runBoth<Steps>(a, inA, outA, mixA, b, inB, outB, mixB, n);
+    a.keep(bandsA);
+    b.keep(bandsB);
+    bypassA.take(a, bandsA);
+    bypassB.take(b, bandsB);
 }
 } // namespace VexaDistBandSeries

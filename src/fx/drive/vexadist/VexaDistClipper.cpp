@@ -62,6 +62,18 @@ constexpr Asymmetric tracking{{0.03688393f, 0.00066042907f, -0.0047028214f, 0.00
 
 constexpr float kSoftLo = -0.0297f, kSoftHi = 0.03f;
 constexpr float kTrackLo = -0.0193f, kTrackHi = 0.0149f;
+
+// windowCentreFor(levelDb(mean)), the logarithm taken only where the level is within the
+// window: below 0.0143 (-36.89 dB) it is plainly under it, from 1 on plainly at or over 0 dB.
+float centreOfMean(float mean) noexcept
+{
+    const float x = mean + 1e-8f;
+    if (x < 0.0143f)
+        return 0.01f;
+    if (x >= 1.0f)
+        return 0.0f;
+    return VexaDistClipper::windowCentreFor(VexaDistClipper::levelDb(mean));
+}
 } // namespace
 
 VexaDistClipper::VexaDistClipper(Stage s) noexcept : stage(s)
@@ -242,7 +254,7 @@ void VexaDistClipper::measure(const float* first, const float* second, unsigned 
     for (float s : sums)
         sum += s;
     const float mean = m > 0 ? std::fabs(g) * sum / static_cast<float>(2 * m) : 0.0f;
-    centre = windowCentreFor(levelDb(mean));
+    centre = centreOfMean(mean);
 }
 
 float VexaDistClipper::levelDb(float mean) noexcept

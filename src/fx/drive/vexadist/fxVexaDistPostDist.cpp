@@ -22,6 +22,7 @@ fxVexaDistPostDist::fxVexaDistPostDist()
 
 void fxVexaDistPostDist::prepareRate()
 {
+    m_bypass.forget();
     prepareClipping();
     // Every engine rate has a tone table (below 44.1 kHz the 44.1 kHz gains with coefficients
     // for the rate).
@@ -31,6 +32,8 @@ void fxVexaDistPostDist::prepareRate()
 void fxVexaDistPostDist::applyParameter(int index, float value)
 {
     const float knob = VexaDist::applied(value);
+    if (index >= 6 && index <= 10) // the tone bands or which of them run
+        m_bypass.forget();
     switch (index)
     {
     case 0:

@@ -79,24 +79,29 @@ private:
             return ((1.0f - mix) * dry[i] + mix * y) * level;
         }
     };
-    // The equaliser series on wet, then level and mix against dry.
-    template <class Steps> void finish(const Tone& tone, const float* dry, float* wet, unsigned m) noexcept
+    // The equaliser series on wet into out, then level and mix against dry (out may be dry: each
+    // sample of dry is read before its output is written).
+    template <class Steps>
+    void finish(const Tone& tone, const float* dry, const float* wet, float* out, unsigned m) noexcept
     {
-        VexaDistBandSeries::run<Steps>(tone.series, tone.count, wet, wet, m, DryMix{dry, m_mix, m_level});
+        VexaDistBandSeries::run<Steps>(m_bypass, tone.series, tone.count, wet, out, m,
+                                       DryMix{dry, m_mix, m_level});
     }
     // finish() of this stage and of `twin`, the two series in one pass.
     template <class Steps>
     void finishTwin(fxVexaDistPostDist& twin, const Tone& tone, const Tone& twinTone, const float* dry,
-                    float* wet, const float* twinDry, float* twinWet, unsigned m) noexcept
+                    const float* wet, float* out, const float* twinDry, const float* twinWet, float* twinOut,
+                    unsigned m) noexcept
     {
-        VexaDistBandSeries::runTwin<Steps>(tone.series, tone.count, wet, wet, DryMix{dry, m_mix, m_level},
-                                           twinTone.series, twinTone.count, twinWet, twinWet,
-                                           DryMix{twinDry, twin.m_mix, twin.m_level}, m);
+        VexaDistBandSeries::runTwin<Steps>(
+            m_bypass, tone.series, tone.count, wet, out, DryMix{dry, m_mix, m_level}, twin.m_bypass,
+            twinTone.series, twinTone.count, twinWet, twinOut, DryMix{twinDry, twin.m_mix, twin.m_level}, m);
     }
 
     // The block with its recursions run as Forms gives them (VexaDistPlainForms): render() and
     // renderTwin() run the block path's forms or, where fused forms run, the entries of
-    // fxVexaDistPostDistAvx2.cpp.
+    // fxVexaDistPostDistAvx2.cpp. The wet signal runs apart until the mix, so the input, in place
+    // or not, is the dry signal as it stands.
     template <class Forms> void renderWith(const float* in, float* out, unsigned n) noexcept
     {
         beginBlock();
@@ -104,16 +109,15 @@ private:
         for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
         {
             const unsigned m = std::min(OversampledShaper::kPiece, n - done);
-            float dry[OversampledShaper::kPiece];
-            std::copy(in + done, in + done + m, dry);
-            float* wet = out + done;
+            const float* dry = in + done;
+            float wet[OversampledShaper::kPiece];
             const float* from = admitAhead<Forms>(dry, wet, m, kInputGain);
             withInputStages<Forms>([&](auto stages) noexcept
                                    { DriveStages::runChain<typename Forms::Ticks>(from, wet, m, stages); });
             withToneStage(
                 tone, [&](auto after) noexcept
                 { std::apply([&](auto&... s) noexcept { clipAndColour<Forms>(wet, m, s...); }, after); });
-            finish<typename Forms::Series>(tone, dry, wet, m);
+            finish<typename Forms::Series>(tone, dry, wet, out + done, m);
         }
     }
     template <class Forms>
@@ -127,12 +131,10 @@ private:
         for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
         {
             const unsigned m = std::min(OversampledShaper::kPiece, n - done);
-            float dry[OversampledShaper::kPiece];
-            float twinDry[OversampledShaper::kPiece];
-            std::copy(in + done, in + done + m, dry);
-            std::copy(twinIn + done, twinIn + done + m, twinDry);
-            float* wet = out + done;
-            float* twinWet = twinOut + done;
+            const float* dry = in + done;
+            const float* twinDry = twinIn + done;
+            float wet[OversampledShaper::kPiece];
+            float twinWet[OversampledShaper::kPiece];
             const float* from = admitAhead<Forms>(dry, wet, m, kInputGain);
             const float* twinFrom = admitAhead<Forms>(twinDry, twinWet, m, kInputGain);
             withInputStages<Forms>(
@@ -151,7 +153,8 @@ private:
                                   twinTone, [&](auto twinAfter) noexcept
                                   { clipAndColourTwin<Forms>(twin, wet, twinWet, m, after, twinAfter); });
                           });
-            finishTwin<typename Forms::Series>(twin, tone, twinTone, dry, wet, twinDry, twinWet, m);
+            finishTwin<typename Forms::Series>(twin, tone, twinTone, dry, wet, out + done, twinDry, twinWet,
+                                               twinOut + done, m);
         }
     }
     void renderFused(const float* in, float* out, unsigned n) noexcept;
@@ -162,7 +165,8 @@ private:
     ToneKnob m_tone;
     FiltBiQuad m_tiltLow;
     FiltBiQuad m_tiltHigh;
-    FiltBiQuad m_bands[3]; // bass, middle, treble
+    FiltBiQuad m_bands[3];               // bass, middle, treble
+    VexaDistBandSeries::Bypass m_bypass; // forgotten before any band of m_tilt changes
     bool m_resonate = false;
     float m_level = 1.0f;
     float m_mix = 1.0f;

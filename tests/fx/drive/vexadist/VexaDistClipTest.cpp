@@ -3,17 +3,21 @@
 #include "VexaDistTest.h"
 
 #include "dsp/GainKnob.h"
+#include "dsp/MultiChannelFx.h"
 #include "fx/drive/vexadist/VexaDistClipper.h"
 #include "fx/drive/vexadist/VexaDistControls.h"
 #include "fx/drive/vexadist/VexaDistTables.h"
 #include "fx/drive/vexadist/fxVexaDistPostDist.h"
 #include "fx/drive/vexadist/fxVexaDistPreDist.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -170,6 +174,82 @@ TEST_F(VexaDistClip, LevelTrackingWindow)
                     1e-6f);
         for (float y : first)
             EXPECT_LE(std::fabs(y), 0.1f);
+    }
+
+    // Levels plainly outside the window skip the logarithm: at their edges the centre is still
+    // the one the level gives.
+    for (const float amplitude :
+         {0.0142f, 0.0143f, 0.01433f, 0.014338f, 0.01434f, 0.5f, 0.99999994f, 1.0f, 1.0000001f, 0.0f})
+    {
+        VexaDistClipper clipper(VexaDistClipper::Stage::Second);
+        clipper.select(0.0f);
+        clipper.beginBlock(1.0f, 1.0f, 0.0f);
+        float first = amplitude, second = -amplitude;
+        clipper.shapePair(&first, &second, 1);
+        EXPECT_EQ(clipper.windowCentre(),
+                  VexaDistClipper::windowCentreFor(VexaDistClipper::levelDb(amplitude)))
+            << amplitude;
+    }
+}
+
+// Tone bands that are all flat are passed over unread from block to block; every change of a
+// band or of which bands run must take up as a series set up afresh each block does (the
+// reference re-applies a tone value before each block), to the bit, mono and as a pair.
+TEST_F(VexaDistClip, PostDistPassedOverBandsTakeUpWhereTheyWould)
+{
+    LibCommon::sampleRate = 48000.0f;
+    const struct
+    {
+        int block, index;
+        float value;
+    } changes[] = {{12, 6, 0.8f}, {20, 6, 0.5f}, {30, 10, 0.3f}, {38, 10, 0.5f},
+                   {46, 9, 1.0f}, {52, 8, 0.7f}, {60, 8, 0.5f},  {66, 9, 0.0f}};
+    for (const int channels : {1, 2})
+    {
+        SCOPED_TRACE(channels);
+        DSPLib::MultiChannelFx fx("VD.PostDist"), reference("VD.PostDist");
+        for (DSPLib::MultiChannelFx* m : {&fx, &reference})
+        {
+            m->setChannels(channels);
+            m->setSampleRate(48000.0f);
+            m->powerOn(true);
+        }
+        std::vector<std::vector<float>> in, out(2), expected(2);
+        for (int c = 0; c < channels; ++c)
+            in.push_back(
+                SignalGenerator::pluck(48000.0, 110.0 + 55.0 * c, 80 * 61, static_cast<uint32_t>(3 + c)));
+        for (int block = 0, from = 0; block < 80; ++block, from += 61)
+        {
+            for (const auto& change : changes)
+                if (change.block == block)
+                {
+                    fx.setParameter(change.index, change.value);
+                    reference.setParameter(change.index, change.value);
+                }
+            reference.setParameter(7, reference.getParameter(7));
+            for (auto [m, result] : {std::pair{&fx, &out}, std::pair{&reference, &expected}})
+            {
+                float piece[2][61];
+                float* ins[2] = {piece[0], piece[1]};
+                float* outs[2];
+                for (int c = 0; c < channels; ++c)
+                {
+                    auto& o = (*result)[static_cast<size_t>(c)];
+                    o.resize(static_cast<size_t>(from + 61));
+                    std::copy_n(in[static_cast<size_t>(c)].begin() + from, 61, ins[c]);
+                    outs[c] = o.data() + from;
+                }
+                m->process({channels, 61, ins, outs, ins});
+            }
+        }
+        for (int c = 0; c < channels; ++c)
+        {
+            ASSERT_GT(peakOf(expected[static_cast<size_t>(c)]), 1e-3f);
+            const auto& x = out[static_cast<size_t>(c)];
+            const auto& y = expected[static_cast<size_t>(c)];
+            const auto at = std::mismatch(x.begin(), x.end(), y.begin()).first - x.begin();
+            EXPECT_EQ(at, static_cast<std::ptrdiff_t>(x.size())) << "channel " << c;
+        }
     }
 }
 
