@@ -74,23 +74,6 @@ public:
         loop(dcBlock, lowPass, twin.dcBlock, twin.lowPass);
     }
 
-    // backBy() and backTwinBy() with the curve run by shapePair(curve, first, second, m) over the
-    // oversampled pairs (chains with Fir::BeforeAndAfter only).
-    template <class ShapePair, class Loop>
-    void backPairsBy(float* x, unsigned n, const ShapePair& shapePair, Loop&& loop) noexcept
-    {
-        shapePairs(x, n, shapePair);
-        loop(dcBlock, lowPass);
-    }
-    template <class ShapePair, class Loop>
-    void backTwinPairsBy(DriveChain& twin, float* x, float* y, unsigned n, const ShapePair& shapePair,
-                         Loop&& loop) noexcept
-    {
-        shapePairs(x, n, shapePair);
-        twin.shapePairs(y, n, shapePair);
-        loop(dcBlock, lowPass, twin.dcBlock, twin.lowPass);
-    }
-
     // For loops that run the input high-pass themselves in place of front().
     DriveStages::HighPass& inputHighPass() noexcept { return highPass; }
     // For loops that run the oversampled curve and the stages after it themselves.
@@ -104,12 +87,6 @@ private:
     void shapeOversampled(float* x, unsigned n) noexcept
     {
         oversampler.process(x, n, [this](float* data, unsigned count) { shape.process(data, count); });
-    }
-    template <class ShapePair> void shapePairs(float* x, unsigned n, const ShapePair& shapePair) noexcept
-    {
-        oversampler.processPairs(x, n,
-                                 [this, &shapePair](float* first, float* second, unsigned m)
-                                 { shapePair(shape, first, second, m); });
     }
 
     float highPassHz;
