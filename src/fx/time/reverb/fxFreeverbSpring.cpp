@@ -87,12 +87,13 @@ void fxFreeverbSpring::processBlock(const IFxCommon::ProcessParam& p) noexcept
 void fxFreeverbSpring::processPiece(float** in, float** out, int channels, int n) noexcept
 {
     // The input stage runs on copies: the caller's input stays as it arrived, and with one
-    // channel it is the dry signal.
+    // channel it is the dry signal (copied, as out may be in). Two channels take the staged
+    // input as dry.
     float stagedBuffers[2][BlockChunks::kFrames];
     float dry[BlockChunks::kFrames];
     float* staged[2] = {stagedBuffers[0], stagedBuffers[1]};
-    const auto count = static_cast<unsigned>(n);
-    std::memcpy(dry, in[0], count * sizeof(float));
+    if (channels == 1)
+        std::memcpy(dry, in[0], static_cast<size_t>(n) * sizeof(float));
     stageInput(in, staged, channels, n);
     tapLine(staged, channels, n);
     m_reverb.vDSP_process(staged, out, channels, n);
