@@ -16,8 +16,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -189,6 +191,46 @@ TEST(AntiAliasFir, ASteppedRunFiltersItsSamplesAsTheFullRunAndDelaysTheRest)
             EXPECT_NEAR(b[j], a[j], 1e-6f) << j;
         else
             EXPECT_EQ(b[j], x[j - AntiAliasFir::kDelay]) << j;
+}
+
+// A stream given in pieces of every kind of length (shorter than the history, past the staged
+// inputs), in place or not, against one run of it: the same bits where no piece changes the
+// summing (no filtering, or only every step-th sample filtered), as the exact reads rely on, and
+// rounding otherwise.
+TEST(AntiAliasFir, AStreamInPiecesGivesWhatOneRunGives)
+{
+    const std::vector<float> x = SignalGenerator::pluck(48000.0, 110.0, 9000, 1, 0.5);
+    const int pieces[] = {1, 17, 63, 64, 300, 2047, 2048, 2049, 5, 900};
+    for (auto [cutoff, step] :
+         {std::pair{0.5, 1}, std::pair{0.25, 2}, std::pair{0.125, 4}, std::pair{0.2, 1}})
+    {
+        constexpr int kFirst = 1; // the stream's first filtered sample
+        AntiAliasFir whole, split;
+        whole.setCutoff(cutoff);
+        split.setCutoff(cutoff);
+        std::vector<float> a = x, b(x.size(), 7.0f);
+        whole.process(a.data(), static_cast<int>(a.size()), step, kFirst);
+        int from = 0;
+        for (size_t k = 0; from < static_cast<int>(x.size()); ++k)
+        {
+            const int n = std::min(pieces[k % std::size(pieces)], static_cast<int>(x.size()) - from);
+            const int phase = ((kFirst - from) % step + step) % step;
+            if (k % 2 == 0)
+                split.process(x.data() + from, b.data() + from, n, step, phase);
+            else
+            {
+                std::copy(x.data() + from, x.data() + from + n, b.data() + from);
+                split.process(b.data() + from, n, step, phase);
+            }
+            from += n;
+        }
+        const bool exact = cutoff >= 0.5 || step > 1;
+        for (size_t j = 0; j < x.size(); ++j)
+            if (exact)
+                ASSERT_EQ(b[j], a[j]) << cutoff << ", sample " << j;
+            else
+                ASSERT_NEAR(b[j], a[j], 1e-6f) << cutoff << ", sample " << j;
+    }
 }
 
 // Read an octave or two slower than written, each output is the
