@@ -9,6 +9,8 @@
 // low-pass, tone bands, level glide) of one or two channels in the lanes of one vector, with
 // each low-pass run on its output over b0 (z = x - a1 z) and the b0s taken into the band
 // gains: a frame waits on one multiply-add per filter and none of the multiplies between them.
+// The two band filters share a vector, and the sums after them take two frames a vector: the
+// multiply-adds, not the recursions' waits, bound this loop.
 // Within rounding of FusedTicks; a channel gets the same bits with a twin or alone (then the
 // second lanes repeat it). The output leaves guarded as OutputGuard::clean guards it.
 namespace DriveStages::avx2
@@ -44,15 +46,17 @@ struct ScaledPole
 struct BackLanes
 {
     Lanes R, x1, y; // the DC blocker
-    ScaledPole lp, low, high;
+    ScaledPole lp;
+    Lanes bandA1, bandZ;             // both band filters' ScaledPoles, [low A, low B, high A, high B]
     Lanes lowGain, highGain, lpGain; // over the scales, as gainOf; b0 g2
     Lanes step, gain;
 
     BackLanes(const BackChannel& a, const BackChannel& b) noexcept
         : R(lanes(a.dcBlock.R, b.dcBlock.R)), x1(lanes(a.dcBlock.x1, b.dcBlock.x1)),
           y(lanes(a.dcBlock.y, b.dcBlock.y)), lp(a.lowPass, a.lowPass.b0, b.lowPass, b.lowPass.b0),
-          low(a.bands.low, scaleOf(a, 0), b.bands.low, scaleOf(b, 0)),
-          high(a.bands.high, scaleOf(a, 1), b.bands.high, scaleOf(b, 1)),
+          bandA1(_mm_setr_ps(a.bands.low.a1, b.bands.low.a1, a.bands.high.a1, b.bands.high.a1)),
+          bandZ(_mm_setr_ps(a.bands.low.y / scaleOf(a, 0), b.bands.low.y / scaleOf(b, 0),
+                            a.bands.high.y / scaleOf(a, 1), b.bands.high.y / scaleOf(b, 1))),
           lowGain(lanes(gainOf(a, 0), gainOf(b, 0))), highGain(lanes(gainOf(a, 1), gainOf(b, 1))),
           lpGain(lanes(a.lowPass.b0 * a.bands.gain[2], b.lowPass.b0 * b.bands.gain[2])),
           step(lanes(a.level.step, b.level.step)), gain(lanes(a.level.gain, b.level.gain))
@@ -69,16 +73,34 @@ struct BackLanes
         return (c.bands.gain[band] - c.bands.gain[band + 1]) * scaleOf(c, band);
     }
 
-    // One frame [A B A B].
-    Lanes tick(Lanes x) noexcept
+    // One frame's low-pass and gain [A B A B] and its bands [low A, low B, high A, high B].
+    struct Parts
+    {
+        Lanes v, bands, gain;
+    };
+    // Two frames' parts, each [A0 B0 A1 B1].
+    struct Pair
+    {
+        Lanes v, l, h, gain;
+    };
+    Parts advance(Lanes x) noexcept
     {
         y = _mm_fmadd_ps(R, y, x - x1);
         x1 = x;
         const Lanes v = lp.tick(y);
-        const Lanes l = low.tick(v);
-        const Lanes h = high.tick(v);
+        bandZ = _mm_fnmadd_ps(bandA1, bandZ, v);
         gain = _mm_fmadd_ps(gain, lanes(0.998f, 0.998f), step);
-        return gain * _mm_fmadd_ps(l, lowGain, _mm_fmadd_ps(h, highGain, v * lpGain));
+        return {v, bandZ, gain};
+    }
+    Lanes sum(const Pair& p) const noexcept
+    {
+        return p.gain * _mm_fmadd_ps(p.l, lowGain, _mm_fmadd_ps(p.h, highGain, p.v * lpGain));
+    }
+    // Two frames' parts in one vector each, so that one sum serves both.
+    static Pair pair(const Parts& a, const Parts& b) noexcept
+    {
+        return {_mm_movelh_ps(a.v, b.v), _mm_movelh_ps(a.bands, b.bands), _mm_movehl_ps(b.bands, a.bands),
+                _mm_movelh_ps(a.gain, b.gain)};
     }
 
     void keep(const BackChannel& c, int k) const noexcept
@@ -86,20 +108,37 @@ struct BackLanes
         c.dcBlock.x1 = x1[k];
         c.dcBlock.y = y[k];
         ScaledPole::keep(c.lowPass, c.lowPass.b0, lp.z[k]);
-        ScaledPole::keep(c.bands.low, scaleOf(c, 0), low.z[k]);
-        ScaledPole::keep(c.bands.high, scaleOf(c, 1), high.z[k]);
+        ScaledPole::keep(c.bands.low, scaleOf(c, 0), bandZ[k]);
+        ScaledPole::keep(c.bands.high, scaleOf(c, 1), bandZ[k + 2]);
         c.level.gain = gain[k];
+    }
+
+    // Four frames of each channel in place.
+    void fourFrames(float* xa, float* xb) noexcept
+    {
+        const Lanes a = DriveStages::loadLanes(xa);
+        const Lanes b = DriveStages::loadLanes(xb);
+        const Lanes first = _mm_unpacklo_ps(a, b); // a0 b0 a1 b1
+        const Lanes last = _mm_unpackhi_ps(a, b);  // a2 b2 a3 b3
+        const Parts p0 = advance(_mm_movelh_ps(first, first));
+        const Parts p1 = advance(_mm_movehl_ps(first, first));
+        const Lanes front = sum(pair(p0, p1));
+        const Parts p2 = advance(_mm_movelh_ps(last, last));
+        const Parts p3 = advance(_mm_movehl_ps(last, last));
+        const Lanes back = sum(pair(p2, p3));
+        DriveStages::storeLanes(xa, _mm_shuffle_ps(front, back, _MM_SHUFFLE(2, 0, 2, 0)));
+        DriveStages::storeLanes(xb, _mm_shuffle_ps(front, back, _MM_SHUFFLE(3, 1, 3, 1)));
     }
 
     void run(float* xa, float* xb, unsigned n) noexcept
     {
-        const auto frame = [this](Lanes v) noexcept { return tick(v); };
         unsigned t = 0;
         for (; t + 4 <= n; t += 4)
-            DriveStages::detail::fourFrames(xa + t, xb + t, xa + t, xb + t, frame);
+            fourFrames(xa + t, xb + t);
         for (; t < n; ++t)
         {
-            const Lanes v = tick(lanes(xa[t], xb[t]));
+            const Parts p = advance(lanes(xa[t], xb[t]));
+            const Lanes v = sum(pair(p, p));
             xa[t] = v[0];
             xb[t] = v[1];
         }
