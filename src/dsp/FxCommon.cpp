@@ -84,14 +84,9 @@ void FxCommon::fxOnSampleRateChanged()
     onSampleRateChanged();
 }
 
-// The checks before each fade stage's call are the ones it starts with: most blocks run with
-// neither a fade nor the bypass, and then make no call to either stage.
 void FxCommon::process(const IFxCommon::ProcessParam& p) noexcept
 {
-    if ((!m_bBypassed && !m_bInputFadeIn) || enterBlock(p.in, p.out, p.iFrames, p.iChannels))
-        processBlock(p);
-    if (m_bFadeOutPending || m_bOutputFadeIn)
-        fadeOutThenInIfNeed(p.out, p.out, p.iFrames, p.iChannels);
+    processWithFade(p, [this, &p]() noexcept { processBlock(p); });
 }
 
 void FxCommon::processBlock(const IFxCommon::ProcessParam&) noexcept {}
@@ -103,7 +98,8 @@ bool FxCommon::processWithTwin(IFxCommon& twin, const IFxCommon::ProcessParam& p
     auto& other = static_cast<FxCommon&>(twin);
     const IFxCommon::ProcessParam mine = p.channel(0);
     const IFxCommon::ProcessParam theirs = p.channel(1);
-    // As in process(): a fade stage is called only when its flags ask for it.
+    // Each fade stage is called only when the flags it starts with ask for it: most blocks
+    // run with neither a fade nor the bypass.
     const auto enter = [](FxCommon& fx, const IFxCommon::ProcessParam& q) noexcept
     { return (!fx.m_bBypassed && !fx.m_bInputFadeIn) || fx.enterBlock(q.in, q.out, q.iFrames, 1); };
     const auto leave = [](FxCommon& fx, const IFxCommon::ProcessParam& q) noexcept
