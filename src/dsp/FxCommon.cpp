@@ -98,16 +98,25 @@ bool FxCommon::processWithTwin(IFxCommon& twin, const IFxCommon::ProcessParam& p
     auto& other = static_cast<FxCommon&>(twin);
     const IFxCommon::ProcessParam mine = p.channel(0);
     const IFxCommon::ProcessParam theirs = p.channel(1);
-    const bool runMine = enterBlock(mine.in, mine.out, mine.iFrames, 1);
-    const bool runTheirs = other.enterBlock(theirs.in, theirs.out, theirs.iFrames, 1);
+    // Each fade stage is called only when the flags it starts with ask for it: most blocks
+    // run with neither a fade nor the bypass.
+    const auto enter = [](FxCommon& fx, const IFxCommon::ProcessParam& q) noexcept
+    { return (!fx.m_bBypassed && !fx.m_bInputFadeIn) || fx.enterBlock(q.in, q.out, q.iFrames, 1); };
+    const auto leave = [](FxCommon& fx, const IFxCommon::ProcessParam& q) noexcept
+    {
+        if (fx.m_bFadeOutPending || fx.m_bOutputFadeIn)
+            fx.fadeOutThenInIfNeed(q.out, q.out, q.iFrames, 1);
+    };
+    const bool runMine = enter(*this, mine);
+    const bool runTheirs = enter(other, theirs);
     if (runMine && runTheirs)
         processBlockTwin(other, mine, theirs);
     else if (runMine)
         processBlock(mine);
     else if (runTheirs)
         other.processBlock(theirs);
-    fadeOutThenInIfNeed(mine.out, mine.out, mine.iFrames, 1);
-    other.fadeOutThenInIfNeed(theirs.out, theirs.out, theirs.iFrames, 1);
+    leave(*this, mine);
+    leave(other, theirs);
     return true;
 }
 

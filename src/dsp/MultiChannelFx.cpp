@@ -8,6 +8,15 @@
 
 namespace DSPLib
 {
+namespace
+{
+// Internal linkage, so that process() takes the check inline.
+bool apart(const IFxCommon::ProcessParam& p) noexcept
+{
+    return p.in[0] != p.in[1] && p.out[0] != p.out[1] && p.out[0] != p.in[1] && p.out[1] != p.in[0];
+}
+} // namespace
+
 MultiChannelFx::MultiChannelFx(const std::string& id) : m_id(id)
 {
     m_fxs[0] = CreateFx(id);
@@ -137,7 +146,7 @@ void MultiChannelFx::process(const ProcessParam& p) noexcept
     }
     if (m_capability != Mono)
         return;
-    if (p.iChannels == 2 && channelsApart(p) && m_fxs[0]->processWithTwin(*m_fxs[1], p))
+    if (p.iChannels == 2 && apart(p) && m_fxs[0]->processWithTwin(*m_fxs[1], p))
         return;
     for (int c = 0; c < p.iChannels; ++c)
         m_fxs[c]->process(p.channel(c));
@@ -145,7 +154,7 @@ void MultiChannelFx::process(const ProcessParam& p) noexcept
 
 bool MultiChannelFx::channelsApart(const ProcessParam& p) noexcept
 {
-    return p.in[0] != p.in[1] && p.out[0] != p.out[1] && p.out[0] != p.in[1] && p.out[1] != p.in[0];
+    return apart(p);
 }
 
 void MultiChannelFx::powerOn(bool on)

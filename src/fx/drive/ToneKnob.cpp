@@ -2,7 +2,9 @@
 
 #include "dsp/Glide.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 ToneKnob::ToneKnob(const KnobTableSet& tableSet) noexcept : tables(tableSet)
 {
@@ -12,20 +14,32 @@ ToneKnob::ToneKnob(const KnobTableSet& tableSet) noexcept : tables(tableSet)
 void ToneKnob::prepare() noexcept
 {
     tables.choose(interpolator);
+    settled = false;
 }
 
 void ToneKnob::setKnob(float v) noexcept
 {
     interpolator.setKnob(v);
+    settled = false;
     stage.low.b0 = interpolator.getLowFilter().getB0();
     stage.low.a1 = interpolator.getLowFilter().getA1();
     stage.high.b0 = interpolator.getHighFilter().getB0();
     stage.high.a1 = interpolator.getHighFilter().getA1();
 }
 
+// A glide step that returns its input bit for bit does so in every later block with the same
+// target, so those blocks skip the steps.
 DriveStages::Bands& ToneKnob::beginBlock() noexcept
 {
+    if (settled)
+        return stage;
+    bool same = true;
     for (int b = 0; b < 3; ++b)
-        stage.gain[b] = glideDouble(stage.gain[b], interpolator.getTarget(b), GainKnob::kGlide);
+    {
+        const float next = glideDouble(stage.gain[b], interpolator.getTarget(b), GainKnob::kGlide);
+        same = same && std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(stage.gain[b]);
+        stage.gain[b] = next;
+    }
+    settled = same;
     return stage;
 }

@@ -27,4 +27,5 @@ private:
     const KnobTableSet& tables;
     GainKnob interpolator;
     DriveStages::Bands stage;
+    bool settled = false; // the glides have reached the gains they keep while the targets hold
 };

@@ -9,6 +9,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FiltOnePole.h"
 #include "dsp/GainKnob.h"
+#include "dsp/Glide.h"
 #include "dsp/LibCommon.h"
 #include "dsp/Taper.h"
 #include "dsp/ThreeBand.h"
@@ -93,6 +94,34 @@ TEST_F(DriveHelpers, ToneKnobNeverRunsWithoutATable)
     knob.prepare();
     knob.setKnob(1.0f);
     EXPECT_EQ(knob.knob().getLowFilter().getB0(), DriveTables::TS9::toneKnobTS9_32()[4][3]);
+}
+
+// The band gains follow the plain glide step bit for bit, also when the knob moves long after
+// the glides have come to rest.
+TEST_F(DriveHelpers, ToneKnobGainsFollowTheGlideAfterTheyComeToRest)
+{
+    ToneKnob knob(DriveTables::TS9::toneKnobTS9());
+    float expected[3] = {0.0f, 0.0f, 0.0f};
+    const auto runBlocks = [&](int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            const DriveStages::Bands& bands = knob.beginBlock();
+            for (int b = 0; b < 3; ++b)
+            {
+                expected[b] = glideDouble(expected[b], knob.knob().getTarget(b), GainKnob::kGlide);
+                ASSERT_EQ(bands.gain[b], expected[b]) << "block " << i << ", band " << b;
+            }
+        }
+    };
+    for (const float v : {1.0f, 0.3f, 0.0f})
+    {
+        SCOPED_TRACE(::testing::Message() << "knob " << v);
+        knob.setKnob(v);
+        runBlocks(3000); // long past the last step that changes a gain
+        for (int b = 0; b < 3; ++b)
+            EXPECT_NEAR(expected[b], knob.knob().getTarget(b), 1e-6f * (1.0f + std::fabs(expected[b])));
+    }
 }
 
 // ---- fuzz clipper ----
