@@ -10,7 +10,8 @@ namespace DSPLib
 {
 namespace
 {
-// Internal linkage, so that process() takes the check inline.
+// The two channels' buffers are distinct, as the twin path needs. Internal linkage, so that
+// process() takes the check inline.
 bool apart(const IFxCommon::ProcessParam& p) noexcept
 {
     return p.in[0] != p.in[1] && p.out[0] != p.out[1] && p.out[0] != p.in[1] && p.out[1] != p.in[0];
@@ -150,11 +151,6 @@ void MultiChannelFx::process(const ProcessParam& p) noexcept
         return;
     for (int c = 0; c < p.iChannels; ++c)
         m_fxs[c]->process(p.channel(c));
-}
-
-bool MultiChannelFx::channelsApart(const ProcessParam& p) noexcept
-{
-    return apart(p);
 }
 
 void MultiChannelFx::powerOn(bool on)

@@ -63,8 +63,6 @@ public:
 
 private:
     IFxCommon* channelFx(int channel) const noexcept;
-    // The two channels' buffers are distinct, as the twin path needs.
-    static bool channelsApart(const ProcessParam& p) noexcept;
     bool addInstance();
 
     FxCapability m_capability = Mono;
