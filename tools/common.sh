@@ -3,7 +3,8 @@ set -euo pipefail
 VEXA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VEXA_JOBS="${VEXA_JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# The cache size is ccache's own setting (its default, 5 GB, or the machine's ccache.conf):
+# an exported size here would override a larger configured one and evict shared objects.
 
 # VEXA_WERROR=ON|OFF in the environment sets the build's warnings-as-errors option; unset, the
 # build folder keeps the setting it has.
