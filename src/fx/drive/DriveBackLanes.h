@@ -26,20 +26,21 @@ struct BackChannel
 
 namespace detail
 {
-// A low-pass whose state is kept over the gain in front of its z (its b0, times the b0 of a
-// scaled low-pass before it): these lanes are the only ones that read it (the form is fixed per
-// process), and a state scaled back at every block would round differently where blocks are cut.
-// 0 stays 0, so a cleared state needs no scaling either.
+// A low-pass's state over the gain in front of its z (its b0, times the b0 of a scaled low-pass
+// before it), and back. No b0 is 0: the cut-offs are above 0 Hz.
 struct ScaledPole
 {
     Lanes a1, z;
-    ScaledPole(const LowPass& a, const LowPass& b) noexcept : a1(lanes(a.a1, b.a1)), z(lanes(a.y, b.y)) {}
+    ScaledPole(const LowPass& a, float sa, const LowPass& b, float sb) noexcept
+        : a1(lanes(a.a1, b.a1)), z(lanes(a.y / sa, b.y / sb))
+    {
+    }
     Lanes tick(Lanes x) noexcept
     {
         z = _mm_fnmadd_ps(a1, z, x);
         return z;
     }
-    static void keep(LowPass& f, float z) noexcept { f.y = z; }
+    static void keep(LowPass& f, float scale, float z) noexcept { f.y = scale * z; }
 };
 
 struct BackLanes
@@ -52,9 +53,10 @@ struct BackLanes
 
     BackLanes(const BackChannel& a, const BackChannel& b) noexcept
         : R(lanes(a.dcBlock.R, b.dcBlock.R)), x1(lanes(a.dcBlock.x1, b.dcBlock.x1)),
-          y(lanes(a.dcBlock.y, b.dcBlock.y)), lp(a.lowPass, b.lowPass),
+          y(lanes(a.dcBlock.y, b.dcBlock.y)), lp(a.lowPass, a.lowPass.b0, b.lowPass, b.lowPass.b0),
           bandA1(_mm_setr_ps(a.bands.low.a1, b.bands.low.a1, a.bands.high.a1, b.bands.high.a1)),
-          bandZ(_mm_setr_ps(a.bands.low.y, b.bands.low.y, a.bands.high.y, b.bands.high.y)),
+          bandZ(_mm_setr_ps(a.bands.low.y / scaleOf(a, 0), b.bands.low.y / scaleOf(b, 0),
+                            a.bands.high.y / scaleOf(a, 1), b.bands.high.y / scaleOf(b, 1))),
           lowGain(lanes(gainOf(a, 0), gainOf(b, 0))), highGain(lanes(gainOf(a, 1), gainOf(b, 1))),
           lpGain(lanes(a.lowPass.b0 * a.bands.gain[2], b.lowPass.b0 * b.bands.gain[2])),
           step(lanes(a.level.step, b.level.step)), gain(lanes(a.level.gain, b.level.gain))
@@ -114,9 +116,9 @@ struct BackLanes
     {
         c.dcBlock.x1 = x1[k];
         c.dcBlock.y = y[k];
-        ScaledPole::keep(c.lowPass, lp.z[k]);
-        ScaledPole::keep(c.bands.low, bandZ[k]);
-        ScaledPole::keep(c.bands.high, bandZ[k + 2]);
+        ScaledPole::keep(c.lowPass, c.lowPass.b0, lp.z[k]);
+        ScaledPole::keep(c.bands.low, scaleOf(c, 0), bandZ[k]);
+        ScaledPole::keep(c.bands.high, scaleOf(c, 1), bandZ[k + 2]);
         c.level.gain = gain[k];
     }
 

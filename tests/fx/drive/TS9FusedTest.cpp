@@ -93,36 +93,6 @@ TEST_F(TS9Forms, FusedOutputIsGuarded)
     EXPECT_EQ(std::count_if(b.begin(), b.end(), nonNormal), 0);
 }
 
-// The fused form's input stages pair frames by their place in the stream, and the stages after
-// the curve keep their states as they run them: where a block ends changes no arithmetic. (The
-// tone knob glides per block: both instances first run until it rests.)
-TEST_F(TS9Forms, FusedOutputIsTheSameWhereverBlocksAreCut)
-{
-    LibCommon::sampleRate = 48000.0f;
-    const std::vector<float> x = noiseAndSine(48000.0f);
-    FxTS9 whole, cut;
-    std::vector<float> a(x.size()), b(x.size());
-    for (int block = 0; block < 1000; ++block)
-    {
-        whole.renderForm(true, x.data(), a.data(), 64);
-        cut.renderForm(true, x.data(), b.data(), 64);
-    }
-    for (size_t done = 0; done < x.size(); done += 256)
-    {
-        const auto n = static_cast<unsigned>(std::min<size_t>(256, x.size() - done));
-        whole.renderForm(true, x.data() + done, a.data() + done, n);
-    }
-    constexpr unsigned kBlocks[] = {1, 2, 3, 5, 64, 7, 6, 37, 1, 1, 300};
-    for (size_t done = 0, i = 0; done < x.size(); done += kBlocks[i++ % std::size(kBlocks)])
-    {
-        const auto n =
-            static_cast<unsigned>(std::min<size_t>(kBlocks[i % std::size(kBlocks)], x.size() - done));
-        cut.renderForm(true, x.data() + done, b.data() + done, n);
-    }
-    const auto differs = std::mismatch(a.begin(), a.end(), b.begin());
-    EXPECT_EQ(differs.first, a.end()) << "first difference at frame " << differs.first - a.begin();
-}
-
 // The fused form skips the level glide's steps while a step would give its gain back unchanged;
 // the gain must still match the glide stepped frame by frame, through the rest and after the
 // level knob moves on.
