@@ -121,6 +121,34 @@ TEST_F(TS9Forms, FusedLevelGlideMatchesItsStepsThroughRests)
     EXPECT_GT(rested, 0u);
 }
 
+// The tone knob moves the band filters' coefficients: the fused form's states must carry over
+// such a move as the plain form's do.
+TEST_F(TS9Forms, FusedAgreesWithPlainThroughToneMoves)
+{
+    LibCommon::sampleRate = 48000.0f;
+    FxTS9 plain, fused;
+    const std::vector<float> x = noiseAndSine(48000.0f);
+    std::vector<float> a(x.size()), b(x.size());
+    constexpr unsigned kBlock = 64;
+    for (size_t done = 0, k = 0; done < x.size(); done += kBlock, ++k)
+    {
+        if (k % 40 == 39)
+            for (FxTS9* fx : {&plain, &fused})
+                fx->setParameter(1, static_cast<float>(k % 7) / 6.0f);
+        const auto n = static_cast<unsigned>(std::min<size_t>(kBlock, x.size() - done));
+        plain.renderForm(false, x.data() + done, a.data() + done, n);
+        fused.renderForm(true, x.data() + done, b.data() + done, n);
+    }
+    float peak = 0.0f, worst = 0.0f;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        peak = std::max(peak, std::abs(a[i]));
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+    }
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LE(worst, 5e-5f * peak);
+}
+
 TEST_F(TS9Forms, FusedAgreesWithPlainWithinRounding)
 {
     for (const float drive : {0.0f, 0.6f, 1.0f})
