@@ -45,15 +45,18 @@ class PluckedStrings
 public:
     static constexpr float kRate = 48000.0f;
 
-    explicit PluckedStrings(int frames) : block(frames) {}
+    // The length in whole blocks is found once: a division per block would be timed with the effect.
+    explicit PluckedStrings(int frames)
+        : block(frames), length(static_cast<int>(signal()[0].size()) / frames * frames),
+          left(signal()[0].data()), right(signal()[1].data())
+    {
+    }
 
     // The two channels of the next block.
     const float* const* next() noexcept
     {
-        const vexa::fxrun::Signal& s = signal();
-        const int length = static_cast<int>(s[0].size()) / block * block;
-        channels[0] = s[0].data() + pos;
-        channels[1] = s[1].data() + pos;
+        channels[0] = left + pos;
+        channels[1] = right + pos;
         pos = pos + block >= length ? 0 : pos + block;
         return channels;
     }
@@ -69,6 +72,9 @@ private:
     }
 
     int block;
+    int length;
+    const float* left;
+    const float* right;
     int pos = 0;
     const float* channels[2] = {};
 };

@@ -90,7 +90,8 @@ void FxRunner::runSilence(int frames, int blockSize)
         processBlock(nullptr, 0, blockSize);
 }
 
-bool FxRunner::owns(const float* p) const noexcept
+// Inline, as -fPIC would keep these per-block helpers out of line otherwise.
+inline bool FxRunner::owns(const float* p) const noexcept
 {
     const std::less<const float*> before;
     return !before(p, storage.data()) && before(p, storage.data() + storage.size());
@@ -98,7 +99,7 @@ bool FxRunner::owns(const float* p) const noexcept
 
 // Channel c of the side chain: the caller's buffer itself, a copy where the buffer is the
 // runner's own (the effect may overwrite it), or silence.
-float* FxRunner::sideChain(const float* const* src, int channels, int c, int frames) noexcept
+inline float* FxRunner::sideChain(const float* const* src, int channels, int c, int frames) noexcept
 {
     const float* from = src != nullptr && c < channels ? src[c] : nullptr;
     if (from != nullptr && !owns(from))

@@ -83,13 +83,22 @@ struct BackLanes
     {
         Lanes v, l, h, gain;
     };
-    Parts advance(Lanes x) noexcept
+    // The level glide's next step, the same in every form.
+    Lanes glided() const noexcept { return _mm_fmadd_ps(gain, lanes(0.998f, 0.998f), step); }
+    // A glide whose next step gives back its gain bit for bit stays there: its steps can go.
+    bool glideRests() const noexcept
+    {
+        const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(glided()), _mm_castps_si128(gain));
+        return _mm_movemask_ps(_mm_castsi128_ps(same)) == 0b1111;
+    }
+    template <bool kRests> Parts advance(Lanes x) noexcept
     {
         y = _mm_fmadd_ps(R, y, x - x1);
         x1 = x;
         const Lanes v = lp.tick(y);
         bandZ = _mm_fnmadd_ps(bandA1, bandZ, v);
-        gain = _mm_fmadd_ps(gain, lanes(0.998f, 0.998f), step);
+        if constexpr (!kRests)
+            gain = glided();
         return {v, bandZ, gain};
     }
     Lanes sum(const Pair& p) const noexcept
@@ -114,34 +123,42 @@ struct BackLanes
     }
 
     // Four frames of each channel in place.
-    void fourFrames(float* xa, float* xb) noexcept
+    template <bool kRests> void fourFrames(float* xa, float* xb) noexcept
     {
         const Lanes a = DriveStages::loadLanes(xa);
         const Lanes b = DriveStages::loadLanes(xb);
         const Lanes first = _mm_unpacklo_ps(a, b); // a0 b0 a1 b1
         const Lanes last = _mm_unpackhi_ps(a, b);  // a2 b2 a3 b3
-        const Parts p0 = advance(_mm_movelh_ps(first, first));
-        const Parts p1 = advance(_mm_movehl_ps(first, first));
+        const Parts p0 = advance<kRests>(_mm_movelh_ps(first, first));
+        const Parts p1 = advance<kRests>(_mm_movehl_ps(first, first));
         const Lanes front = sum(pair(p0, p1));
-        const Parts p2 = advance(_mm_movelh_ps(last, last));
-        const Parts p3 = advance(_mm_movehl_ps(last, last));
+        const Parts p2 = advance<kRests>(_mm_movelh_ps(last, last));
+        const Parts p3 = advance<kRests>(_mm_movehl_ps(last, last));
         const Lanes back = sum(pair(p2, p3));
         DriveStages::storeLanes(xa, _mm_shuffle_ps(front, back, _MM_SHUFFLE(2, 0, 2, 0)));
         DriveStages::storeLanes(xb, _mm_shuffle_ps(front, back, _MM_SHUFFLE(3, 1, 3, 1)));
     }
 
-    void run(float* xa, float* xb, unsigned n) noexcept
+    template <bool kRests> void frames(float* xa, float* xb, unsigned n) noexcept
     {
         unsigned t = 0;
         for (; t + 4 <= n; t += 4)
-            fourFrames(xa + t, xb + t);
+            fourFrames<kRests>(xa + t, xb + t);
         for (; t < n; ++t)
         {
-            const Parts p = advance(lanes(xa[t], xb[t]));
+            const Parts p = advance<kRests>(lanes(xa[t], xb[t]));
             const Lanes v = sum(pair(p, p));
             xa[t] = v[0];
             xb[t] = v[1];
         }
+    }
+
+    void run(float* xa, float* xb, unsigned n) noexcept
+    {
+        if (glideRests())
+            frames<true>(xa, xb, n);
+        else
+            frames<false>(xa, xb, n);
     }
 };
 

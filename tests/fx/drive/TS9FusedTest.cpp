@@ -93,6 +93,62 @@ TEST_F(TS9Forms, FusedOutputIsGuarded)
     EXPECT_EQ(std::count_if(b.begin(), b.end(), nonNormal), 0);
 }
 
+// The fused form skips the level glide's steps while a step would give its gain back unchanged;
+// the gain must still match the glide stepped frame by frame, through the rest and after the
+// level knob moves on.
+TEST_F(TS9Forms, FusedLevelGlideMatchesItsStepsThroughRests)
+{
+    LibCommon::sampleRate = 48000.0f;
+    FxTS9 fx;
+    const std::vector<float> x = noiseAndSine(48000.0f);
+    std::vector<float> y(x.size());
+    DriveStages::Glide expected = fx.levelTaper();
+    unsigned rested = 0;
+    for (const float level : {0.5f, 0.8f, 0.2f})
+    {
+        fx.setParameter(2, level);
+        expected.step = fx.levelTaper().step;
+        for (size_t done = 0; done + 64 <= x.size(); done += 64)
+        {
+            const float before = expected.gain;
+            fx.renderForm(true, x.data() + done, y.data() + done, 64);
+            for (int t = 0; t < 64; ++t)
+                expected.gain = std::fma(expected.gain, 0.998f, expected.step);
+            rested += expected.gain == before ? 1u : 0u;
+            ASSERT_EQ(fx.levelTaper().gain, expected.gain) << "level " << level << ", frame " << done;
+        }
+    }
+    EXPECT_GT(rested, 0u);
+}
+
+// The tone knob moves the band filters' coefficients: the fused form's states must carry over
+// such a move as the plain form's do.
+TEST_F(TS9Forms, FusedAgreesWithPlainThroughToneMoves)
+{
+    LibCommon::sampleRate = 48000.0f;
+    FxTS9 plain, fused;
+    const std::vector<float> x = noiseAndSine(48000.0f);
+    std::vector<float> a(x.size()), b(x.size());
+    constexpr unsigned kBlock = 64;
+    for (size_t done = 0, k = 0; done < x.size(); done += kBlock, ++k)
+    {
+        if (k % 40 == 39)
+            for (FxTS9* fx : {&plain, &fused})
+                fx->setParameter(1, static_cast<float>(k % 7) / 6.0f);
+        const auto n = static_cast<unsigned>(std::min<size_t>(kBlock, x.size() - done));
+        plain.renderForm(false, x.data() + done, a.data() + done, n);
+        fused.renderForm(true, x.data() + done, b.data() + done, n);
+    }
+    float peak = 0.0f, worst = 0.0f;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        peak = std::max(peak, std::abs(a[i]));
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+    }
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LE(worst, 5e-5f * peak);
+}
+
 TEST_F(TS9Forms, FusedAgreesWithPlainWithinRounding)
 {
     for (const float drive : {0.0f, 0.6f, 1.0f})
