@@ -163,4 +163,14 @@ void PhaseTaps::build(const float* reversed, int forStep) noexcept
                 taps[count++] = {phase * kPhaseLength + i / step, reversed[i]};
                 used[phase] = true;
             }
+    runCount = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        Run* last = runCount > 0 ? &runs[runCount - 1] : nullptr;
+        if (last != nullptr && last->length < kLongestRun &&
+            taps[last->first + last->length - 1].offset + 1 == taps[k].offset)
+            ++last->length;
+        else
+            runs[runCount++] = {k, 1};
+    }
 }

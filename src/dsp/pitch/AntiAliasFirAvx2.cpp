@@ -73,21 +73,80 @@ void splitPhases(const float* z, const PhaseTaps& t, int m, float* phases) noexc
     }
 }
 
-// Outputs g .. g + 8 * Vectors of a pass (m in all), each summed over the taps in order.
+// A run's taps r, r + 8, ..., r + 8 (Weights - 1) into the sums of Vectors vectors: each input
+// vector loaded once, for every sum it reaches.
+template <size_t Vectors, size_t Weights>
+__attribute__((always_inline)) inline void sumResidue(v8 (&acc)[Vectors], const float* p,
+                                                      const PhaseTaps::Tap* w) noexcept
+{
+    v8 weight[Weights];
+#pragma GCC unroll 4
+    for (size_t c = 0; c < Weights; ++c)
+        weight[c] = v8{} + w[8 * c].weight;
+#pragma GCC unroll 16
+    for (size_t a = 0; a + 1 < Vectors + Weights; ++a)
+    {
+        v8 x = load(p + 8 * a);
+        asm("" : "+x"(x)); // held in a register: else the compiler loads it again for every tap
+#pragma GCC unroll 4
+        for (size_t c = 0; c < Weights; ++c)
+            if (a >= c && a - c < Vectors)
+                acc[a - c] += weight[c] * x;
+    }
+}
+
+// Residues from .. to - 1 of a run whose taps at those residues are Weights each.
+template <size_t Vectors, size_t Weights>
+__attribute__((always_inline)) inline void sumResidues(v8 (&acc)[Vectors], const float* p,
+                                                       const PhaseTaps::Tap* w, int from, int to) noexcept
+{
+    for (int b = from; b < to; ++b)
+        sumResidue<Vectors, Weights>(acc, p + b, w + b);
+}
+
+// A run of length taps: its residues below length % 8 have one tap more than the rest.
+template <size_t Vectors>
+__attribute__((always_inline)) inline void sumRun(v8 (&acc)[Vectors], const float* p, const PhaseTaps::Tap* w,
+                                                  int length) noexcept
+{
+    const int longer = length % 8;
+    switch (length / 8)
+    {
+    case 0:
+        sumResidues<Vectors, 1>(acc, p, w, 0, longer);
+        break;
+    case 1:
+        sumResidues<Vectors, 2>(acc, p, w, 0, longer);
+        sumResidues<Vectors, 1>(acc, p, w, longer, 8);
+        break;
+    case 2:
+        sumResidues<Vectors, 3>(acc, p, w, 0, longer);
+        sumResidues<Vectors, 2>(acc, p, w, longer, 8);
+        break;
+    case 3:
+        sumResidues<Vectors, 4>(acc, p, w, 0, longer);
+        sumResidues<Vectors, 3>(acc, p, w, longer, 8);
+        break;
+    default:
+        sumResidues<Vectors, 4>(acc, p, w, 0, 8);
+        break;
+    }
+}
+
+// Outputs g .. g + 8 * Vectors of a pass (m in all), each summed run by run, a run's taps eight
+// apart in turn.
 template <size_t Vectors>
 void sumGroup(const float* phases, const PhaseTaps& t, int g, int m, float* y) noexcept
 {
+    static_assert(PhaseTaps::kLongestRun == 32);
     v8 acc[Vectors];
 #pragma GCC unroll 8
     for (size_t v = 0; v < Vectors; ++v)
         acc[v] = v8{}; // not an initialiser, which clears the array in memory first
-    for (int k = 0; k < t.count; ++k)
+    for (int r = 0; r < t.runCount; ++r)
     {
-        const float* p = phases + t.taps[k].offset + g;
-        const v8 w = v8{} + t.taps[k].weight;
-#pragma GCC unroll 8
-        for (size_t v = 0; v < Vectors; ++v)
-            acc[v] += w * load(p + 8 * v);
+        const PhaseTaps::Tap* w = t.taps + t.runs[r].first;
+        sumRun<Vectors>(acc, phases + w->offset + g, w, t.runs[r].length);
     }
     const int step = t.step;
     for (size_t v = 0; v < Vectors; ++v)
