@@ -4,7 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+namespace
+{
+// N samples between buffers apart, by moves of a known length rather than a library call.
+template <int N> void copyApart(const float* from, float* to) noexcept
+{
+    std::memcpy(to, from, N * sizeof(float));
+}
+} // namespace
 
 AntiAliasFir::AntiAliasFir() noexcept
 {
@@ -86,7 +96,7 @@ void AntiAliasFir::filterApart(const float* in, float* out, int n, int step, int
 {
     constexpr int kHistory = kTaps - 1;
     float* x = line.data() + kHistory;
-    std::copy(x - kDelay, x, out);
+    copyApart<kDelay>(x - kDelay, out);
     std::copy(in, in + n - kDelay, out + kDelay);
     if (!delayOnly)
     {
@@ -97,7 +107,7 @@ void AntiAliasFir::filterApart(const float* in, float* out, int n, int step, int
         if (past < n)
             stepped(in, out, n, step, past);
     }
-    std::copy(in + n - kHistory, in + n, line.data());
+    copyApart<kHistory>(in + n - kHistory, line.data());
 }
 
 // y[j] = sum of taps[i] x[j - i], summed in tap order for whole groups of eight outputs; the rest
@@ -163,4 +173,14 @@ void PhaseTaps::build(const float* reversed, int forStep) noexcept
                 taps[count++] = {phase * kPhaseLength + i / step, reversed[i]};
                 used[phase] = true;
             }
+    runCount = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        Run* last = runCount > 0 ? &runs[runCount - 1] : nullptr;
+        if (last != nullptr && last->length < kLongestRun &&
+            taps[last->first + last->length - 1].offset + 1 == taps[k].offset)
+            ++last->length;
+        else
+            runs[runCount++] = {k, 1};
+    }
 }

@@ -1,6 +1,8 @@
 #include "dsp/pitch/AntiAliasFirFused.h"
 #include "dsp/pitch/EightLanes.h"
 
+#include <immintrin.h>
+
 #include <cstddef>
 
 namespace
@@ -15,14 +17,11 @@ constexpr int kPass = PhaseTaps::kPass;
 constexpr int kPhaseLength = PhaseTaps::kPhaseLength;
 constexpr int kVectors = 8; // outputs summed side by side, in vectors of eight
 
-inline v8 evens(const v8& a, const v8& b) noexcept
+// Four samples from each of two places, one a 128-bit lane: the deinterleaving shuffles below
+// then stay within lanes and give every phase in order.
+inline __m256 twoHalves(const float* low, const float* high) noexcept
 {
-    return __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
-}
-
-inline v8 odds(const v8& a, const v8& b) noexcept
-{
-    return __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
 }
 
 // The first q of every phase at steps 2 and 4 (whose phases are alike long), eight at a time.
@@ -32,20 +31,25 @@ int splitTwoOrFour(const float* z, int step, int length, float* phases) noexcept
     if (step == 2)
         for (; q + 8 <= length; q += 8)
         {
-            const v8 a = load(z + 2 * q), b = load(z + 2 * q + 8);
-            store(phases + q, evens(a, b));
-            store(phases + kPhaseLength + q, odds(a, b));
+            const float* from = z + 2 * q;
+            const __m256 a = twoHalves(from, from + 8), b = twoHalves(from + 4, from + 12);
+            _mm256_storeu_ps(phases + q, _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm256_storeu_ps(phases + kPhaseLength + q, _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
         }
     else if (step == 4)
         for (; q + 8 <= length; q += 8)
         {
             const float* from = z + 4 * q;
-            const v8 a = load(from), b = load(from + 8), c = load(from + 16), d = load(from + 24);
-            const v8 abEven = evens(a, b), abOdd = odds(a, b), cdEven = evens(c, d), cdOdd = odds(c, d);
-            store(phases + q, evens(abEven, cdEven));
-            store(phases + kPhaseLength + q, evens(abOdd, cdOdd));
-            store(phases + 2 * kPhaseLength + q, odds(abEven, cdEven));
-            store(phases + 3 * kPhaseLength + q, odds(abOdd, cdOdd));
+            const __m256 a = twoHalves(from, from + 16), b = twoHalves(from + 4, from + 20),
+                         c = twoHalves(from + 8, from + 24), d = twoHalves(from + 12, from + 28);
+            const __m256 ab0 = _mm256_unpacklo_ps(a, b), ab1 = _mm256_unpackhi_ps(a, b),
+                         cd0 = _mm256_unpacklo_ps(c, d), cd1 = _mm256_unpackhi_ps(c, d);
+            _mm256_storeu_ps(phases + q, _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(1, 0, 1, 0)));
+            _mm256_storeu_ps(phases + kPhaseLength + q, _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(3, 2, 3, 2)));
+            _mm256_storeu_ps(phases + 2 * kPhaseLength + q,
+                             _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(1, 0, 1, 0)));
+            _mm256_storeu_ps(phases + 3 * kPhaseLength + q,
+                             _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(3, 2, 3, 2)));
         }
     return q;
 }
@@ -73,21 +77,80 @@ void splitPhases(const float* z, const PhaseTaps& t, int m, float* phases) noexc
     }
 }
 
-// Outputs g .. g + 8 * Vectors of a pass (m in all), each summed over the taps in order.
+// A run's taps r, r + 8, ..., r + 8 (Weights - 1) into the sums of Vectors vectors: each input
+// vector loaded once, for every sum it reaches.
+template <size_t Vectors, size_t Weights>
+__attribute__((always_inline)) inline void sumResidue(v8 (&acc)[Vectors], const float* p,
+                                                      const PhaseTaps::Tap* w) noexcept
+{
+    v8 weight[Weights];
+#pragma GCC unroll 4
+    for (size_t c = 0; c < Weights; ++c)
+        weight[c] = v8{} + w[8 * c].weight;
+#pragma GCC unroll 16
+    for (size_t a = 0; a + 1 < Vectors + Weights; ++a)
+    {
+        v8 x = load(p + 8 * a);
+        asm("" : "+x"(x)); // held in a register: else the compiler loads it again for every tap
+#pragma GCC unroll 4
+        for (size_t c = 0; c < Weights; ++c)
+            if (a >= c && a - c < Vectors)
+                acc[a - c] += weight[c] * x;
+    }
+}
+
+// Residues from .. to - 1 of a run whose taps at those residues are Weights each.
+template <size_t Vectors, size_t Weights>
+__attribute__((always_inline)) inline void sumResidues(v8 (&acc)[Vectors], const float* p,
+                                                       const PhaseTaps::Tap* w, int from, int to) noexcept
+{
+    for (int b = from; b < to; ++b)
+        sumResidue<Vectors, Weights>(acc, p + b, w + b);
+}
+
+// A run of length taps: its residues below length % 8 have one tap more than the rest.
+template <size_t Vectors>
+__attribute__((always_inline)) inline void sumRun(v8 (&acc)[Vectors], const float* p, const PhaseTaps::Tap* w,
+                                                  int length) noexcept
+{
+    const int longer = length % 8;
+    switch (length / 8)
+    {
+    case 0:
+        sumResidues<Vectors, 1>(acc, p, w, 0, longer);
+        break;
+    case 1:
+        sumResidues<Vectors, 2>(acc, p, w, 0, longer);
+        sumResidues<Vectors, 1>(acc, p, w, longer, 8);
+        break;
+    case 2:
+        sumResidues<Vectors, 3>(acc, p, w, 0, longer);
+        sumResidues<Vectors, 2>(acc, p, w, longer, 8);
+        break;
+    case 3:
+        sumResidues<Vectors, 4>(acc, p, w, 0, longer);
+        sumResidues<Vectors, 3>(acc, p, w, longer, 8);
+        break;
+    default:
+        sumResidues<Vectors, 4>(acc, p, w, 0, 8);
+        break;
+    }
+}
+
+// Outputs g .. g + 8 * Vectors of a pass (m in all), each summed run by run, a run's taps eight
+// apart in turn.
 template <size_t Vectors>
 void sumGroup(const float* phases, const PhaseTaps& t, int g, int m, float* y) noexcept
 {
+    static_assert(PhaseTaps::kLongestRun == 32);
     v8 acc[Vectors];
 #pragma GCC unroll 8
     for (size_t v = 0; v < Vectors; ++v)
         acc[v] = v8{}; // not an initialiser, which clears the array in memory first
-    for (int k = 0; k < t.count; ++k)
+    for (int r = 0; r < t.runCount; ++r)
     {
-        const float* p = phases + t.taps[k].offset + g;
-        const v8 w = v8{} + t.taps[k].weight;
-#pragma GCC unroll 8
-        for (size_t v = 0; v < Vectors; ++v)
-            acc[v] += w * load(p + 8 * v);
+        const PhaseTaps::Tap* w = t.taps + t.runs[r].first;
+        sumRun<Vectors>(acc, phases + w->offset + g, w, t.runs[r].length);
     }
     const int step = t.step;
     for (size_t v = 0; v < Vectors; ++v)

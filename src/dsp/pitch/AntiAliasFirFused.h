@@ -5,8 +5,9 @@
 // reversed[i] x[j - 63 + i] over the 64 taps, as the baseline's strided FIR gives it within
 // rounding. The input is split into its step phases, so that each phase's taps run over eight
 // consecutive outputs at once, and the taps the design leaves at rounding level are skipped.
-// Every output takes the same steps wherever it falls in a call, so a stream filtered in other
-// pieces gives the same bits.
+// A phase's taps at consecutive offsets form runs; each input vector a run loads serves every
+// tap of it eight apart, so a load feeds several multiply-adds. Every output takes the same
+// steps wherever it falls in a call, so a stream filtered in other pieces gives the same bits.
 struct PhaseTaps
 {
     static constexpr int kTaps = 64;
@@ -22,13 +23,22 @@ struct PhaseTaps
         int offset;
         float weight;
     };
+    // Taps first .. first + length - 1, at consecutive offsets of one phase.
+    struct Run
+    {
+        int first;
+        int length;
+    };
+    static constexpr int kLongestRun = 32; // four taps eight apart: weights and sums fit the registers
 
     // The taps in phase order, the negligible ones left out. step above kMostStep: none.
     void build(const float* reversed, int forStep) noexcept;
 
     int step = 0;
     int count = 0;
+    int runCount = 0;
     Tap taps[kTaps];
+    Run runs[kTaps];
     bool used[kMostStep];
 };
 

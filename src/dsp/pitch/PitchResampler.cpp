@@ -100,6 +100,11 @@ int PitchResampler::readable(int n) const noexcept
     const int last = count - 3 - index; // the furthest offset whose four samples are all held
     if (last < 0 || n <= 0)
         return 0;
+    // Exact positions count in whole numbers: offset(k) is k * step, or (j + k) / per rounded down.
+    if (wholeStep > 0 && fraction == 0.0)
+        return std::min(n, last / wholeStep + 1);
+    if (const int per = exactSubmultiple(); per > 0)
+        return std::min(n, (last + 1) * per - static_cast<int>(fraction * per));
     const auto offset = [&](int k) { return static_cast<int>(fraction + k * ratio); };
     // An estimate (the loops below make it exact), multiplied to keep a division off the path.
     int m = std::min(n, static_cast<int>((last + 1 - fraction) * outputsPerSource) + 1);

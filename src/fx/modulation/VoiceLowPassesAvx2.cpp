@@ -21,15 +21,25 @@ inline f4 narrow(d4 v) noexcept
     return reinterpret_cast<f4>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
 }
 
-// Four process() recursions, one a lane. The first two frames of a block take process()'s steps
-// from its state; from the third on the recursion runs on the last two inputs and outputs, where
-// each output waits only on one fused multiply-add of the one before (the input terms and the
-// older output's do not wait on it). The state is handed back in process()'s form.
+inline d4 loadLanes(const double* v) noexcept
+{
+    return *reinterpret_cast<const d4*>(v);
+}
+
+inline void storeLanes(double* v, d4 x) noexcept
+{
+    *reinterpret_cast<d4*>(v) = x;
+}
+
+// Four process() recursions, one a lane. The first two frames after the state is taken from the
+// filters take process()'s steps; from then on the recursion runs on the last two inputs and
+// outputs, where each output waits only on one fused multiply-add of the one before (the input
+// terms and the older output's do not wait on it).
 struct FusedLanes
 {
     d4 b0, b1, b2, a1, a2, s1, s2;
     d4 x1{}, x2{}, y1{}, y2{};
-    bool direct = false;
+    int warm = 0;
 
     void take(FiltBiQuad* const* filters) noexcept
     {
@@ -46,9 +56,28 @@ struct FusedLanes
         }
     }
 
-    void keep(FiltBiQuad* const* filters) noexcept
+    void load(const avx2::VoiceLowPassLanes& m) noexcept
     {
-        if (direct)
+        b0 = loadLanes(m.b0), b1 = loadLanes(m.b1), b2 = loadLanes(m.b2);
+        a1 = loadLanes(m.a1), a2 = loadLanes(m.a2);
+        s1 = loadLanes(m.s1), s2 = loadLanes(m.s2);
+        x1 = loadLanes(m.x1), x2 = loadLanes(m.x2), y1 = loadLanes(m.y1), y2 = loadLanes(m.y2);
+        warm = m.warm;
+    }
+
+    void store(avx2::VoiceLowPassLanes& m) const noexcept
+    {
+        storeLanes(m.b0, b0), storeLanes(m.b1, b1), storeLanes(m.b2, b2);
+        storeLanes(m.a1, a1), storeLanes(m.a2, a2);
+        storeLanes(m.s1, s1), storeLanes(m.s2, s2);
+        storeLanes(m.x1, x1), storeLanes(m.x2, x2), storeLanes(m.y1, y1), storeLanes(m.y2, y2);
+        m.warm = warm;
+    }
+
+    // The state in process()'s form.
+    void handBack(FiltBiQuad* const* filters) noexcept
+    {
+        if (warm >= 2)
         {
             s1 = (b1 * x1 + b2 * x2) - a1 * y1 - a2 * y2;
             s2 = b2 * x1 - a2 * y1;
@@ -88,13 +117,11 @@ struct FusedLanes
         return narrow(y);
     }
 
-    f4 step(f4 in, unsigned frame) noexcept
+    f4 step(f4 in) noexcept
     {
-        if (frame >= 2)
-        {
-            direct = true;
+        if (warm >= 2)
             return directStep(in);
-        }
+        ++warm;
         return stateStep(in);
     }
 };
@@ -186,39 +213,60 @@ template <size_t Groups> void oneFrame(FusedLanes* lanes, float* const* buffers,
     for (size_t g = 0; g < Groups; ++g)
     {
         float* const* b = buffers + 4 * g;
-        const f4 y = lanes[g].step(f4{b[0][i], b[1][i], b[2][i], b[3][i]}, i);
+        const f4 y = lanes[g].step(f4{b[0][i], b[1][i], b[2][i], b[3][i]});
         for (int k = 0; k < 4; ++k)
             b[k][i] = y[k];
     }
 }
 
+template <size_t Groups> bool allWarm(const FusedLanes* lanes) noexcept
+{
+    for (size_t g = 0; g < Groups; ++g)
+        if (lanes[g].warm < 2)
+            return false;
+    return true;
+}
+
 template <size_t Groups>
-void runGroups(FiltBiQuad* const* filters, float* const* buffers, unsigned n) noexcept
+void runGroups(avx2::VoiceLowPassLanes* const* kept, FiltBiQuad* const* filters, float* const* buffers,
+               unsigned n) noexcept
 {
     FusedLanes lanes[Groups];
     for (size_t g = 0; g < Groups; ++g)
-        lanes[g].take(filters + 4 * g);
+        if (kept[g]->current)
+            lanes[g].load(*kept[g]);
+        else
+            lanes[g].take(filters + 4 * g);
     unsigned i = 0;
-    for (; i < n && i < 2; ++i)
+    for (; i < n && !allWarm<Groups>(lanes); ++i)
         oneFrame<Groups>(lanes, buffers, i);
-    if (i == 2)
-    {
-        for (size_t g = 0; g < Groups; ++g)
-            lanes[g].direct = true;
-        i = directFours<Groups>(lanes, buffers, i, n);
-    }
+    i = directFours<Groups>(lanes, buffers, i, n);
     for (; i < n; ++i)
         oneFrame<Groups>(lanes, buffers, i);
     for (size_t g = 0; g < Groups; ++g)
-        lanes[g].keep(filters + 4 * g);
+    {
+        lanes[g].store(*kept[g]);
+        kept[g]->current = true;
+    }
 }
 } // namespace
 
-__attribute__((flatten)) void avx2::voiceLowPasses(FiltBiQuad* const* filters, float* const* buffers,
+__attribute__((flatten)) void avx2::voiceLowPasses(VoiceLowPassLanes* const* lanes,
+                                                   FiltBiQuad* const* filters, float* const* buffers,
                                                    int groups, unsigned n) noexcept
 {
     if (groups == 2)
-        runGroups<2>(filters, buffers, n);
+        runGroups<2>(lanes, filters, buffers, n);
     else
-        runGroups<1>(filters, buffers, n);
+        runGroups<1>(lanes, filters, buffers, n);
+}
+
+void avx2::handBack(VoiceLowPassLanes& lanes, FiltBiQuad* const* filters) noexcept
+{
+    if (!lanes.current)
+        return;
+    FusedLanes fused;
+    fused.load(lanes);
+    fused.handBack(filters);
+    lanes.current = false;
 }

@@ -101,6 +101,7 @@ void fxPOG2PolyOctaver::applyParameter(int index, float value)
 void fxPOG2PolyOctaver::designLowPasses(float cutoffKnob) noexcept
 {
     const float fc = 1000.0f + 3000.0f * cutoffKnob;
+    handBackLowPassState();
     dryLowPass.setLP(0.0f, fc, q);
     for (FiltBiQuad& f : voiceLowPass)
         f.setLP(0.0f, fc, q);
@@ -171,6 +172,7 @@ void fxPOG2PolyOctaver::clearState() noexcept
     for (auto& voice : voices)
         voice->clear();
     clearPending.fill(false);
+    handBackLowPassState();
     for (FiltBiQuad& f : voiceLowPass)
         f.clearBuffer();
     dryLowPass.clearBuffer();
@@ -232,9 +234,22 @@ void fxPOG2PolyOctaver::lowPassVoices(int n) noexcept
     float* const buffers[kVoices] = {voiceOut[0].data(), voiceOut[1].data(), voiceOut[2].data(),
                                      voiceOut[3].data()};
     if (vexa::vec::fusedForms())
-        avx2::voiceLowPasses(filters, buffers, 1, static_cast<unsigned>(n));
+    {
+        avx2::VoiceLowPassLanes* const lanes[1] = {&fusedLowPass};
+        avx2::voiceLowPasses(lanes, filters, buffers, 1, static_cast<unsigned>(n));
+    }
     else
         FiltBiQuad::processFour(filters, buffers, static_cast<unsigned>(n));
+}
+
+// Before the filters' design or state changes; the next fused block takes both afresh.
+void fxPOG2PolyOctaver::handBackLowPassState() noexcept
+{
+    if (!vexa::vec::fusedForms())
+        return;
+    FiltBiQuad* const filters[kVoices] = {&voiceLowPass[0], &voiceLowPass[1], &voiceLowPass[2],
+                                          &voiceLowPass[3]};
+    avx2::handBack(fusedLowPass, filters);
 }
 
 // The two channels' voice low-passes, eight recursions, run in one pass.
@@ -247,7 +262,10 @@ void fxPOG2PolyOctaver::lowPassVoices(fxPOG2PolyOctaver& twin, int n) noexcept
         voiceOut[0].data(),      voiceOut[1].data(),      voiceOut[2].data(),      voiceOut[3].data(),
         twin.voiceOut[0].data(), twin.voiceOut[1].data(), twin.voiceOut[2].data(), twin.voiceOut[3].data()};
     if (vexa::vec::fusedForms())
-        avx2::voiceLowPasses(filters, buffers, 2, static_cast<unsigned>(n));
+    {
+        avx2::VoiceLowPassLanes* const lanes[2] = {&fusedLowPass, &twin.fusedLowPass};
+        avx2::voiceLowPasses(lanes, filters, buffers, 2, static_cast<unsigned>(n));
+    }
     else
         FiltBiQuad::processEight(filters, buffers, static_cast<unsigned>(n));
 }

@@ -6,6 +6,7 @@
 #include "dsp/pitch/PitchShifter.h"
 #include "fx/modulation/ModulationBlock.h"
 #include "fx/modulation/OctaveDetune.h"
+#include "fx/modulation/VoiceLowPasses.h"
 
 #include <array>
 #include <memory>
@@ -55,6 +56,7 @@ private:
     void runVoices(int n) noexcept;
     void lowPassVoices(int n) noexcept;
     void lowPassVoices(fxPOG2PolyOctaver& twin, int n) noexcept;
+    void handBackLowPassState() noexcept;
     // A piece is front() (the swell and the shifters), the voice low-passes, then back() (the
     // dry, the detune line and the sum).
     void front(const float* x, int n) noexcept;
@@ -70,6 +72,7 @@ private:
     int modeIndex = 0;
     float q = 0.7f;
     std::array<FiltBiQuad, kVoices> voiceLowPass;
+    avx2::VoiceLowPassLanes fusedLowPass; // voiceLowPass's state while the fused form runs
     FiltBiQuad dryLowPass;
 
     // Envelope follower (10 and 20 ms at 44.1 kHz, not rescaled) and swell gain.

@@ -38,7 +38,8 @@ std::array<std::vector<float>, 8> voices(size_t n, double rate)
 } // namespace
 
 // The fused low-passes against processFour and processEight on the same input, the state carried
-// across blocks of several lengths, at the lowest and highest cutoffs and Qs the octaver sets.
+// across blocks of several lengths, at the lowest and highest cutoffs and Qs the octaver sets; the
+// design moves to the other case's halfway, the fused state handed back first as the octaver does.
 TEST_F(VoiceLowPasses, AgreeWithTheBaselineLanesWithinRounding)
 {
     if (!vexa::vec::fusedForms())
@@ -52,6 +53,8 @@ TEST_F(VoiceLowPasses, AgreeWithTheBaselineLanesWithinRounding)
                 const auto n = static_cast<size_t>(rate);
                 auto fusedOut = voices(n, rate), plainOut = fusedOut;
                 std::array<FiltBiQuad, 8> fusedFilters, plainFilters;
+                avx2::VoiceLowPassLanes kept[2];
+                avx2::VoiceLowPassLanes* const lanes[2] = {&kept[0], &kept[1]};
                 FiltBiQuad* fused[8];
                 FiltBiQuad* plain[8];
                 float* fusedBuffers[8];
@@ -64,15 +67,27 @@ TEST_F(VoiceLowPasses, AgreeWithTheBaselineLanesWithinRounding)
                     plain[k] = &plainFilters[k];
                 }
                 const size_t lengths[] = {1, 3, 37, 64, 128, 511};
+                bool moved = false;
                 for (size_t at = 0, b = 0; at < n; ++b)
                 {
+                    if (!moved && at >= n / 2)
+                    {
+                        moved = true;
+                        for (size_t g = 0; g < 2; ++g)
+                            avx2::handBack(kept[g], fused + 4 * g);
+                        for (size_t k = 0; k < 8; ++k)
+                        {
+                            fusedFilters[k].setLP(0.0f, 5000.0f - fc, 4.7f - q);
+                            plainFilters[k].setLP(0.0f, 5000.0f - fc, 4.7f - q);
+                        }
+                    }
                     const size_t m = std::min(lengths[b % 6], n - at);
                     for (size_t k = 0; k < 8; ++k)
                     {
                         fusedBuffers[k] = fusedOut[k].data() + at;
                         plainBuffers[k] = plainOut[k].data() + at;
                     }
-                    avx2::voiceLowPasses(fused, fusedBuffers, groups, static_cast<unsigned>(m));
+                    avx2::voiceLowPasses(lanes, fused, fusedBuffers, groups, static_cast<unsigned>(m));
                     if (groups == 2)
                         FiltBiQuad::processEight(plain, plainBuffers, static_cast<unsigned>(m));
                     else
