@@ -22,6 +22,21 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-fvect-cost-model=dynamic)
 endif()
 
+# Our libraries are static archives linked only into our own executables, so nothing can interpose
+# a function: with -fPIC, GCC would otherwise never inline one of a unit's public functions into
+# another (Clang inlines them anyway).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fno-semantic-interposition)
+endif()
+
+# -O3 pays in the reverb and dynamics loops but not in the drive family's. It brings no
+# reassociation or contraction, so the baseline forms keep their bits.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(_vexa_o3_libraries "vexa_fx_time$<SEMICOLON>vexa_fx_dynamics")
+    add_compile_options(
+        "$<$<AND:$<CONFIG:Release,RelWithDebInfo>,$<IN_LIST:$<TARGET_PROPERTY:NAME>,${_vexa_o3_libraries}>>:-O3>")
+endif()
+
 set(VEXA_SANITIZE "" CACHE STRING "Sanitizers to enable, e.g. address,undefined")
 if(VEXA_SANITIZE)
     add_compile_options(-fsanitize=${VEXA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
