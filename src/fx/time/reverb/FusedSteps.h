@@ -38,19 +38,19 @@ struct ShortBiquad : StereoSteps::BiquadPair
 };
 
 // Two stereo filters in series (BiquadStep, lanes 0 and 1) run as one: the second takes its frames
-// kLag frames after the first, in the upper lanes of the first's vector, so that one step a frame
-// serves both. The first frames' first filter and the last frames' second run alone, in the same
-// lane steps, so that where a block starts leaves its bits. in(j) gives the first's input of frame
-// j, between(y, j) the second's from the first's output y of frame j, and out(y, j) takes the
-// second's output of frame j; in and between of frame j are called before out of frame j - kLag,
-// frames in order. n is at most BlockChunks::kFrames.
-template <class In, class Between, class Out>
+// Lag frames after the first, in the upper lanes of the first's vector, so that one step a frame
+// serves both. The path from the first's output through between to the second's input must take
+// no longer than Lag frames' steps, or it, not the step, sets the pace. The first frames' first filter and
+// the last frames' second run alone, in the same lane steps, so that where a block starts leaves its bits.
+// in(j) gives the first's input of frame j, between(y, j) the second's from the first's output y of frame j,
+// and out(y, j) takes the second's output of frame j; in and between of frame j are called before out of
+// frame j - kLag, frames in order. n is at most BlockChunks::kFrames.
+template <int Lag, class In, class Between, class Out>
 inline void laggedPair(BiquadStep (&first)[2], BiquadStep (&second)[2], int n, In in, Between between,
                        Out out) noexcept
 {
     using StereoSteps::BiquadPair;
-    constexpr int kLag = 4;
-    const int lag = n < kLag ? n : kLag;
+    const int lag = n < Lag ? n : Lag;
     alignas(16) float waiting[2 * BlockChunks::kFrames]; // frame j's input of the second at 2j
     const auto hold = [&](__m128 y, int j) noexcept
     { _mm_storel_pi(reinterpret_cast<__m64*>(waiting + 2 * j), between(y, j)); };

@@ -24,7 +24,8 @@ FxRevbRoomSmall::earlyAndToneFused(FiltBiQuad& ea, FiltBiQuad& eb, FiltBiQuad& t
         _mm_store_ss(wet[0] + j, y);
         _mm_store_ss(wet[1] + j, _mm_movehdup_ps(y));
     };
-    avx2::laggedPair(early, tone, n, earlyInput, toneInput, finish);
+    // Twelve frames apart: at four the pair waited on the tone input's store and reload.
+    avx2::laggedPair<12>(early, tone, n, earlyInput, toneInput, finish);
     ea.keepBlockHistory(early[0]);
     eb.keepBlockHistory(early[1]);
     ta.keepBlockHistory(tone[0]);

@@ -107,7 +107,7 @@ fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry, in
         _mm_store_ss(out[0] + j, y);
         _mm_store_ss(out[1] + j, _mm_movehdup_ps(y));
     };
-    avx2::laggedPair(low, high, n, shelfInput, mixed, finish);
+    avx2::laggedPair<4>(low, high, n, shelfInput, mixed, finish);
     for (int c = 0; c < 2; ++c)
     {
         m_lowShelf[c].keepBlockHistory(low[c]);
