@@ -50,6 +50,10 @@ public:
     // tick() over n frames, out[j] the tapped sum of frame j, feed(j) its input (double).
     template <class Feed> void process(Feed&& feed, float* out, int n, double feedback) noexcept;
 
+    // process() with the feed stereoFeed(left[j], right[j]), eight frames at a time (AVX2), the
+    // same bits; only where vexa::vec::fusedForms() holds and tapsAtLeast(8).
+    void processPairWide(const float* left, const float* right, float* out, int n, double feedback) noexcept;
+
     // The mono feed of a stereo pair: the sum in single precision, halved in double.
     static double stereoFeed(float left, float right) noexcept
     {
@@ -58,8 +62,8 @@ public:
 
     // For a pass that writes the line itself: frames from the write position on, at most left,
     // whose taps read at[k][i] and whose inputs go to write[i] (i < frames); no read wraps past
-    // the line's end. When fourAtATime(), frames written in order, four at a time, may take their
-    // tapped sums from the line as they go: no tap then reads its own group of four.
+    // the line's end. When tapsAtLeast(g), frames written in order, g at a time, may take their
+    // tapped sums from the line as they go: no tap then reads its own group.
     struct Run
     {
         const float* at[kNumTaps];
@@ -67,7 +71,7 @@ public:
         int frames;
     };
     Run nextRun(int left) noexcept;
-    bool fourAtATime() const noexcept { return shortest >= 4; }
+    bool tapsAtLeast(int frames) const noexcept { return shortest >= frames; }
     // Moves the write position past a run the caller wrote.
     void pass(const Run& run) noexcept { w = w + run.frames == kLength ? 0 : w + run.frames; }
 

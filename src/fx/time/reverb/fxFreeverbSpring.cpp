@@ -94,7 +94,7 @@ void fxFreeverbSpring::processPiece(float** in, float** out, int channels, int n
     float* staged[2] = {stagedBuffers[0], stagedBuffers[1]};
     if (channels == 1)
         std::memcpy(dry, in[0], static_cast<size_t>(n) * sizeof(float));
-    if (fused(channels) && m_taps.fourAtATime())
+    if (fused(channels) && m_taps.tapsAtLeast(4))
         stageAndTapPairFused(in, staged, n);
     else
     {
