@@ -53,6 +53,8 @@ public:
     // process() with the feed stereoFeed(left[j], right[j]), eight frames at a time (AVX2), the
     // same bits; only where vexa::vec::fusedForms() holds and tapsAtLeast(8).
     void processPairWide(const float* left, const float* right, float* out, int n, double feedback) noexcept;
+    // The same with the feed in[j].
+    void processWide(const float* in, float* out, int n, double feedback) noexcept;
 
     // The mono feed of a stereo pair: the sum in single precision, halved in double.
     static double stereoFeed(float left, float right) noexcept
