@@ -47,14 +47,14 @@ fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry, in
     BiquadStep low[2] = {m_lowShelf[0].blockStep(), m_lowShelf[1].blockStep()};
     BiquadStep high[2] = {m_highShelf[0].blockStep(), m_highShelf[1].blockStep()};
     StereoSteps::OnePolePair tone(m_tone[0], m_tone[1]);
-    const __m128d half = _mm_set1_pd(0.5);
+    const __m128 half = _mm_set1_ps(0.5f);
     const __m128 wetGain = _mm_set1_ps(m_fWetGain);
     const auto shelfInput = [out](int j) noexcept { return lanes(out[0][j], out[1][j]); };
+    // The plain form's bits, summed in float: half a float is exact in either, and a sum rounded
+    // to double, then to float, rounds as once to float (double holds over twice float's digits
+    // and two). Without the conversions the high shelf's input waits less.
     const auto mixed = [&](__m128 shelved, int j) noexcept
-    {
-        return _mm_cvtpd_ps(
-            _mm_fmadd_pd(half, _mm_cvtps_pd(shelved), _mm_set1_pd(static_cast<double>(m_fX[j]))));
-    };
+    { return _mm_fmadd_ps(half, shelved, _mm_broadcast_ss(m_fX + j)); };
     const auto finish = [&](__m128 highShelved, int j) noexcept
     {
         tone.state = _mm_fnmadd_ps(tone.a1, tone.state, _mm_mul_ps(tone.b0, highShelved));
