@@ -42,8 +42,8 @@ __attribute__((flatten, aligned(64))) void
 fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry, int n) noexcept
 {
     using StereoSteps::lanes;
-    // The high shelf runs behind the low shelf in one vector (avx2::laggedPair); out is read
-    // ahead of its writing.
+    // The high shelf runs eight frames behind the low shelf in one vector (avx2::laggedPair), so
+    // that the path between them, through memory, has time; out is read ahead of its writing.
     BiquadStep low[2] = {m_lowShelf[0].blockStep(), m_lowShelf[1].blockStep()};
     BiquadStep high[2] = {m_highShelf[0].blockStep(), m_highShelf[1].blockStep()};
     StereoSteps::OnePolePair tone(m_tone[0], m_tone[1]);
@@ -62,7 +62,7 @@ fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry, in
         _mm_store_ss(out[0] + j, y);
         _mm_store_ss(out[1] + j, _mm_movehdup_ps(y));
     };
-    avx2::laggedPair<4>(low, high, n, shelfInput, mixed, finish);
+    avx2::laggedPair<8>(low, high, n, shelfInput, mixed, finish);
     for (int c = 0; c < 2; ++c)
     {
         m_lowShelf[c].keepBlockHistory(low[c]);
