@@ -1,10 +1,12 @@
 // The two-channel forms of the reverbs' loops give each channel the bits of its one-channel form.
 #include "fx/FxFamilyTest.h"
 
+#include "fx/time/reverb/EarlyTapLine.h"
 #include "fx/time/reverb/StereoSteps.h"
 #include "fx/time/reverb/allpass.h"
 #include "fx/time/reverb/comb.h"
 #include "fx/time/reverb/fdn/FDNReverb.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,6 +68,56 @@ struct CombBank
         }
     }
 };
+
+// The early line's wide passes (a pair's mean and one channel fed) against the plain pass: the
+// same sums and line, in blocks that split its runs at the line's end and at the taps, from a
+// start so quiet that the line flushes most of its samples to zero.
+TEST_F(ReverbPair, EarlyLineWidePassesKeepThePlainBits)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no wide pass here";
+    std::vector<float> l = SignalGenerator::noise(9000, 21), r = SignalGenerator::noise(9000, 22);
+    for (size_t j = 0; j < 3000; ++j)
+    {
+        l[j] *= 1e-37f;
+        r[j] *= -1e-37f;
+    }
+    for (bool pair : {true, false})
+        for (float rate : {0.0f, 44100.0f, 96000.0f, 192000.0f})
+        {
+            EarlyTapLine plain, wide;
+            if (rate > 0.0f)
+            {
+                plain.setScaledTaps(rate);
+                wide.setScaledTaps(rate);
+            }
+            ASSERT_TRUE(wide.tapsAtLeast(8));
+            std::vector<float> expected(l.size()), got(l.size());
+            const int blocks[] = {1, 7, 64, 37, 512, 300, 8, 2048};
+            for (size_t from = 0, b = 0; from < l.size(); ++b)
+            {
+                const int n = std::min(blocks[b % std::size(blocks)], static_cast<int>(l.size() - from));
+                const float* left = l.data() + from;
+                const float* right = r.data() + from;
+                if (pair)
+                {
+                    plain.process([left, right](int j) noexcept
+                                  { return EarlyTapLine::stereoFeed(left[j], right[j]); },
+                                  expected.data() + from, n, 0.3);
+                    wide.processPairWide(left, right, got.data() + from, n, 0.3);
+                }
+                else
+                {
+                    plain.process([left](int j) noexcept { return static_cast<double>(left[j]); },
+                                  expected.data() + from, n, 0.35);
+                    wide.processWide(left, got.data() + from, n, 0.35);
+                }
+                from += static_cast<size_t>(n);
+            }
+            EXPECT_TRUE(vexa::test::sameSamples({got}, {expected}))
+                << (pair ? "pair" : "one channel") << ", taps at " << rate;
+        }
+}
 
 TEST_F(ReverbPair, CombBanksInOnePassGiveEachBanksSums)
 {

@@ -66,8 +66,7 @@ void EarlyTapLine::findShortest() noexcept
 void EarlyTapLine::tapSums(float* out, int n) const noexcept
 {
     const float* at[kNumTaps];
-    for (int k = 0; k < kNumTaps; ++k)
-        at[k] = line + (w >= taps[k] ? w - taps[k] : w - taps[k] + kLength);
+    reads(at);
     int i = tapWide(at, out, n);
 #if defined(__SSE2__)
     // Four frames at a time, each summing its taps in the scalar loop's order.
@@ -86,6 +85,15 @@ void EarlyTapLine::tapSums(float* out, int n) const noexcept
             e += at[k][i] * kGains[k];
         out[i] = e;
     }
+}
+
+EarlyTapLine::Run EarlyTapLine::nextRun(int left) noexcept
+{
+    Run run;
+    reads(run.at);
+    run.write = line + w;
+    run.frames = unwrapped(left);
+    return run;
 }
 
 void EarlyTapLine::clear() noexcept

@@ -50,13 +50,48 @@ public:
     // tick() over n frames, out[j] the tapped sum of frame j, feed(j) its input (double).
     template <class Feed> void process(Feed&& feed, float* out, int n, double feedback) noexcept;
 
+    // process() with the feed stereoFeed(left[j], right[j]), eight frames at a time (AVX2), the
+    // same bits; only where vexa::vec::fusedForms() holds and tapsAtLeast(8).
+    void processPairWide(const float* left, const float* right, float* out, int n, double feedback) noexcept;
+    // The same with the feed in[j].
+    void processWide(const float* in, float* out, int n, double feedback) noexcept;
+
     // The mono feed of a stereo pair: the sum in single precision, halved in double.
     static double stereoFeed(float left, float right) noexcept
     {
         return static_cast<double>(left + right) * 0.5;
     }
 
+    // For a pass that writes the line itself: frames from the write position on, at most left,
+    // whose taps read at[k][i] and whose inputs go to write[i] (i < frames); no read wraps past
+    // the line's end. When tapsAtLeast(g), frames written in order, g at a time, may take their
+    // tapped sums from the line as they go: no tap then reads its own group.
+    struct Run
+    {
+        const float* at[kNumTaps];
+        float* write;
+        int frames;
+    };
+    Run nextRun(int left) noexcept;
+    bool tapsAtLeast(int frames) const noexcept { return shortest >= frames; }
+    // Moves the write position past a run the caller wrote.
+    void pass(const Run& run) noexcept { w = w + run.frames == kLength ? 0 : w + run.frames; }
+
 private:
+    // left, shortened so that no tap's reads from w on wrap past the line's end.
+    int unwrapped(int left) const noexcept
+    {
+        int run = std::min(left, kLength - w);
+        for (int k = 0; k < kNumTaps; ++k)
+            if (w < taps[k])
+                run = std::min(run, taps[k] - w);
+        return run;
+    }
+    void reads(const float* (&at)[kNumTaps]) const noexcept
+    {
+        for (int k = 0; k < kNumTaps; ++k)
+            at[k] = line + (w >= taps[k] ? w - taps[k] : w - taps[k] + kLength);
+    }
     // Sets `shortest` from the taps.
     void findShortest() noexcept;
     // The tap sums of n frames from w on; n leaves every tap inside the samples written before.
@@ -74,10 +109,7 @@ template <class Feed> void EarlyTapLine::process(Feed&& feed, float* out, int n,
 {
     for (int done = 0; done < n;)
     {
-        int run = std::min({n - done, shortest, kLength - w});
-        for (int k = 0; k < kNumTaps; ++k)
-            if (w < taps[k])
-                run = std::min(run, taps[k] - w); // the tap's reads stay before the line's end
+        const int run = unwrapped(std::min(n - done, shortest));
         tapSums(out + done, run);
         for (int i = 0; i < run; ++i)
             line[w + i] = ReverbLine::flushed(

@@ -76,7 +76,9 @@ void FreeverbFamily::processPiece(float** in, float** out, int channels, int n) 
     // for the mix with in-place buffers.
     const float* left = in[0];
     const float* right = in[channels == 2 ? 1 : 0];
-    if (channels == 2)
+    if (channels == 2 && !m_bPlainForms && vexa::vec::fusedForms() && m_early.tapsAtLeast(8))
+        m_early.processPairWide(left, right, m_fEarly, n, 0.3);
+    else if (channels == 2)
         m_early.process([left, right](int j) noexcept { return EarlyTapLine::stereoFeed(left[j], right[j]); },
                         m_fEarly, n, 0.3);
     else

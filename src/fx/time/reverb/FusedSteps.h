@@ -4,8 +4,10 @@
 // only there). Each recursion is written so that its feedback term is the one fused: the
 // feed-forward terms and the older feedback term are summed off the path from frame to frame.
 #include "dsp/BlockChunks.h"
+#include "fx/time/reverb/EarlyTapLine.h"
 #include "fx/time/reverb/StereoSteps.h"
 
+#include <cfloat>
 #include <immintrin.h>
 
 namespace avx2
@@ -38,19 +40,19 @@ struct ShortBiquad : StereoSteps::BiquadPair
 };
 
 // Two stereo filters in series (BiquadStep, lanes 0 and 1) run as one: the second takes its frames
-// kLag frames after the first, in the upper lanes of the first's vector, so that one step a frame
-// serves both. The first frames' first filter and the last frames' second run alone, in the same
-// lane steps, so that where a block starts leaves its bits. in(j) gives the first's input of frame
-// j, between(y, j) the second's from the first's output y of frame j, and out(y, j) takes the
-// second's output of frame j; in and between of frame j are called before out of frame j - kLag,
-// frames in order. n is at most BlockChunks::kFrames.
-template <class In, class Between, class Out>
+// Lag frames after the first, in the upper lanes of the first's vector, so that one step a frame
+// serves both. The path from the first's output through between to the second's input must take
+// no longer than Lag frames' steps, or it, not the step, sets the pace. The first frames' first filter and
+// the last frames' second run alone, in the same lane steps, so that where a block starts leaves its bits.
+// in(j) gives the first's input of frame j, between(y, j) the second's from the first's output y of frame j,
+// and out(y, j) takes the second's output of frame j; in and between of frame j are called before out of
+// frame j - kLag, frames in order. n is at most BlockChunks::kFrames.
+template <int Lag, class In, class Between, class Out>
 inline void laggedPair(BiquadStep (&first)[2], BiquadStep (&second)[2], int n, In in, Between between,
                        Out out) noexcept
 {
     using StereoSteps::BiquadPair;
-    constexpr int kLag = 4;
-    const int lag = n < kLag ? n : kLag;
+    const int lag = n < Lag ? n : Lag;
     alignas(16) float waiting[2 * BlockChunks::kFrames]; // frame j's input of the second at 2j
     const auto hold = [&](__m128 y, int j) noexcept
     { _mm_storel_pi(reinterpret_cast<__m64*>(waiting + 2 * j), between(y, j)); };
@@ -143,6 +145,113 @@ struct FourFrames
         _mm_storeu_ps(right, _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
     }
 };
+
+// ShortBiquad over frames four at a time (a FourFrames), giving frames i, i + 1 and i + 2, i + 3
+// as pairs in first and second: the feed-forward sums of two frames in one vector, the recursion
+// frame by frame; each lane's steps those of ShortBiquad::tick. older holds the inputs of frames
+// i - 2 and i - 1.
+struct FourFrameBiquad
+{
+    ShortBiquad& p;
+    const __m128 b0 = _mm_movelh_ps(p.b0, p.b0), b1 = _mm_movelh_ps(p.b1, p.b1),
+                 b2 = _mm_movelh_ps(p.b2, p.b2);
+    __m128 older = _mm_movelh_ps(p.x2, p.x1);
+
+    __m128 recur(__m128 fed) noexcept
+    {
+        const __m128 y0 = _mm_fnmadd_ps(p.a1, p.y1, _mm_fnmadd_ps(p.a2, p.y2, fed));
+        p.y2 = p.y1;
+        p.y1 = y0;
+        return y0;
+    }
+    void run(const FourFrames& x, __m128& first, __m128& second) noexcept
+    {
+        const __m128 before = _mm_shuffle_ps(older, x.low, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 middle = _mm_shuffle_ps(x.low, x.high, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 fedLow = _mm_fmadd_ps(b0, x.low, _mm_fmadd_ps(b1, before, _mm_mul_ps(b2, older)));
+        const __m128 fedHigh = _mm_fmadd_ps(b0, x.high, _mm_fmadd_ps(b1, middle, _mm_mul_ps(b2, x.low)));
+        const __m128 y0 = recur(fedLow);
+        const __m128 y1 = recur(_mm_movehl_ps(fedLow, fedLow));
+        const __m128 y2 = recur(fedHigh);
+        const __m128 y3 = recur(_mm_movehl_ps(fedHigh, fedHigh));
+        first = _mm_movelh_ps(y0, y1);
+        second = _mm_movelh_ps(y2, y3);
+        older = x.high;
+    }
+    // The inputs taken back into the filter's histories, for its own steps.
+    void keep() noexcept
+    {
+        const __m128 zero = _mm_setzero_ps();
+        p.x2 = _mm_movelh_ps(older, zero);
+        p.x1 = _mm_movehl_ps(zero, older);
+    }
+};
+
+// The six-tap lines' tapped sums from frame i on, the taps in order from 0, unfused: four frames,
+// or with load = _mm_load_ss one (build the caller without contraction).
+template <class Load> __m128 tapSums(const float* const* at, int i, Load load) noexcept
+{
+    __m128 e = _mm_setzero_ps();
+#pragma GCC unroll 8
+    for (int k = 0; k < EarlyTapLine::kNumTaps; ++k)
+        e = _mm_add_ps(e, _mm_mul_ps(load(at[k] + i), _mm_set1_ps(EarlyTapLine::kGains[k])));
+    return e;
+}
+
+// ReverbLine::flushed in each lane: below FLT_MIN in magnitude, 0 (a NaN stays).
+inline __m128 flushed(__m128 v) noexcept
+{
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    return _mm_andnot_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(FLT_MIN)), v);
+}
+
+// One run of a stereo filter feeding six-tap lines, in one pass, frames four at a time and the
+// rest one by one: out = scale(the filter over in), then line(i, left, right, load, store) with
+// the scaled outputs of frames i .. i + 3 (or i alone), load and store those frames' lanes. The
+// lines' taps are at least four frames long, so that no group of four reads what it writes; in
+// and out start at the run's first frame.
+template <class Scale, class Line>
+void filteredLineRun(ShortBiquad& filter, const float* const (&in)[2], float* const (&out)[2], int frames,
+                     Scale scale, Line line) noexcept
+{
+    const auto loadFour = [](const float* p) noexcept { return _mm_loadu_ps(p); };
+    const auto storeFour = [](float* p, __m128 v) noexcept { _mm_storeu_ps(p, v); };
+    const auto loadOne = [](const float* p) noexcept { return _mm_load_ss(p); };
+    const auto storeOne = [](float* p, __m128 v) noexcept { _mm_store_ss(p, v); };
+    FourFrameBiquad fours{filter};
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+    {
+        __m128 first, second;
+        fours.run(FourFrames(in[0] + i, in[1] + i), first, second);
+        first = scale(first);
+        second = scale(second);
+        const __m128 left = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 right = _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_ps(out[0] + i, left);
+        _mm_storeu_ps(out[1] + i, right);
+        line(i, left, right, loadFour, storeFour);
+    }
+    if (i > 0)
+        fours.keep();
+    const __m128 zero = _mm_setzero_ps();
+    for (; i < frames; ++i)
+    {
+        const __m128 y = scale(filter.tick(StereoSteps::lanes(in[0][i], in[1][i])));
+        const __m128 left = _mm_move_ss(zero, y), right = _mm_move_ss(zero, _mm_movehdup_ps(y));
+        _mm_store_ss(out[0] + i, left);
+        _mm_store_ss(out[1] + i, right);
+        line(i, left, right, loadOne, storeOne);
+    }
+}
+
+// A six-tap line's new samples: e x feedback + x (double, stored as float, subnormal values
+// flushed).
+inline __m128 lineInput(__m128 e, __m256d x, double feedback) noexcept
+{
+    return flushed(
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(e), _mm256_set1_pd(feedback)), x)));
+}
 
 // step (a pair of double lanes in and out) over n frames of left and right into outLeft and
 // outRight; in place allowed.

@@ -123,14 +123,21 @@ void FxRevbRoomSmall::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessP
     if (n <= 0)
         return;
     // Each filter of one instance beside the same filter of the other.
+    const bool fusedLines = fused() && other.fused() && m_iShortestTap >= 4 && other.m_iShortestTap >= 4;
     const auto piece = [&](unsigned done, unsigned m) noexcept
     {
         float* in[2] = {mine.in[0] + done, theirs.in[0] + done};
         float* out[2] = {mine.out[0] + done, theirs.out[0] + done};
         const int frames = static_cast<int>(m);
-        shelveInput(m_inputShelf[0], in[0], m_wet[0], other.m_inputShelf[0], in[1], other.m_wet[0], frames);
-        feedLine(1, frames);
-        other.feedLine(1, frames);
+        if (fusedLines)
+            shelveAndFeedLinesTwinFused(other, in, frames);
+        else
+        {
+            shelveInput(m_inputShelf[0], in[0], m_wet[0], other.m_inputShelf[0], in[1], other.m_wet[0],
+                        frames);
+            feedLine(1, frames);
+            other.feedLine(1, frames);
+        }
         runReverbPair(*this, other, frames);
         shelveEarlyAndTone(m_earlyShelf, other.m_earlyShelf, m_toneShelf[0], other.m_toneShelf[0],
                            {m_early, other.m_early}, {m_wet[0], other.m_wet[0]}, frames);
@@ -289,9 +296,7 @@ void FxRevbRoomSmall::feedLine(int channels, int n) noexcept
         const int w = m_iWritePos;
         const int run = tapRun(n - done);
         const float* at[kNumTaps];
-        for (int k = 0; k < kNumTaps; ++k)
-            at[k] =
-                m_fLine + (w >= m_iTapLength[k] ? w - m_iTapLength[k] : w - m_iTapLength[k] + kLineLength);
+        tapReads(at);
         if (channels == 2)
             lineRun<true>(at, m_wet[0] + done, m_wet[1] + done, m_fLine + w, m_early + done, run);
         else
@@ -303,12 +308,24 @@ void FxRevbRoomSmall::feedLine(int channels, int n) noexcept
 
 int FxRevbRoomSmall::tapRun(int most) const noexcept
 {
+    return unwrappedRun(std::min(most, m_iShortestTap));
+}
+
+int FxRevbRoomSmall::unwrappedRun(int most) const noexcept
+{
     const int w = m_iWritePos;
-    int run = std::min({most, m_iShortestTap, kLineLength - w});
+    int run = std::min(most, kLineLength - w);
     for (int t : m_iTapLength)
         if (w < t)
             run = std::min(run, t - w);
     return run;
+}
+
+void FxRevbRoomSmall::tapReads(const float* (&at)[kNumTaps]) const noexcept
+{
+    const int w = m_iWritePos;
+    for (int k = 0; k < kNumTaps; ++k)
+        at[k] = m_fLine + (w >= m_iTapLength[k] ? w - m_iTapLength[k] : w - m_iTapLength[k] + kLineLength);
 }
 
 // wet = 0.7 x the reverb engine's output for the shelved input it holds.

@@ -63,6 +63,13 @@ private:
     // The frames from the write position on whose taps read only samples written before them,
     // none past the line's end, at most `most`.
     int tapRun(int most) const noexcept;
+    // tapRun without the first condition: at most `most` frames, no tap reading past the line's end.
+    int unwrappedRun(int most) const noexcept;
+    void tapReads(const float* (&at)[kNumTaps]) const noexcept;
+    // shelveInput and feedLine(1, n) of this instance (in[0]) and its twin (in[1]) in one pass,
+    // with fused multiply-adds (AVX2 and FMA); the lines' bits those of feedLine. Needs taps of
+    // at least four frames in both.
+    void shelveAndFeedLinesTwinFused(FxRevbRoomSmall& other, const float* const* in, int n) noexcept;
     // 0.7 x the reverb engine over m_wet.
     void runReverb(int channels, int n) noexcept;
     // runReverb(1, n) of two instances, their comb banks in one pass (the bits of each alone).

@@ -94,8 +94,13 @@ void fxFreeverbSpring::processPiece(float** in, float** out, int channels, int n
     float* staged[2] = {stagedBuffers[0], stagedBuffers[1]};
     if (channels == 1)
         std::memcpy(dry, in[0], static_cast<size_t>(n) * sizeof(float));
-    stageInput(in, staged, channels, n);
-    tapLine(staged, channels, n);
+    if (fused(channels) && m_taps.tapsAtLeast(4))
+        stageAndTapPairFused(in, staged, n);
+    else
+    {
+        stageInput(in, staged, channels, n);
+        tapLine(staged, channels, n);
+    }
     m_reverb.vDSP_process(staged, out, channels, n);
     if (fused(channels))
         mixOutPairFused(out, staged, n);
@@ -112,11 +117,6 @@ bool fxFreeverbSpring::fused(int channels) const noexcept
 
 void fxFreeverbSpring::stageInput(float* const* in, float* const* staged, int channels, int n) noexcept
 {
-    if (fused(channels))
-    {
-        stageInputPairFused(in, staged, n);
-        return;
-    }
     const float gain = m_fInputGain;
     if (channels == 2)
     {
@@ -178,7 +178,6 @@ void fxFreeverbSpring::mixOutMono(float* out, const float* dry, int n) noexcept
     m_tone[0].setSmoothState(tone);
 }
 
-// The line carries its own tapped sum back at 0.34 (two channels) or 0.35 (one).
 void fxFreeverbSpring::tapLine(float* const* staged, int channels, int n) noexcept
 {
     const float* left = staged[0];
@@ -187,8 +186,9 @@ void fxFreeverbSpring::tapLine(float* const* staged, int channels, int n) noexce
         const float* right = staged[1];
         const auto feed = [left, right](int j) noexcept
         { return 0.5 * (static_cast<double>(left[j]) + static_cast<double>(right[j])); };
-        m_taps.process(feed, m_fX, n, 0.34);
+        m_taps.process(feed, m_fX, n, kPairFeedback);
     }
     else
-        m_taps.process([left](int j) noexcept { return static_cast<double>(left[j]); }, m_fX, n, 0.35);
+        m_taps.process([left](int j) noexcept { return static_cast<double>(left[j]); }, m_fX, n,
+                       kMonoFeedback);
 }

@@ -42,14 +42,17 @@ private:
     // recursion of a frame in one pass.
     void mixOutPair(float* const* out, const float* const* dry, int n) noexcept;
     void mixOutMono(float* out, const float* dry, int n) noexcept;
-    // The stereo passes with fused multiply-adds (AVX2 and FMA), within rounding of the others.
-    void stageInputPairFused(float* const* in, float* const* staged, int n) noexcept;
+    // The stereo passes with fused multiply-adds (AVX2 and FMA), within rounding of the others;
+    // the first runs the input stage and the tap line in one pass.
+    void stageAndTapPairFused(float* const* in, float* const* staged, int n) noexcept;
     void mixOutPairFused(float* const* out, const float* const* dry, int n) noexcept;
     bool fused(int channels) const noexcept;
 
     FiltBiQuad m_inputPeak[2];
     EarlyTapLine m_taps;
     const float m_fInputGain = 0.17f;
+    // The tap line carries its own tapped sum back at these.
+    static constexpr double kPairFeedback = 0.34, kMonoFeedback = 0.35;
     revmodel m_reverb;
     FiltBiQuad m_lowShelf[2];
     FiltBiQuad m_highShelf[2];

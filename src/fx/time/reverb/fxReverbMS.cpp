@@ -384,7 +384,10 @@ void fxReverbMS::prepare(const float* in, float* dry, float* delayed, int n) noe
     std::memcpy(dry, in, static_cast<size_t>(n) * sizeof(float));
     m_preDelay.process(dry, delayed, n);
     const float* feed = delayed;
-    m_taps.process([feed](int j) noexcept { return static_cast<double>(feed[j]); }, m_fEarly, n, 0.3);
+    if (fused() && m_taps.tapsAtLeast(8))
+        m_taps.processWide(feed, m_fEarly, n, 0.3);
+    else
+        m_taps.process([feed](int j) noexcept { return static_cast<double>(feed[j]); }, m_fEarly, n, 0.3);
 }
 
 void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept

@@ -45,7 +45,7 @@ __attribute__((flatten, aligned(64))) void fxReverbMS::mixOutPairFused(fxReverbM
         _mm_store_ss(outA + j, y);
         _mm_store_ss(outB + j, _mm_movehdup_ps(y));
     };
-    avx2::laggedPair(
+    avx2::laggedPair<4>(
         low, high, n, lowInput, [](__m128 y, int) noexcept { return y; }, finish);
     a.m_fWetPeak = StereoSteps::left(wetPeak);
     b.m_fWetPeak = StereoSteps::right(wetPeak);
