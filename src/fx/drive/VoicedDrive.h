@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <tuple>
+#include <type_traits>
 
 // Wide entries of VoicedDrive's blocks, built for AVX2 with FMA (DrivePedalsAvx2.cpp holds the
 // instantiations for the pedals that have them).
@@ -16,6 +17,19 @@ template <class Pedal>
 void renderVoicedTwin(Pedal& p, Pedal& twin, const float* in, float* out, const float* twinIn, float* twinOut,
                       unsigned n) noexcept;
 } // namespace avx2
+
+// Whether Pedal's wide blocks run the stages after its shaper as one skewed cascade
+// (SkewedCascade.h), where they fit it: Pedal::kCascadeBacks.
+template <class Pedal> struct VoicedCascade
+{
+    static constexpr bool kBacks = []
+    {
+        if constexpr (requires { Pedal::kCascadeBacks; })
+            return Pedal::kCascadeBacks;
+        else
+            return false;
+    }();
+};
 
 // A drive of the form "stages, oversampled shaper, stages" whose stages are listed once, in
 // Pedal::voice(pedal, go), which calls go(the stages before the shaper, those after it), each a
@@ -123,11 +137,21 @@ private:
         else
             return 0;
     }
+    // Whether Form runs these stages after the shaper as one cascade of its own (Form::Backs).
+    template <class Form, class... S> static constexpr bool cascaded() noexcept
+    {
+        if constexpr (requires { typename Form::Backs; })
+            return Form::Backs::template kFits<S...>;
+        else
+            return false;
+    }
     template <class Form, class... S>
     static void runBacks(float* x, unsigned n, std::tuple<S&...> backs) noexcept
     {
         constexpr std::size_t k = backSplit();
-        if constexpr (k > 0 && k < sizeof...(S))
+        if constexpr (cascaded<Form, S...>())
+            Form::Backs::run(x, n, backs);
+        else if constexpr (k > 0 && k < sizeof...(S))
         {
             DriveStages::runChain<Form>(x, x, n, DriveStages::headOf<k>(backs));
             DriveStages::runChain<Form>(x, x, n, DriveStages::restOf<k>(backs));
@@ -140,7 +164,9 @@ private:
                              std::tuple<T&...> twinBacks) noexcept
     {
         constexpr std::size_t k = backSplit();
-        if constexpr (k > 0 && k < sizeof...(S) && sizeof...(S) == sizeof...(T))
+        if constexpr (cascaded<Form, S...>() && std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
+            Form::Backs::runTwin(x, y, n, backs, twinBacks);
+        else if constexpr (k > 0 && k < sizeof...(S) && sizeof...(S) == sizeof...(T))
         {
             DriveStages::runTwin<Form>(x, x, DriveStages::headOf<k>(backs), y, y,
                                        DriveStages::headOf<k>(twinBacks), n);

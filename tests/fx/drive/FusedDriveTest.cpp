@@ -145,6 +145,24 @@ TEST_F(FusedDrive, PreampPedalsKeepWithinTheirOwnRounding)
     expectWithinRounding<fxPSA1>("PSA1", 2.0f, 0.0f);
 }
 
+// The skewed cascade after the curve: the same bits wherever the blocks are cut, through blocks
+// no longer than its fill and drain, just longer, and with steps left over; the output glide
+// moving (the first blocks) and settled.
+TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
+{
+    for (float rate : {44100.0f, 96000.0f})
+        for (float knobs : {0.6f, 1.0f})
+        {
+            const auto whole = run<fxKlonCentaur>(true, rate, 512, knobs);
+            for (unsigned block : {1u, 3u, 8u, 9u, 13u, 100u})
+            {
+                const auto cut = run<fxKlonCentaur>(true, rate, block, knobs);
+                EXPECT_EQ(cut.left, whole.left) << rate << ' ' << block << ' ' << knobs;
+                EXPECT_EQ(cut.right, whole.right) << rate << ' ' << block << ' ' << knobs;
+            }
+        }
+}
+
 // The error of y against the curve worked in double from the same held input, in units of the
 // float spacing there.
 double ulpsOff(const DriveCurve& c, float x, float y)
