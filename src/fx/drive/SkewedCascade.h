@@ -372,11 +372,13 @@ template <bool Both, bool Settled>
     (std::make_integer_sequence<int, kDepth>{});
 }
 
-// A chain through the cascade: two to four cascadable stages, then a glide or not.
+// A chain through the cascade: two to four cascadable stages, then a glide or not, then a fixed
+// gain or not (after the block, as it is stateless).
 struct Cascade
 {
     template <class... S> using Last = std::tuple_element_t<sizeof...(S) - 1, std::tuple<S...>>;
     template <class... S> static constexpr bool kGlided = std::is_same_v<Last<S...>, DriveStages::Glide>;
+    template <class... S> static constexpr bool kScaled = std::is_same_v<Last<S...>, DriveStages::Scale>;
     template <class... S>
     static constexpr int kStages = static_cast<int>(sizeof...(S)) - (kGlided<S...> ? 1 : 0);
     // The stages before the glide (or all) cascadable, the glide only last.
@@ -388,29 +390,62 @@ struct Cascade
                 return false;
         return kStages<S...> >= 2 && kStages<S...> <= 4;
     }
-    template <class... S> static constexpr bool kFits = stagesFit<S...>();
+    template <class... S> static constexpr bool fits() noexcept
+    {
+        if constexpr (kScaled<S...>)
+            return [&]<std::size_t... I>(std::index_sequence<I...>) noexcept
+            {
+                return stagesFit<std::tuple_element_t<I, std::tuple<S...>>...>();
+            }
+        (std::make_index_sequence<sizeof...(S) - 1>{});
+        else return stagesFit<S...>();
+    }
+    template <class... S> static constexpr bool kFits = fits<S...>();
 
     template <class... S>
     static void runTwin(float* x, float* y, unsigned n, std::tuple<S&...> a, std::tuple<S&...> b) noexcept
     {
-        std::array<CascadeSlot, sizeof...(S)> sa = slotsOf(a), sb = slotsOf(b);
-        SkewedCascade<kStages<S...>, kGlided<S...>> c(sa.data(), sb.data());
-        c.template run<true>(x, x, y, y, n);
-        c.keep(sa.data(), sb.data());
-        keepAll(a, sa);
-        keepAll(b, sb);
+        if constexpr (kScaled<S...>)
+        {
+            constexpr std::size_t k = sizeof...(S) - 1;
+            runTwin(x, y, n, DriveStages::headOf<k>(a), DriveStages::headOf<k>(b));
+            scale(x, n, std::get<k>(a));
+            scale(y, n, std::get<k>(b));
+        }
+        else
+        {
+            std::array<CascadeSlot, sizeof...(S)> sa = slotsOf(a), sb = slotsOf(b);
+            SkewedCascade<kStages<S...>, kGlided<S...>> c(sa.data(), sb.data());
+            c.template run<true>(x, x, y, y, n);
+            c.keep(sa.data(), sb.data());
+            keepAll(a, sa);
+            keepAll(b, sb);
+        }
     }
     // One chain: its copy in the other lanes, which write nothing.
     template <class... S> static void run(float* x, unsigned n, std::tuple<S&...> a) noexcept
     {
-        std::array<CascadeSlot, sizeof...(S)> sa = slotsOf(a), sb = sa;
-        SkewedCascade<kStages<S...>, kGlided<S...>> c(sa.data(), sb.data());
-        c.template run<false>(x, x, x, x, n);
-        c.keep(sa.data(), sb.data());
-        keepAll(a, sa);
+        if constexpr (kScaled<S...>)
+        {
+            constexpr std::size_t k = sizeof...(S) - 1;
+            run(x, n, DriveStages::headOf<k>(a));
+            scale(x, n, std::get<k>(a));
+        }
+        else
+        {
+            std::array<CascadeSlot, sizeof...(S)> sa = slotsOf(a), sb = sa;
+            SkewedCascade<kStages<S...>, kGlided<S...>> c(sa.data(), sb.data());
+            c.template run<false>(x, x, x, x, n);
+            c.keep(sa.data(), sb.data());
+            keepAll(a, sa);
+        }
     }
 
 private:
+    static void scale(float* x, unsigned n, const DriveStages::Scale& s) noexcept
+    {
+        DriveStages::eachSample(x, n, [g = s.gain](auto v) noexcept { return g * v; });
+    }
     template <class... S> static std::array<CascadeSlot, sizeof...(S)> slotsOf(std::tuple<S&...> a) noexcept
     {
         return [&]<std::size_t... I>(std::index_sequence<I...>) noexcept
