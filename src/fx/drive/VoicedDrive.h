@@ -145,36 +145,48 @@ private:
         else
             return false;
     }
+    // Stages after the shaper in place: through Form's cascade where they fit it, else in one loop.
+    template <class Form, class... S>
+    static void runPart(float* x, unsigned n, std::tuple<S&...> part) noexcept
+    {
+        if constexpr (cascaded<Form, S...>())
+            Form::Backs::run(x, n, part);
+        else
+            DriveStages::runChain<Form>(x, x, n, part);
+    }
+    template <class Form, class... S, class... T>
+    static void runTwinPart(float* x, float* y, unsigned n, std::tuple<S&...> part,
+                            std::tuple<T&...> twinPart) noexcept
+    {
+        if constexpr (cascaded<Form, S...>() && std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
+            Form::Backs::runTwin(x, y, n, part, twinPart);
+        else
+            DriveStages::runTwin<Form>(x, x, part, y, y, twinPart, n);
+    }
     template <class Form, class... S>
     static void runBacks(float* x, unsigned n, std::tuple<S&...> backs) noexcept
     {
         constexpr std::size_t k = backSplit();
-        if constexpr (cascaded<Form, S...>())
-            Form::Backs::run(x, n, backs);
-        else if constexpr (k > 0 && k < sizeof...(S))
+        if constexpr (k > 0 && k < sizeof...(S))
         {
-            DriveStages::runChain<Form>(x, x, n, DriveStages::headOf<k>(backs));
-            DriveStages::runChain<Form>(x, x, n, DriveStages::restOf<k>(backs));
+            runPart<Form>(x, n, DriveStages::headOf<k>(backs));
+            runPart<Form>(x, n, DriveStages::restOf<k>(backs));
         }
         else
-            DriveStages::runChain<Form>(x, x, n, backs);
+            runPart<Form>(x, n, backs);
     }
     template <class Form, class... S, class... T>
     static void runTwinBacks(float* x, float* y, unsigned n, std::tuple<S&...> backs,
                              std::tuple<T&...> twinBacks) noexcept
     {
         constexpr std::size_t k = backSplit();
-        if constexpr (cascaded<Form, S...>() && std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
-            Form::Backs::runTwin(x, y, n, backs, twinBacks);
-        else if constexpr (k > 0 && k < sizeof...(S) && sizeof...(S) == sizeof...(T))
+        if constexpr (k > 0 && k < sizeof...(S) && sizeof...(S) == sizeof...(T))
         {
-            DriveStages::runTwin<Form>(x, x, DriveStages::headOf<k>(backs), y, y,
-                                       DriveStages::headOf<k>(twinBacks), n);
-            DriveStages::runTwin<Form>(x, x, DriveStages::restOf<k>(backs), y, y,
-                                       DriveStages::restOf<k>(twinBacks), n);
+            runTwinPart<Form>(x, y, n, DriveStages::headOf<k>(backs), DriveStages::headOf<k>(twinBacks));
+            runTwinPart<Form>(x, y, n, DriveStages::restOf<k>(backs), DriveStages::restOf<k>(twinBacks));
         }
         else
-            DriveStages::runTwin<Form>(x, x, backs, y, y, twinBacks, n);
+            runTwinPart<Form>(x, y, n, backs, twinBacks);
     }
 
     template <class Form> static void shapeAs(Pedal& p, float* x, unsigned n) noexcept

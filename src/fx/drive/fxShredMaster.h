@@ -29,8 +29,11 @@ protected:
 
 private:
     friend class VoicedDrive<fxShredMaster, DriveFx, true>;
-    // The stages after the curve in two loops, the first of three (VoicedDrive::runBacks).
-    static constexpr std::size_t kBackSplit = 3;
+    friend struct VoicedCascade<fxShredMaster>;
+    // The stages after the curve in two loops (VoicedDrive::runBacks), the first of four, in the
+    // wide blocks one skewed cascade (VoicedCascade).
+    static constexpr std::size_t kBackSplit = 4;
+    static constexpr bool kCascadeBacks = true;
     template <class Go> static void voice(fxShredMaster& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

@@ -167,6 +167,9 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
 {
     expectSameBitsWhereverCut<fxKlonCentaur>("KlonCentaur");
     expectSameBitsWhereverCut<fxBKTubeDriver>("BKTubeDriver");
+    // Four stages without a glide, the rest of the chain after them (as in "FulltoneOCD", whose
+    // tone knob moves once per block).
+    expectSameBitsWhereverCut<fxShredMaster>("ShredMaster");
 }
 
 // The error of y against the curve worked in double from the same held input, in units of the
