@@ -122,8 +122,11 @@ private:
     void prepareFilters() override;
     void applyKnob(int index, float value) override;
     friend class VoicedDrive<fxDistortionOCD, OversampledPedal, true>;
-    // The stages after the curve in two loops, the first of three (VoicedDrive::runBacks).
-    static constexpr std::size_t kBackSplit = 3;
+    friend struct VoicedCascade<fxDistortionOCD>;
+    // The stages after the curve in two loops (VoicedDrive::runBacks), the first of four, in the
+    // wide blocks one skewed cascade (VoicedCascade).
+    static constexpr std::size_t kBackSplit = 4;
+    static constexpr bool kCascadeBacks = true;
     template <class Go> static void voice(fxDistortionOCD& p, Go&& go) noexcept
     {
         p.skeleton(go, std::tie(p.m_highPass),
