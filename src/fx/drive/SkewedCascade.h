@@ -175,7 +175,7 @@ private:
     void edges(const float* inA, float* outA, const float* inB, float* outB, unsigned n, long from, long to,
                Wide (&fed)[kSkew]) noexcept;
     // The lanes of stage j (bits j and j + 4) with a frame at step t of a block longer than
-    // kDepth: from its start (Head) or from its end (t - n).
+    // kDepth, t counted from its start (head) or from its end (t - n).
     static constexpr int laneMask(int t, bool head) noexcept
     {
         int m = 0;
@@ -287,7 +287,7 @@ template <int Stages, bool Glided>
     }
 }
 
-// Steps from .. to - 1, each lane stepping only where its frame is in the block; fed holds the
+// Steps `from` to `to` - 1, each lane stepping only where its frame is in the block; fed holds the
 // last kSkew steps' outputs, the latest last.
 template <int Stages, bool Glided>
 template <bool Both>
