@@ -128,11 +128,16 @@ private:
     Pedal& self() noexcept { return static_cast<Pedal&>(*this); }
 
     // The stages after the shaper in place, in two loops where the pedal splits them
-    // (Pedal::kBackSplit stages in the first): one loop over all would hold more states than
-    // there are registers.
-    template <class Pedal2 = Pedal> static constexpr std::size_t backSplit() noexcept
+    // (Pedal::kBackSplit stages in the first, or Pedal::kCascadeSplit where Form has a cascade):
+    // one loop over all would hold more states than there are registers.
+    template <class Form, class Pedal2 = Pedal> static constexpr std::size_t backSplit() noexcept
     {
-        if constexpr (requires { Pedal2::kBackSplit; })
+        if constexpr (requires {
+                          typename Form::Backs;
+                          Pedal2::kCascadeSplit;
+                      })
+            return Pedal2::kCascadeSplit;
+        else if constexpr (requires { Pedal2::kBackSplit; })
             return Pedal2::kBackSplit;
         else
             return 0;
@@ -166,7 +171,7 @@ private:
     template <class Form, class... S>
     static void runBacks(float* x, unsigned n, std::tuple<S&...> backs) noexcept
     {
-        constexpr std::size_t k = backSplit();
+        constexpr std::size_t k = backSplit<Form>();
         if constexpr (k > 0 && k < sizeof...(S))
         {
             runPart<Form>(x, n, DriveStages::headOf<k>(backs));
@@ -179,7 +184,7 @@ private:
     static void runTwinBacks(float* x, float* y, unsigned n, std::tuple<S&...> backs,
                              std::tuple<T&...> twinBacks) noexcept
     {
-        constexpr std::size_t k = backSplit();
+        constexpr std::size_t k = backSplit<Form>();
         if constexpr (k > 0 && k < sizeof...(S) && sizeof...(S) == sizeof...(T))
         {
             runTwinPart<Form>(x, y, n, DriveStages::headOf<k>(backs), DriveStages::headOf<k>(twinBacks));
