@@ -2,22 +2,27 @@
 // stage's input entering last in one multiply-add (PedalFused.h, and see CMakeLists.txt).
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/PedalFused.h"
+#include "fx/drive/SkewedCascade.h"
 #include "fx/drive/fxBKTubeDriver.h"
 #include "fx/drive/fxBassOverdrive.h"
 #include "fx/drive/fxFulltoneOCD.h"
 #include "fx/drive/fxKlonCentaur.h"
 #include "fx/drive/fxShredMaster.h"
 
+#include <type_traits>
+
 namespace avx2
 {
 namespace
 {
-// How a pedal's stages run here: fused, or with the plain blocks' arithmetic where a rounding
+// How a pedal's stages run here: fused (those after the curve in the skewed cascade where the
+// pedal asks for it), or with the plain blocks' arithmetic where a rounding
 // change already moves the output by its stored golden tolerance ("MetalZoneMT2": its 0.997 DC
 // blocker and +-15 dB sections after the curve, about 1.2e-4 of peak).
 template <class Pedal> struct Forms
 {
-    using Ticks = PedalStages::avx2::Ticks;
+    using Ticks = std::conditional_t<VoicedCascade<Pedal>::kBacks, PedalStages::avx2::CascadeTicks,
+                                     PedalStages::avx2::Ticks>;
     using Adapt = PedalStages::avx2::Hold;
 };
 template <> struct Forms<FxMetalZoneMT2>

@@ -122,8 +122,12 @@ private:
     void prepareFilters() override;
     void applyKnob(int index, float value) override;
     friend class VoicedDrive<fxDistortionOCD, OversampledPedal, true>;
-    // The stages after the curve in two loops, the first of three (VoicedDrive::runBacks).
+    friend struct VoicedCascade<fxDistortionOCD>;
+    // The stages after the curve in two loops, the first of three (VoicedDrive::runBacks); in
+    // the wide blocks the first of four, one skewed cascade (VoicedCascade).
     static constexpr std::size_t kBackSplit = 3;
+    static constexpr std::size_t kCascadeSplit = 4;
+    static constexpr bool kCascadeBacks = true;
     template <class Go> static void voice(fxDistortionOCD& p, Go&& go) noexcept
     {
         p.skeleton(go, std::tie(p.m_highPass),

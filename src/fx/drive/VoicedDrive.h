@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <tuple>
+#include <type_traits>
 
 // Wide entries of VoicedDrive's blocks, built for AVX2 with FMA (DrivePedalsAvx2.cpp holds the
 // instantiations for the pedals that have them).
@@ -16,6 +17,19 @@ template <class Pedal>
 void renderVoicedTwin(Pedal& p, Pedal& twin, const float* in, float* out, const float* twinIn, float* twinOut,
                       unsigned n) noexcept;
 } // namespace avx2
+
+// Whether Pedal's wide blocks run the stages after its shaper as one skewed cascade
+// (SkewedCascade.h), where they fit it: Pedal::kCascadeBacks.
+template <class Pedal> struct VoicedCascade
+{
+    static constexpr bool kBacks = []
+    {
+        if constexpr (requires { Pedal::kCascadeBacks; })
+            return Pedal::kCascadeBacks;
+        else
+            return false;
+    }();
+};
 
 // A drive of the form "stages, oversampled shaper, stages" whose stages are listed once, in
 // Pedal::voice(pedal, go), which calls go(the stages before the shaper, those after it), each a
@@ -114,41 +128,70 @@ private:
     Pedal& self() noexcept { return static_cast<Pedal&>(*this); }
 
     // The stages after the shaper in place, in two loops where the pedal splits them
-    // (Pedal::kBackSplit stages in the first): one loop over all would hold more states than
-    // there are registers.
-    template <class Pedal2 = Pedal> static constexpr std::size_t backSplit() noexcept
+    // (Pedal::kBackSplit stages in the first, or Pedal::kCascadeSplit where Form has a cascade):
+    // one loop over all would hold more states than there are registers.
+    template <class Form, class Pedal2 = Pedal> static constexpr std::size_t backSplit() noexcept
     {
-        if constexpr (requires { Pedal2::kBackSplit; })
+        if constexpr (requires {
+                          typename Form::Backs;
+                          Pedal2::kCascadeSplit;
+                      })
+            return Pedal2::kCascadeSplit;
+        else if constexpr (requires { Pedal2::kBackSplit; })
             return Pedal2::kBackSplit;
         else
             return 0;
     }
+    // Whether Form runs these stages after the shaper as one cascade of its own (Form::Backs).
+    template <class Form, class... S> static constexpr bool cascaded() noexcept
+    {
+        if constexpr (requires { typename Form::Backs; })
+            return Form::Backs::template kFits<S...>;
+        else
+            return false;
+    }
+    // Stages after the shaper in place: through Form's cascade where they fit it, else in one loop.
+    template <class Form, class... S>
+    static void runPart(float* x, unsigned n, std::tuple<S&...> part) noexcept
+    {
+        if constexpr (cascaded<Form, S...>())
+            Form::Backs::run(x, n, part);
+        else
+            DriveStages::runChain<Form>(x, x, n, part);
+    }
+    template <class Form, class... S, class... T>
+    static void runTwinPart(float* x, float* y, unsigned n, std::tuple<S&...> part,
+                            std::tuple<T&...> twinPart) noexcept
+    {
+        if constexpr (cascaded<Form, S...>() && std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
+            Form::Backs::runTwin(x, y, n, part, twinPart);
+        else
+            DriveStages::runTwin<Form>(x, x, part, y, y, twinPart, n);
+    }
     template <class Form, class... S>
     static void runBacks(float* x, unsigned n, std::tuple<S&...> backs) noexcept
     {
-        constexpr std::size_t k = backSplit();
+        constexpr std::size_t k = backSplit<Form>();
         if constexpr (k > 0 && k < sizeof...(S))
         {
-            DriveStages::runChain<Form>(x, x, n, DriveStages::headOf<k>(backs));
-            DriveStages::runChain<Form>(x, x, n, DriveStages::restOf<k>(backs));
+            runPart<Form>(x, n, DriveStages::headOf<k>(backs));
+            runPart<Form>(x, n, DriveStages::restOf<k>(backs));
         }
         else
-            DriveStages::runChain<Form>(x, x, n, backs);
+            runPart<Form>(x, n, backs);
     }
     template <class Form, class... S, class... T>
     static void runTwinBacks(float* x, float* y, unsigned n, std::tuple<S&...> backs,
                              std::tuple<T&...> twinBacks) noexcept
     {
-        constexpr std::size_t k = backSplit();
+        constexpr std::size_t k = backSplit<Form>();
         if constexpr (k > 0 && k < sizeof...(S) && sizeof...(S) == sizeof...(T))
         {
-            DriveStages::runTwin<Form>(x, x, DriveStages::headOf<k>(backs), y, y,
-                                       DriveStages::headOf<k>(twinBacks), n);
-            DriveStages::runTwin<Form>(x, x, DriveStages::restOf<k>(backs), y, y,
-                                       DriveStages::restOf<k>(twinBacks), n);
+            runTwinPart<Form>(x, y, n, DriveStages::headOf<k>(backs), DriveStages::headOf<k>(twinBacks));
+            runTwinPart<Form>(x, y, n, DriveStages::restOf<k>(backs), DriveStages::restOf<k>(twinBacks));
         }
         else
-            DriveStages::runTwin<Form>(x, x, backs, y, y, twinBacks, n);
+            runTwinPart<Form>(x, y, n, backs, twinBacks);
     }
 
     template <class Form> static void shapeAs(Pedal& p, float* x, unsigned n) noexcept

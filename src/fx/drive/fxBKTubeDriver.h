@@ -29,6 +29,9 @@ protected:
 
 private:
     friend class VoicedDrive<fxBKTubeDriver, DriveFx, true>;
+    friend struct VoicedCascade<fxBKTubeDriver>;
+    // The stages after the curve in one skewed cascade in the wide blocks (VoicedCascade).
+    static constexpr bool kCascadeBacks = true;
     template <class Go> static void voice(fxBKTubeDriver& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

@@ -35,8 +35,11 @@ protected:
 
 private:
     friend class VoicedDrive<fxFulltoneOCD, DriveFx, true>;
-    // The stages after the clipper in two loops, the first of four (VoicedDrive::runBacks).
+    friend struct VoicedCascade<fxFulltoneOCD>;
+    // The stages after the clipper in two loops (VoicedDrive::runBacks), the first of four, in
+    // the wide blocks one skewed cascade (VoicedCascade).
     static constexpr std::size_t kBackSplit = 4;
+    static constexpr bool kCascadeBacks = true;
     template <class Go> static void voice(fxFulltoneOCD& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

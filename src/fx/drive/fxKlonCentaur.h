@@ -25,6 +25,9 @@ protected:
 
 private:
     friend class VoicedDrive<fxKlonCentaur, DriveFx, true>;
+    friend struct VoicedCascade<fxKlonCentaur>;
+    // The stages after the curve in one skewed cascade in the wide blocks (VoicedCascade).
+    static constexpr bool kCascadeBacks = true;
     template <class Go> static void voice(fxKlonCentaur& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

@@ -29,8 +29,12 @@ protected:
 
 private:
     friend class VoicedDrive<fxShredMaster, DriveFx, true>;
-    // The stages after the curve in two loops, the first of three (VoicedDrive::runBacks).
+    friend struct VoicedCascade<fxShredMaster>;
+    // The stages after the curve in two loops, the first of three (VoicedDrive::runBacks); in
+    // the wide blocks the first of four, one skewed cascade (VoicedCascade).
     static constexpr std::size_t kBackSplit = 3;
+    static constexpr std::size_t kCascadeSplit = 4;
+    static constexpr bool kCascadeBacks = true;
     template <class Go> static void voice(fxShredMaster& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;

@@ -145,6 +145,33 @@ TEST_F(FusedDrive, PreampPedalsKeepWithinTheirOwnRounding)
     expectWithinRounding<fxPSA1>("PSA1", 2.0f, 0.0f);
 }
 
+// The skewed cascade after the curve: the same bits wherever the blocks are cut, through blocks
+// no longer than its fill and drain (8 steps for three stages, 12 for four), just longer, and
+// with steps left over; the output glide moving (the first blocks) and settled.
+template <class Pedal> void expectSameBitsWhereverCut(const char* name)
+{
+    for (float rate : {44100.0f, 96000.0f})
+        for (float knobs : {0.6f, 1.0f})
+        {
+            const auto whole = run<Pedal>(true, rate, 512, knobs);
+            for (unsigned block : {1u, 3u, 8u, 9u, 12u, 13u, 18u, 100u})
+            {
+                const auto cut = run<Pedal>(true, rate, block, knobs);
+                EXPECT_EQ(cut.left, whole.left) << name << ' ' << rate << ' ' << block << ' ' << knobs;
+                EXPECT_EQ(cut.right, whole.right) << name << ' ' << rate << ' ' << block << ' ' << knobs;
+            }
+        }
+}
+
+TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
+{
+    expectSameBitsWhereverCut<fxKlonCentaur>("KlonCentaur");
+    expectSameBitsWhereverCut<fxBKTubeDriver>("BKTubeDriver");
+    // Four stages without a glide, the rest of the chain after them (as in "FulltoneOCD", whose
+    // tone knob moves once per block).
+    expectSameBitsWhereverCut<fxShredMaster>("ShredMaster");
+}
+
 // The error of y against the curve worked in double from the same held input, in units of the
 // float spacing there.
 double ulpsOff(const DriveCurve& c, float x, float y)

@@ -3,6 +3,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/DriveTwin.h"
 #include "fx/drive/DriveTwinFused.h"
+#include "fx/drive/PedalFused.h"
 #include "fx/drive/vexadist/VexaDistBandSeries.h"
 
 #include <immintrin.h>
@@ -89,6 +90,25 @@ struct SeriesSteps
     using Lanes = SeriesStepLanes;
 };
 
+// A block's drive bands in HeldBands' form: a frame waits on one multiply-add per filter, and
+// the filters' outputs go back unscaled, so where a block ends moves nothing.
+struct HeldBandsStage : PedalStages::avx2::HeldBands::Form
+{
+    explicit HeldBandsStage(const DriveStages::Bands& s) noexcept
+        : Form(PedalStages::avx2::HeldBands::formOf(s))
+    {
+    }
+    void keep(DriveStages::Bands& s) const noexcept
+    {
+        s.low.y = lowY;
+        s.high.y = highY;
+    }
+};
+struct HeldBandTicks : DriveStages::avx2::FusedTicks
+{
+    using BandsStage = HeldBandsStage;
+};
+
 // The clipping stages' fused forms (as VexaDistPlainForms).
 struct Forms
 {
@@ -119,6 +139,10 @@ struct Forms
 
 namespace DriveStages
 {
+template <> struct TwinLanes<::avx2::HeldBandsStage> : TwinLanes<PedalStages::avx2::HeldBands::Form>
+{
+    using TwinLanes<PedalStages::avx2::HeldBands::Form>::TwinLanes;
+};
 template <> struct TwinLanes<::avx2::ColourStep> : DirectFormLanes<::avx2::ColourStep>
 {
     using DirectFormLanes::DirectFormLanes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/DriveTwin.h"
 #include "fx/drive/ToneKnob.h"
 #include "fx/drive/vexadist/VexaDistClipStage.h"
 
@@ -86,7 +87,9 @@ private:
                 DriveStages::Admit admit;
                 const auto front = guard<Forms>(admit);
                 if (m_vintage)
-                    f(std::tuple_cat(front, std::tie(filters..., m_knob.beginBlock(), m_dc1)));
+                    DriveStages::withBands<typename Forms::Ticks>(
+                        m_knob.beginBlock(), [&](auto& bands) noexcept
+                        { f(std::tuple_cat(front, std::tie(filters..., bands, m_dc1))); });
                 else
                     f(std::tuple_cat(front, std::tie(filters..., m_taper, m_dc1)));
             });

@@ -1,14 +1,23 @@
 #include "fx/drive/vexadist/VexaDistFusedSteps.h"
 #include "fx/drive/vexadist/fxVexaDistPreDist.h"
 
+namespace
+{
+// The drive knob's bands in their held form.
+struct HeldBandForms : avx2::Forms
+{
+    using Ticks = avx2::HeldBandTicks;
+};
+} // namespace
+
 __attribute__((flatten)) void fxVexaDistPreDist::renderFused(const float* in, float* out, unsigned n) noexcept
 {
-    renderWith<avx2::Forms>(in, out, n);
+    renderWith<HeldBandForms>(in, out, n);
 }
 
 __attribute__((flatten)) void fxVexaDistPreDist::renderTwinFused(fxVexaDistPreDist& twin, const float* in,
                                                                  float* out, const float* twinIn,
                                                                  float* twinOut, unsigned n) noexcept
 {
-    renderTwinWith<avx2::Forms>(twin, in, out, twinIn, twinOut, n);
+    renderTwinWith<HeldBandForms>(twin, in, out, twinIn, twinOut, n);
 }

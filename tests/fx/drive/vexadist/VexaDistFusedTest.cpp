@@ -125,4 +125,31 @@ TEST_F(VexaDistFused, AgreesWithTheBlockPathWithinRounding)
     RecordProperty("worstRelativeDifference", std::to_string(worst));
     std::printf("largest difference: %.3g of peak\n", worst);
 }
+
+// The drive knob's bands are set up for each block and handed back after it: through blocks
+// of a frame or two that round trip runs every frame, and must not walk the bands away.
+TEST_F(VexaDistFused, VintageDriveKeepsWithinRoundingThroughTinyBlocks)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused forms on this processor";
+    const Setting vintage = kSettings[0];
+    for (const int block : {1, 2})
+        for (const int channels : {1, 2})
+        {
+            SCOPED_TRACE(testing::Message() << "block " << block << " channels " << channels);
+            std::vector<std::vector<float>> in = {signal(48000.0f, 3)};
+            if (channels == 2)
+                in.push_back(signal(48000.0f, 4));
+            const auto a = run(*make(vintage, 48000.0f, channels, true), in, block);
+            const auto b = run(*make(vintage, 48000.0f, channels, false), in, block);
+            for (size_t c = 0; c < a.size(); ++c)
+            {
+                const float peak = peakOf(b[c]);
+                double diff = 0.0;
+                for (size_t i = 0; i < a[c].size(); ++i)
+                    diff = std::max(diff, static_cast<double>(std::fabs(a[c][i] - b[c][i])));
+                EXPECT_LE(diff, 1e-4 * peak) << "channel " << c;
+            }
+        }
+}
 } // namespace
