@@ -29,6 +29,20 @@ std::vector<float> noiseAndSine(float rate)
     return x;
 }
 
+// The fused output b against the plain a. The curve's slope near 0 is some 400 times its input
+// gain: a rounding step before it comes out that much larger.
+void expectWithinRounding(const std::vector<float>& a, const std::vector<float>& b)
+{
+    float peak = 0.0f, worst = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        peak = std::max(peak, std::abs(a[i]));
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+    }
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LE(worst, 5e-5f * peak);
+}
+
 template <class Fx> void expectFormsAgree(float drive)
 {
     for (const float rate : {44100.0f, 48000.0f, 96000.0f})
@@ -49,16 +63,7 @@ template <class Fx> void expectFormsAgree(float drive)
                 plain->renderForm(false, x.data() + done, a.data() + done, n);
                 fused->renderForm(true, x.data() + done, b.data() + done, n);
             }
-            float peak = 0.0f, worst = 0.0f;
-            for (size_t i = 0; i < x.size(); ++i)
-            {
-                peak = std::max(peak, std::abs(a[i]));
-                worst = std::max(worst, std::abs(a[i] - b[i]));
-            }
-            EXPECT_GT(peak, 0.01f);
-            // The curve's slope near 0 is some 400 times its input gain: a rounding step before
-            // it comes out that much larger.
-            EXPECT_LE(worst, 5e-5f * peak);
+            expectWithinRounding(a, b);
         }
 }
 
@@ -139,14 +144,7 @@ TEST_F(TS9Forms, FusedAgreesWithPlainThroughToneMoves)
         plain.renderForm(false, x.data() + done, a.data() + done, n);
         fused.renderForm(true, x.data() + done, b.data() + done, n);
     }
-    float peak = 0.0f, worst = 0.0f;
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        peak = std::max(peak, std::abs(a[i]));
-        worst = std::max(worst, std::abs(a[i] - b[i]));
-    }
-    EXPECT_GT(peak, 0.01f);
-    EXPECT_LE(worst, 5e-5f * peak);
+    expectWithinRounding(a, b);
 }
 
 TEST_F(TS9Forms, FusedAgreesWithPlainWithinRounding)
