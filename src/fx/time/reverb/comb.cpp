@@ -14,14 +14,14 @@
 void comb::mute() noexcept
 {
     clearLine();
-    if (!std::isfinite(m_fFilterStore))
-        m_fFilterStore = 0.0f;
+    if (!std::isfinite(m_loop[kStore]))
+        m_loop[kStore] = 0.0f;
 }
 
 void comb::setdamp(float d) noexcept
 {
-    m_fDamp1 = d;
-    m_fDamp2 = 1.0f - d;
+    m_loop[kDamp1] = d;
+    m_loop[kDamp2] = 1.0f - d;
 }
 
 float comb::tick(float input) noexcept
@@ -31,10 +31,10 @@ float comb::tick(float input) noexcept
     float output = m_pBuffer[m_iPosition];
     if (isTiny(output))
         output = 0.0f;
-    m_fFilterStore = m_fFilterStore * m_fDamp1 + output * m_fDamp2;
-    if (isTiny(m_fFilterStore))
-        m_fFilterStore = 0.0f;
-    m_pBuffer[m_iPosition] = m_fFilterStore * m_fFeedback + input;
+    m_loop[kStore] = m_loop[kStore] * m_loop[kDamp1] + output * m_loop[kDamp2];
+    if (isTiny(m_loop[kStore]))
+        m_loop[kStore] = 0.0f;
+    m_pBuffer[m_iPosition] = m_loop[kStore] * m_loop[kFeedback] + input;
     m_iPosition = advance(m_iPosition, m_iLength);
     return output;
 }
@@ -43,17 +43,17 @@ void comb::process(const float* src, float* dst, int count) noexcept
 {
     if (!attached(dst, count))
         return;
-    float store = m_fFilterStore;
+    float store = m_loop[kStore];
     int pos = m_iPosition;
     for (int i = 0; i < count; ++i)
     {
         const float b = flushed(m_pBuffer[pos]);
-        store = store * m_fDamp1 + b * m_fDamp2;
-        m_pBuffer[pos] = store * m_fFeedback + src[i];
+        store = store * m_loop[kDamp1] + b * m_loop[kDamp2];
+        m_pBuffer[pos] = store * m_loop[kFeedback] + src[i];
         dst[i] = b;
         pos = advance(pos, m_iLength);
     }
-    m_fFilterStore = flushed(store);
+    m_loop[kStore] = flushed(store);
     m_iPosition = pos;
 }
 
@@ -323,19 +323,19 @@ template <size_t Banks>
 void comb::sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept
 {
     const bool avx = hasAvx();
-    // The lanes are set from the members directly: a vector load of values just stored one by
-    // one waits for the stores to drain, for every block.
+    // Each comb's four loop values in one load, then transposed to a value per vector.
     CombLanes c[Banks];
     for (size_t bank = 0; bank < Banks; ++bank)
         for (int h = 0; h < 2; ++h)
         {
             const comb* m = banks[bank] + 4 * h;
-            c[bank].store[h] = _mm_setr_ps(m[0].m_fFilterStore, m[1].m_fFilterStore, m[2].m_fFilterStore,
-                                           m[3].m_fFilterStore);
-            c[bank].damp1[h] = _mm_setr_ps(m[0].m_fDamp1, m[1].m_fDamp1, m[2].m_fDamp1, m[3].m_fDamp1);
-            c[bank].damp2[h] = _mm_setr_ps(m[0].m_fDamp2, m[1].m_fDamp2, m[2].m_fDamp2, m[3].m_fDamp2);
-            c[bank].feedback[h] =
-                _mm_setr_ps(m[0].m_fFeedback, m[1].m_fFeedback, m[2].m_fFeedback, m[3].m_fFeedback);
+            __m128 feedback = _mm_loadu_ps(m[0].m_loop), store = _mm_loadu_ps(m[1].m_loop);
+            __m128 damp1 = _mm_loadu_ps(m[2].m_loop), damp2 = _mm_loadu_ps(m[3].m_loop);
+            _MM_TRANSPOSE4_PS(feedback, store, damp1, damp2);
+            c[bank].feedback[h] = feedback;
+            c[bank].store[h] = store;
+            c[bank].damp1[h] = damp1;
+            c[bank].damp2[h] = damp2;
         }
     bool whole = true;
     for (size_t bank = 0; bank < Banks; ++bank)
@@ -380,7 +380,7 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
         _mm_storeu_ps(store, c[bank].store[0]);
         _mm_storeu_ps(store + 4, c[bank].store[1]);
         for (int k = 0; k < 8; ++k)
-            banks[bank][k].m_fFilterStore = flushed(store[k]);
+            banks[bank][k].m_loop[kStore] = flushed(store[k]);
     }
 }
 

@@ -28,9 +28,9 @@ public:
                                float* sumB, int count) noexcept;
 
     void setdamp(float d) noexcept;
-    float getdamp() const noexcept { return m_fDamp1; }
-    void setfeedback(float f) noexcept { m_fFeedback = f; }
-    float getfeedback() const noexcept { return m_fFeedback; }
+    float getdamp() const noexcept { return m_loop[kDamp1]; }
+    void setfeedback(float f) noexcept { m_loop[kFeedback] = f; }
+    float getfeedback() const noexcept { return m_loop[kFeedback]; }
 
 private:
     // processSum's way for combs of which one has no line.
@@ -45,10 +45,15 @@ private:
     template <size_t Banks>
     static void sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept;
 
-    float m_fFeedback = 0.0f;
-    float m_fFilterStore = 0.0f;
-    float m_fDamp1 = 0.0f;
-    float m_fDamp2 = 0.0f;
+    // One comb's loop values side by side, so that the lane set-up loads them in one vector.
+    enum Loop
+    {
+        kFeedback,
+        kStore,
+        kDamp1,
+        kDamp2
+    };
+    float m_loop[4] = {};
 };
 
 template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, float* sum, int count) noexcept
@@ -71,10 +76,10 @@ template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, fl
     float store[N], damp1[N], damp2[N], feedback[N];
     for (size_t k = 0; k < N; ++k)
     {
-        store[k] = combs[k].m_fFilterStore;
-        damp1[k] = combs[k].m_fDamp1;
-        damp2[k] = combs[k].m_fDamp2;
-        feedback[k] = combs[k].m_fFeedback;
+        store[k] = combs[k].m_loop[kStore];
+        damp1[k] = combs[k].m_loop[kDamp1];
+        damp2[k] = combs[k].m_loop[kDamp2];
+        feedback[k] = combs[k].m_loop[kFeedback];
     }
     for (int done = 0; done < count;)
     {
@@ -101,7 +106,7 @@ template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, fl
         done += run;
     }
     for (size_t k = 0; k < N; ++k)
-        combs[k].m_fFilterStore = flushed(store[k]);
+        combs[k].m_loop[kStore] = flushed(store[k]);
 }
 
 template <size_t N>
