@@ -84,8 +84,7 @@ void FxOctaver::processBlock(const IFxCommon::ProcessParam& p) noexcept
                 y[j] = dry[k] + downVoice[k] + upVoice[k];
             }
         });
-    guard.finish(p.out[0], std::max(0, p.iFrames));
-    ModulationBlock::finish(p, 1);
+    ModulationBlock::finish(p, guard);
 }
 
 void FxOctaver::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
