@@ -33,6 +33,8 @@ public:
     // Whether every read position is exact (whole steps, or an octave or two down): outputs then
     // have the same bits however their reads are split.
     bool exactPositions() const noexcept;
+    // Whether source samples pass the low-pass as a pure delay: committing them is a copy.
+    bool unfiltered() const noexcept { return !filtered || ratio <= 1.0; }
 
     // Writes up to n output samples from the source held; returns how many.
     int read(float* out, int n) noexcept;

@@ -13,7 +13,8 @@ constexpr double kTwinDownShare = 0.5, kTwinUpShare = 0.0;
 
 std::unique_ptr<StaggeredShifter> lagged(double share)
 {
-    auto shifter = std::make_unique<StaggeredShifter>(std::make_unique<SoundTouchShifter>());
+    auto shifter = std::make_unique<StaggeredShifter>(
+        std::make_unique<SoundTouchShifter>(SoundTouchShifter::Pitch::kFixed));
     shifter->setLagShare(share);
     return shifter;
 }

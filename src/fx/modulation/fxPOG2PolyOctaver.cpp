@@ -29,8 +29,9 @@ int fourWay(float v) noexcept
 
 std::array<std::unique_ptr<PitchShifter>, fxPOG2PolyOctaver::kVoices> soundTouchVoices()
 {
-    return {std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>(),
-            std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>()};
+    constexpr auto kFixed = SoundTouchShifter::Pitch::kFixed;
+    return {std::make_unique<SoundTouchShifter>(kFixed), std::make_unique<SoundTouchShifter>(kFixed),
+            std::make_unique<SoundTouchShifter>(kFixed), std::make_unique<SoundTouchShifter>(kFixed)};
 }
 } // namespace
 
