@@ -18,6 +18,9 @@ public:
 
     void setRatio(double sourcePerOutput) noexcept;
     void setAntiAlias(bool on) noexcept;
+    // Whether the ratio changes only before clear(): at a whole ratio, source samples no read
+    // reaches are then not kept.
+    void setFixedRatio(bool fixed) noexcept { fixedRatio = fixed; }
 
     // Where the next source samples go, room() of them at most; commit(n) takes n written there.
     // compact() first makes the room the consumed samples held.
@@ -59,4 +62,5 @@ private:
     int wholePer = 0;  // outputs per source sample where the ratio is 1 / 2^e, else 0
     int wholeStep = 1; // the ratio where it is whole, else 0
     bool filtered = true;
+    bool fixedRatio = false;
 };

@@ -38,6 +38,7 @@ public:
 
 SoundTouchShifter::SoundTouchShifter(Pitch pitchKind) : fixedPitch(pitchKind == Pitch::kFixed)
 {
+    resampler.setFixedRatio(fixedPitch);
     auto pipeline = std::make_unique<Pipeline>();
     stretch = pipeline->stretchStage();
     touch = std::move(pipeline);

@@ -24,8 +24,9 @@ class SoundTouchShifter final : public PitchShifter
 public:
     // Whether the pitch changes only in set-up (before prime() or clear()). A fixed shifter read
     // slower than written takes the library's output ahead, in runs of kAhead samples, which
-    // spares later blocks their calls; where the pitch moves the source is taken as it is
-    // needed, so that every sample committed after a change passes the filter the change asks.
+    // spares later blocks their calls; read at a whole ratio it keeps only the samples its reads
+    // reach. Where the pitch moves the source is taken as it is needed and kept whole, so that
+    // every sample read after a change passed the filter the change asks.
     enum class Pitch
     {
         kMoving,
