@@ -352,7 +352,7 @@ void setUp(PitchShifter& shifter, unsigned rate, int sequence, int seek, int ove
 
 // Fixed shifts as the octavers run them and a pedal moving every block, at several rates and
 // block lengths, primed or not and cleared mid-stream: the same returned counts and the same bits,
-// unwritten positions included.
+// unwritten positions included; at fixed shifts also from a shifter built for a fixed pitch.
 TEST(PitchShifter, TheStretchFedDirectlyGivesThePipelinesSamples)
 {
     struct Case
@@ -364,15 +364,19 @@ TEST(PitchShifter, TheStretchFedDirectlyGivesThePipelinesSamples)
         bool primed = true;
     };
     const double pedal = std::nan("");
-    const Case cases[] = {{48000, 128, -2.0, 50, 25, 10},      {48000, 64, 2.0, 50, 25, 10},
-                          {44100, 512, -1.0, 40, 15, 8},       {96000, 128, 1.0, 40, 15, 8},
-                          {48000, 7, pedal, 20, 10, 5},        {88200, 128, pedal, 20, 10, 5},
-                          {48000, 128, 1.0, 50, 25, 10, false}};
+    const Case cases[] = {{48000, 128, -2.0, 50, 25, 10},       {48000, 64, 2.0, 50, 25, 10},
+                          {44100, 512, -1.0, 40, 15, 8},        {96000, 128, 1.0, 40, 15, 8},
+                          {48000, 7, pedal, 20, 10, 5},         {88200, 128, pedal, 20, 10, 5},
+                          {48000, 128, 1.0, 50, 25, 10, false}, {48000, 64, -2.0, 50, 25, 10},
+                          {48000, 37, -1.0, 40, 15, 8},         {44100, 64, -1.0, 50, 25, 10, false}};
     for (const Case& c : cases)
     {
         SoundTouchShifter direct;
+        SoundTouchShifter fixed(SoundTouchShifter::Pitch::kFixed);
         PipelineShifter pipeline;
-        for (PitchShifter* s : {static_cast<PitchShifter*>(&direct), static_cast<PitchShifter*>(&pipeline)})
+        const bool moving = std::isnan(c.octaves);
+        for (PitchShifter* s : {static_cast<PitchShifter*>(&direct), static_cast<PitchShifter*>(&fixed),
+                                static_cast<PitchShifter*>(&pipeline)})
         {
             setUp(*s, c.rate, c.sequence, c.seek, c.overlap);
             s->setPitchOctaves(std::isnan(c.octaves) ? -3.0 : c.octaves);
@@ -381,28 +385,40 @@ TEST(PitchShifter, TheStretchFedDirectlyGivesThePipelinesSamples)
         }
         const std::vector<float> x =
             SignalGenerator::pluck(c.rate, 110.0, 3 * static_cast<int>(c.rate), 1, 0.5);
-        std::vector<float> a(c.block), b(c.block);
+        std::vector<float> a(c.block), b(c.block), f(c.block);
         int blocks = 0;
         for (size_t from = 0; from + c.block <= x.size(); from += c.block, ++blocks)
         {
             if (blocks == 500)
             {
                 direct.clear();
+                fixed.clear();
                 pipeline.clear();
             }
-            if (std::isnan(c.octaves))
+            if (moving)
             {
                 direct.setPitchSemiTones(-36.0 + 60.0 * (blocks % 97) / 96.0);
                 pipeline.setPitchSemiTones(-36.0 + 60.0 * (blocks % 97) / 96.0);
             }
             std::fill(a.begin(), a.end(), 7.0f);
             std::fill(b.begin(), b.end(), 7.0f);
+            std::fill(f.begin(), f.end(), 7.0f);
             direct.putSamples(x.data() + from, c.block);
             pipeline.putSamples(x.data() + from, c.block);
-            ASSERT_EQ(direct.receiveSamples(a.data(), c.block), pipeline.receiveSamples(b.data(), c.block))
+            const unsigned returned = pipeline.receiveSamples(b.data(), c.block);
+            ASSERT_EQ(direct.receiveSamples(a.data(), c.block), returned)
                 << c.rate << " Hz, block " << c.block << ", " << c.octaves << " octaves, block " << blocks;
             ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0)
                 << c.rate << " Hz, block " << c.block << ", " << c.octaves << " octaves, block " << blocks;
+            if (moving)
+                continue;
+            fixed.putSamples(x.data() + from, c.block);
+            ASSERT_EQ(fixed.receiveSamples(f.data(), c.block), returned)
+                << "fixed, " << c.rate << " Hz, block " << c.block << ", " << c.octaves << " octaves, block "
+                << blocks;
+            ASSERT_EQ(std::memcmp(f.data(), b.data(), f.size() * sizeof(float)), 0)
+                << "fixed, " << c.rate << " Hz, block " << c.block << ", " << c.octaves << " octaves, block "
+                << blocks;
         }
     }
 }

@@ -76,6 +76,14 @@ void AntiAliasFir::process(const float* in, float* out, int n, int step, int pha
     }
 }
 
+void AntiAliasFir::processPhase(const float* in, float* out, int n, int step, int phase) noexcept
+{
+    if (n >= kTaps - 1 && !delayOnly && step > 1)
+        filterApart(in, out, n, step, phase, false);
+    else
+        process(in, out, n, step, phase);
+}
+
 void AntiAliasFir::filterChunk(const float* in, float* samples, int n, int step, int phase) noexcept
 {
     constexpr int kHistory = kTaps - 1;
@@ -91,13 +99,16 @@ void AntiAliasFir::filterChunk(const float* in, float* samples, int n, int step,
 }
 
 // What filterChunk gives, read from the input where it can be: only the history and the first
-// outputs' inputs pass through the line.
-void AntiAliasFir::filterApart(const float* in, float* out, int n, int step, int phase) noexcept
+// outputs' inputs pass through the line. Not `delayed`, the unfiltered outputs are not written.
+void AntiAliasFir::filterApart(const float* in, float* out, int n, int step, int phase, bool delayed) noexcept
 {
     constexpr int kHistory = kTaps - 1;
     float* x = line.data() + kHistory;
-    copyApart<kDelay>(x - kDelay, out);
-    std::copy(in, in + n - kDelay, out + kDelay);
+    if (delayed)
+    {
+        copyApart<kDelay>(x - kDelay, out);
+        std::copy(in, in + n - kDelay, out + kDelay);
+    }
     if (!delayOnly)
     {
         const int staged = std::min(n, kStaged);

@@ -26,6 +26,9 @@ public:
     }
     // The same from in to out (in == out allowed; else they must not overlap).
     void process(const float* in, float* out, int n, int step = 1, int phase = 0) noexcept;
+    // process() from in to out (apart) for a reader of only the filtered samples: the others of
+    // out may be left as they were.
+    void processPhase(const float* in, float* out, int n, int step, int phase) noexcept;
     void clear() noexcept;
 
 private:
@@ -38,7 +41,7 @@ private:
     void design(double cutoff) noexcept;
     void filterChunk(const float* in, float* out, int n, int step, int phase) noexcept;
     // For in and out apart, n of at least kTaps - 1, and stepped or no filtering.
-    void filterApart(const float* in, float* out, int n, int step, int phase) noexcept;
+    void filterApart(const float* in, float* out, int n, int step, int phase, bool delayed = true) noexcept;
     void filterAll(const float* x, float* y, int n) noexcept;
     void stepped(const float* x, float* y, int n, int step, int first) noexcept;
     float filterOne(const float* newest) const noexcept;

@@ -72,8 +72,11 @@ void PitchResampler::commitFrom(const float* samples, int n) noexcept
     if (filtered)
     {
         const auto step = static_cast<int>(ratio);
-        if (step >= 2 && ratio == step && fraction == 0.0)
-            antiAlias.process(samples, space(), n, step, ((index - count) % step + step) % step);
+        const int phase = step >= 2 ? ((index - count) % step + step) % step : 0;
+        if (step >= 2 && ratio == step && fraction == 0.0 && fixedRatio)
+            antiAlias.processPhase(samples, space(), n, step, phase);
+        else if (step >= 2 && ratio == step && fraction == 0.0)
+            antiAlias.process(samples, space(), n, step, phase);
         else
             antiAlias.process(samples, space(), n);
     }

@@ -18,6 +18,9 @@ public:
 
     void setRatio(double sourcePerOutput) noexcept;
     void setAntiAlias(bool on) noexcept;
+    // Whether the ratio changes only before clear(): at a whole ratio, source samples no read
+    // reaches are then not kept.
+    void setFixedRatio(bool fixed) noexcept { fixedRatio = fixed; }
 
     // Where the next source samples go, room() of them at most; commit(n) takes n written there.
     // compact() first makes the room the consumed samples held.
@@ -33,6 +36,8 @@ public:
     // Whether every read position is exact (whole steps, or an octave or two down): outputs then
     // have the same bits however their reads are split.
     bool exactPositions() const noexcept;
+    // Whether source samples pass the low-pass as a pure delay: committing them is a copy.
+    bool unfiltered() const noexcept { return !filtered || ratio <= 1.0; }
 
     // Writes up to n output samples from the source held; returns how many.
     int read(float* out, int n) noexcept;
@@ -57,4 +62,5 @@ private:
     int wholePer = 0;  // outputs per source sample where the ratio is 1 / 2^e, else 0
     int wholeStep = 1; // the ratio where it is whole, else 0
     bool filtered = true;
+    bool fixedRatio = false;
 };

@@ -36,8 +36,9 @@ public:
 };
 } // namespace
 
-SoundTouchShifter::SoundTouchShifter()
+SoundTouchShifter::SoundTouchShifter(Pitch pitchKind) : fixedPitch(pitchKind == Pitch::kFixed)
 {
+    resampler.setFixedRatio(fixedPitch);
     auto pipeline = std::make_unique<Pipeline>();
     stretch = pipeline->stretchStage();
     touch = std::move(pipeline);
@@ -132,20 +133,24 @@ unsigned SoundTouchShifter::receiveSamples(float* out, unsigned n) noexcept
     return static_cast<unsigned>(done);
 }
 
-// The source `outputs` more outputs still miss, as far as the library has it; false if none came.
+// The source `outputs` more outputs still miss, as far as the library has it (more for a fixed
+// shifter whose source is only copied); false if none came.
 bool SoundTouchShifter::fetch(int outputs) noexcept
 {
     // The consumed samples' room is made only when it is needed.
     const int need = resampler.wanted(outputs);
+    if (need <= 0)
+        return false;
     if (need > resampler.room())
         resampler.compact();
-    const int ready = static_cast<int>(std::min(touch->numSamples(), 1u << 30));
-    const int got = std::min({need, resampler.room(), ready});
+    const int ready = static_cast<int>(std::min(stretch->numSamples(), 1u << 30));
+    const int asked = fixedPitch && resampler.unfiltered() ? std::max(need, kAhead) : need;
+    const int got = std::min({asked, resampler.room(), ready});
     if (got <= 0)
         return false;
     // Straight from the library's output, which then drops what was taken.
     resampler.commitFrom(stretch->ptrBegin(), got);
-    touch->receiveSamples(static_cast<unsigned>(got));
+    stretch->receiveSamples(static_cast<unsigned>(got));
     return true;
 }
 

@@ -22,7 +22,19 @@ class SoundTouch;
 class SoundTouchShifter final : public PitchShifter
 {
 public:
-    SoundTouchShifter();
+    // Whether the pitch changes only in set-up (before prime() or clear()). A fixed shifter read
+    // slower than written takes the library's output ahead, in runs of kAhead samples, which
+    // spares later blocks their calls; read at a whole ratio it keeps only the samples its reads
+    // reach. Where the pitch moves the source is taken as it is needed and kept whole, so that
+    // every sample read after a change passed the filter the change asks.
+    enum class Pitch
+    {
+        kMoving,
+        kFixed
+    };
+    static constexpr int kAhead = 256;
+
+    explicit SoundTouchShifter(Pitch pitchKind = Pitch::kMoving);
     ~SoundTouchShifter() override;
 
     void setSetting(int setting, int value) override;
@@ -51,4 +63,5 @@ private:
     PitchResampler resampler;
     double pitch = 1.0;
     double speed = 1.0; // setRate's factor on the pitch
+    bool fixedPitch = false;
 };

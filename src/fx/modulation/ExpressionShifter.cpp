@@ -82,8 +82,7 @@ void ExpressionShifter::processBlock(const IFxCommon::ProcessParam& p) noexcept
         ModulationBlock::forEachPiece(p.iFrames, [&](int from, int n)
                                       { shiftPiece(p.in[0] + from, p.out[0] + from, n); });
     }
-    guard.finish(p.out[0], std::max(0, p.iFrames));
-    ModulationBlock::finish(p, 1);
+    ModulationBlock::finish(p, guard);
 }
 
 void ExpressionShifter::reset()

@@ -13,7 +13,8 @@ constexpr double kTwinDownShare = 0.5, kTwinUpShare = 0.0;
 
 std::unique_ptr<StaggeredShifter> lagged(double share)
 {
-    auto shifter = std::make_unique<StaggeredShifter>(std::make_unique<SoundTouchShifter>());
+    auto shifter = std::make_unique<StaggeredShifter>(
+        std::make_unique<SoundTouchShifter>(SoundTouchShifter::Pitch::kFixed));
     shifter->setLagShare(share);
     return shifter;
 }
@@ -84,8 +85,7 @@ void FxOctaver::processBlock(const IFxCommon::ProcessParam& p) noexcept
                 y[j] = dry[k] + downVoice[k] + upVoice[k];
             }
         });
-    guard.finish(p.out[0], std::max(0, p.iFrames));
-    ModulationBlock::finish(p, 1);
+    ModulationBlock::finish(p, guard);
 }
 
 void FxOctaver::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/IFxCommon.h"
+#include "dsp/OutputGuard.h"
 
 #include <array>
 
@@ -21,6 +22,8 @@ template <class Piece> void forEachPiece(int frames, Piece&& piece) noexcept
 // The first `written` output channels are cleaned (non-finite and subnormal samples become 0);
 // every later channel carries its input, as an in-place host would hear it.
 void finish(const IFxCommon::ProcessParam& p, int written) noexcept;
+// finish(p, 1) where `guard` cleans the first channel: one pass over it, not two.
+void finish(const IFxCommon::ProcessParam& p, OutputGuard& guard) noexcept;
 
 // The block in pieces over the first channel: wet(in, w, count) fills a piece of wet signal w,
 // then out[i] = mix(in[i], w[i]); then finish().

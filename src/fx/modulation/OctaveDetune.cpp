@@ -48,6 +48,17 @@ int OctaveDetune::period(float fs) noexcept
     return m;
 }
 
+// period(fs), searched again only when the rate changes (every block passes it).
+int OctaveDetune::periodAt(float fs) noexcept
+{
+    if (fs != periodRate)
+    {
+        periodRate = fs;
+        periodCount = period(fs);
+    }
+    return periodCount;
+}
+
 void OctaveDetune::feed(const float* u, int n, float fs) noexcept
 {
     if (n <= 0)
@@ -60,11 +71,15 @@ void OctaveDetune::feed(const float* u, int n, float fs) noexcept
             break;
         depth = next;
     }
-    if (const int w = period(fs); w == 0)
+    if (const int w = periodAt(fs); w == 0)
         for (int j = 0; j < n; ++j)
             counter = static_cast<float>(counter + 1) * kHz >= fs ? 0 : counter + 1;
     else if (counter < w)
-        counter = static_cast<int>((static_cast<long long>(counter) + n) % w);
+    {
+        // Blocks are far shorter than the period: a subtraction, where a division would wait.
+        const long long next = static_cast<long long>(counter) + n;
+        counter = static_cast<int>(next - w < 0 ? next : next - w < w ? next - w : next % w);
+    }
     else
         counter = (n - 1) % w; // a count past the period (the rate fell) returns to 0 first
     for (int j = 0; j < n;)

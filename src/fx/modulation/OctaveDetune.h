@@ -21,6 +21,7 @@ public:
 
 private:
     static int period(float fs) noexcept;
+    int periodAt(float fs) noexcept;
 
     std::array<float, kLength> line{};
     int write = 0;
@@ -28,4 +29,6 @@ private:
     double targetDepth = 0.0;
     double depth = 0.0;
     int counter = 0;
+    float periodRate = 0.0f; // the rate `periodCount` was found for
+    int periodCount = 0;
 };

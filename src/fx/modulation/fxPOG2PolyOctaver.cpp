@@ -29,8 +29,9 @@ int fourWay(float v) noexcept
 
 std::array<std::unique_ptr<PitchShifter>, fxPOG2PolyOctaver::kVoices> soundTouchVoices()
 {
-    return {std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>(),
-            std::make_unique<SoundTouchShifter>(), std::make_unique<SoundTouchShifter>()};
+    constexpr auto kFixed = SoundTouchShifter::Pitch::kFixed;
+    return {std::make_unique<SoundTouchShifter>(kFixed), std::make_unique<SoundTouchShifter>(kFixed),
+            std::make_unique<SoundTouchShifter>(kFixed), std::make_unique<SoundTouchShifter>(kFixed)};
 }
 } // namespace
 
@@ -157,8 +158,7 @@ void fxPOG2PolyOctaver::processBlockTwin(FxCommon& twin, const IFxCommon::Proces
 
 void fxPOG2PolyOctaver::finishBlock(const IFxCommon::ProcessParam& p) noexcept
 {
-    guard.finish(p.out[0], std::max(0, p.iFrames));
-    ModulationBlock::finish(p, 1);
+    ModulationBlock::finish(p, guard);
 }
 
 void fxPOG2PolyOctaver::reset()
@@ -216,10 +216,10 @@ void fxPOG2PolyOctaver::runVoices(int n) noexcept
                 voices[v]->clear();
                 clearPending[v] = false;
             }
-            // Positions the voice does not return this time are silent, not its last output.
-            std::fill(out.begin(), out.begin() + n, 0.0f);
             voices[v]->putSamples(dry.data(), count);
-            voices[v]->receiveSamples(out.data(), count);
+            const unsigned got = std::min(count, voices[v]->receiveSamples(out.data(), count));
+            // Positions the voice does not return this time are silent, not its last output.
+            std::fill(out.begin() + got, out.begin() + n, 0.0f);
         }
         const float level = voiceLevel[v];
         for (int j = 0; j < n; ++j)

@@ -111,21 +111,32 @@ TEST_F(PolyOctaver, ModeAndQThresholdsAreStrict)
 // and silence where nothing returns, not from what it last held.
 TEST_F(PolyOctaver, VoiceAtLevelZeroStopsAndRestartsCleared)
 {
-    auto fx = spied();
-    voicesReturn(kFrames, 0.5f);
-    std::vector<float> y(kFrames);
-    block(*fx, x, y);
-    fx->setParameter(1, 0.0f);
-    for (auto& log : logs)
-        log->calls.clear();
-    block(*fx, x, y);
-    EXPECT_EQ(count(logs[0]->calls, "putSamples") + count(logs[0]->calls, "receiveSamples"), 0);
-    EXPECT_EQ(count(logs[1]->calls, "putSamples"), 1);
-    voicesReturn(0, 0.0f);
-    fx->setParameter(1, 0.5f);
-    block(*fx, x, y);
+    // One history for two instances; only the second raises the first voice in its last block.
+    const auto run = [&](bool raise)
+    {
+        voicesReturn(0, 0.0f);
+        auto fx = spied();
+        voicesReturn(kFrames, 0.5f);
+        std::vector<float> y(kFrames);
+        block(*fx, x, y);
+        fx->setParameter(1, 0.0f);
+        for (auto& log : logs)
+            log->calls.clear();
+        block(*fx, x, y);
+        EXPECT_EQ(count(logs[0]->calls, "putSamples") + count(logs[0]->calls, "receiveSamples"), 0);
+        EXPECT_EQ(count(logs[1]->calls, "putSamples"), 1);
+        voicesReturn(0, 0.0f);
+        if (raise)
+            fx->setParameter(1, 0.5f);
+        logs[0]->calls.clear();
+        block(*fx, x, y);
+        return y;
+    };
+    const std::vector<float> stayed = run(false);
+    const std::vector<float> raised = run(true);
     EXPECT_EQ(logs[0]->calls, (std::vector<std::string>{"clear", "putSamples", "receiveSamples"}));
-    EXPECT_EQ(logs[0]->atReceive, std::vector<float>(kFrames, 0.0f));
+    // Its buffer still holds its filtered last block: where nothing returns that must not sound.
+    EXPECT_EQ(raised, stayed);
 }
 
 // With the detune depth at 0 the line still runs on the upper voices, unheard: raised, it is
