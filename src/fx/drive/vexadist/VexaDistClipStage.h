@@ -17,13 +17,16 @@
 // Ticks (as DriveStages::PlainTicks) the chains' stages, Series (VexaDistBandSeries) the
 // equaliser bands'. kAdmitAhead: the input guard (and the fixed gain after it) runs over the
 // whole block before the chain, Forms::admit(in, out, n, gain), instead of as its first stages.
-// These are the block path's forms; the wide units pass fused ones.
+// kGuards: the block leaves its output as OutputGuard::clean would, Forms::guarded(v) for one
+// sample and Forms::guard(x, n) in place, instead of a pass over it afterwards. These are the
+// block path's forms; the wide units pass fused ones.
 struct VexaDistPlainForms
 {
     using Colour = BiquadStep;
     using Ticks = DriveStages::PlainTicks;
     using Series = VexaDistBandSeries::PlainSteps;
     static constexpr bool kAdmitAhead = false;
+    static constexpr bool kGuards = false;
 };
 
 // What the two clipping stages of a custom pedal share: switchable input filters, the DC
@@ -43,6 +46,8 @@ public:
     float smoothedPreGain() const noexcept { return m_gainSmoother.getState(); }
     // Off: the block path's forms even where the fused ones could run (to compare the two).
     void allowFusedForms(bool allow) noexcept { m_fusedAllowed = allow; }
+    // The fused forms guard their own output.
+    bool rendersGuarded() const noexcept override { return runsFused(); }
 
 protected:
     VexaDistClipStage(std::span<const FxParameterSpec> parameters, VexaDistClipper::Stage stage);

@@ -45,6 +45,8 @@ private:
         withDriveStages<Forms>([&](auto stages) noexcept
                                { DriveStages::runChain<typename Forms::Ticks>(from, out, n, stages); });
         m_output.withEnabled([&](auto&... filters) noexcept { clipAndColour<Forms>(out, n, filters...); });
+        if constexpr (Forms::kGuards)
+            Forms::guard(out, n);
     }
     template <class Forms>
     void renderTwinWith(fxVexaDistPreDist& twin, const float* in, float* out, const float* twinIn,
@@ -72,6 +74,11 @@ private:
                                                  std::tie(twinFilters...));
                     });
             });
+        if constexpr (Forms::kGuards)
+        {
+            Forms::guard(out, n);
+            Forms::guard(twinOut, n);
+        }
     }
     void renderFused(const float* in, float* out, unsigned n) noexcept;
     void renderTwinFused(fxVexaDistPreDist& twin, const float* in, float* out, const float* twinIn,
