@@ -95,13 +95,27 @@ protected:
                                                              std::tuple_cat(tail, std::tie(after...)));
             });
     }
-    // clipAndColour() of this stage on x and of `twin` on y, their recursions in one loop.
-    template <class Forms, class... S, class... T>
-    void clipAndColourTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n, std::tuple<S&...> after,
-                           std::tuple<T&...> twinAfter) noexcept
+    // Where a piece (m <= OversampledShaper::kPiece samples) for shapePieceTwin() is written.
+    float* clipInput() noexcept { return m_shaper.pieceInput(); }
+    // The oversampled clippers of this stage and of `twin` on a piece written at clipInput() of
+    // each, into x and y: the two shapers' steps side by side, so that neither waits on the other.
+    void shapePieceTwin(VexaDistClipStage& twin, float* x, float* y, unsigned m) noexcept
     {
-        shape(x, n);
-        twin.shape(y, n);
+        m_shaper.upsamplePiece(m);
+        twin.m_shaper.upsamplePiece(m);
+        shapePiece(m);
+        twin.shapePiece(m);
+        m_shaper.downsamplePiece(x, m);
+        twin.m_shaper.downsamplePiece(y, m);
+    }
+    // shapePieceTwin() of x and y in place, piece by piece.
+    void shapeTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n) noexcept;
+    // The stages after the clippers in clipAndColour(), of this stage on x and of `twin` on y,
+    // their recursions in one loop.
+    template <class Forms, class... S, class... T>
+    void colourTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n, std::tuple<S&...> after,
+                    std::tuple<T&...> twinAfter) noexcept
+    {
         using Colour = typename Forms::Colour;
         withColourStages<Colour>(
             [&](auto tail) noexcept
@@ -128,6 +142,11 @@ private:
     }
     // f(stages) with the stages after the clipper: DC blocker 2, then the colour filter if the
     // clipper has one (its history kept afterwards).
+    void shapePiece(unsigned m) noexcept
+    {
+        m_shaper.shapePiece(m, [this](float* first, float* second, unsigned k) noexcept
+                            { m_clipper.shapePair(first, second, k); });
+    }
     template <class Colour, class F> void withColourStages(F&& f) noexcept
     {
         if (FiltBiQuad* colour = m_clipper.colour())

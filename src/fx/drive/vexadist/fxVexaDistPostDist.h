@@ -148,16 +148,16 @@ private:
                 {
                     twin.withInputStages<Forms>(
                         [&](auto twinStages) noexcept {
-                            DriveStages::runTwin<typename Forms::Ticks>(from, wet, stages, twinFrom, twinWet,
-                                                                        twinStages, m);
+                            DriveStages::runTwin<typename Forms::Ticks>(from, clipInput(), stages, twinFrom,
+                                                                        twin.clipInput(), twinStages, m);
                         });
                 });
+            shapePieceTwin(twin, wet, twinWet, m);
             withToneStage(tone,
                           [&](auto after) noexcept
                           {
-                              withToneStage(
-                                  twinTone, [&](auto twinAfter) noexcept
-                                  { clipAndColourTwin<Forms>(twin, wet, twinWet, m, after, twinAfter); });
+                              withToneStage(twinTone, [&](auto twinAfter) noexcept
+                                            { colourTwin<Forms>(twin, wet, twinWet, m, after, twinAfter); });
                           });
             finishTwin<Forms>(twin, tone, twinTone, dry, wet, out + done, twinDry, twinWet,
                                                twinOut + done, m);

@@ -65,13 +65,14 @@ private:
                                                                     twinStages, n);
                     });
             });
+        shapeTwin(twin, out, twinOut, n);
         m_output.withEnabled(
             [&](auto&... filters) noexcept
             {
                 twin.m_output.withEnabled(
                     [&](auto&... twinFilters) noexcept {
-                        clipAndColourTwin<Forms>(twin, out, twinOut, n, std::tie(filters...),
-                                                 std::tie(twinFilters...));
+                        colourTwin<Forms>(twin, out, twinOut, n, std::tie(filters...),
+                                          std::tie(twinFilters...));
                     });
             });
         if constexpr (Forms::kGuards)
