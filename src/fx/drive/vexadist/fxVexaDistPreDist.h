@@ -56,16 +56,23 @@ private:
         twin.beginBlock();
         const float* from = admitAhead<Forms>(in, out, n, 1.0f);
         const float* twinFrom = admitAhead<Forms>(twinIn, twinOut, n, 1.0f);
+        // A block of one piece goes straight to the shapers.
+        const bool onePiece = n <= OversampledShaper::kPiece;
+        float* to = onePiece ? clipInput() : out;
+        float* twinTo = onePiece ? twin.clipInput() : twinOut;
         withDriveStages<Forms>(
             [&](auto stages) noexcept
             {
                 twin.withDriveStages<Forms>(
                     [&](auto twinStages) noexcept {
-                        DriveStages::runTwin<typename Forms::Ticks>(from, out, stages, twinFrom, twinOut,
+                        DriveStages::runTwin<typename Forms::Ticks>(from, to, stages, twinFrom, twinTo,
                                                                     twinStages, n);
                     });
             });
-        shapeTwin(twin, out, twinOut, n);
+        if (onePiece)
+            shapePieceTwin(twin, out, twinOut, n);
+        else
+            shapeTwin(twin, out, twinOut, n);
         m_output.withEnabled(
             [&](auto&... filters) noexcept
             {
