@@ -100,8 +100,8 @@ private:
     {
         VexaDistBandSeries::runTwin<typename Forms::Series>(
             m_bypass, tone.series, tone.count, wet, out, DryMix<Forms>{dry, m_mix, m_level}, twin.m_bypass,
-            twinTone.series, twinTone.count, twinWet, twinOut, DryMix<Forms>{twinDry, twin.m_mix, twin.m_level},
-            m);
+            twinTone.series, twinTone.count, twinWet, twinOut,
+            DryMix<Forms>{twinDry, twin.m_mix, twin.m_level}, m);
     }
 
     // The block with its recursions run as Forms gives them (VexaDistPlainForms): render() and
@@ -147,7 +147,8 @@ private:
                 [&](auto stages) noexcept
                 {
                     twin.withInputStages<Forms>(
-                        [&](auto twinStages) noexcept {
+                        [&](auto twinStages) noexcept
+                        {
                             DriveStages::runTwin<typename Forms::Ticks>(from, clipInput(), stages, twinFrom,
                                                                         twin.clipInput(), twinStages, m);
                         });
@@ -159,8 +160,8 @@ private:
                               withToneStage(twinTone, [&](auto twinAfter) noexcept
                                             { colourTwin<Forms>(twin, wet, twinWet, m, after, twinAfter); });
                           });
-            finishTwin<Forms>(twin, tone, twinTone, dry, wet, out + done, twinDry, twinWet,
-                                               twinOut + done, m);
+            finishTwin<Forms>(twin, tone, twinTone, dry, wet, out + done, twinDry, twinWet, twinOut + done,
+                              m);
         }
     }
     void renderFused(const float* in, float* out, unsigned n) noexcept;

@@ -183,11 +183,13 @@ TEST_F(VexaDistFused, EveryFormCleansItsOutput)
         for (const bool fused : {true, false})
             for (const int channels : {1, 2})
             {
-                SCOPED_TRACE(testing::Message() << r.setting.id << " fused " << fused << " channels " << channels);
+                SCOPED_TRACE(testing::Message()
+                             << r.setting.id << " fused " << fused << " channels " << channels);
                 auto fx = make(r.setting, 48000.0f, channels, fused);
                 if (r.index >= 0)
                     fx->setParameter(r.index, r.value);
-                const auto out = run(*fx, std::vector<std::vector<float>>(static_cast<size_t>(channels), *r.in), 61);
+                const auto out =
+                    run(*fx, std::vector<std::vector<float>>(static_cast<size_t>(channels), *r.in), 61);
                 for (const auto& x : out)
                     EXPECT_TRUE(std::all_of(x.begin() + kFade, x.end(),
                                             [](float v) { return v == 0.0f || std::isnormal(v); }));
