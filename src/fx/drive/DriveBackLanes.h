@@ -186,6 +186,12 @@ inline void guard(float* x, unsigned n) noexcept
 }
 } // namespace detail
 
+// OutputGuard::clean's rule in place, as the back lanes leave their output.
+inline void guardOutput(float* x, unsigned n) noexcept
+{
+    detail::guard(x, n);
+}
+
 // Channel a alone, in place on x.
 inline void backLanes(const BackChannel& a, float* x, unsigned n) noexcept
 {

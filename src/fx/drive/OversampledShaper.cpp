@@ -47,6 +47,12 @@ void OversampledShaper::upsample(const float* x, unsigned m) noexcept
     roll(input, m);
 }
 
+void OversampledShaper::upsamplePiece(unsigned m) noexcept
+{
+    vexa::vec::firPair(input + kHistory, upEven, upOdd, half, even + kHistory, odd + kHistory, m);
+    roll(input, m);
+}
+
 void OversampledShaper::downsample(float* out, unsigned m) noexcept
 {
     if (firBefore)

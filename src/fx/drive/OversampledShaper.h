@@ -68,6 +68,17 @@ public:
         }
     }
 
+    // processPairs() of one piece in steps, for callers that write the piece's m <= kPiece base
+    // samples straight to pieceInput() and run two shapers' steps side by side: upsamplePiece(m),
+    // shapePiece(m, shapePair), downsamplePiece(out, m). Outputs as processPairs() gives them.
+    float* pieceInput() noexcept { return input + kHistory; }
+    void upsamplePiece(unsigned m) noexcept;
+    template <class ShapePair> void shapePiece(unsigned m, const ShapePair& shapePair) noexcept
+    {
+        shapePair(even + kHistory, odd + kHistory, m);
+    }
+    void downsamplePiece(float* out, unsigned m) noexcept { downsample(out, m); }
+
     int taps() const noexcept { return filter.getTaps(); }
 
     // The polyphase filters, for loops that keep the histories themselves: coefficient i of each

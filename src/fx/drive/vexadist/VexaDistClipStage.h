@@ -17,13 +17,16 @@
 // Ticks (as DriveStages::PlainTicks) the chains' stages, Series (VexaDistBandSeries) the
 // equaliser bands'. kAdmitAhead: the input guard (and the fixed gain after it) runs over the
 // whole block before the chain, Forms::admit(in, out, n, gain), instead of as its first stages.
-// These are the block path's forms; the wide units pass fused ones.
+// kGuards: the block leaves its output as OutputGuard::clean would, Forms::guarded(v) for one
+// sample and Forms::guard(x, n) in place, instead of a pass over it afterwards. These are the
+// block path's forms; the wide units pass fused ones.
 struct VexaDistPlainForms
 {
     using Colour = BiquadStep;
     using Ticks = DriveStages::PlainTicks;
     using Series = VexaDistBandSeries::PlainSteps;
     static constexpr bool kAdmitAhead = false;
+    static constexpr bool kGuards = false;
 };
 
 // What the two clipping stages of a custom pedal share: switchable input filters, the DC
@@ -43,6 +46,8 @@ public:
     float smoothedPreGain() const noexcept { return m_gainSmoother.getState(); }
     // Off: the block path's forms even where the fused ones could run (to compare the two).
     void allowFusedForms(bool allow) noexcept { m_fusedAllowed = allow; }
+    // The fused forms guard their own output.
+    bool rendersGuarded() const noexcept override { return runsFused(); }
 
 protected:
     VexaDistClipStage(std::span<const FxParameterSpec> parameters, VexaDistClipper::Stage stage);
@@ -90,13 +95,27 @@ protected:
                                                              std::tuple_cat(tail, std::tie(after...)));
             });
     }
-    // clipAndColour() of this stage on x and of `twin` on y, their recursions in one loop.
-    template <class Forms, class... S, class... T>
-    void clipAndColourTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n, std::tuple<S&...> after,
-                           std::tuple<T&...> twinAfter) noexcept
+    // Where a piece (m <= OversampledShaper::kPiece samples) for shapePieceTwin() is written.
+    float* clipInput() noexcept { return m_shaper.pieceInput(); }
+    // The oversampled clippers of this stage and of `twin` on a piece written at clipInput() of
+    // each, into x and y: the two shapers' steps side by side, so that neither waits on the other.
+    void shapePieceTwin(VexaDistClipStage& twin, float* x, float* y, unsigned m) noexcept
     {
-        shape(x, n);
-        twin.shape(y, n);
+        m_shaper.upsamplePiece(m);
+        twin.m_shaper.upsamplePiece(m);
+        shapePiece(m);
+        twin.shapePiece(m);
+        m_shaper.downsamplePiece(x, m);
+        twin.m_shaper.downsamplePiece(y, m);
+    }
+    // shapePieceTwin() of x and y in place, piece by piece.
+    void shapeTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n) noexcept;
+    // The stages after the clippers in clipAndColour(), of this stage on x and of `twin` on y,
+    // their recursions in one loop.
+    template <class Forms, class... S, class... T>
+    void colourTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n, std::tuple<S&...> after,
+                    std::tuple<T&...> twinAfter) noexcept
+    {
         using Colour = typename Forms::Colour;
         withColourStages<Colour>(
             [&](auto tail) noexcept
@@ -123,6 +142,11 @@ private:
     }
     // f(stages) with the stages after the clipper: DC blocker 2, then the colour filter if the
     // clipper has one (its history kept afterwards).
+    void shapePiece(unsigned m) noexcept
+    {
+        m_shaper.shapePiece(m, [this](float* first, float* second, unsigned k) noexcept
+                            { m_clipper.shapePair(first, second, k); });
+    }
     template <class Colour, class F> void withColourStages(F&& f) noexcept
     {
         if (FiltBiQuad* colour = m_clipper.colour())

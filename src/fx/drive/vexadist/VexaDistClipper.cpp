@@ -247,12 +247,12 @@ void VexaDistClipper::measure(const float* first, const float* second, unsigned 
         low += absOf(loadLanes(first + i)) + absOf(loadLanes(second + i));
         high += absOf(loadLanes(first + i + 4)) + absOf(loadLanes(second + i + 4));
     }
-    float sums[8] = {low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]};
+    float first0 = low[0];
     for (; i < m; ++i)
-        sums[0] += std::fabs(first[i]) + std::fabs(second[i]);
-    float sum = 0.0f;
-    for (float s : sums)
-        sum += s;
+        first0 += std::fabs(first[i]) + std::fabs(second[i]);
+    // The eight sums in order from the first, taken from the registers (0 + first0 is first0: no
+    // sum of magnitudes is -0).
+    const float sum = ((((((first0 + low[1]) + low[2]) + low[3]) + high[0]) + high[1]) + high[2]) + high[3];
     const float mean = m > 0 ? std::fabs(g) * sum / static_cast<float>(2 * m) : 0.0f;
     centre = centreOfMean(mean);
 }

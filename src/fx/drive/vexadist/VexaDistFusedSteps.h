@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FiltBiQuad.h"
+#include "fx/drive/DriveBackLanes.h"
 #include "fx/drive/DriveTwin.h"
 #include "fx/drive/DriveTwinFused.h"
 #include "fx/drive/PedalFused.h"
@@ -8,7 +9,9 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // Recursions for the wide units only (*Avx2.cpp, built for AVX2 with FMA, contraction off): the
 // multiply-adds fused where written, the feedback term last, so that a sample waits one fused
@@ -116,6 +119,14 @@ struct Forms
     using Ticks = DriveStages::avx2::FusedTicks;
     using Series = SeriesSteps;
     static constexpr bool kAdmitAhead = true;
+    static constexpr bool kGuards = true;
+    // OutputGuard::clean's rule: a sample that is not finite, subnormal or zero becomes +0.
+    static float guarded(float v) noexcept
+    {
+        const std::uint32_t e = std::bit_cast<std::uint32_t>(v) & 0x7f800000u;
+        return e != 0u && e != 0x7f800000u ? v : 0.0f;
+    }
+    static void guard(float* x, unsigned n) noexcept { DriveStages::avx2::guardOutput(x, n); }
     // out = gain x DriveStages::Admit of in, eight samples at a time with Admit's selections (a
     // gain of 1 gives Admit's bits): the lane loops then spend nothing on the guard.
     static void admit(const float* in, float* out, unsigned n, float gain) noexcept

@@ -69,33 +69,39 @@ private:
         else
             f(std::tuple<>());
     }
-    // Level and mix of the series output y against the untouched input.
-    struct DryMix
+    // Level and mix of the series output y against the untouched input (guarded where Forms
+    // guard).
+    template <class Forms> struct DryMix
     {
         const float* dry;
         float mix, level;
         float operator()(unsigned i, float, float y) const noexcept
         {
-            return ((1.0f - mix) * dry[i] + mix * y) * level;
+            const float v = ((1.0f - mix) * dry[i] + mix * y) * level;
+            if constexpr (Forms::kGuards)
+                return Forms::guarded(v);
+            else
+                return v;
         }
     };
     // The equaliser series on wet into out, then level and mix against dry (out may be dry: each
     // sample of dry is read before its output is written).
-    template <class Steps>
+    template <class Forms>
     void finish(const Tone& tone, const float* dry, const float* wet, float* out, unsigned m) noexcept
     {
-        VexaDistBandSeries::run<Steps>(m_bypass, tone.series, tone.count, wet, out, m,
-                                       DryMix{dry, m_mix, m_level});
+        VexaDistBandSeries::run<typename Forms::Series>(m_bypass, tone.series, tone.count, wet, out, m,
+                                                        DryMix<Forms>{dry, m_mix, m_level});
     }
     // finish() of this stage and of `twin`, the two series in one pass.
-    template <class Steps>
+    template <class Forms>
     void finishTwin(fxVexaDistPostDist& twin, const Tone& tone, const Tone& twinTone, const float* dry,
                     const float* wet, float* out, const float* twinDry, const float* twinWet, float* twinOut,
                     unsigned m) noexcept
     {
-        VexaDistBandSeries::runTwin<Steps>(
-            m_bypass, tone.series, tone.count, wet, out, DryMix{dry, m_mix, m_level}, twin.m_bypass,
-            twinTone.series, twinTone.count, twinWet, twinOut, DryMix{twinDry, twin.m_mix, twin.m_level}, m);
+        VexaDistBandSeries::runTwin<typename Forms::Series>(
+            m_bypass, tone.series, tone.count, wet, out, DryMix<Forms>{dry, m_mix, m_level}, twin.m_bypass,
+            twinTone.series, twinTone.count, twinWet, twinOut,
+            DryMix<Forms>{twinDry, twin.m_mix, twin.m_level}, m);
     }
 
     // The block with its recursions run as Forms gives them (VexaDistPlainForms): render() and
@@ -117,7 +123,7 @@ private:
             withToneStage(
                 tone, [&](auto after) noexcept
                 { std::apply([&](auto&... s) noexcept { clipAndColour<Forms>(wet, m, s...); }, after); });
-            finish<typename Forms::Series>(tone, dry, wet, out + done, m);
+            finish<Forms>(tone, dry, wet, out + done, m);
         }
     }
     template <class Forms>
@@ -141,20 +147,21 @@ private:
                 [&](auto stages) noexcept
                 {
                     twin.withInputStages<Forms>(
-                        [&](auto twinStages) noexcept {
-                            DriveStages::runTwin<typename Forms::Ticks>(from, wet, stages, twinFrom, twinWet,
-                                                                        twinStages, m);
+                        [&](auto twinStages) noexcept
+                        {
+                            DriveStages::runTwin<typename Forms::Ticks>(from, clipInput(), stages, twinFrom,
+                                                                        twin.clipInput(), twinStages, m);
                         });
                 });
+            shapePieceTwin(twin, wet, twinWet, m);
             withToneStage(tone,
                           [&](auto after) noexcept
                           {
-                              withToneStage(
-                                  twinTone, [&](auto twinAfter) noexcept
-                                  { clipAndColourTwin<Forms>(twin, wet, twinWet, m, after, twinAfter); });
+                              withToneStage(twinTone, [&](auto twinAfter) noexcept
+                                            { colourTwin<Forms>(twin, wet, twinWet, m, after, twinAfter); });
                           });
-            finishTwin<typename Forms::Series>(twin, tone, twinTone, dry, wet, out + done, twinDry, twinWet,
-                                               twinOut + done, m);
+            finishTwin<Forms>(twin, tone, twinTone, dry, wet, out + done, twinDry, twinWet, twinOut + done,
+                              m);
         }
     }
     void renderFused(const float* in, float* out, unsigned n) noexcept;

@@ -45,6 +45,8 @@ private:
         withDriveStages<Forms>([&](auto stages) noexcept
                                { DriveStages::runChain<typename Forms::Ticks>(from, out, n, stages); });
         m_output.withEnabled([&](auto&... filters) noexcept { clipAndColour<Forms>(out, n, filters...); });
+        if constexpr (Forms::kGuards)
+            Forms::guard(out, n);
     }
     template <class Forms>
     void renderTwinWith(fxVexaDistPreDist& twin, const float* in, float* out, const float* twinIn,
@@ -54,24 +56,37 @@ private:
         twin.beginBlock();
         const float* from = admitAhead<Forms>(in, out, n, 1.0f);
         const float* twinFrom = admitAhead<Forms>(twinIn, twinOut, n, 1.0f);
+        // A block of one piece goes straight to the shapers.
+        const bool onePiece = n <= OversampledShaper::kPiece;
+        float* to = onePiece ? clipInput() : out;
+        float* twinTo = onePiece ? twin.clipInput() : twinOut;
         withDriveStages<Forms>(
             [&](auto stages) noexcept
             {
                 twin.withDriveStages<Forms>(
                     [&](auto twinStages) noexcept {
-                        DriveStages::runTwin<typename Forms::Ticks>(from, out, stages, twinFrom, twinOut,
+                        DriveStages::runTwin<typename Forms::Ticks>(from, to, stages, twinFrom, twinTo,
                                                                     twinStages, n);
                     });
             });
+        if (onePiece)
+            shapePieceTwin(twin, out, twinOut, n);
+        else
+            shapeTwin(twin, out, twinOut, n);
         m_output.withEnabled(
             [&](auto&... filters) noexcept
             {
                 twin.m_output.withEnabled(
                     [&](auto&... twinFilters) noexcept {
-                        clipAndColourTwin<Forms>(twin, out, twinOut, n, std::tie(filters...),
-                                                 std::tie(twinFilters...));
+                        colourTwin<Forms>(twin, out, twinOut, n, std::tie(filters...),
+                                          std::tie(twinFilters...));
                     });
             });
+        if constexpr (Forms::kGuards)
+        {
+            Forms::guard(out, n);
+            Forms::guard(twinOut, n);
+        }
     }
     void renderFused(const float* in, float* out, unsigned n) noexcept;
     void renderTwinFused(fxVexaDistPreDist& twin, const float* in, float* out, const float* twinIn,

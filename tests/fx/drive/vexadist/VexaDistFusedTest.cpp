@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -153,3 +155,43 @@ TEST_F(VexaDistFused, VintageDriveKeepsWithinRoundingThroughTinyBlocks)
         }
 }
 } // namespace
+
+// The fused forms clean their own output (no pass after them): a sample that is not finite or
+// is subnormal leaves as 0 in every form, once the power-on fade is over. "VD.PostDist" at mix 0
+// passes the input through (times 0 dB), non-finite and subnormal samples included;
+// "VD.PreDist"'s DC blocker tails decay through the subnormal range after a burst.
+TEST_F(VexaDistFused, EveryFormCleansItsOutput)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float odd[] = {1.0e-40f, -1.0e-40f, kInf, -kInf, std::numeric_limits<float>::quiet_NaN(), 0.25f};
+    constexpr size_t kFade = 4096;
+    std::vector<float> passed(kFade + 1000, 0.0f);
+    for (size_t i = kFade; i < passed.size(); ++i)
+        passed[i] = odd[i % std::size(odd)];
+    std::vector<float> burst(kFade + 200000, 0.0f);
+    for (size_t i = kFade; i < kFade + 100; ++i)
+        burst[i] = i % 2 == 0 ? 1.0e-3f : -1.0e-3f;
+    struct Run
+    {
+        Setting setting;
+        int index; // a parameter set before the run (-1 none)
+        float value;
+        const std::vector<float>* in;
+    };
+    const Run runs[] = {{kSettings[4], 12, 0.0f, &passed}, {kSettings[0], -1, 0.0f, &burst}};
+    for (const Run& r : runs)
+        for (const bool fused : {true, false})
+            for (const int channels : {1, 2})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << r.setting.id << " fused " << fused << " channels " << channels);
+                auto fx = make(r.setting, 48000.0f, channels, fused);
+                if (r.index >= 0)
+                    fx->setParameter(r.index, r.value);
+                const auto out =
+                    run(*fx, std::vector<std::vector<float>>(static_cast<size_t>(channels), *r.in), 61);
+                for (const auto& x : out)
+                    EXPECT_TRUE(std::all_of(x.begin() + kFade, x.end(),
+                                            [](float v) { return v == 0.0f || std::isnormal(v); }));
+            }
+}
