@@ -339,9 +339,9 @@ void FxRevbRoomSmall::runReverb(int channels, int n) noexcept
 
 void FxRevbRoomSmall::runReverbPair(FxRevbRoomSmall& a, FxRevbRoomSmall& b, int n) noexcept
 {
-    revmodel::vDSP_processPair(a.m_reverb, a.m_wet[0], a.m_wet[0], b.m_reverb, b.m_wet[0], b.m_wet[0], n);
-    for (FxRevbRoomSmall* room : {&a, &b})
-        vDSP_vsmul(room->m_wet[0], 1, &room->m_fReverbGain, room->m_wet[0], 1, static_cast<vDSP_Length>(n));
+    // Both instances' gains are the same constant.
+    revmodel::vDSP_processPair(a.m_reverb, a.m_wet[0], a.m_wet[0], b.m_reverb, b.m_wet[0], b.m_wet[0], n,
+                               a.m_fReverbGain);
 }
 
 void FxRevbRoomSmall::addDry(float** in, float** out, int channels, int n) const noexcept

@@ -317,13 +317,29 @@ inline void combSingles(float* const* line, int from, int to, const float* x, fl
     for (int h = 0; h < 2; ++h)
         c.store[h] = _mm_loadu_ps(store + 4 * h);
 }
+
+// The runs' frames: eight at a time where the processor has the vector unit for it, then four,
+// then one by one.
+template <size_t Banks> void runLanes(const CombRun (&runs)[Banks], int run, bool avx) noexcept
+{
+    const int octs = avx ? combOcts(runs, run) : 0;
+    for (const CombRun& r : runs)
+    {
+        int i = octs;
+        for (; i + 4 <= run; i += 4)
+            combQuad(r.line, i, r.x, r.sum, *r.c);
+        if (i < run)
+            combSingles(r.line, i, run, r.x, r.sum, *r.c);
+    }
+}
 } // namespace
 
 template <size_t Banks>
 void comb::sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept
 {
     const bool avx = hasAvx();
-    // Each comb's four loop values in one load, then transposed to a value per vector.
+    // Each comb's four loop values in one load, then transposed to a value per vector; the
+    // write-back is the inverse, the states flushed.
     CombLanes c[Banks];
     for (size_t bank = 0; bank < Banks; ++bank)
         for (int h = 0; h < 2; ++h)
@@ -341,47 +357,56 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
     for (size_t bank = 0; bank < Banks; ++bank)
         for (int k = 0; k < 8; ++k)
             whole = whole && banks[bank][k].opens(count);
-    for (int done = 0; done < count;)
+    if (whole)
     {
-        // A run in which no line of any bank wraps, or the whole block where every line has
-        // room behind it; it is never longer than a line, so no comb reads within it what it
-        // writes there.
-        int run = count - done;
+        // Every line has room behind it: the block in one run.
         CombRun runs[Banks];
         for (size_t bank = 0; bank < Banks; ++bank)
         {
-            runs[bank].x = src[bank] + done;
-            runs[bank].sum = sum[bank] + done;
+            runs[bank].x = src[bank];
+            runs[bank].sum = sum[bank];
             runs[bank].c = &c[bank];
             for (int k = 0; k < 8; ++k)
-                runs[bank].line[k] = whole ? banks[bank][k].openRun(run) : banks[bank][k].runStart(run);
+                runs[bank].line[k] = banks[bank][k].openRun(count);
         }
-        const int octs = avx ? combOcts(runs, run) : 0;
-        for (const CombRun& r : runs)
-        {
-            int i = octs;
-            for (; i + 4 <= run; i += 4)
-                combQuad(r.line, i, r.x, r.sum, *r.c);
-            combSingles(r.line, i, run, r.x, r.sum, *r.c);
-        }
+        runLanes(runs, count, avx);
         for (size_t bank = 0; bank < Banks; ++bank)
             for (int k = 0; k < 8; ++k)
+                banks[bank][k].closeRun(count);
+    }
+    else
+        for (int done = 0; done < count;)
+        {
+            // A run in which no line of any bank wraps; it is never longer than a line, so no
+            // comb reads within it what it writes there.
+            int run = count - done;
+            CombRun runs[Banks];
+            for (size_t bank = 0; bank < Banks; ++bank)
             {
-                if (whole)
-                    banks[bank][k].closeRun(run);
-                else
-                    banks[bank][k].skip(run);
+                runs[bank].x = src[bank] + done;
+                runs[bank].sum = sum[bank] + done;
+                runs[bank].c = &c[bank];
+                for (int k = 0; k < 8; ++k)
+                    runs[bank].line[k] = banks[bank][k].runStart(run);
             }
-        done += run;
-    }
+            runLanes(runs, run, avx);
+            for (size_t bank = 0; bank < Banks; ++bank)
+                for (int k = 0; k < 8; ++k)
+                    banks[bank][k].skip(run);
+            done += run;
+        }
     for (size_t bank = 0; bank < Banks; ++bank)
-    {
-        float store[8];
-        _mm_storeu_ps(store, c[bank].store[0]);
-        _mm_storeu_ps(store + 4, c[bank].store[1]);
-        for (int k = 0; k < 8; ++k)
-            banks[bank][k].m_loop[kStore] = flushed(store[k]);
-    }
+        for (int h = 0; h < 2; ++h)
+        {
+            comb* m = banks[bank] + 4 * h;
+            __m128 feedback = c[bank].feedback[h], store = flushed4(c[bank].store[h]);
+            __m128 damp1 = c[bank].damp1[h], damp2 = c[bank].damp2[h];
+            _MM_TRANSPOSE4_PS(feedback, store, damp1, damp2);
+            _mm_storeu_ps(m[0].m_loop, feedback);
+            _mm_storeu_ps(m[1].m_loop, store);
+            _mm_storeu_ps(m[2].m_loop, damp1);
+            _mm_storeu_ps(m[3].m_loop, damp2);
+        }
 }
 
 bool comb::combSumLanes(comb* combs, const float* src, float* sum, int count) noexcept
