@@ -141,12 +141,12 @@ TEST_F(ReverbPair, CombBanksInOnePassGiveEachBanksSums)
 }
 
 // The lane loops (eight combs in vector lanes, in runs of four or eight samples and singles, or
-// the whole block where the lines have spare room) against each comb run alone and summed in
-// order.
+// the whole block where the lines have spare room: with 3 spare samples, blocks of 7 and 64
+// take both ways in turn) against each comb run alone and summed in order.
 TEST_F(ReverbPair, CombLanesGiveTheSumOfEachCombAlone)
 {
     const std::vector<float> a = SignalGenerator::noise(3000, 11);
-    for (int spare : {0, 256})
+    for (int spare : {0, 3, 256})
         for (int block : {1, 7, 64, 203, 256})
         {
             CombBank lanes(100, spare), alone(100);
@@ -163,7 +163,9 @@ TEST_F(ReverbPair, CombLanesGiveTheSumOfEachCombAlone)
                 }
             }
             EXPECT_EQ(sum, expected) << "block " << block << " spare " << spare;
-            for (int k = 0; k < 8; ++k)
+            // With spare room a line's first samples may sit behind its end: there the sums
+            // alone show the lines.
+            for (int k = 0; k < 8 && spare == 0; ++k)
                 EXPECT_TRUE(
                     std::equal(alone.buffers[k].begin(), alone.buffers[k].end(), lanes.buffers[k].begin()))
                     << "block " << block << " spare " << spare << " comb " << k;
@@ -172,12 +174,12 @@ TEST_F(ReverbPair, CombLanesGiveTheSumOfEachCombAlone)
 
 // The chain in one pass, in place and scaled into another buffer, against each all-pass in turn
 // and the scaling as passes of their own; lines with spare room behind them take the block in
-// one run.
+// one run (with 3 spare samples, blocks of 6 take both ways in turn).
 TEST_F(ReverbPair, AllpassChainGivesEachAllpassInTurn)
 {
     const std::vector<float> a = SignalGenerator::noise(3000, 12);
     constexpr float kGain = 0.3f, kThen = 0.7f;
-    for (int spare : {0, 256})
+    for (int spare : {0, 3, 256})
         for (int block : {1, 6, 128, 256})
         {
             // Lines both shorter and longer than a block, so that runs end at every wrap.
@@ -208,7 +210,7 @@ TEST_F(ReverbPair, AllpassChainGivesEachAllpassInTurn)
             }
             EXPECT_EQ(y, expected) << "block " << block << " spare " << spare;
             EXPECT_EQ(scaled, expectedScaled) << "block " << block << " spare " << spare;
-            for (int m = 0; m < 2; ++m)
+            for (int m = 0; m < 2 && spare == 0; ++m)
                 for (int k = 0; k < 4; ++k)
                     EXPECT_TRUE(std::equal(buffers[m][k].begin(), buffers[m][k].begin() + 50 + 97 * k,
                                            buffers[2][k].begin()))

@@ -222,6 +222,8 @@ void allpass::runChain(allpass* chain, int n, const float* src, float* dst, int 
             chain[k].closeRun(count);
         return;
     }
+    for (int k = 0; k < kLines; ++k)
+        chain[k].settle();
     for (int done = 0; done < count;)
     {
         int run = count - done;
@@ -247,6 +249,7 @@ void allpass::process(const float* src, float* dst, int count) noexcept
 {
     if (!attached(dst, count))
         return;
+    settle();
     for (int done = 0; done < count;)
     {
         int run = count - done;
@@ -261,6 +264,7 @@ float allpass::tick(float input) noexcept
 {
     if (!hasLine())
         return 0.0f;
+    settle();
     float b = m_pBuffer[m_iPosition];
     if (isTiny(b))
         b = 0.0f;

@@ -28,6 +28,7 @@ float comb::tick(float input) noexcept
 {
     if (!hasLine())
         return 0.0f;
+    settle();
     float output = m_pBuffer[m_iPosition];
     if (isTiny(output))
         output = 0.0f;
@@ -43,6 +44,7 @@ void comb::process(const float* src, float* dst, int count) noexcept
 {
     if (!attached(dst, count))
         return;
+    settle();
     float store = m_loop[kStore];
     int pos = m_iPosition;
     for (int i = 0; i < count; ++i)
@@ -375,6 +377,10 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
                 banks[bank][k].closeRun(count);
     }
     else
+    {
+        for (size_t bank = 0; bank < Banks; ++bank)
+            for (int k = 0; k < 8; ++k)
+                banks[bank][k].settle();
         for (int done = 0; done < count;)
         {
             // A run in which no line of any bank wraps; it is never longer than a line, so no
@@ -395,6 +401,7 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
                     banks[bank][k].skip(run);
             done += run;
         }
+    }
     for (size_t bank = 0; bank < Banks; ++bank)
         for (int h = 0; h < 2; ++h)
         {

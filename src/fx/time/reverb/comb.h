@@ -76,6 +76,7 @@ template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, fl
     float store[N], damp1[N], damp2[N], feedback[N];
     for (size_t k = 0; k < N; ++k)
     {
+        combs[k].settle();
         store[k] = combs[k].m_loop[kStore];
         damp1[k] = combs[k].m_loop[kDamp1];
         damp2[k] = combs[k].m_loop[kDamp2];
