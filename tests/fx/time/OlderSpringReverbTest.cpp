@@ -8,6 +8,7 @@
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace
@@ -113,5 +114,29 @@ TEST_F(OlderSpringReverb, FusedFormsKeepWithinRoundingOfThePlainOnes)
         largest = std::max(largest, difference);
     }
     RecordProperty("largestDifferenceOfPeak", testing::PrintToString(largest));
+}
+
+// A NaN in one channel marks the spring in either form, so that the reset after it clears the
+// tail in both: from then on the fused form stays within rounding of the plain one (a tail left
+// poisoned would clean to silence).
+TEST_F(OlderSpringReverb, ResetAfterANonFiniteBlockClearsInEitherForm)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused multiply-adds here";
+    Signal poisoned = strings(4096);
+    poisoned[0][4000] = std::numeric_limits<float>::quiet_NaN();
+    const Signal after = strings(8192);
+    fxFreeverbSpring fused, plain;
+    plain.keepPlainForms();
+    Signal out[2];
+    for (int form = 0; form < 2; ++form)
+    {
+        fxFreeverbSpring& fx = form == 0 ? fused : plain;
+        reverbtest::start(fx, 48000.0f);
+        reverbtest::run(fx, poisoned, 64);
+        fx.reset();
+        out[form] = reverbtest::run(fx, after, 64);
+    }
+    EXPECT_LE(reverbtest::largestDifferenceOfPeak(out[0], out[1]), 1e-5);
 }
 } // namespace

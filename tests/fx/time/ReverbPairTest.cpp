@@ -57,12 +57,13 @@ struct CombBank
     comb combs[8];
     std::vector<float> buffers[8];
 
-    explicit CombBank(int shortest)
+    // Lines of shortest + 37 k samples, with `spare` more behind each.
+    explicit CombBank(int shortest, int spare = 0)
     {
         for (int k = 0; k < 8; ++k)
         {
-            buffers[k].assign(static_cast<size_t>(shortest + 37 * k), 0.0f);
-            combs[k].setbuffer(buffers[k].data(), static_cast<int>(buffers[k].size()));
+            buffers[k].assign(static_cast<size_t>(shortest + 37 * k + spare), 0.0f);
+            combs[k].setbuffer(buffers[k].data(), shortest + 37 * k, spare);
             combs[k].setdamp(0.2f + 0.05f * static_cast<float>(k));
             combs[k].setfeedback(0.84f);
         }
@@ -139,60 +140,82 @@ TEST_F(ReverbPair, CombBanksInOnePassGiveEachBanksSums)
     }
 }
 
-// The lane loops (eight combs in vector lanes, in runs of four or eight samples and singles)
-// against each comb run alone and summed in order.
+// The lane loops (eight combs in vector lanes, in runs of four or eight samples and singles, or
+// the whole block where the lines have spare room: with 3 spare samples, blocks of 7 and 64
+// take both ways in turn) against each comb run alone and summed in order.
 TEST_F(ReverbPair, CombLanesGiveTheSumOfEachCombAlone)
 {
     const std::vector<float> a = SignalGenerator::noise(3000, 11);
-    for (int block : {1, 7, 64, 203, 256})
-    {
-        CombBank lanes(100), alone(100);
-        std::vector<float> sum(a.size()), expected(a.size(), 0.0f), out(a.size());
-        for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
+    for (int spare : {0, 3, 256})
+        for (int block : {1, 7, 64, 203, 256})
         {
-            const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
-            comb::processSum(lanes.combs, a.data() + done, sum.data() + done, n);
-            for (comb& c : alone.combs)
+            CombBank lanes(100, spare), alone(100);
+            std::vector<float> sum(a.size()), expected(a.size(), 0.0f), out(a.size());
+            for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
             {
-                c.process(a.data() + done, out.data(), n);
-                for (int i = 0; i < n; ++i)
-                    expected[done + static_cast<size_t>(i)] += out[static_cast<size_t>(i)];
+                const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
+                comb::processSum(lanes.combs, a.data() + done, sum.data() + done, n);
+                for (comb& c : alone.combs)
+                {
+                    c.process(a.data() + done, out.data(), n);
+                    for (int i = 0; i < n; ++i)
+                        expected[done + static_cast<size_t>(i)] += out[static_cast<size_t>(i)];
+                }
             }
+            EXPECT_EQ(sum, expected) << "block " << block << " spare " << spare;
+            // With spare room a line's first samples may sit behind its end: there the sums
+            // alone show the lines.
+            for (int k = 0; k < 8 && spare == 0; ++k)
+                EXPECT_TRUE(
+                    std::equal(alone.buffers[k].begin(), alone.buffers[k].end(), lanes.buffers[k].begin()))
+                    << "block " << block << " spare " << spare << " comb " << k;
         }
-        EXPECT_EQ(sum, expected) << "block " << block;
-        for (int k = 0; k < 8; ++k)
-            EXPECT_EQ(lanes.buffers[k], alone.buffers[k]) << "block " << block << " comb " << k;
-    }
 }
 
+// The chain in one pass, in place and scaled into another buffer, against each all-pass in turn
+// and the scaling as passes of their own; lines with spare room behind them take the block in
+// one run (with 3 spare samples, blocks of 6 take both ways in turn).
 TEST_F(ReverbPair, AllpassChainGivesEachAllpassInTurn)
 {
     const std::vector<float> a = SignalGenerator::noise(3000, 12);
-    for (int block : {1, 6, 128, 256})
-    {
-        // Lines both shorter and longer than a block, so that runs end at every wrap.
-        std::vector<float> buffers[2][4];
-        allpass chained[4], alone[4];
-        for (int k = 0; k < 4; ++k)
-            for (int m = 0; m < 2; ++m)
-            {
-                allpass& f = (m == 0 ? chained : alone)[k];
-                buffers[m][k].assign(static_cast<size_t>(50 + 97 * k), 0.0f);
-                f.setbuffer(buffers[m][k].data(), static_cast<int>(buffers[m][k].size()));
-                f.setfeedback(0.5f - 0.1f * static_cast<float>(k));
-            }
-        std::vector<float> y = a, expected = a;
-        for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
+    constexpr float kGain = 0.3f, kThen = 0.7f;
+    for (int spare : {0, 3, 256})
+        for (int block : {1, 6, 128, 256})
         {
-            const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
-            allpass::processChain(chained, 4, y.data() + done, n);
-            for (allpass& f : alone)
-                f.process(expected.data() + done, expected.data() + done, n);
+            // Lines both shorter and longer than a block, so that runs end at every wrap.
+            std::vector<float> buffers[3][4];
+            allpass chains[3][4]; // in place, scaled, alone
+            for (int k = 0; k < 4; ++k)
+                for (int m = 0; m < 3; ++m)
+                {
+                    const int length = 50 + 97 * k;
+                    buffers[m][k].assign(static_cast<size_t>(length + spare), 0.0f);
+                    chains[m][k].setbuffer(buffers[m][k].data(), length, spare);
+                    chains[m][k].setfeedback(0.5f - 0.1f * static_cast<float>(k));
+                }
+            std::vector<float> y = a, scaled(a.size()), expected = a, expectedScaled(a.size());
+            for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
+            {
+                const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
+                allpass::processChain(chains[0], 4, y.data() + done, n);
+                allpass::processChainScaled(chains[1], 4, a.data() + done, scaled.data() + done, n, kGain,
+                                            kThen);
+                for (allpass& f : chains[2])
+                    f.process(expected.data() + done, expected.data() + done, n);
+            }
+            for (size_t i = 0; i < a.size(); ++i)
+            {
+                const float once = expected[i] * kGain;
+                expectedScaled[i] = once * kThen;
+            }
+            EXPECT_EQ(y, expected) << "block " << block << " spare " << spare;
+            EXPECT_EQ(scaled, expectedScaled) << "block " << block << " spare " << spare;
+            for (int m = 0; m < 2 && spare == 0; ++m)
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_TRUE(std::equal(buffers[m][k].begin(), buffers[m][k].begin() + 50 + 97 * k,
+                                           buffers[2][k].begin()))
+                        << "block " << block << " spare " << spare << " all-pass " << k << " chain " << m;
         }
-        EXPECT_EQ(y, expected) << "block " << block;
-        for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(buffers[0][k], buffers[1][k]) << "block " << block << " all-pass " << k;
-    }
 }
 
 TEST_F(ReverbPair, FdnEnginesInOnePassGiveEachEnginesBlocks)

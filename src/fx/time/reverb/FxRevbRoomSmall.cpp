@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,7 +65,8 @@ void FxRevbRoomSmall::reset()
     std::fill(std::begin(m_fLine), std::end(m_fLine), 0.0f);
     const bool left = m_guard[0].takePoisoned();
     const bool right = m_guard[1].takePoisoned();
-    if (!left && !right)
+    const bool twin = std::exchange(m_bTwinPoisoned, false);
+    if (!left && !right && !twin)
         return;
     m_reverb.mute();
     for (FiltBiQuad* f :
@@ -141,12 +143,10 @@ void FxRevbRoomSmall::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessP
         runReverbPair(*this, other, frames);
         shelveEarlyAndTone(m_earlyShelf, other.m_earlyShelf, m_toneShelf[0], other.m_toneShelf[0],
                            {m_early, other.m_early}, {m_wet[0], other.m_wet[0]}, frames);
-        addDry(in, out, 1, frames);
-        other.addDry(in + 1, out + 1, 1, frames);
+        m_bTwinPoisoned = addDryCleaned(in[0], out[0], frames) || m_bTwinPoisoned;
+        other.m_bTwinPoisoned = other.addDryCleaned(in[1], out[1], frames) || other.m_bTwinPoisoned;
     };
     BlockChunks::forEach(static_cast<unsigned>(n), piece);
-    m_guard[0].finish(mine.out[0], n);
-    other.m_guard[0].finish(theirs.out[0], n);
 }
 
 // n frames of a block; the filters' memories carry on from piece to piece. The input is read
@@ -339,9 +339,40 @@ void FxRevbRoomSmall::runReverb(int channels, int n) noexcept
 
 void FxRevbRoomSmall::runReverbPair(FxRevbRoomSmall& a, FxRevbRoomSmall& b, int n) noexcept
 {
-    revmodel::vDSP_processPair(a.m_reverb, a.m_wet[0], a.m_wet[0], b.m_reverb, b.m_wet[0], b.m_wet[0], n);
-    for (FxRevbRoomSmall* room : {&a, &b})
-        vDSP_vsmul(room->m_wet[0], 1, &room->m_fReverbGain, room->m_wet[0], 1, static_cast<vDSP_Length>(n));
+    // Both instances' gains are the same constant.
+    revmodel::vDSP_processPair(a.m_reverb, a.m_wet[0], a.m_wet[0], b.m_reverb, b.m_wet[0], b.m_wet[0], n,
+                               a.m_fReverbGain);
+}
+
+// OutputGuard::clean's values: zero, subnormal, infinite and NaN samples become 0. Four frames at
+// a time by hand, as out may be in, which keeps the compiler's loop scalar.
+bool FxRevbRoomSmall::addDryCleaned(const float* in, float* out, int n) const noexcept
+{
+    const float* wet = m_wet[0];
+    const float level = m_fLevel;
+    int i = 0;
+    bool nonFinite = false;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 least = _mm_set1_ps(FLT_MIN), most = _mm_set1_ps(FLT_MAX), gain = _mm_set1_ps(level);
+    __m128 seen = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(wet + i), gain), _mm_loadu_ps(in + i));
+        const __m128 m = _mm_and_ps(y, magnitude);
+        seen = _mm_or_ps(seen, _mm_cmpnle_ps(m, most));
+        _mm_storeu_ps(out + i, _mm_and_ps(y, _mm_and_ps(_mm_cmple_ps(m, most), _mm_cmpge_ps(m, least))));
+    }
+    nonFinite = _mm_movemask_ps(seen) != 0;
+#endif
+    for (; i < n; ++i)
+    {
+        const float y = wet[i] * level + in[i];
+        const bool finite = std::isfinite(y);
+        nonFinite = nonFinite || !finite;
+        out[i] = finite && std::fabs(y) >= FLT_MIN ? y : 0.0f;
+    }
+    return nonFinite;
 }
 
 void FxRevbRoomSmall::addDry(float** in, float** out, int channels, int n) const noexcept

@@ -86,6 +86,9 @@ private:
                            const float* const (&e)[2], float* const (&wet)[2], int n) const noexcept;
     // out = level x m_wet + in (the unshelved input).
     void addDry(float** in, float** out, int channels, int n) const noexcept;
+    // addDry of m_wet[0] with the output cleaned as OutputGuard::clean would, in the same pass
+    // (the twin path's last); true when a sample was not finite.
+    bool addDryCleaned(const float* in, float* out, int n) const noexcept;
 
     const Voicing m_voicing;
     int m_iWritePos = 0;
@@ -103,5 +106,6 @@ private:
     const float m_fEarlyGain = 0.999f;
     const float m_fReverbGain = 0.7f;
     OutputGuard m_guard[2];
+    bool m_bTwinPoisoned = false; // the twin path's output was not finite
     bool m_bPlainForms = false;
 };

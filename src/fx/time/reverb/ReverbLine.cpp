@@ -4,6 +4,8 @@
 
 void ReverbLine::setbuffer(float* buffer, int length, int spare) noexcept
 {
+    if (hasLine())
+        settle();
     m_pBuffer = buffer;
     m_iLength = length;
     m_iSpare = spare;
@@ -15,6 +17,7 @@ void ReverbLine::clearLine() noexcept
 {
     if (hasLine())
         std::memset(m_pBuffer, 0, static_cast<size_t>(m_iLength) * sizeof(float));
+    m_iMirrored = 0;
 }
 
 bool ReverbLine::attached(float* dst, int count) const noexcept

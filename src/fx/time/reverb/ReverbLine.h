@@ -37,21 +37,37 @@ protected:
     // samples and no sample of the n is written before it is read (n no longer than the line).
     bool opens(int n) const noexcept { return n <= m_iLength && m_iPosition + n - m_iLength <= m_iSpare; }
     // n samples from the position on in one piece, where opens(n): the samples past the line's
-    // end are those of its start, copied behind it. closeRun(n) copies them back and moves past
-    // the n. Between the two, each of the n is read before it is written, as in runs.
+    // end stand for those of its start. closeRun(n) moves past the n. Between the two, each of
+    // the n is read before it is written, as in runs. The start's samples stay behind the end
+    // (m_iMirrored of them) until a run reaches them from the start, so that a wrap costs one
+    // copy of the difference instead of a copy there and back.
     float* openRun(int n) noexcept
     {
         const int wrapped = m_iPosition + n - m_iLength;
-        if (wrapped > 0)
-            copyStart(m_pBuffer + m_iLength, m_pBuffer, wrapped);
+        if (wrapped > m_iMirrored)
+            copyStart(m_pBuffer + m_iLength + m_iMirrored, m_pBuffer + m_iMirrored, wrapped - m_iMirrored);
         return m_pBuffer + m_iPosition;
     }
     void closeRun(int n) noexcept
     {
         const int wrapped = m_iPosition + n - m_iLength;
-        if (wrapped > 0)
-            copyStart(m_pBuffer, m_pBuffer + m_iLength, wrapped);
-        m_iPosition = wrapped >= 0 ? wrapped : m_iPosition + n;
+        if (wrapped < 0)
+        {
+            m_iPosition += n;
+            return;
+        }
+        // From `wrapped` on the next runs read the start itself.
+        if (wrapped < m_iMirrored)
+            copyStart(m_pBuffer + wrapped, m_pBuffer + m_iLength + wrapped, m_iMirrored - wrapped);
+        m_iMirrored = wrapped;
+        m_iPosition = wrapped;
+    }
+    // The start's samples back in place, for the paths that read the line by position.
+    void settle() noexcept
+    {
+        if (m_iMirrored > 0)
+            copyStart(m_pBuffer, m_pBuffer + m_iLength, m_iMirrored);
+        m_iMirrored = 0;
     }
     // True for zero and denormal values (exponent field zero).
     static bool isTiny(float v) noexcept;
@@ -60,6 +76,7 @@ protected:
     int m_iLength = 0;
     int m_iPosition = 0;
     int m_iSpare = 0;
+    int m_iMirrored = 0; // the samples of the start held behind the end, not at the start
 
 private:
     // The copies of a run that wraps, out of line: most runs do not.

@@ -32,15 +32,23 @@ inline void passExtraChannels(const IFxCommon::ProcessParam& p) noexcept
         if (p.out[ch] != p.in[ch])
             std::memcpy(p.out[ch], p.in[ch], static_cast<size_t>(p.iFrames) * sizeof(float));
 }
-// The whole block of a stereo reverb: piece() over pieces of BlockChunks::kFrames, channels from 2
-// on passed unchanged, then channels 0 and 1 cleaned by their guards.
-template <class Piece>
-void run(const IFxCommon::ProcessParam& p, OutputGuard (&guards)[2], Piece&& piece) noexcept
+// The whole block of a stereo reverb whose pieces clean their own output: piece() over pieces of
+// BlockChunks::kFrames, channels from 2 on passed unchanged.
+template <class Piece> void runCleaned(const IFxCommon::ProcessParam& p, Piece&& piece) noexcept
 {
     if (p.iFrames <= 0 || p.iChannels <= 0)
         return;
     forEachPiece(p, BlockChunks::kFrames, piece);
     passExtraChannels(p);
+}
+
+// runCleaned, then channels 0 and 1 cleaned by their guards.
+template <class Piece>
+void run(const IFxCommon::ProcessParam& p, OutputGuard (&guards)[2], Piece&& piece) noexcept
+{
+    if (p.iFrames <= 0 || p.iChannels <= 0)
+        return;
+    runCleaned(p, piece);
     for (int ch = 0; ch < std::min(p.iChannels, 2); ++ch)
         guards[ch].finish(p.out[ch], p.iFrames);
 }

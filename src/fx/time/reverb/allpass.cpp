@@ -23,19 +23,41 @@ void allpassRun(const float* src, float* dst, float* __restrict line, float feed
     }
 }
 
+// What the chain's loops do with each output before storing it: nothing, or two gains in
+// turn, each product rounded as a separate pass over the output would round it.
+struct Unscaled
+{
+    static constexpr bool kScaled = false;
+};
+
+struct Scaled
+{
+    static constexpr bool kScaled = true;
+    float first, second;
+};
+
+template <class Scale> float scaled(float x, const Scale& s) noexcept
+{
+    if constexpr (Scale::kScaled)
+        return x * s.first * s.second;
+    else
+        return x;
+}
+
 #if defined(__x86_64__)
 // The chain's vector loop below in eight and sixteen lanes: each lane does the scalar loop's
 // operations (no fusing), so every form gives the same bits. Returns the samples done.
 // Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
-__attribute__((target("avx"), aligned(64))) int chainOcts(float* data, float* const* line,
-                                                          const float* feedback, int n) noexcept
+template <class Scale>
+__attribute__((target("avx"), aligned(64))) int chainOcts(const float* src, float* dst, float* const* line,
+                                                          const float* feedback, int n, Scale scale) noexcept
 {
     const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     const __m256 tiny = _mm256_set1_ps(FLT_MIN);
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        __m256 x = _mm256_loadu_ps(data + i);
+        __m256 x = _mm256_loadu_ps(src + i);
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
         {
@@ -44,19 +66,22 @@ __attribute__((target("avx"), aligned(64))) int chainOcts(float* data, float* co
             _mm256_storeu_ps(line[k] + i, _mm256_add_ps(_mm256_mul_ps(b, _mm256_set1_ps(feedback[k])), x));
             x = _mm256_sub_ps(b, x);
         }
-        _mm256_storeu_ps(data + i, x);
+        if constexpr (Scale::kScaled)
+            x = _mm256_mul_ps(_mm256_mul_ps(x, _mm256_set1_ps(scale.first)), _mm256_set1_ps(scale.second));
+        _mm256_storeu_ps(dst + i, x);
     }
     return i;
 }
 
-__attribute__((target("avx512f"))) int chainSixteens(float* data, float* const* line, const float* feedback,
-                                                     int n) noexcept
+template <class Scale>
+__attribute__((target("avx512f"))) int chainSixteens(const float* src, float* dst, float* const* line,
+                                                     const float* feedback, int n, Scale scale) noexcept
 {
     const __m512 tiny = _mm512_set1_ps(FLT_MIN);
     int i = 0;
     for (; i + 16 <= n; i += 16)
     {
-        __m512 x = _mm512_loadu_ps(data + i);
+        __m512 x = _mm512_loadu_ps(src + i);
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
         {
@@ -69,7 +94,9 @@ __attribute__((target("avx512f"))) int chainSixteens(float* data, float* const* 
             _mm512_storeu_ps(line[k] + i, _mm512_add_round_ps(fed, x, _MM_FROUND_CUR_DIRECTION));
             x = _mm512_sub_ps(b, x);
         }
-        _mm512_storeu_ps(data + i, x);
+        if constexpr (Scale::kScaled)
+            x = _mm512_mul_ps(_mm512_mul_ps(x, _mm512_set1_ps(scale.first)), _mm512_set1_ps(scale.second));
+        _mm512_storeu_ps(dst + i, x);
     }
     return i;
 }
@@ -83,41 +110,47 @@ int chainLanes() noexcept
     return vexa::vec::avx512Kernels != nullptr && chosen == vexa::vec::avx512Kernels ? 16 : 8;
 }
 
-int chainWide(float* data, float* const* line, const float* feedback, int n) noexcept
+template <class Scale>
+int chainWide(const float* src, float* dst, float* const* line, const float* feedback, int n,
+              const Scale& scale) noexcept
 {
     switch (chainLanes())
     {
     case 16:
     {
-        const int i = chainSixteens(data, line, feedback, n);
+        const int i = chainSixteens(src, dst, line, feedback, n, scale);
         float* rest[4] = {line[0] + i, line[1] + i, line[2] + i, line[3] + i};
-        return i + chainOcts(data + i, rest, feedback, n - i);
+        return i + chainOcts(src + i, dst + i, rest, feedback, n - i, scale);
     }
     case 8:
-        return chainOcts(data, line, feedback, n);
+        return chainOcts(src, dst, line, feedback, n, scale);
     default:
         return 0;
     }
 }
 #else
-int chainWide(float*, float* const*, const float*, int) noexcept
+template <class Scale>
+int chainWide(const float*, float*, float* const*, const float*, int, const Scale&) noexcept
 {
     return 0;
 }
 #endif
 
-// allpassRun of each line in turn, sample by sample; no line wraps within the n samples.
-template <int Lines> void chainRun(float* data, float* const* line, const float* feedback, int n) noexcept
+// allpassRun of each line in turn, sample by sample, src to dst; no line wraps within the n
+// samples.
+template <int Lines, class Scale>
+void chainRun(const float* src, float* dst, float* const* line, const float* feedback, int n,
+              const Scale& scale) noexcept
 {
     int i = 0;
     if constexpr (Lines == 4)
-        i = chainWide(data, line, feedback, n);
+        i = chainWide(src, dst, line, feedback, n, scale);
 #if defined(__SSE2__)
     const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 tiny = _mm_set1_ps(FLT_MIN);
     for (; i + 4 <= n; i += 4)
     {
-        __m128 x = _mm_loadu_ps(data + i);
+        __m128 x = _mm_loadu_ps(src + i);
 #pragma GCC unroll 8
         for (int k = 0; k < Lines; ++k)
         {
@@ -126,19 +159,21 @@ template <int Lines> void chainRun(float* data, float* const* line, const float*
             _mm_storeu_ps(line[k] + i, _mm_add_ps(_mm_mul_ps(b, _mm_set1_ps(feedback[k])), x));
             x = _mm_sub_ps(b, x);
         }
-        _mm_storeu_ps(data + i, x);
+        if constexpr (Scale::kScaled)
+            x = _mm_mul_ps(_mm_mul_ps(x, _mm_set1_ps(scale.first)), _mm_set1_ps(scale.second));
+        _mm_storeu_ps(dst + i, x);
     }
 #endif
     for (; i < n; ++i)
     {
-        float x = data[i];
+        float x = src[i];
         for (int k = 0; k < Lines; ++k)
         {
             const float b = ReverbLine::flushed(line[k][i]);
             line[k][i] = b * feedback[k] + x;
             x = b - x;
         }
-        data[i] = x;
+        dst[i] = scaled(x, scale);
     }
 }
 
@@ -146,13 +181,27 @@ template <int Lines> void chainRun(float* data, float* const* line, const float*
 
 void allpass::processChain(allpass* chain, int n, float* data, int count) noexcept
 {
+    runChain(chain, n, data, data, count, Unscaled{});
+}
+
+void allpass::processChainScaled(allpass* chain, int n, const float* src, float* dst, int count, float gain,
+                                 float then) noexcept
+{
+    runChain(chain, n, src, dst, count, Scaled{gain, then});
+}
+
+template <class Scale>
+void allpass::runChain(allpass* chain, int n, const float* src, float* dst, int count,
+                       const Scale& scale) noexcept
+{
     bool lines = n == 4;
     for (int k = 0; k < n && lines; ++k)
         lines = chain[k].hasLine();
     if (!lines)
     {
-        for (int k = 0; k < n; ++k)
-            chain[k].process(data, data, count);
+        runEach(chain, n, src, dst, count);
+        for (int i = 0; i < count; ++i)
+            dst[i] = scaled(dst[i], scale);
         return;
     }
     constexpr int kLines = 4;
@@ -168,28 +217,39 @@ void allpass::processChain(allpass* chain, int n, float* data, int count) noexce
         float* line[kLines];
         for (int k = 0; k < kLines; ++k)
             line[k] = chain[k].openRun(count);
-        chainRun<kLines>(data, line, feedback, count);
+        chainRun<kLines>(src, dst, line, feedback, count, scale);
         for (int k = 0; k < kLines; ++k)
             chain[k].closeRun(count);
         return;
     }
+    for (int k = 0; k < kLines; ++k)
+        chain[k].settle();
     for (int done = 0; done < count;)
     {
         int run = count - done;
         float* line[kLines];
         for (int k = 0; k < kLines; ++k)
             line[k] = chain[k].runStart(run);
-        chainRun<kLines>(data + done, line, feedback, run);
+        chainRun<kLines>(src + done, dst + done, line, feedback, run, scale);
         for (int k = 0; k < kLines; ++k)
             chain[k].skip(run);
         done += run;
     }
 }
 
+void allpass::runEach(allpass* chain, int n, const float* src, float* dst, int count) noexcept
+{
+    if (n <= 0 && src != dst)
+        std::copy(src, src + count, dst);
+    for (int k = 0; k < n; ++k)
+        chain[k].process(k == 0 ? src : dst, dst, count);
+}
+
 void allpass::process(const float* src, float* dst, int count) noexcept
 {
     if (!attached(dst, count))
         return;
+    settle();
     for (int done = 0; done < count;)
     {
         int run = count - done;
@@ -204,6 +264,7 @@ float allpass::tick(float input) noexcept
 {
     if (!hasLine())
         return 0.0f;
+    settle();
     float b = m_pBuffer[m_iPosition];
     if (isTiny(b))
         b = 0.0f;

@@ -20,7 +20,17 @@ public:
     // chain at once (the same bits): the data is read and written once instead of n times.
     // Chains of four with lines take the one-pass loop; others run each all-pass in turn.
     static void processChain(allpass* chain, int n, float* data, int count) noexcept;
+    // processChain from src into dst (src == dst allowed), each output then multiplied by gain
+    // and by then, rounded as two passes over the output would round: in the same pass.
+    static void processChainScaled(allpass* chain, int n, const float* src, float* dst, int count, float gain,
+                                   float then = 1.0f) noexcept;
 
 private:
+    template <class Scale>
+    static void runChain(allpass* chain, int n, const float* src, float* dst, int count,
+                         const Scale& scale) noexcept;
+    // The chain's all-passes one after another, for chains the one-pass loop does not take.
+    static void runEach(allpass* chain, int n, const float* src, float* dst, int count) noexcept;
+
     float m_fFeedback = 0.0f;
 };

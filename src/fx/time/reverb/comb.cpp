@@ -28,6 +28,7 @@ float comb::tick(float input) noexcept
 {
     if (!hasLine())
         return 0.0f;
+    settle();
     float output = m_pBuffer[m_iPosition];
     if (isTiny(output))
         output = 0.0f;
@@ -43,6 +44,7 @@ void comb::process(const float* src, float* dst, int count) noexcept
 {
     if (!attached(dst, count))
         return;
+    settle();
     float store = m_loop[kStore];
     int pos = m_iPosition;
     for (int i = 0; i < count; ++i)
@@ -75,13 +77,15 @@ void comb::combSumEach(comb* combs, int n, const float* src, float* sum, int cou
 }
 
 #if defined(__SSE2__)
-namespace
-{
 // Eight combs' loop constants and states, combs 0 to 3 in the low vector, 4 to 7 in the high.
-struct CombLanes
+struct comb::Lanes
 {
     __m128 store[2], damp1[2], damp2[2], feedback[2];
 };
+
+namespace
+{
+using CombLanes = comb::Lanes;
 
 // ReverbLine::flushed, lane by lane.
 inline __m128 flushed4(__m128 v) noexcept
@@ -317,71 +321,112 @@ inline void combSingles(float* const* line, int from, int to, const float* x, fl
     for (int h = 0; h < 2; ++h)
         c.store[h] = _mm_loadu_ps(store + 4 * h);
 }
+
+// The runs' frames: eight at a time where the processor has the vector unit for it, then four,
+// then one by one.
+template <size_t Banks> void runLanes(const CombRun (&runs)[Banks], int run, bool avx) noexcept
+{
+    const int octs = avx ? combOcts(runs, run) : 0;
+    for (const CombRun& r : runs)
+    {
+        int i = octs;
+        for (; i + 4 <= run; i += 4)
+            combQuad(r.line, i, r.x, r.sum, *r.c);
+        if (i < run)
+            combSingles(r.line, i, run, r.x, r.sum, *r.c);
+    }
+}
 } // namespace
 
-template <size_t Banks>
-void comb::sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept
+inline void comb::loadLanes(const comb* four, Lanes& lanes, int half) noexcept
 {
-    const bool avx = hasAvx();
-    // Each comb's four loop values in one load, then transposed to a value per vector.
-    CombLanes c[Banks];
+    __m128 feedback = _mm_loadu_ps(four[0].m_loop), store = _mm_loadu_ps(four[1].m_loop);
+    __m128 damp1 = _mm_loadu_ps(four[2].m_loop), damp2 = _mm_loadu_ps(four[3].m_loop);
+    _MM_TRANSPOSE4_PS(feedback, store, damp1, damp2);
+    lanes.feedback[half] = feedback;
+    lanes.store[half] = store;
+    lanes.damp1[half] = damp1;
+    lanes.damp2[half] = damp2;
+}
+
+inline void comb::keepLanes(comb* four, const Lanes& lanes, int half) noexcept
+{
+    __m128 feedback = lanes.feedback[half], store = flushed4(lanes.store[half]);
+    __m128 damp1 = lanes.damp1[half], damp2 = lanes.damp2[half];
+    _MM_TRANSPOSE4_PS(feedback, store, damp1, damp2);
+    _mm_storeu_ps(four[0].m_loop, feedback);
+    _mm_storeu_ps(four[1].m_loop, store);
+    _mm_storeu_ps(four[2].m_loop, damp1);
+    _mm_storeu_ps(four[3].m_loop, damp2);
+}
+
+template <size_t Banks>
+inline void comb::runWhole(comb* const* banks, const float* const* src, float* const* sum, int count,
+                           Lanes* lanes, bool avx) noexcept
+{
+    CombRun runs[Banks];
     for (size_t bank = 0; bank < Banks; ++bank)
-        for (int h = 0; h < 2; ++h)
-        {
-            const comb* m = banks[bank] + 4 * h;
-            __m128 feedback = _mm_loadu_ps(m[0].m_loop), store = _mm_loadu_ps(m[1].m_loop);
-            __m128 damp1 = _mm_loadu_ps(m[2].m_loop), damp2 = _mm_loadu_ps(m[3].m_loop);
-            _MM_TRANSPOSE4_PS(feedback, store, damp1, damp2);
-            c[bank].feedback[h] = feedback;
-            c[bank].store[h] = store;
-            c[bank].damp1[h] = damp1;
-            c[bank].damp2[h] = damp2;
-        }
-    bool whole = true;
+    {
+        runs[bank].x = src[bank];
+        runs[bank].sum = sum[bank];
+        runs[bank].c = &lanes[bank];
+        for (int k = 0; k < 8; ++k)
+            runs[bank].line[k] = banks[bank][k].openRun(count);
+    }
+    runLanes(runs, count, avx);
     for (size_t bank = 0; bank < Banks; ++bank)
         for (int k = 0; k < 8; ++k)
-            whole = whole && banks[bank][k].opens(count);
+            banks[bank][k].closeRun(count);
+}
+
+template <size_t Banks>
+inline void comb::runSplit(comb* const* banks, const float* const* src, float* const* sum, int count,
+                           Lanes* lanes, bool avx) noexcept
+{
+    for (size_t bank = 0; bank < Banks; ++bank)
+        for (int k = 0; k < 8; ++k)
+            banks[bank][k].settle();
     for (int done = 0; done < count;)
     {
-        // A run in which no line of any bank wraps, or the whole block where every line has
-        // room behind it; it is never longer than a line, so no comb reads within it what it
-        // writes there.
+        // A run in which no line of any bank wraps; it is never longer than a line, so no comb
+        // reads within it what it writes there.
         int run = count - done;
         CombRun runs[Banks];
         for (size_t bank = 0; bank < Banks; ++bank)
         {
             runs[bank].x = src[bank] + done;
             runs[bank].sum = sum[bank] + done;
-            runs[bank].c = &c[bank];
+            runs[bank].c = &lanes[bank];
             for (int k = 0; k < 8; ++k)
-                runs[bank].line[k] = whole ? banks[bank][k].openRun(run) : banks[bank][k].runStart(run);
+                runs[bank].line[k] = banks[bank][k].runStart(run);
         }
-        const int octs = avx ? combOcts(runs, run) : 0;
-        for (const CombRun& r : runs)
-        {
-            int i = octs;
-            for (; i + 4 <= run; i += 4)
-                combQuad(r.line, i, r.x, r.sum, *r.c);
-            combSingles(r.line, i, run, r.x, r.sum, *r.c);
-        }
+        runLanes(runs, run, avx);
         for (size_t bank = 0; bank < Banks; ++bank)
             for (int k = 0; k < 8; ++k)
-            {
-                if (whole)
-                    banks[bank][k].closeRun(run);
-                else
-                    banks[bank][k].skip(run);
-            }
+                banks[bank][k].skip(run);
         done += run;
     }
+}
+
+template <size_t Banks>
+void comb::sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept
+{
+    const bool avx = hasAvx();
+    Lanes lanes[Banks];
     for (size_t bank = 0; bank < Banks; ++bank)
-    {
-        float store[8];
-        _mm_storeu_ps(store, c[bank].store[0]);
-        _mm_storeu_ps(store + 4, c[bank].store[1]);
+        for (int half = 0; half < 2; ++half)
+            loadLanes(banks[bank] + 4 * half, lanes[bank], half);
+    bool whole = true;
+    for (size_t bank = 0; bank < Banks; ++bank)
         for (int k = 0; k < 8; ++k)
-            banks[bank][k].m_loop[kStore] = flushed(store[k]);
-    }
+            whole = whole && banks[bank][k].opens(count);
+    if (whole)
+        runWhole<Banks>(banks, src, sum, count, lanes, avx);
+    else
+        runSplit<Banks>(banks, src, sum, count, lanes, avx);
+    for (size_t bank = 0; bank < Banks; ++bank)
+        for (int half = 0; half < 2; ++half)
+            keepLanes(banks[bank] + 4 * half, lanes[bank], half);
 }
 
 bool comb::combSumLanes(comb* combs, const float* src, float* sum, int count) noexcept

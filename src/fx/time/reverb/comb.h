@@ -27,6 +27,9 @@ public:
     static void processSumPair(comb (&a)[N], const float* srcA, float* sumA, comb (&b)[N], const float* srcB,
                                float* sumB, int count) noexcept;
 
+    // The lane loops' copy of eight combs' loop values (where the build has a vector unit).
+    struct Lanes;
+
     void setdamp(float d) noexcept;
     float getdamp() const noexcept { return m_loop[kDamp1]; }
     void setfeedback(float f) noexcept { m_loop[kFeedback] = f; }
@@ -44,6 +47,18 @@ private:
     // The lane loop over Banks banks of eight combs with lines.
     template <size_t Banks>
     static void sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept;
+    // sumLanes' runs: the block in one where every line has room behind it, else runs cut where
+    // a line wraps.
+    template <size_t Banks>
+    static void runWhole(comb* const* banks, const float* const* src, float* const* sum, int count,
+                         Lanes* lanes, bool avx) noexcept;
+    template <size_t Banks>
+    static void runSplit(comb* const* banks, const float* const* src, float* const* sum, int count,
+                         Lanes* lanes, bool avx) noexcept;
+    // Four combs' loop values, one load each, transposed to a value per vector (lanes 0 to 3 of
+    // half 0 or 4 to 7 of half 1); keepLanes is the inverse, with the states flushed.
+    static void loadLanes(const comb* four, Lanes& lanes, int half) noexcept;
+    static void keepLanes(comb* four, const Lanes& lanes, int half) noexcept;
 
     // One comb's loop values side by side, so that the lane set-up loads them in one vector.
     enum Loop
@@ -76,6 +91,7 @@ template <size_t N> void comb::processSum(comb (&combs)[N], const float* src, fl
     float store[N], damp1[N], damp2[N], feedback[N];
     for (size_t k = 0; k < N; ++k)
     {
+        combs[k].settle();
         store[k] = combs[k].m_loop[kStore];
         damp1[k] = combs[k].m_loop[kDamp1];
         damp2[k] = combs[k].m_loop[kDamp2];

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -65,7 +66,8 @@ void fxFreeverbSpring::applyParameter(int index, float value) noexcept
 void fxFreeverbSpring::reset()
 {
     m_taps.clear();
-    if (!StereoBlock::takePoisoned(m_guard))
+    const bool mixed = std::exchange(m_bMixPoisoned, false);
+    if (!StereoBlock::takePoisoned(m_guard) && !mixed)
         return;
     m_reverb.mute();
     for (int ch = 0; ch < 2; ++ch)
@@ -80,8 +82,13 @@ void fxFreeverbSpring::reset()
 
 void fxFreeverbSpring::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
-    StereoBlock::run(p, m_guard,
-                     [this](float** in, float** out, int c, int n) noexcept { processPiece(in, out, c, n); });
+    const auto piece = [this](float** in, float** out, int c, int n) noexcept
+    { processPiece(in, out, c, n); };
+    // The fused stereo mix cleans its output itself, in its own unit.
+    if (fused(std::min(p.iChannels, 2)))
+        StereoBlock::runCleaned(p, piece);
+    else
+        StereoBlock::run(p, m_guard, piece);
 }
 
 void fxFreeverbSpring::processPiece(float** in, float** out, int channels, int n) noexcept

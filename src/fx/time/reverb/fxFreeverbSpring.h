@@ -43,7 +43,8 @@ private:
     void mixOutPair(float* const* out, const float* const* dry, int n) noexcept;
     void mixOutMono(float* out, const float* dry, int n) noexcept;
     // The stereo passes with fused multiply-adds (AVX2 and FMA), within rounding of the others;
-    // the first runs the input stage and the tap line in one pass.
+    // the first runs the input stage and the tap line in one pass, the second cleans its output
+    // as OutputGuard::clean would.
     void stageAndTapPairFused(float* const* in, float* const* staged, int n) noexcept;
     void mixOutPairFused(float* const* out, const float* const* dry, int n) noexcept;
     bool fused(int channels) const noexcept;
@@ -62,5 +63,6 @@ private:
     float m_fToneFrequency = 0.0f;
     float m_fX[BlockChunks::kFrames] = {}; // the tap sums of the current piece
     OutputGuard m_guard[2];
+    bool m_bMixPoisoned = false; // the fused mix's output was not finite
     bool m_bPlainForms = false;
 };

@@ -5,7 +5,44 @@
 
 #include "fx/time/reverb/FusedSteps.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include <immintrin.h>
+
+namespace
+{
+// OutputGuard::clean of both channels, eight frames at a time, on the bits: zero and subnormal
+// values (exponent field 0) and infinite and NaN ones (all ones) become 0. True when a sample
+// was not finite.
+bool cleanPair(float* const* out, int n) noexcept
+{
+    const __m256i exponent = _mm256_set1_epi32(0x7f800000), zero = _mm256_setzero_si256();
+    __m256i nonFinite = zero;
+    bool tail = false;
+    for (int c = 0; c < 2; ++c)
+    {
+        float* x = out[c];
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
+            const __m256i e = _mm256_and_si256(bits, exponent);
+            const __m256i full = _mm256_cmpeq_epi32(e, exponent);
+            nonFinite = _mm256_or_si256(nonFinite, full);
+            const __m256i drop = _mm256_or_si256(full, _mm256_cmpeq_epi32(e, zero));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(x + i), _mm256_andnot_si256(drop, bits));
+        }
+        for (; i < n; ++i)
+        {
+            const bool finite = std::isfinite(x[i]);
+            tail = tail || !finite;
+            x[i] = finite && std::fabs(x[i]) >= FLT_MIN ? x[i] : 0.0f;
+        }
+    }
+    return tail || !_mm256_testz_si256(nonFinite, nonFinite);
+}
+} // namespace
 
 // The peak's recursion leaves most of each frame's time idle; the taps' sums and the line's
 // writes, four frames at a time, fill it. This unit does not contract, so the line keeps the
@@ -69,4 +106,5 @@ fxFreeverbSpring::mixOutPairFused(float* const* out, const float* const* dry, in
         m_highShelf[c].keepBlockHistory(high[c]);
     }
     tone.keep(m_tone[0], m_tone[1]);
+    m_bMixPoisoned = cleanPair(out, n) || m_bMixPoisoned;
 }

@@ -224,7 +224,7 @@ void revmodel::vDSP_process(float** in, float** out, int channels, int frames) n
 }
 
 void revmodel::vDSP_processPair(revmodel& a, const float* inA, float* outA, revmodel& b, const float* inB,
-                                float* outB, int frames) noexcept
+                                float* outB, int frames, float then) noexcept
 {
     const auto piece = [&](unsigned done, unsigned m) noexcept
     {
@@ -235,10 +235,8 @@ void revmodel::vDSP_processPair(revmodel& a, const float* inA, float* outA, revm
         vDSP_vsmul(inA + done, 1, &a.m_fGain, input[0], 1, count);
         vDSP_vsmul(inB + done, 1, &b.m_fGain, input[1], 1, count);
         comb::processSumPair(a.m_combL, input[0], sum[0], b.m_combL, input[1], sum[1], n);
-        allpass::processChain(a.m_allpassL, kNumAllpasses, sum[0], n);
-        allpass::processChain(b.m_allpassL, kNumAllpasses, sum[1], n);
-        vDSP_vsmul(sum[0], 1, &a.m_fWet1, outA + done, 1, count);
-        vDSP_vsmul(sum[1], 1, &b.m_fWet1, outB + done, 1, count);
+        allpass::processChainScaled(a.m_allpassL, kNumAllpasses, sum[0], outA + done, n, a.m_fWet1, then);
+        allpass::processChainScaled(b.m_allpassL, kNumAllpasses, sum[1], outB + done, n, b.m_fWet1, then);
     };
     if (frames > 0)
         BlockChunks::forEach(static_cast<unsigned>(frames), piece);
@@ -252,8 +250,7 @@ void revmodel::processSide(const float* in, float* out, comb (&combs)[kNumCombs]
     float input[BlockChunks::kFrames];
     vDSP_vsmul(in, 1, &m_fGain, input, 1, count);
     comb::processSum(combs, input, sum, n);
-    allpass::processChain(allpasses, kNumAllpasses, sum, n);
-    vDSP_vsmul(sum, 1, &m_fWet1, out, 1, count);
+    allpass::processChainScaled(allpasses, kNumAllpasses, sum, out, n, m_fWet1);
 }
 
 void revmodel::processSides(const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -264,10 +261,8 @@ void revmodel::processSides(const float* inL, const float* inR, float* outL, flo
     vDSP_vsmul(inL, 1, &m_fGain, input[0], 1, count);
     vDSP_vsmul(inR, 1, &m_fGain, input[1], 1, count);
     comb::processSumPair(m_combL, input[0], sum[0], m_combR, input[1], sum[1], n);
-    allpass::processChain(m_allpassL, kNumAllpasses, sum[0], n);
-    allpass::processChain(m_allpassR, kNumAllpasses, sum[1], n);
-    vDSP_vsmul(sum[0], 1, &m_fWet1, outL, 1, count);
-    vDSP_vsmul(sum[1], 1, &m_fWet1, outR, 1, count);
+    allpass::processChainScaled(m_allpassL, kNumAllpasses, sum[0], outL, n, m_fWet1);
+    allpass::processChainScaled(m_allpassR, kNumAllpasses, sum[1], outR, n, m_fWet1);
 }
 
 void revmodel::process(float** in, float** out, int frames) noexcept

@@ -45,9 +45,9 @@ public:
     // out[1]. in == out allowed.
     void vDSP_process(float** in, float** out, int channels, int frames) noexcept;
     // vDSP_process(in, out, 1, frames) of a and of b in one pass, their comb banks together;
-    // each gives the bits of its own call.
+    // each gives the bits of its own call, then multiplied by `then` (as a pass of its own would).
     static void vDSP_processPair(revmodel& a, const float* inA, float* outA, revmodel& b, const float* inB,
-                                 float* outB, int frames) noexcept;
+                                 float* outB, int frames, float then = 1.0f) noexcept;
     // Per-sample path, left side only: in[0] to out[0].
     void process(float** in, float** out, int frames) noexcept;
 
