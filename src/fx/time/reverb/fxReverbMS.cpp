@@ -86,13 +86,15 @@ void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) no
     if (m_fTarget == 0.0f)
     {
         // Each sample reads itself and, at weight zero, the next position before it is written.
+        // x + 0 x next in single precision has the bits of the double sum: both are x, a zero
+        // of the sign the sum of zeros gives, or the same NaN.
         for (int i = 0; i < n; i += 4)
         {
             const int write = m_iWrite + i;
             const __m128 next = _mm_loadu_ps(buffer + write + 1);
             const __m128 x = _mm_loadu_ps(src + i);
             _mm_storeu_ps(buffer + write, x);
-            _mm_storeu_ps(dst + i, interpolated(x, next, _mm_setzero_ps()));
+            _mm_storeu_ps(dst + i, _mm_add_ps(x, _mm_mul_ps(_mm_setzero_ps(), next)));
         }
         return;
     }

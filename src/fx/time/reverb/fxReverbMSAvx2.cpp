@@ -8,6 +8,104 @@
 
 #include <immintrin.h>
 
+namespace
+{
+// Two channels' n frames as pairs, frame j at 2j (in single or, widened, in double precision): a
+// loop that waits on its recursions takes each frame's pair in one load.
+void pairs(const float* left, const float* right, float* to, int n) noexcept
+{
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128 l = _mm_loadu_ps(left + j), r = _mm_loadu_ps(right + j);
+        _mm_store_ps(to + 2 * j, _mm_unpacklo_ps(l, r));
+        _mm_store_ps(to + 2 * j + 4, _mm_unpackhi_ps(l, r));
+    }
+    for (; j < n; ++j)
+    {
+        to[2 * j] = left[j];
+        to[2 * j + 1] = right[j];
+    }
+}
+
+void widePairs(const float* left, const float* right, double* to, int n) noexcept
+{
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128 l = _mm_loadu_ps(left + j), r = _mm_loadu_ps(right + j);
+        _mm256_store_pd(to + 2 * j, _mm256_cvtps_pd(_mm_unpacklo_ps(l, r)));
+        _mm256_store_pd(to + 2 * j + 4, _mm256_cvtps_pd(_mm_unpackhi_ps(l, r)));
+    }
+    for (; j < n; ++j)
+    {
+        to[2 * j] = static_cast<double>(left[j]);
+        to[2 * j + 1] = static_cast<double>(right[j]);
+    }
+}
+
+// The dry level, the meters and the sum of n frames whose wet pairs the recursions left, four
+// frames a step: the steps of one frame's, lane by lane. The peaks are maxima, taken in any
+// order with the same result.
+struct MixFinish
+{
+    __m128 dryLevel[2], wetOnly[2], wetPeak[2], dryPeak[2];
+
+    // Per channel: the dry level, wet only, and the two peaks so far.
+    MixFinish(const float (&level)[2], const bool (&only)[2], const float (&peaks)[2][2]) noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            dryLevel[c] = _mm_set1_ps(level[c]);
+            wetOnly[c] = _mm_castsi128_ps(_mm_set1_epi32(only[c] ? -1 : 0));
+            wetPeak[c] = _mm_set1_ps(peaks[c][0]);
+            dryPeak[c] = _mm_set1_ps(peaks[c][1]);
+        }
+    }
+    void step(int c, __m128 wet, __m128 dry, float* out, bool four) noexcept
+    {
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        const __m128 d = _mm_mul_ps(dry, dryLevel[c]);
+        wetPeak[c] = _mm_max_ps(_mm_and_ps(wet, magnitude), wetPeak[c]);
+        dryPeak[c] = _mm_max_ps(_mm_and_ps(d, magnitude), dryPeak[c]);
+        const __m128 y = _mm_blendv_ps(_mm_add_ps(d, wet), wet, wetOnly[c]);
+        if (four)
+            _mm_storeu_ps(out, y);
+        else
+            _mm_store_ss(out, y);
+    }
+    void run(const float* wetPairs, const float* const (&dry)[2], float* const (&out)[2], int n) noexcept
+    {
+        int j = 0;
+        for (; j + 4 <= n; j += 4)
+        {
+            const __m128 first = _mm_load_ps(wetPairs + 2 * j), second = _mm_load_ps(wetPairs + 2 * j + 4);
+            step(0, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)), _mm_loadu_ps(dry[0] + j),
+                 out[0] + j, true);
+            step(1, _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)), _mm_loadu_ps(dry[1] + j),
+                 out[1] + j, true);
+        }
+        for (; j < n; ++j)
+            for (int c = 0; c < 2; ++c)
+                step(c, _mm_load_ss(wetPairs + 2 * j + c), _mm_load_ss(dry[c] + j), out[c] + j, false);
+    }
+    static float largest(__m128 v) noexcept
+    {
+        v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+        return _mm_cvtss_f32(_mm_max_ss(v, _mm_movehdup_ps(v)));
+    }
+    // The peaks (wet, dry) of each channel.
+    void keep(float (&peaks)[2][2]) const noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            peaks[c][0] = largest(wetPeak[c]);
+            peaks[c][1] = largest(dryPeak[c]);
+        }
+    }
+};
+} // namespace
+
 // Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
 __attribute__((flatten, aligned(64))) void fxReverbMS::mixOutPairFused(fxReverbMS& a, const float* dryA,
                                                                        float* outA, fxReverbMS& b,
@@ -16,8 +114,14 @@ __attribute__((flatten, aligned(64))) void fxReverbMS::mixOutPairFused(fxReverbM
 {
     using StereoSteps::BiquadPair;
     using StereoSteps::lanes;
-    // The high-pass runs behind the low-pass in one vector (avx2::laggedPair); out is read ahead
-    // of its writing.
+    // The high-pass runs behind the low-pass in one vector (avx2::laggedPair); the inputs come as
+    // pairs made beforehand and the wet pairs go to a pass of their own, so that the loop holds
+    // little beside its recursions.
+    alignas(32) float earlyPairs[2 * BlockChunks::kFrames];
+    alignas(32) double reverbPairs[2 * BlockChunks::kFrames];
+    alignas(32) float wetPairs[2 * BlockChunks::kFrames];
+    pairs(a.m_fEarly, b.m_fEarly, earlyPairs, n);
+    widePairs(outA, outB, reverbPairs, n);
     BiquadStep low[2] = {a.m_lowPass.blockStep(), b.m_lowPass.blockStep()};
     BiquadStep high[2] = {a.m_highPass.blockStep(), b.m_highPass.blockStep()};
     avx2::ShortBiquad earlyShelf(BiquadPair(a.m_earlyShelf, b.m_earlyShelf));
@@ -25,32 +129,25 @@ __attribute__((flatten, aligned(64))) void fxReverbMS::mixOutPairFused(fxReverbM
     const __m128 reverbGain = lanes(a.m_fReverbGain, b.m_fReverbGain);
     const __m128 earlyGain = lanes(a.m_fEarlyGain, b.m_fEarlyGain);
     const __m128 wetLevel = lanes(a.m_fWetLevel, b.m_fWetLevel);
-    const __m128 dryLevel = lanes(a.m_fDryLevel, b.m_fDryLevel);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 wetOnly =
-        _mm_castsi128_ps(_mm_setr_epi32(a.m_bWetOnly ? -1 : 0, b.m_bWetOnly ? -1 : 0, 0, 0));
-    __m128 wetPeak = lanes(a.m_fWetPeak, b.m_fWetPeak), dryPeak = lanes(a.m_fDryPeak, b.m_fDryPeak);
     const auto lowInput = [&](int j) noexcept
     {
-        const __m128 e = earlyShelf.tick(lanes(a.m_fEarly[j], b.m_fEarly[j]));
-        const __m128 reverb = _mm_mul_ps(reverbGain, shelf.tick(_mm_cvtps_pd(lanes(outA[j], outB[j]))));
+        const __m128 early = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(earlyPairs + 2 * j)));
+        const __m128 e = earlyShelf.tick(early);
+        const __m128 reverb = _mm_mul_ps(reverbGain, shelf.tick(_mm_load_pd(reverbPairs + 2 * j)));
         return _mm_mul_ps(_mm_fmadd_ps(earlyGain, e, reverb), wetLevel);
     };
-    const auto finish = [&](__m128 wet, int j) noexcept
-    {
-        const __m128 d = _mm_mul_ps(lanes(dryA[j], dryB[j]), dryLevel);
-        wetPeak = _mm_max_ps(_mm_and_ps(wet, magnitude), wetPeak);
-        dryPeak = _mm_max_ps(_mm_and_ps(d, magnitude), dryPeak);
-        const __m128 y = _mm_blendv_ps(_mm_add_ps(d, wet), wet, wetOnly);
-        _mm_store_ss(outA + j, y);
-        _mm_store_ss(outB + j, _mm_movehdup_ps(y));
-    };
+    const auto wet = [&](__m128 y, int j) noexcept
+    { _mm_storel_pi(reinterpret_cast<__m64*>(wetPairs + 2 * j), y); };
     avx2::laggedPair<4>(
-        low, high, n, lowInput, [](__m128 y, int) noexcept { return y; }, finish);
-    a.m_fWetPeak = StereoSteps::left(wetPeak);
-    b.m_fWetPeak = StereoSteps::right(wetPeak);
-    a.m_fDryPeak = StereoSteps::left(dryPeak);
-    b.m_fDryPeak = StereoSteps::right(dryPeak);
+        low, high, n, lowInput, [](__m128 y, int) noexcept { return y; }, wet);
+    float peaks[2][2] = {{a.m_fWetPeak, a.m_fDryPeak}, {b.m_fWetPeak, b.m_fDryPeak}};
+    MixFinish finish({a.m_fDryLevel, b.m_fDryLevel}, {a.m_bWetOnly, b.m_bWetOnly}, peaks);
+    finish.run(wetPairs, {dryA, dryB}, {outA, outB}, n);
+    finish.keep(peaks);
+    a.m_fWetPeak = peaks[0][0];
+    a.m_fDryPeak = peaks[0][1];
+    b.m_fWetPeak = peaks[1][0];
+    b.m_fDryPeak = peaks[1][1];
     earlyShelf.keepIn(a.m_earlyShelf, b.m_earlyShelf);
     a.m_lowPass.keepBlockHistory(low[0]);
     b.m_lowPass.keepBlockHistory(low[1]);
