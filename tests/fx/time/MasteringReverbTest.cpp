@@ -7,7 +7,10 @@
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -289,3 +292,38 @@ TEST_F(MasteringReverb, FusedMixKeepsWithinRoundingOfThePlainOne)
     RecordProperty("largestDifferenceOfPeak", testing::PrintToString(largest));
 }
 } // namespace
+
+// The fused mix flushes its output as the output guard does and leaves what is not finite to
+// the guard: subnormal output becomes 0, and after a NaN and an infinity every sample is 0 or
+// normal, alone and as a stereo pair, in either form.
+TEST_F(MasteringReverb, OutputGuardedAloneAndAsAPair)
+{
+    std::vector<float> x(600, 1e-40f);
+    x[300] = std::numeric_limits<float>::quiet_NaN();
+    x[301] = std::numeric_limits<float>::infinity();
+    const auto dryOnly = [](auto& fx)
+    {
+        fx.setParameter(4, 1.0f);
+        fx.setParameter(5, 0.0f);
+    };
+    const auto expectGuarded = [](const std::vector<float>& out, const std::string& what)
+    {
+        EXPECT_TRUE(isCleanAudio({out})) << what;
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(out[static_cast<size_t>(i)]), 0u) << what << ", sample " << i;
+    };
+    for (bool plainForms : {false, true})
+    {
+        fxReverbMS fx;
+        if (plainForms)
+            fx.keepPlainForms();
+        reverbtest::start(fx, 44100.0f);
+        dryOnly(fx);
+        expectGuarded(run(fx, x, 64), plainForms ? "plain" : "fused");
+    }
+    auto pair = started("mastering.Reverb", 44100.0f, 2);
+    dryOnly(pair->fx());
+    const Signal out = pair->process(both(x), 64);
+    for (const auto& channel : out)
+        expectGuarded(channel, "pair");
+}

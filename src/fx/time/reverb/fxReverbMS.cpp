@@ -357,9 +357,12 @@ void fxReverbMS::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
     if (p.iFrames <= 0 || p.iChannels <= 0)
         return;
-    BlockChunks::forEach(static_cast<unsigned>(p.iFrames), [&](unsigned done, unsigned m) noexcept
-                         { processPiece(p.in[0] + done, p.out[0] + done, static_cast<int>(m)); });
-    m_guard.finish(p.out[0], p.iFrames);
+    bool guarded = true;
+    BlockChunks::forEach(
+        static_cast<unsigned>(p.iFrames), [&](unsigned done, unsigned m) noexcept
+        { guarded = processPiece(p.in[0] + done, p.out[0] + done, static_cast<int>(m)) && guarded; });
+    if (!guarded)
+        m_guard.finish(p.out[0], p.iFrames);
 }
 
 void fxReverbMS::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
@@ -371,12 +374,17 @@ void fxReverbMS::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam&
         FxCommon::processBlockTwin(twin, mine, theirs);
         return;
     }
+    bool guarded = true;
     BlockChunks::forEach(static_cast<unsigned>(mine.iFrames),
                          [&](unsigned done, unsigned m) noexcept
                          {
-                             processPiecePair(*this, mine.in[0] + done, mine.out[0] + done, other,
-                                              theirs.in[0] + done, theirs.out[0] + done, static_cast<int>(m));
+                             guarded = processPiecePair(*this, mine.in[0] + done, mine.out[0] + done, other,
+                                                        theirs.in[0] + done, theirs.out[0] + done,
+                                                        static_cast<int>(m)) &&
+                                       guarded;
                          });
+    if (guarded)
+        return;
     m_guard.finish(mine.out[0], mine.iFrames);
     other.m_guard.finish(theirs.out[0], theirs.iFrames);
 }
@@ -392,7 +400,7 @@ void fxReverbMS::prepare(const float* in, float* dry, float* delayed, int n) noe
         m_taps.process([feed](int j) noexcept { return static_cast<double>(feed[j]); }, m_fEarly, n, 0.3);
 }
 
-void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
+bool fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
 {
     float dry[BlockChunks::kFrames];
     float delayed[BlockChunks::kFrames];
@@ -401,9 +409,9 @@ void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
     float* outs[1] = {out};
     m_reverb.vDSP_process(ins, outs, 1, n);
     if (fused())
-        mixOutPairFused(*this, dry, out, *this, dry, out, n);
-    else
-        mixOut(dry, out, n);
+        return mixOutPairFused(*this, dry, out, *this, dry, out, n);
+    mixOut(dry, out, n);
+    return false;
 }
 
 bool fxReverbMS::fused() const noexcept
@@ -411,7 +419,7 @@ bool fxReverbMS::fused() const noexcept
     return !m_bPlainForms && vexa::vec::fusedForms();
 }
 
-void fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
+bool fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
                                   const float* inB, float* outB, int n) noexcept
 {
     float dry[2][BlockChunks::kFrames];
@@ -420,9 +428,9 @@ void fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, 
     b.prepare(inB, dry[1], delayed[1], n);
     revmodel::vDSP_processPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
     if (a.fused() && b.fused())
-        mixOutPairFused(a, dry[0], outA, b, dry[1], outB, n);
-    else
-        mixOutPair(a, dry[0], outA, b, dry[1], outB, n);
+        return mixOutPairFused(a, dry[0], outA, b, dry[1], outB, n);
+    mixOutPair(a, dry[0], outA, b, dry[1], outB, n);
+    return false;
 }
 
 void fxReverbMS::mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b, const float* dryB,

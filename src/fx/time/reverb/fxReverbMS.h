@@ -89,8 +89,9 @@ private:
     void setPassFilter(FiltBiQuad& f, bool lowPass, float hz) noexcept;
     // The dry copy, the pre-delay and the early taps of a piece.
     void prepare(const float* in, float* dry, float* delayed, int n) noexcept;
-    void processPiece(const float* in, float* out, int n) noexcept;
-    static void processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
+    // These two return true when their output needs no OutputGuard pass.
+    bool processPiece(const float* in, float* out, int n) noexcept;
+    static bool processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
                                  const float* inB, float* outB, int n) noexcept;
     // mixOut of a and of b, their filters in vector lanes.
     static void mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b, const float* dryB,
@@ -99,8 +100,9 @@ private:
     // dry, every recursion of a frame in one pass.
     void mixOut(const float* dry, float* out, int n) noexcept;
     // mixOutPair with fused multiply-adds (AVX2 and FMA), within rounding of it; an instance
-    // alone runs as a pair of itself (a == b, dryA == dryB, outA == outB).
-    static void mixOutPairFused(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b,
+    // alone runs as a pair of itself (a == b, dryA == dryB, outA == outB). It also flushes what
+    // OutputGuard flushes, and returns false when an output is not finite (for the guard).
+    static bool mixOutPairFused(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b,
                                 const float* dryB, float* outB, int n) noexcept;
     bool fused() const noexcept;
     float takeMeter(float& peak) noexcept;

@@ -50,6 +50,7 @@ void widePairs(const float* left, const float* right, double* to, int n) noexcep
 struct MixFinish
 {
     __m128 dryLevel[2], wetOnly[2], wetPeak[2], dryPeak[2];
+    __m128i nonFinite = _mm_setzero_si128();
 
     // Per channel: the dry level, wet only, and the two peaks so far.
     MixFinish(const float (&level)[2], const bool (&only)[2], const float (&peaks)[2][2]) noexcept
@@ -62,13 +63,22 @@ struct MixFinish
             dryPeak[c] = _mm_set1_ps(peaks[c][1]);
         }
     }
+    // OutputGuard::clean's flush of zeros and subnormal values; a value that is not finite is
+    // left for the guard itself.
+    __m128 guarded(__m128 y) noexcept
+    {
+        const __m128i exponent = _mm_set1_epi32(0x7f800000);
+        const __m128i e = _mm_and_si128(_mm_castps_si128(y), exponent);
+        nonFinite = _mm_or_si128(nonFinite, _mm_cmpeq_epi32(e, exponent));
+        return _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(e, _mm_setzero_si128())), y);
+    }
     void step(int c, __m128 wet, __m128 dry, float* out, bool four) noexcept
     {
         const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
         const __m128 d = _mm_mul_ps(dry, dryLevel[c]);
         wetPeak[c] = _mm_max_ps(_mm_and_ps(wet, magnitude), wetPeak[c]);
         dryPeak[c] = _mm_max_ps(_mm_and_ps(d, magnitude), dryPeak[c]);
-        const __m128 y = _mm_blendv_ps(_mm_add_ps(d, wet), wet, wetOnly[c]);
+        const __m128 y = guarded(_mm_blendv_ps(_mm_add_ps(d, wet), wet, wetOnly[c]));
         if (four)
             _mm_storeu_ps(out, y);
         else
@@ -94,6 +104,7 @@ struct MixFinish
         v = _mm_max_ps(v, _mm_movehl_ps(v, v));
         return _mm_cvtss_f32(_mm_max_ss(v, _mm_movehdup_ps(v)));
     }
+    bool allFinite() const noexcept { return _mm_movemask_epi8(nonFinite) == 0; }
     // The peaks (wet, dry) of each channel.
     void keep(float (&peaks)[2][2]) const noexcept
     {
@@ -107,7 +118,7 @@ struct MixFinish
 } // namespace
 
 // Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
-__attribute__((flatten, aligned(64))) void fxReverbMS::mixOutPairFused(fxReverbMS& a, const float* dryA,
+__attribute__((flatten, aligned(64))) bool fxReverbMS::mixOutPairFused(fxReverbMS& a, const float* dryA,
                                                                        float* outA, fxReverbMS& b,
                                                                        const float* dryB, float* outB,
                                                                        int n) noexcept
@@ -154,4 +165,5 @@ __attribute__((flatten, aligned(64))) void fxReverbMS::mixOutPairFused(fxReverbM
     a.m_highPass.keepBlockHistory(high[0]);
     b.m_highPass.keepBlockHistory(high[1]);
     shelf.keep(a.m_wetShelfStep, b.m_wetShelfStep);
+    return finish.allFinite();
 }
