@@ -10,37 +10,63 @@
 
 namespace
 {
-// Two channels' n frames as pairs, frame j at 2j (in single or, widened, in double precision): a
-// loop that waits on its recursions takes each frame's pair in one load.
-void pairs(const float* left, const float* right, float* to, int n) noexcept
+// The early shelf's feed-forward sums of n frames of two channels, as pairs (frame j at 2j),
+// four frames at a time as avx2::FourFrameBiquad takes them; the filter's input histories move
+// on, its recursion is left to the caller.
+void earlyFeeds(const float* left, const float* right, avx2::ShortBiquad& filter, float* fed, int n) noexcept
 {
     int j = 0;
-    for (; j + 4 <= n; j += 4)
+    if (n >= 4)
     {
-        const __m128 l = _mm_loadu_ps(left + j), r = _mm_loadu_ps(right + j);
-        _mm_store_ps(to + 2 * j, _mm_unpacklo_ps(l, r));
-        _mm_store_ps(to + 2 * j + 4, _mm_unpackhi_ps(l, r));
+        const __m128 b0 = _mm_movelh_ps(filter.b0, filter.b0), b1 = _mm_movelh_ps(filter.b1, filter.b1),
+                     b2 = _mm_movelh_ps(filter.b2, filter.b2);
+        __m128 older = _mm_movelh_ps(filter.x2, filter.x1);
+        for (; j + 4 <= n; j += 4)
+        {
+            const avx2::FourFrames x(left + j, right + j);
+            const __m128 before = _mm_shuffle_ps(older, x.low, _MM_SHUFFLE(1, 0, 3, 2));
+            const __m128 middle = _mm_shuffle_ps(x.low, x.high, _MM_SHUFFLE(1, 0, 3, 2));
+            _mm_store_ps(fed + 2 * j,
+                         _mm_fmadd_ps(b0, x.low, _mm_fmadd_ps(b1, before, _mm_mul_ps(b2, older))));
+            _mm_store_ps(fed + 2 * j + 4,
+                         _mm_fmadd_ps(b0, x.high, _mm_fmadd_ps(b1, middle, _mm_mul_ps(b2, x.low))));
+            older = x.high;
+        }
+        const __m128 zero = _mm_setzero_ps();
+        filter.x2 = _mm_movelh_ps(older, zero);
+        filter.x1 = _mm_movehl_ps(zero, older);
     }
     for (; j < n; ++j)
     {
-        to[2 * j] = left[j];
-        to[2 * j + 1] = right[j];
+        const __m128 x0 = StereoSteps::lanes(left[j], right[j]);
+        _mm_storel_pi(reinterpret_cast<__m64*>(fed + 2 * j),
+                      _mm_fmadd_ps(filter.b0, x0,
+                                   _mm_fmadd_ps(filter.b1, filter.x1, _mm_mul_ps(filter.b2, filter.x2))));
+        filter.x2 = filter.x1;
+        filter.x1 = x0;
     }
 }
 
-void widePairs(const float* left, const float* right, double* to, int n) noexcept
+// The wet shelf's inputs of two channels as pairs in double precision, frame j at 2j, and
+// their products with its c2 (which no recursion waits on) beside them.
+void shelfInputs(const float* left, const float* right, __m128d c2, double* x, double* c2x, int n) noexcept
 {
+    const __m256d wideC2 = _mm256_set_m128d(c2, c2);
     int j = 0;
     for (; j + 4 <= n; j += 4)
     {
-        const __m128 l = _mm_loadu_ps(left + j), r = _mm_loadu_ps(right + j);
-        _mm256_store_pd(to + 2 * j, _mm256_cvtps_pd(_mm_unpacklo_ps(l, r)));
-        _mm256_store_pd(to + 2 * j + 4, _mm256_cvtps_pd(_mm_unpackhi_ps(l, r)));
+        const avx2::FourFrames f(left + j, right + j);
+        const __m256d low = _mm256_cvtps_pd(f.low), high = _mm256_cvtps_pd(f.high);
+        _mm256_store_pd(x + 2 * j, low);
+        _mm256_store_pd(x + 2 * j + 4, high);
+        _mm256_store_pd(c2x + 2 * j, _mm256_mul_pd(wideC2, low));
+        _mm256_store_pd(c2x + 2 * j + 4, _mm256_mul_pd(wideC2, high));
     }
     for (; j < n; ++j)
     {
-        to[2 * j] = static_cast<double>(left[j]);
-        to[2 * j + 1] = static_cast<double>(right[j]);
+        const __m128d pair = _mm_cvtps_pd(StereoSteps::lanes(left[j], right[j]));
+        _mm_store_pd(x + 2 * j, pair);
+        _mm_store_pd(c2x + 2 * j, _mm_mul_pd(c2, pair));
     }
 }
 
@@ -125,26 +151,37 @@ __attribute__((flatten, aligned(64))) bool fxReverbMS::mixOutPairFused(fxReverbM
 {
     using StereoSteps::BiquadPair;
     using StereoSteps::lanes;
-    // The high-pass runs behind the low-pass in one vector (avx2::laggedPair); the inputs come as
-    // pairs made beforehand and the wet pairs go to a pass of their own, so that the loop holds
-    // little beside its recursions.
-    alignas(32) float earlyPairs[2 * BlockChunks::kFrames];
+    // The high-pass runs behind the low-pass in one vector (avx2::laggedPair). What no recursion
+    // waits on is taken beforehand, four frames at a time: the early shelf's feed-forward sums
+    // and the wet shelf's inputs; the wet pairs go to a pass of their own. The loop then holds
+    // little beside its recursions, which the units that multiply set the pace of.
+    alignas(32) float earlyFed[2 * BlockChunks::kFrames];
     alignas(32) double reverbPairs[2 * BlockChunks::kFrames];
+    alignas(32) double reverbC2[2 * BlockChunks::kFrames];
     alignas(32) float wetPairs[2 * BlockChunks::kFrames];
-    pairs(a.m_fEarly, b.m_fEarly, earlyPairs, n);
-    widePairs(outA, outB, reverbPairs, n);
-    BiquadStep low[2] = {a.m_lowPass.blockStep(), b.m_lowPass.blockStep()};
-    BiquadStep high[2] = {a.m_highPass.blockStep(), b.m_highPass.blockStep()};
     avx2::ShortBiquad earlyShelf(BiquadPair(a.m_earlyShelf, b.m_earlyShelf));
     avx2::WideTransposed shelf(a.m_wetShelfStep, b.m_wetShelfStep);
+    earlyFeeds(a.m_fEarly, b.m_fEarly, earlyShelf, earlyFed, n);
+    shelfInputs(outA, outB, shelf.c2, reverbPairs, reverbC2, n);
+    BiquadStep low[2] = {a.m_lowPass.blockStep(), b.m_lowPass.blockStep()};
+    BiquadStep high[2] = {a.m_highPass.blockStep(), b.m_highPass.blockStep()};
     const __m128 reverbGain = lanes(a.m_fReverbGain, b.m_fReverbGain);
     const __m128 earlyGain = lanes(a.m_fEarlyGain, b.m_fEarlyGain);
     const __m128 wetLevel = lanes(a.m_fWetLevel, b.m_fWetLevel);
     const auto lowInput = [&](int j) noexcept
     {
-        const __m128 early = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(earlyPairs + 2 * j)));
-        const __m128 e = earlyShelf.tick(early);
-        const __m128 reverb = _mm_mul_ps(reverbGain, shelf.tick(_mm_load_pd(reverbPairs + 2 * j)));
+        // ShortBiquad::tick's recursion and WideTransposed::tickWide, their other terms taken.
+        const __m128 fed = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(earlyFed + 2 * j)));
+        const __m128 e =
+            _mm_fnmadd_ps(earlyShelf.a1, earlyShelf.y1, _mm_fnmadd_ps(earlyShelf.a2, earlyShelf.y2, fed));
+        earlyShelf.y2 = earlyShelf.y1;
+        earlyShelf.y1 = e;
+        const __m128d x = _mm_load_pd(reverbPairs + 2 * j);
+        const __m128d y = _mm_fmadd_pd(shelf.b0, x, shelf.s1);
+        const __m128d next = _mm_fnmadd_pd(shelf.a1, shelf.s1, _mm_fmadd_pd(shelf.c1, x, shelf.s2));
+        shelf.s2 = _mm_fnmadd_pd(shelf.a2, shelf.s1, _mm_load_pd(reverbC2 + 2 * j));
+        shelf.s1 = next;
+        const __m128 reverb = _mm_mul_ps(reverbGain, _mm_cvtpd_ps(y));
         return _mm_mul_ps(_mm_fmadd_ps(earlyGain, e, reverb), wetLevel);
     };
     const auto wet = [&](__m128 y, int j) noexcept
