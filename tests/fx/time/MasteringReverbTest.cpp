@@ -295,7 +295,7 @@ TEST_F(MasteringReverb, FusedMixKeepsWithinRoundingOfThePlainOne)
 
 // The fused mix flushes its output as the output guard does and leaves what is not finite to
 // the guard: subnormal output becomes 0, and after a NaN and an infinity every sample is 0 or
-// normal, alone and as a stereo pair, in either form.
+// normal, alone and as a stereo pair, in either form (blocks that leave single frames).
 TEST_F(MasteringReverb, OutputGuardedAloneAndAsAPair)
 {
     std::vector<float> x(600, 1e-40f);
@@ -319,11 +319,11 @@ TEST_F(MasteringReverb, OutputGuardedAloneAndAsAPair)
             fx.keepPlainForms();
         reverbtest::start(fx, 44100.0f);
         dryOnly(fx);
-        expectGuarded(run(fx, x, 64), plainForms ? "plain" : "fused");
+        expectGuarded(run(fx, x, 37), plainForms ? "plain" : "fused");
     }
     auto pair = started("mastering.Reverb", 44100.0f, 2);
     dryOnly(pair->fx());
-    const Signal out = pair->process(both(x), 64);
+    const Signal out = pair->process(both(x), 37);
     for (const auto& channel : out)
         expectGuarded(channel, "pair");
 }

@@ -70,67 +70,76 @@ void shelfInputs(const float* left, const float* right, __m128d c2, double* x, d
     }
 }
 
-// The dry level, the meters and the sum of n frames whose wet pairs the recursions left, four
+// The dry level, the meters and the sum of n frames whose wet pairs the recursions left, eight
 // frames a step: the steps of one frame's, lane by lane. The peaks are maxima, taken in any
 // order with the same result.
 struct MixFinish
 {
-    __m128 dryLevel[2], wetOnly[2], wetPeak[2], dryPeak[2];
-    __m128i nonFinite = _mm_setzero_si128();
+    __m256 dryLevel[2], wetOnly[2], wetPeak[2], dryPeak[2];
+    __m256i nonFinite = _mm256_setzero_si256();
 
     // Per channel: the dry level, wet only, and the two peaks so far.
     MixFinish(const float (&level)[2], const bool (&only)[2], const float (&peaks)[2][2]) noexcept
     {
         for (int c = 0; c < 2; ++c)
         {
-            dryLevel[c] = _mm_set1_ps(level[c]);
-            wetOnly[c] = _mm_castsi128_ps(_mm_set1_epi32(only[c] ? -1 : 0));
-            wetPeak[c] = _mm_set1_ps(peaks[c][0]);
-            dryPeak[c] = _mm_set1_ps(peaks[c][1]);
+            dryLevel[c] = _mm256_set1_ps(level[c]);
+            wetOnly[c] = _mm256_castsi256_ps(_mm256_set1_epi32(only[c] ? -1 : 0));
+            wetPeak[c] = _mm256_set1_ps(peaks[c][0]);
+            dryPeak[c] = _mm256_set1_ps(peaks[c][1]);
         }
     }
     // OutputGuard::clean's flush of zeros and subnormal values; a value that is not finite is
     // left for the guard itself.
-    __m128 guarded(__m128 y) noexcept
+    __m256 guarded(__m256 y) noexcept
     {
-        const __m128i exponent = _mm_set1_epi32(0x7f800000);
-        const __m128i e = _mm_and_si128(_mm_castps_si128(y), exponent);
-        nonFinite = _mm_or_si128(nonFinite, _mm_cmpeq_epi32(e, exponent));
-        return _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(e, _mm_setzero_si128())), y);
+        const __m256i exponent = _mm256_set1_epi32(0x7f800000);
+        const __m256i e = _mm256_and_si256(_mm256_castps_si256(y), exponent);
+        nonFinite = _mm256_or_si256(nonFinite, _mm256_cmpeq_epi32(e, exponent));
+        return _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(e, _mm256_setzero_si256())), y);
     }
-    void step(int c, __m128 wet, __m128 dry, float* out, bool four) noexcept
+    __m256 step(int c, __m256 wet, __m256 dry) noexcept
     {
-        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-        const __m128 d = _mm_mul_ps(dry, dryLevel[c]);
-        wetPeak[c] = _mm_max_ps(_mm_and_ps(wet, magnitude), wetPeak[c]);
-        dryPeak[c] = _mm_max_ps(_mm_and_ps(d, magnitude), dryPeak[c]);
-        const __m128 y = guarded(_mm_blendv_ps(_mm_add_ps(d, wet), wet, wetOnly[c]));
-        if (four)
-            _mm_storeu_ps(out, y);
-        else
-            _mm_store_ss(out, y);
+        const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+        const __m256 d = _mm256_mul_ps(dry, dryLevel[c]);
+        wetPeak[c] = _mm256_max_ps(_mm256_and_ps(wet, magnitude), wetPeak[c]);
+        dryPeak[c] = _mm256_max_ps(_mm256_and_ps(d, magnitude), dryPeak[c]);
+        return guarded(_mm256_blendv_ps(_mm256_add_ps(d, wet), wet, wetOnly[c]));
+    }
+    // One channel's eight frames out of the pairs of both (in frame order after the shuffle's
+    // lane halves are put back in order).
+    static __m256 channel(__m256 first, __m256 second, bool right) noexcept
+    {
+        const __m256 halves = right ? _mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))
+                                    : _mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+        return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(halves), _MM_SHUFFLE(3, 1, 2, 0)));
     }
     void run(const float* wetPairs, const float* const (&dry)[2], float* const (&out)[2], int n) noexcept
     {
         int j = 0;
-        for (; j + 4 <= n; j += 4)
+        for (; j + 8 <= n; j += 8)
         {
-            const __m128 first = _mm_load_ps(wetPairs + 2 * j), second = _mm_load_ps(wetPairs + 2 * j + 4);
-            step(0, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)), _mm_loadu_ps(dry[0] + j),
-                 out[0] + j, true);
-            step(1, _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)), _mm_loadu_ps(dry[1] + j),
-                 out[1] + j, true);
+            const __m256 first = _mm256_load_ps(wetPairs + 2 * j),
+                         second = _mm256_load_ps(wetPairs + 2 * j + 8);
+            for (int c = 0; c < 2; ++c)
+                _mm256_storeu_ps(out[c] + j,
+                                 step(c, channel(first, second, c == 1), _mm256_loadu_ps(dry[c] + j)));
         }
         for (; j < n; ++j)
             for (int c = 0; c < 2; ++c)
-                step(c, _mm_load_ss(wetPairs + 2 * j + c), _mm_load_ss(dry[c] + j), out[c] + j, false);
+            {
+                const __m256 wet = _mm256_zextps128_ps256(_mm_load_ss(wetPairs + 2 * j + c));
+                const __m256 y = step(c, wet, _mm256_zextps128_ps256(_mm_load_ss(dry[c] + j)));
+                _mm_store_ss(out[c] + j, _mm256_castps256_ps128(y));
+            }
     }
-    static float largest(__m128 v) noexcept
+    static float largest(__m256 wide) noexcept
     {
+        __m128 v = _mm_max_ps(_mm256_castps256_ps128(wide), _mm256_extractf128_ps(wide, 1));
         v = _mm_max_ps(v, _mm_movehl_ps(v, v));
         return _mm_cvtss_f32(_mm_max_ss(v, _mm_movehdup_ps(v)));
     }
-    bool allFinite() const noexcept { return _mm_movemask_epi8(nonFinite) == 0; }
+    bool allFinite() const noexcept { return _mm256_testz_si256(nonFinite, nonFinite) != 0; }
     // The peaks (wet, dry) of each channel.
     void keep(float (&peaks)[2][2]) const noexcept
     {
