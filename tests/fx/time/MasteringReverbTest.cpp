@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -242,6 +243,33 @@ TEST_F(MasteringReverb, PowerOffStopsTheTailAtOnce)
     // The engine's loop filters keep their last values, which die away from far below.
     EXPECT_LT(peak({run(fx, std::vector<float>(4096, 0.0f))}), 1e-8f);
 }
+// A pass filter redesigned mid-stream carries its state over: a cutoff moved a little changes
+// the output a little from that block on, in either form (a restarted filter jumps).
+TEST_F(MasteringReverb, PassFilterChangedMidStreamKeepsItsState)
+{
+    const std::vector<float> x = SignalGenerator::noise(8192, 3);
+    for (bool plainForms : {false, true})
+        for (auto [index, from, to] : {std::tuple{10, 8000.0f, 7990.0f}, std::tuple{9, 22.0f, 22.2f}})
+        {
+            fxReverbMS changed, kept;
+            for (fxReverbMS* fx : {&changed, &kept})
+            {
+                if (plainForms)
+                    fx->keepPlainForms();
+                reverbtest::start(*fx, 44100.0f);
+                fx->setParameter(index, from);
+                run(*fx, std::vector<float>(x.begin(), x.begin() + 4096));
+            }
+            changed.setParameter(index, to);
+            const std::vector<float> rest(x.begin() + 4096, x.end());
+            const std::vector<float> a = run(changed, rest), b = run(kept, rest);
+            const std::string what =
+                "parameter " + std::to_string(index) + (plainForms ? ", plain" : ", fused");
+            EXPECT_NE(a, b) << what;
+            EXPECT_LT(reverbtest::largestDifferenceOfPeak({a}, {b}), 0.02) << what;
+        }
+}
+
 // The mix's fused form against the plain one in each mode, the wet-only mix among them. The pass
 // filters (Q 3, the high-pass at 22 Hz with its poles within 1e-3 of the unit circle) amplify
 // any change of rounding about a thousandfold.

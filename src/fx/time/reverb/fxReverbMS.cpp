@@ -32,6 +32,17 @@ constexpr float kPreDelaySeconds = 0.12f;
 // The pass filters stay below half the rate (a design above it is unstable) and above 1 Hz.
 constexpr float kHighestCutoff = 0.4999f;
 constexpr float kLowestCutoff = 1.0f;
+
+// The designer's coefficients; the step's history stays.
+void takeDesign(BiquadStep& step, const FiltBiQuad& designer) noexcept
+{
+    const BiquadStep d = designer.blockStep();
+    step.b0 = d.b0;
+    step.b1 = d.b1;
+    step.b2 = d.b2;
+    step.a1 = d.a1;
+    step.a2 = d.a2;
+}
 } // namespace
 
 namespace
@@ -244,10 +255,10 @@ void fxReverbMS::applyParameter(int index, float value) noexcept
         chooseMode(value);
         break;
     case 9:
-        setPassFilter(m_highPass, false, value);
+        setPassFilter(false, value);
         break;
     case 10:
-        setPassFilter(m_lowPass, true, value);
+        setPassFilter(true, value);
         break;
     default:
         break;
@@ -265,13 +276,19 @@ void fxReverbMS::applyDamping() noexcept
     m_reverb.setdamp(m_fDampLow + (m_fDampHigh - m_fDampLow) * (1.0f - m_fDamping));
 }
 
-void fxReverbMS::setPassFilter(FiltBiQuad& f, bool lowPass, float hz) noexcept
+void fxReverbMS::setPassFilter(bool lowPass, float hz) noexcept
 {
     const float cutoff = std::clamp(hz, kLowestCutoff, kHighestCutoff * LibCommon::sampleRate);
     if (lowPass)
-        f.setLP(1.0f, cutoff, 3.0f);
+    {
+        m_lowPass.setLP(1.0f, cutoff, 3.0f);
+        takeDesign(m_lowStep, m_lowPass);
+    }
     else
-        f.setHP(1.0f, cutoff, 3.0f);
+    {
+        m_highPass.setHP(1.0f, cutoff, 3.0f);
+        takeDesign(m_highStep, m_highPass);
+    }
 }
 
 void fxReverbMS::chooseMode(float value) noexcept
@@ -293,6 +310,7 @@ void fxReverbMS::chooseMode(float value) noexcept
     m_reverb.setwet(m[4]);
     m_reverb.setdry(m[5]);
     m_earlyShelf.setHS(m[6], m[7], m[8]);
+    takeDesign(m_earlyStep, m_earlyShelf);
     m_wetShelf.setHS(m[9], m[10], m[11]);
     m_wetShelfStep.take(m_wetShelf);
 }
@@ -332,6 +350,8 @@ void fxReverbMS::reset()
     m_preDelay.clear();
     for (FiltBiQuad* f : {&m_earlyShelf, &m_wetShelf, &m_lowPass, &m_highPass})
         f->clearBuffer();
+    for (BiquadStep* s : {&m_earlyStep, &m_lowStep, &m_highStep})
+        s->clearHistory();
     m_wetShelfStep.clearState();
     m_guard.takePoisoned();
 }
@@ -437,8 +457,8 @@ void fxReverbMS::mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxRev
                             float* outB, int n) noexcept
 {
     using namespace StereoSteps;
-    BiquadPair earlyShelf(a.m_earlyShelf, b.m_earlyShelf), low(a.m_lowPass, b.m_lowPass),
-        high(a.m_highPass, b.m_highPass);
+    BiquadPair earlyShelf(a.m_earlyStep, b.m_earlyStep), low(a.m_lowStep, b.m_lowStep),
+        high(a.m_highStep, b.m_highStep);
     TransposedPair shelf(a.m_wetShelfStep, b.m_wetShelfStep);
     const __m128 reverbGain = lanes(a.m_fReverbGain, b.m_fReverbGain);
     const __m128 earlyGain = lanes(a.m_fEarlyGain, b.m_fEarlyGain);
@@ -465,16 +485,15 @@ void fxReverbMS::mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxRev
     b.m_fWetPeak = right(wetPeak);
     a.m_fDryPeak = left(dryPeak);
     b.m_fDryPeak = right(dryPeak);
-    earlyShelf.keepIn(a.m_earlyShelf, b.m_earlyShelf);
-    low.keepIn(a.m_lowPass, b.m_lowPass);
-    high.keepIn(a.m_highPass, b.m_highPass);
+    earlyShelf.keep(a.m_earlyStep, b.m_earlyStep);
+    low.keep(a.m_lowStep, b.m_lowStep);
+    high.keep(a.m_highStep, b.m_highStep);
     shelf.keep(a.m_wetShelfStep, b.m_wetShelfStep);
 }
 
 void fxReverbMS::mixOut(const float* dry, float* out, int n) noexcept
 {
-    BiquadStep early = m_earlyShelf.blockStep(), lowPass = m_lowPass.blockStep(),
-               highPass = m_highPass.blockStep();
+    BiquadStep early = m_earlyStep, lowPass = m_lowStep, highPass = m_highStep;
     BiquadTdfStep shelf = m_wetShelfStep;
     const float reverbGain = m_fReverbGain, earlyGain = m_fEarlyGain, wetLevel = m_fWetLevel;
     const float dryLevel = m_fDryLevel;
@@ -492,9 +511,9 @@ void fxReverbMS::mixOut(const float* dry, float* out, int n) noexcept
     }
     m_fWetPeak = wetPeak;
     m_fDryPeak = dryPeak;
-    m_earlyShelf.keepBlockHistory(early);
-    m_lowPass.keepBlockHistory(lowPass);
-    m_highPass.keepBlockHistory(highPass);
+    m_earlyStep = early;
+    m_lowStep = lowPass;
+    m_highStep = highPass;
     m_wetShelfStep = shelf;
 }
 

@@ -86,7 +86,7 @@ private:
     void chooseMode(float value) noexcept;
     void applyRoom() noexcept;
     void applyDamping() noexcept;
-    void setPassFilter(FiltBiQuad& f, bool lowPass, float hz) noexcept;
+    void setPassFilter(bool lowPass, float hz) noexcept;
     // The dry copy, the pre-delay and the early taps of a piece.
     void prepare(const float* in, float* dry, float* delayed, int n) noexcept;
     // These two return true when their output needs no OutputGuard pass.
@@ -118,7 +118,9 @@ private:
     bool m_bWetOnly = false;
     float m_fPreDelayMs = 0.0f;
     int m_iMode = 0;
-    FiltBiQuad m_earlyShelf, m_wetShelf, m_lowPass, m_highPass; // m_wetShelf designs only
+    // The filters design; the steps run, so that a block takes its filters as its loops use them.
+    FiltBiQuad m_earlyShelf, m_wetShelf, m_lowPass, m_highPass;
+    BiquadStep m_earlyStep, m_lowStep, m_highStep;
     BiquadTdfStep m_wetShelfStep;
     float m_fDryPeak = 0.0f, m_fWetPeak = 0.0f;
     float m_fEarly[BlockChunks::kFrames] = {};

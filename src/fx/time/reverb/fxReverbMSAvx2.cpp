@@ -168,12 +168,12 @@ __attribute__((flatten, aligned(64))) bool fxReverbMS::mixOutPairFused(fxReverbM
     alignas(32) double reverbPairs[2 * BlockChunks::kFrames];
     alignas(32) double reverbC2[2 * BlockChunks::kFrames];
     alignas(32) float wetPairs[2 * BlockChunks::kFrames];
-    avx2::ShortBiquad earlyShelf(BiquadPair(a.m_earlyShelf, b.m_earlyShelf));
+    avx2::ShortBiquad earlyShelf(BiquadPair(a.m_earlyStep, b.m_earlyStep));
     avx2::WideTransposed shelf(a.m_wetShelfStep, b.m_wetShelfStep);
     earlyFeeds(a.m_fEarly, b.m_fEarly, earlyShelf, earlyFed, n);
     shelfInputs(outA, outB, shelf.c2, reverbPairs, reverbC2, n);
-    BiquadStep low[2] = {a.m_lowPass.blockStep(), b.m_lowPass.blockStep()};
-    BiquadStep high[2] = {a.m_highPass.blockStep(), b.m_highPass.blockStep()};
+    BiquadStep low[2] = {a.m_lowStep, b.m_lowStep};
+    BiquadStep high[2] = {a.m_highStep, b.m_highStep};
     const __m128 reverbGain = lanes(a.m_fReverbGain, b.m_fReverbGain);
     const __m128 earlyGain = lanes(a.m_fEarlyGain, b.m_fEarlyGain);
     const __m128 wetLevel = lanes(a.m_fWetLevel, b.m_fWetLevel);
@@ -205,11 +205,11 @@ __attribute__((flatten, aligned(64))) bool fxReverbMS::mixOutPairFused(fxReverbM
     a.m_fDryPeak = peaks[0][1];
     b.m_fWetPeak = peaks[1][0];
     b.m_fDryPeak = peaks[1][1];
-    earlyShelf.keepIn(a.m_earlyShelf, b.m_earlyShelf);
-    a.m_lowPass.keepBlockHistory(low[0]);
-    b.m_lowPass.keepBlockHistory(low[1]);
-    a.m_highPass.keepBlockHistory(high[0]);
-    b.m_highPass.keepBlockHistory(high[1]);
+    earlyShelf.keep(a.m_earlyStep, b.m_earlyStep);
+    a.m_lowStep = low[0];
+    b.m_lowStep = low[1];
+    a.m_highStep = high[0];
+    b.m_highStep = high[1];
     shelf.keep(a.m_wetShelfStep, b.m_wetShelfStep);
     return finish.allFinite();
 }
