@@ -91,9 +91,11 @@ inline __m128 interpolated(__m128 x0, __m128 x1, __m128 f) noexcept
 
 void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) noexcept
 {
-    // process()'s per-sample arithmetic at a fixed delay, lane by lane.
+    // process()'s per-sample arithmetic at a fixed delay, lane by lane. The write position is a
+    // local: a store into the line could otherwise be taken to move it, and each group reload it.
     float* buffer = m_buffer.data();
     const int size = length();
+    const int start = m_iWrite;
     if (m_fTarget == 0.0f)
     {
         // Each sample reads itself and, at weight zero, the next position before it is written.
@@ -101,7 +103,7 @@ void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) no
         // of the sign the sum of zeros gives, or the same NaN.
         for (int i = 0; i < n; i += 4)
         {
-            const int write = m_iWrite + i;
+            const int write = start + i;
             const __m128 next = _mm_loadu_ps(buffer + write + 1);
             const __m128 x = _mm_loadu_ps(src + i);
             _mm_storeu_ps(buffer + write, x);
@@ -113,7 +115,7 @@ void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) no
     const __m128i sizes = _mm_set1_epi32(size), ones = _mm_set1_epi32(1);
     for (int i = 0; i < n; i += 4)
     {
-        const int write = m_iWrite + i;
+        const int write = start + i;
         std::memcpy(buffer + write, src + i, 4 * sizeof(float));
         __m128 p = _mm_sub_ps(
             _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(write), _mm_setr_epi32(0, 1, 2, 3))), delay);
