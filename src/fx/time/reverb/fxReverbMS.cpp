@@ -431,7 +431,7 @@ bool fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
     float* outs[1] = {out};
     m_reverb.vDSP_process(ins, outs, 1, n);
     if (fused())
-        return mixOutPairFused(*this, dry, out, *this, dry, out, n);
+        return mixOutPairFused(*this, dry, out, *this, dry, out, n, 1.0f, 1.0f);
     mixOut(dry, out, n);
     return false;
 }
@@ -448,9 +448,14 @@ bool fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, 
     float delayed[2][BlockChunks::kFrames];
     a.prepare(inA, dry[0], delayed[0], n);
     b.prepare(inB, dry[1], delayed[1], n);
-    revmodel::vDSP_processPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
     if (a.fused() && b.fused())
-        return mixOutPairFused(a, dry[0], outA, b, dry[1], outB, n);
+    {
+        // The engines' output gains go with the fused mix's first pass.
+        revmodel::sumsPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
+        return mixOutPairFused(a, dry[0], outA, b, dry[1], outB, n, a.m_reverb.outputGain(),
+                               b.m_reverb.outputGain());
+    }
+    revmodel::vDSP_processPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
     mixOutPair(a, dry[0], outA, b, dry[1], outB, n);
     return false;
 }

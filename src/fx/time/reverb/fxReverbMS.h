@@ -101,9 +101,10 @@ private:
     void mixOut(const float* dry, float* out, int n) noexcept;
     // mixOutPair with fused multiply-adds (AVX2 and FMA), within rounding of it; an instance
     // alone runs as a pair of itself (a == b, dryA == dryB, outA == outB). It also flushes what
-    // OutputGuard flushes, and returns false when an output is not finite (for the guard).
+    // OutputGuard flushes, and returns false when an output is not finite (for the guard). outA
+    // and outB still take the engines' output gains gainA and gainB (1 when applied).
     static bool mixOutPairFused(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b,
-                                const float* dryB, float* outB, int n) noexcept;
+                                const float* dryB, float* outB, int n, float gainA, float gainB) noexcept;
     bool fused() const noexcept;
     float takeMeter(float& peak) noexcept;
 

@@ -48,15 +48,19 @@ void earlyFeeds(const float* left, const float* right, avx2::ShortBiquad& filter
 }
 
 // The wet shelf's inputs of two channels as pairs in double precision, frame j at 2j, and
-// their products with its c2 (which no recursion waits on) beside them.
-void shelfInputs(const float* left, const float* right, __m128d c2, double* x, double* c2x, int n) noexcept
+// their products with its c2 (which no recursion waits on) beside them; gain holds each
+// channel's factor, in lanes 0 and 1, that left and right still take.
+void shelfInputs(const float* left, const float* right, __m128 gain, __m128d c2, double* x, double* c2x,
+                 int n) noexcept
 {
     const __m256d wideC2 = _mm256_set_m128d(c2, c2);
+    const __m128 gains = _mm_movelh_ps(gain, gain);
     int j = 0;
     for (; j + 4 <= n; j += 4)
     {
         const avx2::FourFrames f(left + j, right + j);
-        const __m256d low = _mm256_cvtps_pd(f.low), high = _mm256_cvtps_pd(f.high);
+        const __m256d low = _mm256_cvtps_pd(_mm_mul_ps(gains, f.low)),
+                      high = _mm256_cvtps_pd(_mm_mul_ps(gains, f.high));
         _mm256_store_pd(x + 2 * j, low);
         _mm256_store_pd(x + 2 * j + 4, high);
         _mm256_store_pd(c2x + 2 * j, _mm256_mul_pd(wideC2, low));
@@ -64,7 +68,7 @@ void shelfInputs(const float* left, const float* right, __m128d c2, double* x, d
     }
     for (; j < n; ++j)
     {
-        const __m128d pair = _mm_cvtps_pd(StereoSteps::lanes(left[j], right[j]));
+        const __m128d pair = _mm_cvtps_pd(_mm_mul_ps(gain, StereoSteps::lanes(left[j], right[j])));
         _mm_store_pd(x + 2 * j, pair);
         _mm_store_pd(c2x + 2 * j, _mm_mul_pd(c2, pair));
     }
@@ -155,8 +159,8 @@ struct MixFinish
 // Aligned to a cache line, so that the loop's speed does not move with what is linked before it.
 __attribute__((flatten, aligned(64))) bool fxReverbMS::mixOutPairFused(fxReverbMS& a, const float* dryA,
                                                                        float* outA, fxReverbMS& b,
-                                                                       const float* dryB, float* outB,
-                                                                       int n) noexcept
+                                                                       const float* dryB, float* outB, int n,
+                                                                       float gainA, float gainB) noexcept
 {
     using StereoSteps::BiquadPair;
     using StereoSteps::lanes;
@@ -171,7 +175,7 @@ __attribute__((flatten, aligned(64))) bool fxReverbMS::mixOutPairFused(fxReverbM
     avx2::ShortBiquad earlyShelf(BiquadPair(a.m_earlyStep, b.m_earlyStep));
     avx2::WideTransposed shelf(a.m_wetShelfStep, b.m_wetShelfStep);
     earlyFeeds(a.m_fEarly, b.m_fEarly, earlyShelf, earlyFed, n);
-    shelfInputs(outA, outB, shelf.c2, reverbPairs, reverbC2, n);
+    shelfInputs(outA, outB, lanes(gainA, gainB), shelf.c2, reverbPairs, reverbC2, n);
     BiquadStep low[2] = {a.m_lowStep, b.m_lowStep};
     BiquadStep high[2] = {a.m_highStep, b.m_highStep};
     const __m128 reverbGain = lanes(a.m_fReverbGain, b.m_fReverbGain);

@@ -228,20 +228,25 @@ void revmodel::vDSP_processPair(revmodel& a, const float* inA, float* outA, revm
 {
     const auto piece = [&](unsigned done, unsigned m) noexcept
     {
-        const auto n = static_cast<int>(m);
         const auto count = static_cast<vDSP_Length>(m);
-        float sum[2][BlockChunks::kFrames];
-        float input[2][BlockChunks::kFrames];
-        vDSP_vsmul(inA + done, 1, &a.m_fGain, input[0], 1, count);
-        vDSP_vsmul(inB + done, 1, &b.m_fGain, input[1], 1, count);
-        comb::processSumPair(a.m_combL, input[0], sum[0], b.m_combL, input[1], sum[1], n);
-        allpass::processChain(a.m_allpassL, kNumAllpasses, sum[0], n);
-        allpass::processChain(b.m_allpassL, kNumAllpasses, sum[1], n);
-        vDSP_vsmul(sum[0], 1, &a.m_fWet1, outA + done, 1, count);
-        vDSP_vsmul(sum[1], 1, &b.m_fWet1, outB + done, 1, count);
+        sumsPair(a, inA + done, outA + done, b, inB + done, outB + done, static_cast<int>(m));
+        vDSP_vsmul(outA + done, 1, &a.m_fWet1, outA + done, 1, count);
+        vDSP_vsmul(outB + done, 1, &b.m_fWet1, outB + done, 1, count);
     };
     if (frames > 0)
         BlockChunks::forEach(static_cast<unsigned>(frames), piece);
+}
+
+void revmodel::sumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
+                        float* sumB, int n) noexcept
+{
+    const auto count = static_cast<vDSP_Length>(n);
+    float input[2][BlockChunks::kFrames];
+    vDSP_vsmul(inA, 1, &a.m_fGain, input[0], 1, count);
+    vDSP_vsmul(inB, 1, &b.m_fGain, input[1], 1, count);
+    comb::processSumPair(a.m_combL, input[0], sumA, b.m_combL, input[1], sumB, n);
+    allpass::processChain(a.m_allpassL, kNumAllpasses, sumA, n);
+    allpass::processChain(b.m_allpassL, kNumAllpasses, sumB, n);
 }
 
 void revmodel::processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,

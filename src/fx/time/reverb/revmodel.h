@@ -48,6 +48,11 @@ public:
     // each gives the bits of its own call.
     static void vDSP_processPair(revmodel& a, const float* inA, float* outA, revmodel& b, const float* inB,
                                  float* outB, int frames) noexcept;
+    // vDSP_processPair of at most BlockChunks::kFrames frames with the output gain left out, for
+    // an owner that applies it in a pass of its own.
+    static void sumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
+                         float* sumB, int n) noexcept;
+    float outputGain() const noexcept { return m_fWet1; }
     // Per-sample path, left side only: in[0] to out[0].
     void process(float** in, float** out, int frames) noexcept;
 
