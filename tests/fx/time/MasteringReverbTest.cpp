@@ -7,8 +7,12 @@
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -239,6 +243,33 @@ TEST_F(MasteringReverb, PowerOffStopsTheTailAtOnce)
     // The engine's loop filters keep their last values, which die away from far below.
     EXPECT_LT(peak({run(fx, std::vector<float>(4096, 0.0f))}), 1e-8f);
 }
+// A pass filter redesigned mid-stream carries its state over: a cutoff moved a little changes
+// the output a little from that block on, in either form (a restarted filter jumps).
+TEST_F(MasteringReverb, PassFilterChangedMidStreamKeepsItsState)
+{
+    const std::vector<float> x = SignalGenerator::noise(8192, 3);
+    for (bool plainForms : {false, true})
+        for (auto [index, from, to] : {std::tuple{10, 8000.0f, 7990.0f}, std::tuple{9, 22.0f, 22.2f}})
+        {
+            fxReverbMS changed, kept;
+            for (fxReverbMS* fx : {&changed, &kept})
+            {
+                if (plainForms)
+                    fx->keepPlainForms();
+                reverbtest::start(*fx, 44100.0f);
+                fx->setParameter(index, from);
+                run(*fx, std::vector<float>(x.begin(), x.begin() + 4096));
+            }
+            changed.setParameter(index, to);
+            const std::vector<float> rest(x.begin() + 4096, x.end());
+            const std::vector<float> a = run(changed, rest), b = run(kept, rest);
+            const std::string what =
+                "parameter " + std::to_string(index) + (plainForms ? ", plain" : ", fused");
+            EXPECT_NE(a, b) << what;
+            EXPECT_LT(reverbtest::largestDifferenceOfPeak({a}, {b}), 0.02) << what;
+        }
+}
+
 // The mix's fused form against the plain one in each mode, the wet-only mix among them. The pass
 // filters (Q 3, the high-pass at 22 Hz with its poles within 1e-3 of the unit circle) amplify
 // any change of rounding about a thousandfold.
@@ -289,3 +320,38 @@ TEST_F(MasteringReverb, FusedMixKeepsWithinRoundingOfThePlainOne)
     RecordProperty("largestDifferenceOfPeak", testing::PrintToString(largest));
 }
 } // namespace
+
+// The fused mix flushes its output as the output guard does and leaves what is not finite to
+// the guard: subnormal output becomes 0, and after a NaN and an infinity every sample is 0 or
+// normal, alone and as a stereo pair, in either form (blocks that leave single frames).
+TEST_F(MasteringReverb, OutputGuardedAloneAndAsAPair)
+{
+    std::vector<float> x(600, 1e-40f);
+    x[300] = std::numeric_limits<float>::quiet_NaN();
+    x[301] = std::numeric_limits<float>::infinity();
+    const auto dryOnly = [](auto& fx)
+    {
+        fx.setParameter(4, 1.0f);
+        fx.setParameter(5, 0.0f);
+    };
+    const auto expectGuarded = [](const std::vector<float>& out, const std::string& what)
+    {
+        EXPECT_TRUE(isCleanAudio({out})) << what;
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(out[static_cast<size_t>(i)]), 0u) << what << ", sample " << i;
+    };
+    for (bool plainForms : {false, true})
+    {
+        fxReverbMS fx;
+        if (plainForms)
+            fx.keepPlainForms();
+        reverbtest::start(fx, 44100.0f);
+        dryOnly(fx);
+        expectGuarded(run(fx, x, 37), plainForms ? "plain" : "fused");
+    }
+    auto pair = started("mastering.Reverb", 44100.0f, 2);
+    dryOnly(pair->fx());
+    const Signal out = pair->process(both(x), 37);
+    for (const auto& channel : out)
+        expectGuarded(channel, "pair");
+}

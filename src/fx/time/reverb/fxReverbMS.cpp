@@ -32,6 +32,17 @@ constexpr float kPreDelaySeconds = 0.12f;
 // The pass filters stay below half the rate (a design above it is unstable) and above 1 Hz.
 constexpr float kHighestCutoff = 0.4999f;
 constexpr float kLowestCutoff = 1.0f;
+
+// The designer's coefficients; the step's history stays.
+void takeDesign(BiquadStep& step, const FiltBiQuad& designer) noexcept
+{
+    const BiquadStep d = designer.blockStep();
+    step.b0 = d.b0;
+    step.b1 = d.b1;
+    step.b2 = d.b2;
+    step.a1 = d.a1;
+    step.a2 = d.a2;
+}
 } // namespace
 
 namespace
@@ -80,19 +91,23 @@ inline __m128 interpolated(__m128 x0, __m128 x1, __m128 f) noexcept
 
 void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) noexcept
 {
-    // process()'s per-sample arithmetic at a fixed delay, lane by lane.
+    // process()'s per-sample arithmetic at a fixed delay, lane by lane. The write position is a
+    // local: a store into the line could otherwise be taken to move it, and each group reload it.
     float* buffer = m_buffer.data();
     const int size = length();
+    const int start = m_iWrite;
     if (m_fTarget == 0.0f)
     {
         // Each sample reads itself and, at weight zero, the next position before it is written.
+        // x + 0 x next in single precision has the bits of the double sum: both are x, a zero
+        // of the sign the sum of zeros gives, or the same NaN.
         for (int i = 0; i < n; i += 4)
         {
-            const int write = m_iWrite + i;
+            const int write = start + i;
             const __m128 next = _mm_loadu_ps(buffer + write + 1);
             const __m128 x = _mm_loadu_ps(src + i);
             _mm_storeu_ps(buffer + write, x);
-            _mm_storeu_ps(dst + i, interpolated(x, next, _mm_setzero_ps()));
+            _mm_storeu_ps(dst + i, _mm_add_ps(x, _mm_mul_ps(_mm_setzero_ps(), next)));
         }
         return;
     }
@@ -100,7 +115,7 @@ void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) no
     const __m128i sizes = _mm_set1_epi32(size), ones = _mm_set1_epi32(1);
     for (int i = 0; i < n; i += 4)
     {
-        const int write = m_iWrite + i;
+        const int write = start + i;
         std::memcpy(buffer + write, src + i, 4 * sizeof(float));
         __m128 p = _mm_sub_ps(
             _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(write), _mm_setr_epi32(0, 1, 2, 3))), delay);
@@ -242,10 +257,10 @@ void fxReverbMS::applyParameter(int index, float value) noexcept
         chooseMode(value);
         break;
     case 9:
-        setPassFilter(m_highPass, false, value);
+        setPassFilter(false, value);
         break;
     case 10:
-        setPassFilter(m_lowPass, true, value);
+        setPassFilter(true, value);
         break;
     default:
         break;
@@ -263,13 +278,19 @@ void fxReverbMS::applyDamping() noexcept
     m_reverb.setdamp(m_fDampLow + (m_fDampHigh - m_fDampLow) * (1.0f - m_fDamping));
 }
 
-void fxReverbMS::setPassFilter(FiltBiQuad& f, bool lowPass, float hz) noexcept
+void fxReverbMS::setPassFilter(bool lowPass, float hz) noexcept
 {
     const float cutoff = std::clamp(hz, kLowestCutoff, kHighestCutoff * LibCommon::sampleRate);
     if (lowPass)
-        f.setLP(1.0f, cutoff, 3.0f);
+    {
+        m_lowPass.setLP(1.0f, cutoff, 3.0f);
+        takeDesign(m_lowStep, m_lowPass);
+    }
     else
-        f.setHP(1.0f, cutoff, 3.0f);
+    {
+        m_highPass.setHP(1.0f, cutoff, 3.0f);
+        takeDesign(m_highStep, m_highPass);
+    }
 }
 
 void fxReverbMS::chooseMode(float value) noexcept
@@ -291,6 +312,7 @@ void fxReverbMS::chooseMode(float value) noexcept
     m_reverb.setwet(m[4]);
     m_reverb.setdry(m[5]);
     m_earlyShelf.setHS(m[6], m[7], m[8]);
+    takeDesign(m_earlyStep, m_earlyShelf);
     m_wetShelf.setHS(m[9], m[10], m[11]);
     m_wetShelfStep.take(m_wetShelf);
 }
@@ -330,6 +352,8 @@ void fxReverbMS::reset()
     m_preDelay.clear();
     for (FiltBiQuad* f : {&m_earlyShelf, &m_wetShelf, &m_lowPass, &m_highPass})
         f->clearBuffer();
+    for (BiquadStep* s : {&m_earlyStep, &m_lowStep, &m_highStep})
+        s->clearHistory();
     m_wetShelfStep.clearState();
     m_guard.takePoisoned();
 }
@@ -355,9 +379,12 @@ void fxReverbMS::processBlock(const IFxCommon::ProcessParam& p) noexcept
 {
     if (p.iFrames <= 0 || p.iChannels <= 0)
         return;
-    BlockChunks::forEach(static_cast<unsigned>(p.iFrames), [&](unsigned done, unsigned m) noexcept
-                         { processPiece(p.in[0] + done, p.out[0] + done, static_cast<int>(m)); });
-    m_guard.finish(p.out[0], p.iFrames);
+    bool guarded = true;
+    BlockChunks::forEach(
+        static_cast<unsigned>(p.iFrames), [&](unsigned done, unsigned m) noexcept
+        { guarded = processPiece(p.in[0] + done, p.out[0] + done, static_cast<int>(m)) && guarded; });
+    if (!guarded)
+        m_guard.finish(p.out[0], p.iFrames);
 }
 
 void fxReverbMS::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam& mine,
@@ -369,12 +396,17 @@ void fxReverbMS::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam&
         FxCommon::processBlockTwin(twin, mine, theirs);
         return;
     }
+    bool guarded = true;
     BlockChunks::forEach(static_cast<unsigned>(mine.iFrames),
                          [&](unsigned done, unsigned m) noexcept
                          {
-                             processPiecePair(*this, mine.in[0] + done, mine.out[0] + done, other,
-                                              theirs.in[0] + done, theirs.out[0] + done, static_cast<int>(m));
+                             guarded = processPiecePair(*this, mine.in[0] + done, mine.out[0] + done, other,
+                                                        theirs.in[0] + done, theirs.out[0] + done,
+                                                        static_cast<int>(m)) &&
+                                       guarded;
                          });
+    if (guarded)
+        return;
     m_guard.finish(mine.out[0], mine.iFrames);
     other.m_guard.finish(theirs.out[0], theirs.iFrames);
 }
@@ -390,7 +422,7 @@ void fxReverbMS::prepare(const float* in, float* dry, float* delayed, int n) noe
         m_taps.process([feed](int j) noexcept { return static_cast<double>(feed[j]); }, m_fEarly, n, 0.3);
 }
 
-void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
+bool fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
 {
     float dry[BlockChunks::kFrames];
     float delayed[BlockChunks::kFrames];
@@ -399,9 +431,9 @@ void fxReverbMS::processPiece(const float* in, float* out, int n) noexcept
     float* outs[1] = {out};
     m_reverb.vDSP_process(ins, outs, 1, n);
     if (fused())
-        mixOutPairFused(*this, dry, out, *this, dry, out, n);
-    else
-        mixOut(dry, out, n);
+        return mixOutPairFused(*this, dry, out, *this, dry, out, n, 1.0f, 1.0f);
+    mixOut(dry, out, n);
+    return false;
 }
 
 bool fxReverbMS::fused() const noexcept
@@ -409,26 +441,31 @@ bool fxReverbMS::fused() const noexcept
     return !m_bPlainForms && vexa::vec::fusedForms();
 }
 
-void fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
+bool fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
                                   const float* inB, float* outB, int n) noexcept
 {
     float dry[2][BlockChunks::kFrames];
     float delayed[2][BlockChunks::kFrames];
     a.prepare(inA, dry[0], delayed[0], n);
     b.prepare(inB, dry[1], delayed[1], n);
-    revmodel::vDSP_processPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
     if (a.fused() && b.fused())
-        mixOutPairFused(a, dry[0], outA, b, dry[1], outB, n);
-    else
-        mixOutPair(a, dry[0], outA, b, dry[1], outB, n);
+    {
+        // The engines' output gains go with the fused mix's first pass.
+        revmodel::sumsPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
+        return mixOutPairFused(a, dry[0], outA, b, dry[1], outB, n, a.m_reverb.outputGain(),
+                               b.m_reverb.outputGain());
+    }
+    revmodel::vDSP_processPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
+    mixOutPair(a, dry[0], outA, b, dry[1], outB, n);
+    return false;
 }
 
 void fxReverbMS::mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b, const float* dryB,
                             float* outB, int n) noexcept
 {
     using namespace StereoSteps;
-    BiquadPair earlyShelf(a.m_earlyShelf, b.m_earlyShelf), low(a.m_lowPass, b.m_lowPass),
-        high(a.m_highPass, b.m_highPass);
+    BiquadPair earlyShelf(a.m_earlyStep, b.m_earlyStep), low(a.m_lowStep, b.m_lowStep),
+        high(a.m_highStep, b.m_highStep);
     TransposedPair shelf(a.m_wetShelfStep, b.m_wetShelfStep);
     const __m128 reverbGain = lanes(a.m_fReverbGain, b.m_fReverbGain);
     const __m128 earlyGain = lanes(a.m_fEarlyGain, b.m_fEarlyGain);
@@ -455,16 +492,15 @@ void fxReverbMS::mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxRev
     b.m_fWetPeak = right(wetPeak);
     a.m_fDryPeak = left(dryPeak);
     b.m_fDryPeak = right(dryPeak);
-    earlyShelf.keepIn(a.m_earlyShelf, b.m_earlyShelf);
-    low.keepIn(a.m_lowPass, b.m_lowPass);
-    high.keepIn(a.m_highPass, b.m_highPass);
+    earlyShelf.keep(a.m_earlyStep, b.m_earlyStep);
+    low.keep(a.m_lowStep, b.m_lowStep);
+    high.keep(a.m_highStep, b.m_highStep);
     shelf.keep(a.m_wetShelfStep, b.m_wetShelfStep);
 }
 
 void fxReverbMS::mixOut(const float* dry, float* out, int n) noexcept
 {
-    BiquadStep early = m_earlyShelf.blockStep(), lowPass = m_lowPass.blockStep(),
-               highPass = m_highPass.blockStep();
+    BiquadStep early = m_earlyStep, lowPass = m_lowStep, highPass = m_highStep;
     BiquadTdfStep shelf = m_wetShelfStep;
     const float reverbGain = m_fReverbGain, earlyGain = m_fEarlyGain, wetLevel = m_fWetLevel;
     const float dryLevel = m_fDryLevel;
@@ -482,9 +518,9 @@ void fxReverbMS::mixOut(const float* dry, float* out, int n) noexcept
     }
     m_fWetPeak = wetPeak;
     m_fDryPeak = dryPeak;
-    m_earlyShelf.keepBlockHistory(early);
-    m_lowPass.keepBlockHistory(lowPass);
-    m_highPass.keepBlockHistory(highPass);
+    m_earlyStep = early;
+    m_lowStep = lowPass;
+    m_highStep = highPass;
     m_wetShelfStep = shelf;
 }
 

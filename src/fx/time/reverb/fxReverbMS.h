@@ -86,11 +86,12 @@ private:
     void chooseMode(float value) noexcept;
     void applyRoom() noexcept;
     void applyDamping() noexcept;
-    void setPassFilter(FiltBiQuad& f, bool lowPass, float hz) noexcept;
+    void setPassFilter(bool lowPass, float hz) noexcept;
     // The dry copy, the pre-delay and the early taps of a piece.
     void prepare(const float* in, float* dry, float* delayed, int n) noexcept;
-    void processPiece(const float* in, float* out, int n) noexcept;
-    static void processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
+    // These two return true when their output needs no OutputGuard pass.
+    bool processPiece(const float* in, float* out, int n) noexcept;
+    static bool processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,
                                  const float* inB, float* outB, int n) noexcept;
     // mixOut of a and of b, their filters in vector lanes.
     static void mixOutPair(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b, const float* dryB,
@@ -99,9 +100,11 @@ private:
     // dry, every recursion of a frame in one pass.
     void mixOut(const float* dry, float* out, int n) noexcept;
     // mixOutPair with fused multiply-adds (AVX2 and FMA), within rounding of it; an instance
-    // alone runs as a pair of itself (a == b, dryA == dryB, outA == outB).
-    static void mixOutPairFused(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b,
-                                const float* dryB, float* outB, int n) noexcept;
+    // alone runs as a pair of itself (a == b, dryA == dryB, outA == outB). It also flushes what
+    // OutputGuard flushes, and returns false when an output is not finite (for the guard). outA
+    // and outB still take the engines' output gains gainA and gainB (1 when applied).
+    static bool mixOutPairFused(fxReverbMS& a, const float* dryA, float* outA, fxReverbMS& b,
+                                const float* dryB, float* outB, int n, float gainA, float gainB) noexcept;
     bool fused() const noexcept;
     float takeMeter(float& peak) noexcept;
 
@@ -116,7 +119,9 @@ private:
     bool m_bWetOnly = false;
     float m_fPreDelayMs = 0.0f;
     int m_iMode = 0;
-    FiltBiQuad m_earlyShelf, m_wetShelf, m_lowPass, m_highPass; // m_wetShelf designs only
+    // The filters design; the steps run, so that a block takes its filters as its loops use them.
+    FiltBiQuad m_earlyShelf, m_wetShelf, m_lowPass, m_highPass;
+    BiquadStep m_earlyStep, m_lowStep, m_highStep;
     BiquadTdfStep m_wetShelfStep;
     float m_fDryPeak = 0.0f, m_fWetPeak = 0.0f;
     float m_fEarly[BlockChunks::kFrames] = {};

@@ -229,17 +229,31 @@ void revmodel::vDSP_processPair(revmodel& a, const float* inA, float* outA, revm
     const auto piece = [&](unsigned done, unsigned m) noexcept
     {
         const auto n = static_cast<int>(m);
-        const auto count = static_cast<vDSP_Length>(m);
         float sum[2][BlockChunks::kFrames];
-        float input[2][BlockChunks::kFrames];
-        vDSP_vsmul(inA + done, 1, &a.m_fGain, input[0], 1, count);
-        vDSP_vsmul(inB + done, 1, &b.m_fGain, input[1], 1, count);
-        comb::processSumPair(a.m_combL, input[0], sum[0], b.m_combL, input[1], sum[1], n);
+        combSumsPair(a, inA + done, sum[0], b, inB + done, sum[1], n);
         allpass::processChainScaled(a.m_allpassL, kNumAllpasses, sum[0], outA + done, n, a.m_fWet1, then);
         allpass::processChainScaled(b.m_allpassL, kNumAllpasses, sum[1], outB + done, n, b.m_fWet1, then);
     };
     if (frames > 0)
         BlockChunks::forEach(static_cast<unsigned>(frames), piece);
+}
+
+void revmodel::sumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
+                        float* sumB, int n) noexcept
+{
+    combSumsPair(a, inA, sumA, b, inB, sumB, n);
+    allpass::processChain(a.m_allpassL, kNumAllpasses, sumA, n);
+    allpass::processChain(b.m_allpassL, kNumAllpasses, sumB, n);
+}
+
+void revmodel::combSumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
+                            float* sumB, int n) noexcept
+{
+    const auto count = static_cast<vDSP_Length>(n);
+    float input[2][BlockChunks::kFrames];
+    vDSP_vsmul(inA, 1, &a.m_fGain, input[0], 1, count);
+    vDSP_vsmul(inB, 1, &b.m_fGain, input[1], 1, count);
+    comb::processSumPair(a.m_combL, input[0], sumA, b.m_combL, input[1], sumB, n);
 }
 
 void revmodel::processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,

@@ -48,6 +48,11 @@ public:
     // each gives the bits of its own call, then multiplied by `then` (as a pass of its own would).
     static void vDSP_processPair(revmodel& a, const float* inA, float* outA, revmodel& b, const float* inB,
                                  float* outB, int frames, float then = 1.0f) noexcept;
+    // vDSP_processPair of at most BlockChunks::kFrames frames with the output gain left out, for
+    // an owner that applies it in a pass of its own.
+    static void sumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
+                         float* sumB, int n) noexcept;
+    float outputGain() const noexcept { return m_fWet1; }
     // Per-sample path, left side only: in[0] to out[0].
     void process(float** in, float** out, int frames) noexcept;
 
@@ -62,6 +67,10 @@ private:
     // One piece of at most BlockChunks::kFrames frames, through stack scratch.
     void processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,
                      int n) noexcept;
+    // The input gain and the comb sums of a and of b (at most BlockChunks::kFrames frames), their
+    // comb banks together: the part of a pair's pass before the all-passes.
+    static void combSumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
+                             float* sumB, int n) noexcept;
     // processSide of both sides, their comb banks in one pass.
     void processSides(const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
