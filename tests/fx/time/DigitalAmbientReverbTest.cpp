@@ -242,26 +242,18 @@ TEST_F(DigitalAmbientReverb, PlateTheSameInAnyBlocks)
     const std::vector<float> x = noise(6000, 11);
     for (bool plainForms : {false, true})
     {
-        const auto run = [&](int length)
+        const auto render = [&](int length)
         {
             fxAmbientReverb fx;
             if (plainForms)
                 fx.keepPlainForms();
             reverbtest::start(fx, 48000.0f);
             fx.setParameter(3, 0.05f);
-            std::vector<float> out;
-            for (size_t done = 0; done < x.size(); done += static_cast<size_t>(length))
-            {
-                const auto first = x.begin() + static_cast<std::ptrdiff_t>(done);
-                const std::vector<float> y = block(
-                    fx, std::vector<float>(first, first + std::min<std::ptrdiff_t>(length, x.end() - first)));
-                out.insert(out.end(), y.begin(), y.end());
-            }
-            return out;
+            return reverbtest::run(fx, {x}, length)[0];
         };
-        const std::vector<float> whole = run(3000);
+        const std::vector<float> whole = render(3000);
         for (int length : {1, 3, 7, 8, 9, 37})
-            EXPECT_TRUE(whole == run(length)) << "block " << length << (plainForms ? " plain" : " fused");
+            EXPECT_TRUE(whole == render(length)) << "block " << length << (plainForms ? " plain" : " fused");
     }
 }
 } // namespace
