@@ -53,7 +53,7 @@ struct LagRing
     {
         return _mm_loadh_pi(below, reinterpret_cast<const __m64*>(slot(j)));
     }
-    float* slot(int j) noexcept { return pairs + 2 * (j % (2 * kToneLag)); }
+    float* slot(int j) noexcept { return pairs + 2 * (static_cast<unsigned>(j) % (2 * kToneLag)); }
 };
 } // namespace
 
