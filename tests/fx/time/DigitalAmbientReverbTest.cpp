@@ -233,4 +233,27 @@ TEST_F(DigitalAmbientReverb, FusedFormsKeepWithinRoundingOfThePlainOnes)
     }
     RecordProperty("largestDifferenceOfPeak", std::to_string(largest));
 }
+
+// Without the shimmer, where blocks are cut changes no bit, in either form: blocks shorter and
+// longer than the mix's internal lag against one long block.
+TEST_F(DigitalAmbientReverb, PlateTheSameInAnyBlocks)
+{
+    LibCommon::sampleRate = 48000.0f;
+    const std::vector<float> x = noise(6000, 11);
+    for (bool plainForms : {false, true})
+    {
+        const auto render = [&](int length)
+        {
+            fxAmbientReverb fx;
+            if (plainForms)
+                fx.keepPlainForms();
+            reverbtest::start(fx, 48000.0f);
+            fx.setParameter(3, 0.05f);
+            return reverbtest::run(fx, {x}, length)[0];
+        };
+        const std::vector<float> whole = render(3000);
+        for (int length : {1, 3, 7, 8, 9, 37})
+            EXPECT_TRUE(whole == render(length)) << "block " << length << (plainForms ? " plain" : " fused");
+    }
+}
 } // namespace

@@ -37,30 +37,73 @@ __attribute__((flatten)) void fxAmbientReverb::filterShimmerPairFused(fxAmbientR
     b.m_shimmerLowPass.keepBlockHistory(lowB);
 }
 
-// The tap shelf, the reverb shelf, the weighted mix, the tone and the dry of a and b in lanes.
+namespace
+{
+// The tone runs this many frames behind the tap shelf, in the upper lanes of its vector: one
+// step a frame serves both, and the wet sum has the lag's frames to reach the tone.
+constexpr int kToneLag = 8;
+
+// Frame j's pair (lanes 0 and 1) kept for frame j + kToneLag's upper lanes.
+struct LagRing
+{
+    alignas(16) float pairs[4 * kToneLag];
+
+    void hold(__m128 v, int j) noexcept { _mm_storel_pi(reinterpret_cast<__m64*>(slot(j)), v); }
+    __m128 held(__m128 below, int j) noexcept
+    {
+        return _mm_loadh_pi(below, reinterpret_cast<const __m64*>(slot(j)));
+    }
+    float* slot(int j) noexcept { return pairs + 2 * (static_cast<unsigned>(j) % (2 * kToneLag)); }
+};
+} // namespace
+
+// The tap shelf, the reverb shelf, the weighted mix, the tone and the dry of a and b in lanes;
+// the tap shelf's first frames and the tone's last run alone, in the same lane steps, so that
+// where a block starts leaves its bits.
 __attribute__((flatten)) void fxAmbientReverb::mixOutPairFused(fxAmbientReverb& a, float* outA,
                                                                fxAmbientReverb& b, float* outB,
                                                                int n) noexcept
 {
+    using StereoSteps::BiquadPair;
     BiquadStep tapA = a.m_tapShelf.blockStep(), tapB = b.m_tapShelf.blockStep();
     BiquadStep toneA = a.m_tone.blockStep(), toneB = b.m_tone.blockStep();
     BiquadTdfStep shelfA = a.m_reverbShelfStep, shelfB = b.m_reverbShelfStep;
-    avx2::Biquad taps(tapA, tapB), low(toneA, toneB);
     avx2::Transposed shelf(shelfA, shelfB);
     const __m128 earlyWeight = lanes(a.m_voicing->earlyWeight, b.m_voicing->earlyWeight);
     const __m128 reverbWeight = lanes(a.m_voicing->reverbWeight, b.m_voicing->reverbWeight);
     const __m128 mix = lanes(a.m_fMix, b.m_fMix);
     const float *xA = a.m_fX, *xB = b.m_fX, *dryA = a.m_fDry, *dryB = b.m_fDry;
-    for (int j = 0; j < n; ++j)
+    LagRing ring;
+    const auto holdWet = [&](__m128 tapped, int j) noexcept
     {
         const __m128 reverb = _mm_mul_ps(reverbWeight, shelf.tick(lanes(outA[j], outB[j])));
-        const __m128 wet = _mm_fmadd_ps(earlyWeight, taps.tick(lanes(xA[j], xB[j])), reverb);
-        const __m128 y = _mm_add_ps(low.tick(_mm_mul_ps(wet, mix)), lanes(dryA[j], dryB[j]));
+        ring.hold(_mm_mul_ps(_mm_fmadd_ps(earlyWeight, tapped, reverb), mix), j);
+    };
+    const auto put = [&](__m128 toned, int j) noexcept
+    {
+        const __m128 y = _mm_add_ps(toned, lanes(dryA[j], dryB[j]));
         outA[j] = left(y);
         outB[j] = right(y);
-    }
+    };
+    const __m128 zero = _mm_setzero_ps();
+    const int lag = n < kToneLag ? n : kToneLag;
+    avx2::Biquad taps(BiquadPair(tapA, tapB));
+    for (int j = 0; j < lag; ++j)
+        holdWet(taps.tick(lanes(xA[j], xB[j])), j);
     taps.keep(tapA, tapB);
-    low.keep(toneA, toneB);
+    avx2::Biquad both(BiquadPair(tapA, tapB, toneA, toneB));
+    for (int j = lag; j < n; ++j)
+    {
+        const __m128 v = both.tick(ring.held(lanes(xA[j], xB[j]), j - lag));
+        holdWet(v, j);
+        put(_mm_movehl_ps(zero, v), j - lag);
+    }
+    both.keep(tapA, tapB);
+    both.keepUpper(toneA, toneB);
+    avx2::Biquad tone(BiquadPair(toneA, toneB));
+    for (int j = n - lag; j < n; ++j)
+        put(tone.tick(_mm_movehl_ps(zero, ring.held(zero, j))), j);
+    tone.keep(toneA, toneB);
     shelf.keep(shelfA, shelfB);
     a.m_tapShelf.keepBlockHistory(tapA);
     a.m_tone.keepBlockHistory(toneA);
