@@ -52,6 +52,14 @@ TEST_F(ReverbPair, VectorLaneStepsMatchTheScalarSteps)
 }
 
 // Eight combs of different lengths and loop settings over their own buffers.
+// x[i] * gain, as a pass of its own would scale the input.
+std::vector<float> scaledBy(const std::vector<float>& x, float gain)
+{
+    std::vector<float> y(x.size());
+    std::transform(x.begin(), x.end(), y.begin(), [gain](float v) { return v * gain; });
+    return y;
+}
+
 struct CombBank
 {
     comb combs[8];
@@ -120,32 +128,42 @@ TEST_F(ReverbPair, EarlyLineWidePassesKeepThePlainBits)
         }
 }
 
+// Each bank with its own input gain (a frozen reverb feeds its combs 0), against each bank alone
+// fed its input scaled beforehand.
 TEST_F(ReverbPair, CombBanksInOnePassGiveEachBanksSums)
 {
     const std::vector<float> a = SignalGenerator::noise(3000, 5), b = SignalGenerator::noise(3000, 6);
-    for (int block : {1, 7, 64, 256})
+    const float gains[][2] = {{1.0f, 1.0f}, {0.015f, 0.0f}, {-0.3f, 0.015f}};
+    for (const auto& gain : gains)
     {
-        CombBank pairA(100), pairB(131), aloneA(100), aloneB(131);
-        std::vector<float> sumA(a.size()), sumB(a.size()), expectedA(a.size()), expectedB(a.size());
-        for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
+        const std::vector<float> scaledA = scaledBy(a, gain[0]), scaledB = scaledBy(b, gain[1]);
+        for (int block : {1, 7, 64, 256})
         {
-            const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
-            comb::processSumPair(pairA.combs, a.data() + done, sumA.data() + done, pairB.combs,
-                                 b.data() + done, sumB.data() + done, n);
-            comb::processSum(aloneA.combs, a.data() + done, expectedA.data() + done, n);
-            comb::processSum(aloneB.combs, b.data() + done, expectedB.data() + done, n);
+            CombBank pairA(100), pairB(131), aloneA(100), aloneB(131);
+            std::vector<float> sumA(a.size()), sumB(a.size()), expectedA(a.size()), expectedB(a.size());
+            for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
+            {
+                const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
+                comb::processSumPair(pairA.combs, a.data() + done, sumA.data() + done, pairB.combs,
+                                     b.data() + done, sumB.data() + done, n, gain[0], gain[1]);
+                comb::processSum(aloneA.combs, scaledA.data() + done, expectedA.data() + done, n);
+                comb::processSum(aloneB.combs, scaledB.data() + done, expectedB.data() + done, n);
+            }
+            EXPECT_EQ(sumA, expectedA) << "block " << block << " gains " << gain[0] << ", " << gain[1];
+            EXPECT_EQ(sumB, expectedB) << "block " << block << " gains " << gain[0] << ", " << gain[1];
         }
-        EXPECT_EQ(sumA, expectedA) << "block " << block;
-        EXPECT_EQ(sumB, expectedB) << "block " << block;
     }
 }
 
 // The lane loops (eight combs in vector lanes, in runs of four or eight samples and singles, or
 // the whole block where the lines have spare room: with 3 spare samples, blocks of 7 and 64
-// take both ways in turn) against each comb run alone and summed in order.
+// take both ways in turn), scaling their input themselves, against each comb run alone on the
+// scaled input and summed in order.
 TEST_F(ReverbPair, CombLanesGiveTheSumOfEachCombAlone)
 {
     const std::vector<float> a = SignalGenerator::noise(3000, 11);
+    constexpr float kGain = 0.015f;
+    const std::vector<float> scaled = scaledBy(a, kGain);
     for (int spare : {0, 3, 256})
         for (int block : {1, 7, 64, 203, 256})
         {
@@ -154,10 +172,10 @@ TEST_F(ReverbPair, CombLanesGiveTheSumOfEachCombAlone)
             for (size_t done = 0; done < a.size(); done += static_cast<size_t>(block))
             {
                 const int n = static_cast<int>(std::min(a.size() - done, static_cast<size_t>(block)));
-                comb::processSum(lanes.combs, a.data() + done, sum.data() + done, n);
+                comb::processSum(lanes.combs, a.data() + done, sum.data() + done, n, kGain);
                 for (comb& c : alone.combs)
                 {
-                    c.process(a.data() + done, out.data(), n);
+                    c.process(scaled.data() + done, out.data(), n);
                     for (int i = 0; i < n; ++i)
                         expected[done + static_cast<size_t>(i)] += out[static_cast<size_t>(i)];
                 }

@@ -59,16 +59,19 @@ void comb::process(const float* src, float* dst, int count) noexcept
     m_iPosition = pos;
 }
 
-void comb::combSumEach(comb* combs, int n, const float* src, float* sum, int count) noexcept
+void comb::combSumEach(comb* combs, int n, const float* src, float* sum, int count, float gain) noexcept
 {
     std::fill(sum, sum + count, 0.0f);
     float out[BlockChunks::kFrames];
+    float input[BlockChunks::kFrames];
     for (int done = 0; done < count;)
     {
         const int m = std::min(count - done, static_cast<int>(BlockChunks::kFrames));
+        for (int i = 0; i < m; ++i)
+            input[i] = src[done + i] * gain;
         for (int k = 0; k < n; ++k)
         {
-            combs[k].process(src + done, out, m);
+            combs[k].process(input, out, m);
             for (int i = 0; i < m; ++i)
                 sum[done + i] = sum[done + i] + out[i];
         }
@@ -96,7 +99,7 @@ inline __m128 flushed4(__m128 v) noexcept
 
 // Four samples of the eight lines at line[k] + i: the sum of the values read, then each line
 // written. Reads and writes are row by row; the recursion runs on the transposed rows.
-inline void combQuad(float* const* line, int i, const float* x, float* sum, CombLanes& c) noexcept
+inline void combQuad(float* const* line, int i, const float* x, float gain, float* sum, CombLanes& c) noexcept
 {
     __m128 r[8];
     __m128 s = _mm_setzero_ps();
@@ -110,7 +113,7 @@ inline void combQuad(float* const* line, int i, const float* x, float* sum, Comb
     _MM_TRANSPOSE4_PS(r[4], r[5], r[6], r[7]);
     for (int j = 0; j < 4; ++j)
     {
-        const __m128 input = _mm_set1_ps(x[i + j]);
+        const __m128 input = _mm_set1_ps(x[i + j] * gain);
         for (int h = 0; h < 2; ++h)
         {
             __m128& v = r[4 * h + j];
@@ -125,11 +128,12 @@ inline void combQuad(float* const* line, int i, const float* x, float* sum, Comb
         _mm_storeu_ps(line[k] + i, r[k]);
 }
 
-// One bank's lines, input, sums and loop values for a run.
+// One bank's lines, input and its gain, sums and loop values for a run.
 struct CombRun
 {
     float* line[8];
     const float* x;
+    float gain;
     float* sum;
     CombLanes* c;
 };
@@ -206,11 +210,18 @@ __attribute__((target("avx"))) inline void readOct(const CombRun& run, int i, __
     transpose8(r);
 }
 
-__attribute__((target("avx"))) inline void stepOct(__m256& r, OctLanes& o, float x) noexcept
+__attribute__((target("avx"))) inline void stepOct(__m256& r, OctLanes& o, const float& x) noexcept
 {
     const __m256 b = _mm256_mul_ps(r, o.damp2);
     o.store = _mm256_add_ps(_mm256_mul_ps(o.store, o.damp1), b);
-    r = _mm256_add_ps(_mm256_mul_ps(o.store, o.feedback), _mm256_set1_ps(x));
+    r = _mm256_add_ps(_mm256_mul_ps(o.store, o.feedback), _mm256_broadcast_ss(&x));
+}
+
+// The eight inputs from i on times the gain, for stepOct to broadcast one by one from memory (a
+// broadcast from a register would take the shuffle unit the transposes keep busy).
+__attribute__((target("avx"))) inline void scaledOct(const CombRun& run, int i, float (&x)[8]) noexcept
+{
+    _mm256_store_ps(x, _mm256_mul_ps(_mm256_loadu_ps(run.x + i), _mm256_set1_ps(run.gain)));
 }
 
 __attribute__((target("avx"))) inline void writeOct(const CombRun& run, int i, __m256 (&r)[8]) noexcept
@@ -230,10 +241,12 @@ __attribute__((target("avx"))) int combOctsOne(const CombRun& r, int n) noexcept
     for (; i + 8 <= n; i += 8)
     {
         __m256 rows[8];
+        alignas(32) float x[8];
+        scaledOct(r, i, x);
         readOct(r, i, rows);
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j)
-            stepOct(rows[j], o, r.x[i + j]);
+            stepOct(rows[j], o, x[j]);
         writeOct(r, i, rows);
     }
     keepStore(o, *r.c);
@@ -252,13 +265,16 @@ __attribute__((target("avx"), aligned(64))) int combOctsTwo(const CombRun& a, co
     for (; i + 8 <= n; i += 8)
     {
         __m256 ra[8], rb[8];
+        alignas(32) float xa[8], xb[8];
+        scaledOct(a, i, xa);
+        scaledOct(b, i, xb);
         readOct(a, i, ra);
         readOct(b, i, rb);
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j)
         {
-            stepOct(ra[j], oa, a.x[i + j]);
-            stepOct(rb[j], ob, b.x[i + j]);
+            stepOct(ra[j], oa, xa[j]);
+            stepOct(rb[j], ob, xb[j]);
         }
         writeOct(a, i, ra);
         writeOct(b, i, rb);
@@ -295,7 +311,7 @@ bool hasAvx() noexcept
 #endif
 
 // The last samples of a run, one by one.
-inline void combSingles(float* const* line, int from, int to, const float* x, float* sum,
+inline void combSingles(float* const* line, int from, int to, const float* x, float gain, float* sum,
                         CombLanes& c) noexcept
 {
     float store[8], damp1[8], damp2[8], feedback[8];
@@ -308,12 +324,13 @@ inline void combSingles(float* const* line, int from, int to, const float* x, fl
     }
     for (int i = from; i < to; ++i)
     {
+        const float input = x[i] * gain;
         float s = 0.0f;
         for (int k = 0; k < 8; ++k)
         {
             const float b = ReverbLine::flushed(line[k][i]);
             store[k] = store[k] * damp1[k] + b * damp2[k];
-            line[k][i] = store[k] * feedback[k] + x[i];
+            line[k][i] = store[k] * feedback[k] + input;
             s = s + b;
         }
         sum[i] = s;
@@ -331,9 +348,9 @@ template <size_t Banks> void runLanes(const CombRun (&runs)[Banks], int run, boo
     {
         int i = octs;
         for (; i + 4 <= run; i += 4)
-            combQuad(r.line, i, r.x, r.sum, *r.c);
+            combQuad(r.line, i, r.x, r.gain, r.sum, *r.c);
         if (i < run)
-            combSingles(r.line, i, run, r.x, r.sum, *r.c);
+            combSingles(r.line, i, run, r.x, r.gain, r.sum, *r.c);
     }
 }
 } // namespace
@@ -362,12 +379,13 @@ inline void comb::keepLanes(comb* four, const Lanes& lanes, int half) noexcept
 
 template <size_t Banks>
 inline void comb::runWhole(comb* const* banks, const float* const* src, float* const* sum, int count,
-                           Lanes* lanes, bool avx) noexcept
+                           const float* gains, Lanes* lanes, bool avx) noexcept
 {
     CombRun runs[Banks];
     for (size_t bank = 0; bank < Banks; ++bank)
     {
         runs[bank].x = src[bank];
+        runs[bank].gain = gains[bank];
         runs[bank].sum = sum[bank];
         runs[bank].c = &lanes[bank];
         for (int k = 0; k < 8; ++k)
@@ -381,7 +399,7 @@ inline void comb::runWhole(comb* const* banks, const float* const* src, float* c
 
 template <size_t Banks>
 inline void comb::runSplit(comb* const* banks, const float* const* src, float* const* sum, int count,
-                           Lanes* lanes, bool avx) noexcept
+                           const float* gains, Lanes* lanes, bool avx) noexcept
 {
     for (size_t bank = 0; bank < Banks; ++bank)
         for (int k = 0; k < 8; ++k)
@@ -395,6 +413,7 @@ inline void comb::runSplit(comb* const* banks, const float* const* src, float* c
         for (size_t bank = 0; bank < Banks; ++bank)
         {
             runs[bank].x = src[bank] + done;
+            runs[bank].gain = gains[bank];
             runs[bank].sum = sum[bank] + done;
             runs[bank].c = &lanes[bank];
             for (int k = 0; k < 8; ++k)
@@ -409,7 +428,8 @@ inline void comb::runSplit(comb* const* banks, const float* const* src, float* c
 }
 
 template <size_t Banks>
-void comb::sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count) noexcept
+void comb::sumLanes(comb* const* banks, const float* const* src, float* const* sum, int count,
+                    const float* gains) noexcept
 {
     const bool avx = hasAvx();
     Lanes lanes[Banks];
@@ -421,37 +441,39 @@ void comb::sumLanes(comb* const* banks, const float* const* src, float* const* s
         for (int k = 0; k < 8; ++k)
             whole = whole && banks[bank][k].opens(count);
     if (whole)
-        runWhole<Banks>(banks, src, sum, count, lanes, avx);
+        runWhole<Banks>(banks, src, sum, count, gains, lanes, avx);
     else
-        runSplit<Banks>(banks, src, sum, count, lanes, avx);
+        runSplit<Banks>(banks, src, sum, count, gains, lanes, avx);
     for (size_t bank = 0; bank < Banks; ++bank)
         for (int half = 0; half < 2; ++half)
             keepLanes(banks[bank] + 4 * half, lanes[bank], half);
 }
 
-bool comb::combSumLanes(comb* combs, const float* src, float* sum, int count) noexcept
+bool comb::combSumLanes(comb* combs, const float* src, float* sum, int count, float gain) noexcept
 {
     comb* const banks[1] = {combs};
-    sumLanes<1>(banks, &src, &sum, count);
+    sumLanes<1>(banks, &src, &sum, count, &gain);
     return true;
 }
 
 bool comb::combSumLanesPair(comb* a, const float* srcA, float* sumA, comb* b, const float* srcB, float* sumB,
-                            int count) noexcept
+                            int count, float gainA, float gainB) noexcept
 {
     comb* const banks[2] = {a, b};
     const float* const src[2] = {srcA, srcB};
     float* const sum[2] = {sumA, sumB};
-    sumLanes<2>(banks, src, sum, count);
+    const float gains[2] = {gainA, gainB};
+    sumLanes<2>(banks, src, sum, count, gains);
     return true;
 }
 #else
-bool comb::combSumLanes(comb*, const float*, float*, int) noexcept
+bool comb::combSumLanes(comb*, const float*, float*, int, float) noexcept
 {
     return false;
 }
 
-bool comb::combSumLanesPair(comb*, const float*, float*, comb*, const float*, float*, int) noexcept
+bool comb::combSumLanesPair(comb*, const float*, float*, comb*, const float*, float*, int, float,
+                            float) noexcept
 {
     return false;
 }

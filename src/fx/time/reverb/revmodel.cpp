@@ -1,7 +1,6 @@
 #include "fx/time/reverb/revmodel.h"
 
 #include "dsp/BlockChunks.h"
-#include "platform/VectorDSP.h"
 
 #include <algorithm>
 
@@ -230,7 +229,8 @@ void revmodel::vDSP_processPair(revmodel& a, const float* inA, float* outA, revm
     {
         const auto n = static_cast<int>(m);
         float sum[2][BlockChunks::kFrames];
-        combSumsPair(a, inA + done, sum[0], b, inB + done, sum[1], n);
+        comb::processSumPair(a.m_combL, inA + done, sum[0], b.m_combL, inB + done, sum[1], n, a.m_fGain,
+                             b.m_fGain);
         allpass::processChainScaled(a.m_allpassL, kNumAllpasses, sum[0], outA + done, n, a.m_fWet1, then);
         allpass::processChainScaled(b.m_allpassL, kNumAllpasses, sum[1], outB + done, n, b.m_fWet1, then);
     };
@@ -241,40 +241,23 @@ void revmodel::vDSP_processPair(revmodel& a, const float* inA, float* outA, revm
 void revmodel::sumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
                         float* sumB, int n) noexcept
 {
-    combSumsPair(a, inA, sumA, b, inB, sumB, n);
+    comb::processSumPair(a.m_combL, inA, sumA, b.m_combL, inB, sumB, n, a.m_fGain, b.m_fGain);
     allpass::processChain(a.m_allpassL, kNumAllpasses, sumA, n);
     allpass::processChain(b.m_allpassL, kNumAllpasses, sumB, n);
-}
-
-void revmodel::combSumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
-                            float* sumB, int n) noexcept
-{
-    const auto count = static_cast<vDSP_Length>(n);
-    float input[2][BlockChunks::kFrames];
-    vDSP_vsmul(inA, 1, &a.m_fGain, input[0], 1, count);
-    vDSP_vsmul(inB, 1, &b.m_fGain, input[1], 1, count);
-    comb::processSumPair(a.m_combL, input[0], sumA, b.m_combL, input[1], sumB, n);
 }
 
 void revmodel::processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,
                            int n) noexcept
 {
-    const auto count = static_cast<vDSP_Length>(n);
     float sum[BlockChunks::kFrames];
-    float input[BlockChunks::kFrames];
-    vDSP_vsmul(in, 1, &m_fGain, input, 1, count);
-    comb::processSum(combs, input, sum, n);
+    comb::processSum(combs, in, sum, n, m_fGain);
     allpass::processChainScaled(allpasses, kNumAllpasses, sum, out, n, m_fWet1);
 }
 
 void revmodel::processSides(const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    const auto count = static_cast<vDSP_Length>(n);
     float sum[2][BlockChunks::kFrames];
-    float input[2][BlockChunks::kFrames];
-    vDSP_vsmul(inL, 1, &m_fGain, input[0], 1, count);
-    vDSP_vsmul(inR, 1, &m_fGain, input[1], 1, count);
-    comb::processSumPair(m_combL, input[0], sum[0], m_combR, input[1], sum[1], n);
+    comb::processSumPair(m_combL, inL, sum[0], m_combR, inR, sum[1], n, m_fGain, m_fGain);
     allpass::processChainScaled(m_allpassL, kNumAllpasses, sum[0], outL, n, m_fWet1);
     allpass::processChainScaled(m_allpassR, kNumAllpasses, sum[1], outR, n, m_fWet1);
 }

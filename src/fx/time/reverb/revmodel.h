@@ -67,10 +67,6 @@ private:
     // One piece of at most BlockChunks::kFrames frames, through stack scratch.
     void processSide(const float* in, float* out, comb (&combs)[kNumCombs], allpass* allpasses,
                      int n) noexcept;
-    // The input gain and the comb sums of a and of b (at most BlockChunks::kFrames frames), their
-    // comb banks together: the part of a pair's pass before the all-passes.
-    static void combSumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
-                             float* sumB, int n) noexcept;
     // processSide of both sides, their comb banks in one pass.
     void processSides(const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
