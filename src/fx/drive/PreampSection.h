@@ -2,6 +2,9 @@
 
 #include "fx/drive/DriveTwin.h"
 
+#include <tuple>
+#include <type_traits>
+
 // The preamp pedals' filter sections: a Biquad that the two-channel lane loops run as a unit of
 // its own, never skewed with a neighbour, so that a fused form (PreampTicks) steps every section
 // of a chain, at the edges of a block as in its body. The plain arithmetic is Biquad's.
@@ -47,4 +50,37 @@ template <> struct TwinLanes<PeakSection> : TwinLanes<Biquad>
 {
     using TwinLanes<Biquad>::TwinLanes;
 };
+
+namespace avx2
+{
+// For tests: four sections of each of two channels in place through the skewed cascade, as the
+// preamp pedals' wide blocks run their equalisers (AVX2 with FMA only).
+void cascadeSections(Section (&a)[4], Section (&b)[4], float* x, float* y, unsigned n) noexcept;
+} // namespace avx2
+
+// Stages in place through Form's cascade (Form::Backs) where Form has one and they fit it, else
+// in one loop (two channels in lanes): chains of four sections gain from the cascade, shorter
+// ones lose to its fill and drain.
+template <class Form, class... S> constexpr bool cascades() noexcept
+{
+    if constexpr (requires { typename Form::Backs; })
+        return Form::Backs::template kFits<S...>;
+    else
+        return false;
+}
+template <class Form, class... S> void runStages(float* x, unsigned n, std::tuple<S&...> part) noexcept
+{
+    if constexpr (cascades<Form, S...>())
+        Form::Backs::run(x, n, part);
+    else
+        runChain<Form>(x, x, n, part);
+}
+template <class Form, class... S>
+void runTwinStages(float* x, float* y, unsigned n, std::tuple<S&...> part, std::tuple<S&...> twinPart) noexcept
+{
+    if constexpr (cascades<Form, S...>())
+        Form::Backs::runTwin(x, y, n, part, twinPart);
+    else
+        runTwin<Form>(x, x, part, y, y, twinPart, n);
+}
 } // namespace DriveStages

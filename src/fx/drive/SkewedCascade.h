@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fx/drive/PedalFused.h"
+#include "fx/drive/PreampSection.h"
 
 #include <immintrin.h>
 
@@ -52,6 +53,17 @@ inline CascadeSlot slotOf(const FusedSection& s) noexcept
     return {s.b0, s.b1, s.b2, s.a1, s.a2, 1.0f, 0.0f, s.x1, s.x2, s.y1, s.y2};
 }
 inline void keepSlot(FusedSection& s, const CascadeSlot& c) noexcept
+{
+    s.x1 = c.x1;
+    s.x2 = c.x2;
+    s.y1 = c.y1;
+    s.y2 = c.y2;
+}
+inline CascadeSlot slotOf(const DriveStages::Section& s) noexcept
+{
+    return {s.b0, s.b1, s.b2, s.a1, s.a2, 1.0f, 0.0f, s.x1, s.x2, s.y1, s.y2};
+}
+inline void keepSlot(DriveStages::Section& s, const CascadeSlot& c) noexcept
 {
     s.x1 = c.x1;
     s.x2 = c.x2;

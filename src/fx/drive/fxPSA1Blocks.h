@@ -73,18 +73,18 @@ void fxPSA1::renderTwinPieces(fxPSA1& twin, const float* in, float* out, const f
     {
         const unsigned m = std::min(kPiece, n - done);
         voice(
-            [&](auto fronts, auto eq, auto backs) noexcept
+            [&](auto fronts, auto eq, auto backs, auto mix) noexcept
             {
                 twin.voice(
-                    [&](auto twinFronts, auto twinEq, auto twinBacks) noexcept
+                    [&](auto twinFronts, auto twinEq, auto twinBacks, auto twinMix) noexcept
                     {
                         DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
                                                    twinOut + done, twinFronts, m);
-                        DriveStages::runTwin<Form>(out + done, out + done, eq, twinOut + done, twinOut + done,
-                                                   twinEq, m);
+                        DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, eq, twinEq);
                         shapeTwin<Form>(twin, out + done, twinOut + done, m);
-                        DriveStages::runTwin<Form>(out + done, out + done, backs, twinOut + done,
-                                                   twinOut + done, twinBacks, m);
+                        DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, backs, twinBacks);
+                        DriveStages::runTwin<Form>(out + done, out + done, mix, twinOut + done, twinOut + done,
+                                                   twinMix, m);
                     });
             });
     }
@@ -118,12 +118,13 @@ template <class Form> void fxPSA1::shapeTwin(fxPSA1& twin, float* x, float* twin
 template <class Form> void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
 {
     voice(
-        [&](auto fronts, auto eq, auto backs) noexcept
+        [&](auto fronts, auto eq, auto backs, auto mix) noexcept
         {
             DriveStages::runChain<Form>(in, out, n, fronts);
-            DriveStages::runChain<Form>(out, out, n, eq);
+            DriveStages::runStages<Form>(out, n, eq);
             shape<Form>(out, n);
-            DriveStages::runChain<Form>(out, out, n, backs);
+            DriveStages::runStages<Form>(out, n, backs);
+            DriveStages::runChain<Form>(out, out, n, mix);
         });
 }
 

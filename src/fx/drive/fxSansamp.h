@@ -47,8 +47,9 @@ protected:
 private:
     static constexpr unsigned kPiece = 512;
 
-    // go(the stages before the shaper, those after it in two runs) for one piece: one loop over
-    // all of the latter would hold more states than there are registers.
+    // go(the stages before the shaper, those after it in three runs) for one piece: one loop over
+    // all of the latter would hold more states than there are registers, and the four sections
+    // in the middle run form one cascade where the form has one.
     template <class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
     {
         DriveStages::Admit admit;
@@ -57,8 +58,8 @@ private:
         DriveStages::BlendInput blend{m_clean, m_fBlend, 1.0f - m_fBlend};
         DriveStages::Scale level{m_fLevel};
         go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass, presence, m_drive),
-           std::tie(m_dcBlock, add, m_lowBoost, m_lowPass1, m_lowPass2),
-           std::tie(m_peak, m_stackBands, blend, m_outputHighPass, level));
+           std::tie(m_dcBlock, add), std::tie(m_lowBoost, m_lowPass1, m_lowPass2, m_peak),
+           std::tie(m_stackBands, blend, m_outputHighPass, level));
     }
     template <class Form> void shape(float* x, unsigned n) noexcept
     {

@@ -1,13 +1,16 @@
-// "Sansamp"'s blocks built for AVX2 with the stages' recursions fused (PreampTicks) and the
-// curve refined from a reciprocal estimate.
+// "Sansamp"'s blocks built for AVX2 with the stages' recursions fused (PreampTicks), the four
+// sections after the clean add in the skewed cascade and the curve refined from a reciprocal
+// estimate.
 #include "fx/drive/DriveCurveFused.h"
 #include "fx/drive/PreampFusedTicks.h"
+#include "fx/drive/SkewedCascade.h"
 #include "fx/drive/fxSansampBlocks.h"
 
 namespace
 {
 struct SansampTicks : DriveStages::avx2::PreampTicks, DriveStages::avx2::RefinedCurves
 {
+    using Backs = PedalStages::avx2::Cascade;
 };
 } // namespace
 

@@ -23,10 +23,10 @@ void fxSansamp::renderTwinBody(fxSansamp& twin, const float* in, float* out, con
     {
         const unsigned m = std::min(kPiece, n - done);
         voice(presence,
-              [&](auto fronts, auto backs, auto tail) noexcept
+              [&](auto fronts, auto backs, auto sections, auto tail) noexcept
               {
                   twin.voice(twinPresence,
-                             [&](auto twinFronts, auto twinBacks, auto twinTail) noexcept
+                             [&](auto twinFronts, auto twinBacks, auto twinSections, auto twinTail) noexcept
                              {
                                  DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
                                                             twinOut + done, twinFronts, m);
@@ -34,6 +34,8 @@ void fxSansamp::renderTwinBody(fxSansamp& twin, const float* in, float* out, con
                                  twin.shape<Form>(twinOut + done, m);
                                  DriveStages::runTwin<Form>(out + done, out + done, backs, twinOut + done,
                                                             twinOut + done, twinBacks, m);
+                                 DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, sections,
+                                                                  twinSections);
                                  DriveStages::runTwin<Form>(out + done, out + done, tail, twinOut + done,
                                                             twinOut + done, twinTail, m);
                              });
@@ -45,11 +47,12 @@ template <class Form>
 void fxSansamp::renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept
 {
     voice(presence,
-          [&](auto fronts, auto backs, auto tail) noexcept
+          [&](auto fronts, auto backs, auto sections, auto tail) noexcept
           {
               DriveStages::runChain<Form>(in, out, n, fronts);
               shape<Form>(out, n);
               DriveStages::runChain<Form>(out, out, n, backs);
+              DriveStages::runStages<Form>(out, n, sections);
               DriveStages::runChain<Form>(out, out, n, tail);
           });
 }

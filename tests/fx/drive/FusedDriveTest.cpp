@@ -6,6 +6,8 @@
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/DriveCurve.h"
 #include "fx/drive/OversampledPedals.h"
+#include "fx/drive/PedalStages.h"
+#include "fx/drive/PreampSection.h"
 #include "fx/drive/fxBKTubeDriver.h"
 #include "fx/drive/fxBassOverdrive.h"
 #include "fx/drive/fxFulltoneOCD.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace
@@ -170,6 +173,49 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
     // Four stages without a glide, the rest of the chain after them (as in "FulltoneOCD", whose
     // tone knob moves once per block).
     expectSameBitsWhereverCut<fxShredMaster>("ShredMaster");
+}
+
+// Both channels through the preamp pedals' cascade of four sections in blocks of `block`.
+::Run cascadeInBlocks(const ::Run& in, unsigned block, DriveStages::Section (&a)[4],
+                      DriveStages::Section (&b)[4])
+{
+    ::Run out = in;
+    for (size_t done = 0; done < out.left.size(); done += block)
+        DriveStages::avx2::cascadeSections(a, b, out.left.data() + done, out.right.data() + done,
+                                           static_cast<unsigned>(std::min<size_t>(block, out.left.size() - done)));
+    return out;
+}
+
+// The preamp pedals' runs of four sections in the cascade: the same bits and states wherever the
+// blocks are cut (shorter than its fill and drain of 12 steps, just longer, with steps left over).
+TEST_F(FusedDrive, PreampCascadesKeepTheirBitsWhereverBlocksAreCut)
+{
+    LibCommon::sampleRate = 48000.0f;
+    using DriveStages::Section;
+    Section a[4], b[4];
+    PedalStages::design(a[0], [](FiltBiQuad& f) { f.setLS(16.0f, 300.0f, 4.0f); });
+    PedalStages::design(a[1], [](FiltBiQuad& f) { f.setLP(0.0f, 2224.0f, 1.0f); });
+    PedalStages::design(a[2], [](FiltBiQuad& f) { f.setLP(0.0f, 2800.0f, 0.7f); });
+    PedalStages::design(a[3], [](FiltBiQuad& f) { f.setPK(-10.8f, 424.0f, 0.53f); });
+    PedalStages::design(b[0], [](FiltBiQuad& f) { f.setHP(0.0f, 80.0f, 0.7f); });
+    PedalStages::design(b[1], [](FiltBiQuad& f) { f.setPK(6.0f, 800.0f, 1.0f); });
+    PedalStages::design(b[2], [](FiltBiQuad& f) { f.setLS(-6.0f, 200.0f, 1.0f); });
+    PedalStages::design(b[3], [](FiltBiQuad& f) { f.setLP(0.0f, 6000.0f, 0.7f); });
+    const ::Run in{SignalGenerator::noise(3000, 5, 0.5f), SignalGenerator::sine(48000.0, 220.0, 3000, 0.9f)};
+    Section wa[4] = {a[0], a[1], a[2], a[3]}, wb[4] = {b[0], b[1], b[2], b[3]};
+    const ::Run whole = cascadeInBlocks(in, 3000, wa, wb);
+    EXPECT_GT(*std::max_element(whole.left.begin(), whole.left.end()), 0.1f);
+    for (unsigned block : {1u, 5u, 12u, 13u, 100u, 512u})
+    {
+        Section ca[4] = {a[0], a[1], a[2], a[3]}, cb[4] = {b[0], b[1], b[2], b[3]};
+        const ::Run cut = cascadeInBlocks(in, block, ca, cb);
+        EXPECT_EQ(cut.left, whole.left) << block;
+        EXPECT_EQ(cut.right, whole.right) << block;
+        for (int j = 0; j < 4; ++j)
+            for (auto [c, w] : {std::pair{ca + j, wa + j}, std::pair{cb + j, wb + j}})
+                EXPECT_TRUE(c->x1 == w->x1 && c->x2 == w->x2 && c->y1 == w->y1 && c->y2 == w->y2)
+                    << block << ' ' << j;
+    }
 }
 
 // The error of y against the curve worked in double from the same held input, in units of the

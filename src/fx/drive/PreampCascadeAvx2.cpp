@@ -1,0 +1,10 @@
+// The preamp pedals' cascade of four sections on its own, built for AVX2 with FMA, for tests.
+#include "fx/drive/PreampSection.h"
+#include "fx/drive/SkewedCascade.h"
+
+void DriveStages::avx2::cascadeSections(Section (&a)[4], Section (&b)[4], float* x, float* y,
+                                        unsigned n) noexcept
+{
+    PedalStages::avx2::Cascade::runTwin(x, y, n, std::tie(a[0], a[1], a[2], a[3]),
+                                        std::tie(b[0], b[1], b[2], b[3]));
+}
