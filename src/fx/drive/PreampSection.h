@@ -76,7 +76,8 @@ template <class Form, class... S> void runStages(float* x, unsigned n, std::tupl
         runChain<Form>(x, x, n, part);
 }
 template <class Form, class... S>
-void runTwinStages(float* x, float* y, unsigned n, std::tuple<S&...> part, std::tuple<S&...> twinPart) noexcept
+void runTwinStages(float* x, float* y, unsigned n, std::tuple<S&...> part,
+                   std::tuple<S&...> twinPart) noexcept
 {
     if constexpr (cascades<Form, S...>())
         Form::Backs::runTwin(x, y, n, part, twinPart);

@@ -83,8 +83,8 @@ void fxPSA1::renderTwinPieces(fxPSA1& twin, const float* in, float* out, const f
                         DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, eq, twinEq);
                         shapeTwin<Form>(twin, out + done, twinOut + done, m);
                         DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, backs, twinBacks);
-                        DriveStages::runTwin<Form>(out + done, out + done, mix, twinOut + done, twinOut + done,
-                                                   twinMix, m);
+                        DriveStages::runTwin<Form>(out + done, out + done, mix, twinOut + done,
+                                                   twinOut + done, twinMix, m);
                     });
             });
     }

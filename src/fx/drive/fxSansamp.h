@@ -47,9 +47,10 @@ protected:
 private:
     static constexpr unsigned kPiece = 512;
 
-    // go(the stages before the shaper, those after it in three runs) for one piece: one loop over
-    // all of the latter would hold more states than there are registers, and the four sections
-    // in the middle run form one cascade where the form has one.
+    // go(the stages before the shaper in two runs, those after it in three) for one piece: one
+    // loop over all of either would hold more states than there are registers and keep each
+    // frame's path through it too long to overlap, and the four sections in the middle run form
+    // one cascade where the form has one.
     template <class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
     {
         DriveStages::Admit admit;
@@ -57,7 +58,7 @@ private:
         DriveStages::AddInput add{m_clean};
         DriveStages::BlendInput blend{m_clean, m_fBlend, 1.0f - m_fBlend};
         DriveStages::Scale level{m_fLevel};
-        go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass, presence, m_drive),
+        go(std::tie(admit, keep, m_inputHighPass, m_lowCut), std::tie(m_bandPass, presence, m_drive),
            std::tie(m_dcBlock, add), std::tie(m_lowBoost, m_lowPass1, m_lowPass2, m_peak),
            std::tie(m_stackBands, blend, m_outputHighPass, level));
     }

@@ -181,8 +181,9 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
 {
     ::Run out = in;
     for (size_t done = 0; done < out.left.size(); done += block)
-        DriveStages::avx2::cascadeSections(a, b, out.left.data() + done, out.right.data() + done,
-                                           static_cast<unsigned>(std::min<size_t>(block, out.left.size() - done)));
+        DriveStages::avx2::cascadeSections(
+            a, b, out.left.data() + done, out.right.data() + done,
+            static_cast<unsigned>(std::min<size_t>(block, out.left.size() - done)));
     return out;
 }
 
