@@ -57,6 +57,14 @@ template <class Form> struct Wide
 {
     static constexpr bool kDefined = false;
 };
+// The mix in place: over the whole piece where Form has a block form of it.
+template <class Form> void mixInPlace(DriveStages::MixInput& mix, float* x, unsigned n) noexcept
+{
+    if constexpr (requires { Form::mixBlock(mix, x, n); })
+        Form::mixBlock(mix, x, n);
+    else
+        DriveStages::runChain<Form>(x, x, n, std::tie(mix));
+}
 } // namespace PSA1Tubes
 
 template <class Form> void fxPSA1::renderPieces(const float* in, float* out, unsigned n) noexcept
@@ -83,8 +91,8 @@ void fxPSA1::renderTwinPieces(fxPSA1& twin, const float* in, float* out, const f
                         DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, eq, twinEq);
                         shapeTwin<Form>(twin, out + done, twinOut + done, m);
                         DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, backs, twinBacks);
-                        DriveStages::runTwin<Form>(out + done, out + done, mix, twinOut + done,
-                                                   twinOut + done, twinMix, m);
+                        PSA1Tubes::mixInPlace<Form>(std::get<0>(mix), out + done, m);
+                        PSA1Tubes::mixInPlace<Form>(std::get<0>(twinMix), twinOut + done, m);
                     });
             });
     }
@@ -124,7 +132,7 @@ template <class Form> void fxPSA1::renderPiece(const float* in, float* out, unsi
             DriveStages::runStages<Form>(out, n, eq);
             shape<Form>(out, n);
             DriveStages::runStages<Form>(out, n, backs);
-            DriveStages::runChain<Form>(out, out, n, mix);
+            PSA1Tubes::mixInPlace<Form>(std::get<0>(mix), out, n);
         });
 }
 
