@@ -71,6 +71,27 @@ struct PreampTicks : FusedTicks
         return fused(s.wet, x, s.dry * kept) * s.level;
     }
 
+    // Admit then KeepInput over a block, eight frames at a time, in Admit's operations: kept and
+    // out may be in.
+    static void admitBlock(const float* in, float* out, float* kept, unsigned n) noexcept
+    {
+        const __m256 limit = _mm256_set1_ps(Admit::kLimit), low = _mm256_set1_ps(-Admit::kLimit);
+        unsigned i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m256 x = _mm256_loadu_ps(in + i);
+            const __m256 held = _mm256_max_ps(_mm256_min_ps(x, limit), low);
+            const __m256 y = _mm256_and_ps(_mm256_cmp_ps(x, x, _CMP_EQ_OQ), held);
+            _mm256_storeu_ps(kept + i, y);
+            _mm256_storeu_ps(out + i, y);
+        }
+        for (; i < n; ++i)
+        {
+            const float y = Admit{}.tick(in[i]);
+            kept[i] = y;
+            out[i] = y;
+        }
+    }
     // The mix over a block in place, eight frames at a time, in mix()'s operations.
     static void mixBlock(const MixInput& s, float* x, unsigned n) noexcept
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fx/drive/DriveTwin.h"
+#include "fx/drive/InputTaps.h"
 
 #include <tuple>
 #include <type_traits>
@@ -83,5 +84,33 @@ void runTwinStages(float* x, float* y, unsigned n, std::tuple<S&...> part,
         Form::Backs::runTwin(x, y, n, part, twinPart);
     else
         runTwin<Form>(x, x, part, y, y, twinPart, n);
+}
+// A chain that starts by admitting and keeping its input: those two over the whole piece where
+// Form has a block form of them (Form::admitBlock), then the rest in one loop. Gains where the
+// rest is long ("Sansamp"'s fronts), loses where it is short ("KELTO.PSA1"'s).
+template <class Form, class... S>
+void runAdmitted(const float* in, float* out, unsigned n,
+                 std::tuple<Admit&, KeepInput&, S&...> chain) noexcept
+{
+    if constexpr (requires { Form::admitBlock(in, out, out, n); })
+    {
+        Form::admitBlock(in, out, std::get<1>(chain).at, n);
+        runChain<Form>(out, out, n, restOf<2>(chain));
+    }
+    else
+        runChain<Form>(in, out, n, chain);
+}
+template <class Form, class... S>
+void runTwinAdmitted(const float* inA, float* outA, std::tuple<Admit&, KeepInput&, S&...> a, const float* inB,
+                     float* outB, std::tuple<Admit&, KeepInput&, S&...> b, unsigned n) noexcept
+{
+    if constexpr (requires { Form::admitBlock(inA, outA, outA, n); })
+    {
+        Form::admitBlock(inA, outA, std::get<1>(a).at, n);
+        Form::admitBlock(inB, outB, std::get<1>(b).at, n);
+        runTwin<Form>(outA, outA, restOf<2>(a), outB, outB, restOf<2>(b), n);
+    }
+    else
+        runTwin<Form>(inA, outA, a, inB, outB, b, n);
 }
 } // namespace DriveStages

@@ -29,8 +29,9 @@ void fxSansamp::renderTwinBody(fxSansamp& twin, const float* in, float* out, con
                              [&](auto twinFronts, auto twinVoicing, auto twinBacks, auto twinSections,
                                  auto twinTail) noexcept
                              {
-                                 DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
-                                                            twinOut + done, twinFronts, m);
+                                 DriveStages::runTwinAdmitted<Form>(in + done, out + done, fronts,
+                                                                    twinIn + done, twinOut + done, twinFronts,
+                                                                    m);
                                  DriveStages::runTwin<Form>(out + done, out + done, voicing, twinOut + done,
                                                             twinOut + done, twinVoicing, m);
                                  shape<Form>(out + done, m);
@@ -52,7 +53,7 @@ void fxSansamp::renderPiece(const float* in, float* out, unsigned n, DriveStages
     voice(presence,
           [&](auto fronts, auto voicing, auto backs, auto sections, auto tail) noexcept
           {
-              DriveStages::runChain<Form>(in, out, n, fronts);
+              DriveStages::runAdmitted<Form>(in, out, n, fronts);
               DriveStages::runChain<Form>(out, out, n, voicing);
               shape<Form>(out, n);
               DriveStages::runChain<Form>(out, out, n, backs);
