@@ -1,4 +1,6 @@
-// The preamp pedals' cascade of four sections on its own, built for AVX2 with FMA, for tests.
+// The preamp pedals' cascade of four sections on its own and with a feed, built for AVX2 with FMA,
+// for tests.
+#include "fx/drive/DcAddFeed.h"
 #include "fx/drive/PreampSection.h"
 #include "fx/drive/SkewedCascade.h"
 
@@ -7,4 +9,14 @@ void DriveStages::avx2::cascadeSections(Section (&a)[4], Section (&b)[4], float*
 {
     PedalStages::avx2::Cascade::runTwin(x, y, n, std::tie(a[0], a[1], a[2], a[3]),
                                         std::tie(b[0], b[1], b[2], b[3]));
+}
+
+void DriveStages::avx2::cascadeFedSections(DcBlock (&dc)[2], const float* keptA, const float* keptB,
+                                           Section (&a)[4], Section (&b)[4], float* x, float* y,
+                                           unsigned n) noexcept
+{
+    PedalStages::avx2::DcAddFeed feed(dc[0], AddInput{keptA}, dc[1], AddInput{keptB});
+    PedalStages::avx2::Cascade::runTwinFed(x, y, n, feed, std::tie(a[0], a[1], a[2], a[3]),
+                                           std::tie(b[0], b[1], b[2], b[3]));
+    feed.keep(dc[0], dc[1]);
 }

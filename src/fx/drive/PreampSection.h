@@ -57,6 +57,9 @@ namespace avx2
 // For tests: four sections of each of two channels in place through the skewed cascade, as the
 // preamp pedals' wide blocks run their equalisers (AVX2 with FMA only).
 void cascadeSections(Section (&a)[4], Section (&b)[4], float* x, float* y, unsigned n) noexcept;
+// The same with a DC blocker and a kept input added before each chain, as the cascade's feed.
+void cascadeFedSections(DcBlock (&dc)[2], const float* keptA, const float* keptB, Section (&a)[4],
+                        Section (&b)[4], float* x, float* y, unsigned n) noexcept;
 } // namespace avx2
 
 // Stages in place through Form's cascade (Form::Backs) where Form has one and they fit it, else
@@ -84,6 +87,27 @@ void runTwinStages(float* x, float* y, unsigned n, std::tuple<S&...> part,
         Form::Backs::runTwin(x, y, n, part, twinPart);
     else
         runTwin<Form>(x, x, part, y, y, twinPart, n);
+}
+// The front part (a DC blocker and the kept input added after it) and then part, in place, both
+// channels: where part cascades and Form has a feed for the front (Form::DcAddFeed), the front
+// runs in the cascade's loop, else in one of its own.
+template <class Form, class... S>
+void runTwinFedStages(float* x, float* y, unsigned n, std::tuple<DcBlock&, AddInput&> front,
+                      std::tuple<DcBlock&, AddInput&> twinFront, std::tuple<S&...> part,
+                      std::tuple<S&...> twinPart) noexcept
+{
+    if constexpr (cascades<Form, S...>() && requires { typename Form::DcAddFeed; })
+    {
+        typename Form::DcAddFeed feed(std::get<0>(front), std::get<1>(front), std::get<0>(twinFront),
+                                      std::get<1>(twinFront));
+        Form::Backs::runTwinFed(x, y, n, feed, part, twinPart);
+        feed.keep(std::get<0>(front), std::get<0>(twinFront));
+    }
+    else
+    {
+        runTwin<Form>(x, x, front, y, y, twinFront, n);
+        runTwinStages<Form>(x, y, n, part, twinPart);
+    }
 }
 // A chain that starts by admitting and keeping its input: those two over the whole piece where
 // Form has a block form of them (Form::admitBlock), then the rest in one loop. Gains where the

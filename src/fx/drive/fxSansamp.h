@@ -50,7 +50,7 @@ private:
     // go(the stages before the shaper in two runs, those after it in three) for one piece: one
     // loop over all of either would hold more states than there are registers and keep each
     // frame's path through it too long to overlap, and the four sections in the middle run form
-    // one cascade where the form has one.
+    // one cascade where the form has one, fed by the DC blocker and the clean add.
     template <class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
     {
         DriveStages::Admit admit;

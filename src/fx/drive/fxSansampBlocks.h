@@ -36,10 +36,8 @@ void fxSansamp::renderTwinBody(fxSansamp& twin, const float* in, float* out, con
                                                             twinOut + done, twinVoicing, m);
                                  shape<Form>(out + done, m);
                                  twin.shape<Form>(twinOut + done, m);
-                                 DriveStages::runTwin<Form>(out + done, out + done, backs, twinOut + done,
-                                                            twinOut + done, twinBacks, m);
-                                 DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, sections,
-                                                                  twinSections);
+                                 DriveStages::runTwinFedStages<Form>(out + done, twinOut + done, m, backs,
+                                                                     twinBacks, sections, twinSections);
                                  DriveStages::runTwin<Form>(out + done, out + done, tail, twinOut + done,
                                                             twinOut + done, twinTail, m);
                              });

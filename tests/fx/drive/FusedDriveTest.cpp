@@ -187,13 +187,10 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
     return out;
 }
 
-// The preamp pedals' runs of four sections in the cascade: the same bits and states wherever the
-// blocks are cut (shorter than its fill and drain of 12 steps, just longer, with steps left over).
-TEST_F(FusedDrive, PreampCascadesKeepTheirBitsWhereverBlocksAreCut)
+// Two chains of four sections as the preamp pedals have them.
+void designSections(DriveStages::Section (&a)[4], DriveStages::Section (&b)[4])
 {
     LibCommon::sampleRate = 48000.0f;
-    using DriveStages::Section;
-    Section a[4], b[4];
     PedalStages::design(a[0], [](FiltBiQuad& f) { f.setLS(16.0f, 300.0f, 4.0f); });
     PedalStages::design(a[1], [](FiltBiQuad& f) { f.setLP(0.0f, 2224.0f, 1.0f); });
     PedalStages::design(a[2], [](FiltBiQuad& f) { f.setLP(0.0f, 2800.0f, 0.7f); });
@@ -202,6 +199,20 @@ TEST_F(FusedDrive, PreampCascadesKeepTheirBitsWhereverBlocksAreCut)
     PedalStages::design(b[1], [](FiltBiQuad& f) { f.setPK(6.0f, 800.0f, 1.0f); });
     PedalStages::design(b[2], [](FiltBiQuad& f) { f.setLS(-6.0f, 200.0f, 1.0f); });
     PedalStages::design(b[3], [](FiltBiQuad& f) { f.setLP(0.0f, 6000.0f, 0.7f); });
+}
+
+bool sameState(const DriveStages::Section& c, const DriveStages::Section& w)
+{
+    return c.x1 == w.x1 && c.x2 == w.x2 && c.y1 == w.y1 && c.y2 == w.y2;
+}
+
+// The preamp pedals' runs of four sections in the cascade: the same bits and states wherever the
+// blocks are cut (shorter than its fill and drain of 12 steps, just longer, with steps left over).
+TEST_F(FusedDrive, PreampCascadesKeepTheirBitsWhereverBlocksAreCut)
+{
+    using DriveStages::Section;
+    Section a[4], b[4];
+    designSections(a, b);
     const ::Run in{SignalGenerator::noise(3000, 5, 0.5f), SignalGenerator::sine(48000.0, 220.0, 3000, 0.9f)};
     Section wa[4] = {a[0], a[1], a[2], a[3]}, wb[4] = {b[0], b[1], b[2], b[3]};
     const ::Run whole = cascadeInBlocks(in, 3000, wa, wb);
@@ -214,8 +225,56 @@ TEST_F(FusedDrive, PreampCascadesKeepTheirBitsWhereverBlocksAreCut)
         EXPECT_EQ(cut.right, whole.right) << block;
         for (int j = 0; j < 4; ++j)
             for (auto [c, w] : {std::pair{ca + j, wa + j}, std::pair{cb + j, wb + j}})
-                EXPECT_TRUE(c->x1 == w->x1 && c->x2 == w->x2 && c->y1 == w->y1 && c->y2 == w->y2)
-                    << block << ' ' << j;
+                EXPECT_TRUE(sameState(*c, *w)) << block << ' ' << j;
+    }
+}
+
+// A DC blocker and a kept input added, fed into the cascade frame by frame ("Sansamp"'s stages
+// after its curve): the bits and states of running them first, one fused step a frame, and then the
+// cascade, wherever the blocks are cut.
+TEST_F(FusedDrive, FedCascadeKeepsTheBitsOfItsFrontRunFirst)
+{
+    using DriveStages::DcBlock;
+    using DriveStages::Section;
+    Section a[4], b[4];
+    designSections(a, b);
+    const ::Run in{SignalGenerator::noise(3000, 5, 0.5f), SignalGenerator::sine(48000.0, 220.0, 3000, 0.9f)};
+    const ::Run kept{SignalGenerator::sine(48000.0, 440.0, 3000, 0.3f),
+                     SignalGenerator::noise(3000, 7, 0.2f)};
+    const DcBlock start{0.998f, 0.25f, -0.1f};
+
+    DcBlock firstDc[2] = {start, start};
+    ::Run first = in;
+    for (int c = 0; c < 2; ++c)
+    {
+        std::vector<float>& x = c == 0 ? first.left : first.right;
+        const std::vector<float>& k = c == 0 ? kept.left : kept.right;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            firstDc[c].y = std::fma(firstDc[c].R, firstDc[c].y, x[i] - firstDc[c].x1);
+            firstDc[c].x1 = x[i];
+            x[i] = firstDc[c].y + k[i];
+        }
+    }
+    Section wa[4] = {a[0], a[1], a[2], a[3]}, wb[4] = {b[0], b[1], b[2], b[3]};
+    first = cascadeInBlocks(first, 3000, wa, wb);
+
+    for (unsigned block : {1u, 5u, 12u, 13u, 100u, 512u})
+    {
+        DcBlock dc[2] = {start, start};
+        Section ca[4] = {a[0], a[1], a[2], a[3]}, cb[4] = {b[0], b[1], b[2], b[3]};
+        ::Run fed = in;
+        for (size_t done = 0; done < fed.left.size(); done += block)
+            DriveStages::avx2::cascadeFedSections(
+                dc, kept.left.data() + done, kept.right.data() + done, ca, cb, fed.left.data() + done,
+                fed.right.data() + done,
+                static_cast<unsigned>(std::min<size_t>(block, fed.left.size() - done)));
+        EXPECT_EQ(fed.left, first.left) << block;
+        EXPECT_EQ(fed.right, first.right) << block;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE(dc[c].x1 == firstDc[c].x1 && dc[c].y == firstDc[c].y) << block << ' ' << c;
+        for (int j = 0; j < 4; ++j)
+            EXPECT_TRUE(sameState(ca[j], wa[j]) && sameState(cb[j], wb[j])) << block << ' ' << j;
     }
 }
 
