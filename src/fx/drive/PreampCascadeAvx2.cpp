@@ -1,5 +1,4 @@
-// The preamp pedals' cascade of four sections on its own and with a feed, built for AVX2 with FMA,
-// for tests.
+// The preamp pedals' cascades on their own, built for AVX2 with FMA, for tests.
 #include "fx/drive/DcAddFeed.h"
 #include "fx/drive/PreampSection.h"
 #include "fx/drive/SkewedCascade.h"
@@ -19,4 +18,10 @@ void DriveStages::avx2::cascadeFedSections(DcBlock (&dc)[2], const float* keptA,
     PedalStages::avx2::Cascade::runTwinFed(x, y, n, feed, std::tie(a[0], a[1], a[2], a[3]),
                                            std::tie(b[0], b[1], b[2], b[3]));
     feed.keep(dc[0], dc[1]);
+}
+
+void DriveStages::avx2::cascadeFront(HighPass (&hp)[2], Section (&a)[2], Section (&b)[2], float* x, float* y,
+                                     unsigned n) noexcept
+{
+    PedalStages::avx2::Cascade::runTwin(x, y, n, std::tie(hp[0], a[0], a[1]), std::tie(hp[1], b[0], b[1]));
 }

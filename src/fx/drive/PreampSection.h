@@ -57,6 +57,9 @@ namespace avx2
 // For tests: four sections of each of two channels in place through the skewed cascade, as the
 // preamp pedals' wide blocks run their equalisers (AVX2 with FMA only).
 void cascadeSections(Section (&a)[4], Section (&b)[4], float* x, float* y, unsigned n) noexcept;
+// A high-pass and two sections of each of two channels through the cascade, as "Sansamp"'s front.
+void cascadeFront(HighPass (&hp)[2], Section (&a)[2], Section (&b)[2], float* x, float* y,
+                  unsigned n) noexcept;
 // The same with a DC blocker and a kept input added before each chain, as the cascade's feed.
 void cascadeFedSections(DcBlock (&dc)[2], const float* keptA, const float* keptB, Section (&a)[4],
                         Section (&b)[4], float* x, float* y, unsigned n) noexcept;
@@ -110,8 +113,9 @@ void runTwinFedStages(float* x, float* y, unsigned n, std::tuple<DcBlock&, AddIn
     }
 }
 // A chain that starts by admitting and keeping its input: those two over the whole piece where
-// Form has a block form of them (Form::admitBlock), then the rest in one loop. Gains where the
-// rest is long ("Sansamp"'s fronts), loses where it is short ("KELTO.PSA1"'s).
+// Form has a block form of them (Form::admitBlock), then the rest through Form's cascade where
+// it fits, else in one loop. Gains where the rest is long ("Sansamp"'s fronts), loses where it is
+// short ("KELTO.PSA1"'s).
 template <class Form, class... S>
 void runAdmitted(const float* in, float* out, unsigned n,
                  std::tuple<Admit&, KeepInput&, S&...> chain) noexcept
@@ -119,7 +123,7 @@ void runAdmitted(const float* in, float* out, unsigned n,
     if constexpr (requires { Form::admitBlock(in, out, out, n); })
     {
         Form::admitBlock(in, out, std::get<1>(chain).at, n);
-        runChain<Form>(out, out, n, restOf<2>(chain));
+        runStages<Form>(out, n, restOf<2>(chain));
     }
     else
         runChain<Form>(in, out, n, chain);
@@ -132,7 +136,7 @@ void runTwinAdmitted(const float* inA, float* outA, std::tuple<Admit&, KeepInput
     {
         Form::admitBlock(inA, outA, std::get<1>(a).at, n);
         Form::admitBlock(inB, outB, std::get<1>(b).at, n);
-        runTwin<Form>(outA, outA, restOf<2>(a), outB, outB, restOf<2>(b), n);
+        runTwinStages<Form>(outA, outB, n, restOf<2>(a), restOf<2>(b));
     }
     else
         runTwin<Form>(inA, outA, a, inB, outB, b, n);

@@ -40,6 +40,16 @@ inline void keepSlot(DriveStages::DcBlock& s, const CascadeSlot& c) noexcept
     s.x1 = c.x1;
     s.y = c.y1;
 }
+// c (x - x1 + y) as the section c x - c x1 + c y.
+inline CascadeSlot slotOf(const DriveStages::HighPass& s) noexcept
+{
+    return {s.c, -s.c, 0.0f, -s.c, 0.0f, 1.0f, 0.0f, s.x1, 0.0f, s.y, 0.0f};
+}
+inline void keepSlot(DriveStages::HighPass& s, const CascadeSlot& c) noexcept
+{
+    s.x1 = c.x1;
+    s.y = c.y1;
+}
 inline CascadeSlot slotOf(const DriveStages::LowPass& s) noexcept
 {
     return {s.b0, 0.0f, 0.0f, s.a1, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, s.y, 0.0f};
@@ -384,7 +394,7 @@ template <bool Both, bool Settled, class Feed>
         edges<Both>(inA, outA, inB, outB, n, 0, frames + kDepth, fed, feed);
         return;
     }
-    [&]<int... T>(std::integer_sequence<int, T...>) noexcept
+    [&]<int... T>(std::integer_sequence<int, T...>) noexcept __attribute__((always_inline))
     {
         (edgeStep<laneMask(T, true), false, Both>(
              feed.step(_mm256_setr_m128(_mm_set1_ps(inA[T]), _mm_set1_ps(inB[T])), feed.single(T)), fed, outA,
@@ -398,7 +408,7 @@ template <bool Both, bool Settled, class Feed>
     fed[1] = s.y3;
     fed[2] = s.y2;
     fed[3] = s.y1;
-    [&]<int... E>(std::integer_sequence<int, E...>) noexcept
+    [&]<int... E>(std::integer_sequence<int, E...>) noexcept __attribute__((always_inline))
     {
         (edgeStep<laneMask(E, false), true, Both>(_mm256_setzero_ps(), fed, outA, outB, frames - kDepth + E),
          ...);

@@ -229,6 +229,80 @@ TEST_F(FusedDrive, PreampCascadesKeepTheirBitsWhereverBlocksAreCut)
     }
 }
 
+// "Sansamp"'s front in the cascade, a one-pole high-pass and two sections: the same bits and states
+// wherever the blocks are cut (its fill and drain take 8 steps), and no further from the chain
+// worked in double than twice the stages run one by one in float.
+TEST_F(FusedDrive, FrontCascadeKeepsItsBitsWhereverBlocksAreCut)
+{
+    using DriveStages::HighPass;
+    using DriveStages::Section;
+    LibCommon::sampleRate = 48000.0f;
+    HighPass hp[2];
+    hp[0].design(72.0f);
+    hp[1].design(150.0f);
+    Section a[2], b[2];
+    PedalStages::design(a[0], [](FiltBiQuad& f) { f.setLS(-10.0f, 300.0f, 0.7f); });
+    PedalStages::design(a[1], [](FiltBiQuad& f) { f.setPK(6.0f, 716.0f, 0.5f); });
+    PedalStages::design(b[0], [](FiltBiQuad& f) { f.setLP(0.0f, 3000.0f, 0.7f); });
+    PedalStages::design(b[1], [](FiltBiQuad& f) { f.setHP(0.0f, 40.0f, 0.7f); });
+    const ::Run in{SignalGenerator::noise(3000, 5, 0.5f), SignalGenerator::sine(48000.0, 220.0, 3000, 0.9f)};
+    const auto inBlocks = [&](unsigned block, HighPass(&h)[2], Section(&sa)[2], Section(&sb)[2])
+    {
+        ::Run out = in;
+        for (size_t done = 0; done < out.left.size(); done += block)
+            DriveStages::avx2::cascadeFront(
+                h, sa, sb, out.left.data() + done, out.right.data() + done,
+                static_cast<unsigned>(std::min<size_t>(block, out.left.size() - done)));
+        return out;
+    };
+    HighPass wh[2] = {hp[0], hp[1]};
+    Section wa[2] = {a[0], a[1]}, wb[2] = {b[0], b[1]};
+    const ::Run whole = inBlocks(3000, wh, wa, wb);
+
+    // The stages one by one in float, and in double from the same coefficients.
+    ::Run plain = in, exact = in;
+    for (int c = 0; c < 2; ++c)
+    {
+        HighPass h = hp[c];
+        Section s[2] = {(c == 0 ? a : b)[0], (c == 0 ? a : b)[1]};
+        double hx1 = h.x1, hy = h.y, sx[2][2] = {}, sy[2][2] = {};
+        std::vector<float>& p = c == 0 ? plain.left : plain.right;
+        std::vector<float>& e = c == 0 ? exact.left : exact.right;
+        for (size_t i = 0; i < p.size(); ++i)
+        {
+            p[i] = s[1].tick(s[0].tick(h.tick(p[i])));
+            hy = h.c * (e[i] - hx1 + hy);
+            hx1 = e[i];
+            double v = hy;
+            for (int j = 0; j < 2; ++j)
+            {
+                const double y = s[j].b0 * v + s[j].b1 * sx[j][0] + s[j].b2 * sx[j][1] - s[j].a1 * sy[j][0] -
+                                 s[j].a2 * sy[j][1];
+                sx[j][1] = sx[j][0];
+                sx[j][0] = v;
+                sy[j][1] = sy[j][0];
+                sy[j][0] = y;
+                v = y;
+            }
+            e[i] = static_cast<float>(v);
+        }
+    }
+    EXPECT_LE(relativeGap(whole, exact), 2.0f * relativeGap(plain, exact));
+
+    for (unsigned block : {1u, 5u, 8u, 9u, 100u, 512u})
+    {
+        HighPass ch[2] = {hp[0], hp[1]};
+        Section ca[2] = {a[0], a[1]}, cb[2] = {b[0], b[1]};
+        const ::Run cut = inBlocks(block, ch, ca, cb);
+        EXPECT_EQ(cut.left, whole.left) << block;
+        EXPECT_EQ(cut.right, whole.right) << block;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE(ch[c].x1 == wh[c].x1 && ch[c].y == wh[c].y && sameState(ca[c], wa[c]) &&
+                        sameState(cb[c], wb[c]))
+                << block << ' ' << c;
+    }
+}
+
 // A DC blocker and a kept input added, fed into the cascade frame by frame ("Sansamp"'s stages
 // after its curve): the bits and states of running them first, one fused step a frame, and then the
 // cascade, wherever the blocks are cut.
