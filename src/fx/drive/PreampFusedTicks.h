@@ -4,6 +4,8 @@
 #include "fx/drive/InputTaps.h"
 #include "fx/drive/PreampSection.h"
 
+#include <immintrin.h>
+
 // For units built for AVX2 with FMA (*Avx2.cpp) only: the preamp pedals' stages in fused form,
 // beside FusedTicks' recursions. Each stage's lane form and scalar form fuse the same operations,
 // so a channel gets the same bits alone or beside its twin, whatever the block length.
@@ -67,6 +69,42 @@ struct PreampTicks : FusedTicks
     template <class V, class S> static V mix(S& s, V x, V kept) noexcept
     {
         return fused(s.wet, x, s.dry * kept) * s.level;
+    }
+
+    // Admit then KeepInput over a block, eight frames at a time, in Admit's operations: kept and
+    // out may be in.
+    static void admitBlock(const float* in, float* out, float* kept, unsigned n) noexcept
+    {
+        const __m256 limit = _mm256_set1_ps(Admit::kLimit), low = _mm256_set1_ps(-Admit::kLimit);
+        unsigned i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m256 x = _mm256_loadu_ps(in + i);
+            const __m256 held = _mm256_max_ps(_mm256_min_ps(x, limit), low);
+            const __m256 y = _mm256_and_ps(_mm256_cmp_ps(x, x, _CMP_EQ_OQ), held);
+            _mm256_storeu_ps(kept + i, y);
+            _mm256_storeu_ps(out + i, y);
+        }
+        for (; i < n; ++i)
+        {
+            const float y = Admit{}.tick(in[i]);
+            kept[i] = y;
+            out[i] = y;
+        }
+    }
+    // The mix over a block in place, eight frames at a time, in mix()'s operations.
+    static void mixBlock(const MixInput& s, float* x, unsigned n) noexcept
+    {
+        const __m256 wet = _mm256_set1_ps(s.wet), dry = _mm256_set1_ps(s.dry),
+                     level = _mm256_set1_ps(s.level);
+        unsigned i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m256 kept = _mm256_mul_ps(dry, _mm256_loadu_ps(s.at + i));
+            _mm256_storeu_ps(x + i, _mm256_mul_ps(_mm256_fmadd_ps(wet, _mm256_loadu_ps(x + i), kept), level));
+        }
+        for (; i < n; ++i)
+            x[i] = fused(s.wet, x[i], s.dry * s.at[i]) * s.level;
     }
 
     static float tick(Section& s, float x) noexcept { return section(s, x); }

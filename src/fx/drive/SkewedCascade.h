@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fx/drive/PedalFused.h"
+#include "fx/drive/PreampSection.h"
 
 #include <immintrin.h>
 
@@ -39,6 +40,16 @@ inline void keepSlot(DriveStages::DcBlock& s, const CascadeSlot& c) noexcept
     s.x1 = c.x1;
     s.y = c.y1;
 }
+// c (x - x1 + y) as the section c x - c x1 + c y.
+inline CascadeSlot slotOf(const DriveStages::HighPass& s) noexcept
+{
+    return {s.c, -s.c, 0.0f, -s.c, 0.0f, 1.0f, 0.0f, s.x1, 0.0f, s.y, 0.0f};
+}
+inline void keepSlot(DriveStages::HighPass& s, const CascadeSlot& c) noexcept
+{
+    s.x1 = c.x1;
+    s.y = c.y1;
+}
 inline CascadeSlot slotOf(const DriveStages::LowPass& s) noexcept
 {
     return {s.b0, 0.0f, 0.0f, s.a1, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, s.y, 0.0f};
@@ -58,6 +69,17 @@ inline void keepSlot(FusedSection& s, const CascadeSlot& c) noexcept
     s.y1 = c.y1;
     s.y2 = c.y2;
 }
+inline CascadeSlot slotOf(const DriveStages::Section& s) noexcept
+{
+    return {s.b0, s.b1, s.b2, s.a1, s.a2, 1.0f, 0.0f, s.x1, s.x2, s.y1, s.y2};
+}
+inline void keepSlot(DriveStages::Section& s, const CascadeSlot& c) noexcept
+{
+    s.x1 = c.x1;
+    s.x2 = c.x2;
+    s.y1 = c.y1;
+    s.y2 = c.y2;
+}
 inline CascadeSlot slotOf(const DriveStages::Glide& s) noexcept
 {
     return {s.gain, 0.0f, 0.0f, 0.0f, 0.0f, 0.998f, s.step, 0.0f, 0.0f, 0.0f, 0.0f};
@@ -66,6 +88,17 @@ inline void keepSlot(DriveStages::Glide& s, const CascadeSlot& c) noexcept
 {
     s.gain = c.b0;
 }
+
+// What enters the first stage: each frame as it is (NoFeed), or through a Feed's own stage, asked for
+// every frame once and in order. quartet(t) and single(t) give what the feed reads beside frames t
+// to t + 3 and beside frame t; step(x, that) turns frame x (in every lane of its half) into the
+// first stage's input.
+struct NoFeed
+{
+    static __m256 quartet(long) noexcept { return _mm256_setzero_ps(); }
+    static __m256 single(long) noexcept { return _mm256_setzero_ps(); }
+    static __m256 step(__m256 x, __m256) noexcept { return x; }
+};
 
 template <class S>
 constexpr bool kCascadable = !std::is_same_v<S, DriveStages::Glide> && requires(S & s, CascadeSlot c)
@@ -87,8 +120,9 @@ public:
     void keep(CascadeSlot* a, CascadeSlot* b) const noexcept;
 
     // out may equal in; with Both false, channel B's output is not written.
-    template <bool Both>
-    void run(const float* inA, float* outA, const float* inB, float* outB, unsigned n) noexcept;
+    template <bool Both, class Feed = NoFeed>
+    void run(const float* inA, float* outA, const float* inB, float* outB, unsigned n,
+             Feed&& feed = {}) noexcept;
 
 private:
     using Wide = __m256;
@@ -134,9 +168,9 @@ private:
         return _mm256_mul_ps(glide, y);
     }
     // The steps from kDepth on whose lanes all have a frame.
-    template <bool Both, bool Settled>
+    template <bool Both, bool Settled, class Feed>
     [[gnu::always_inline]] void steady(const float* inA, float* outA, const float* inB, float* outB,
-                                       unsigned n) noexcept
+                                       unsigned n, Feed& feed) noexcept
     {
         const long frames = static_cast<long>(n);
         long t = kDepth;
@@ -144,10 +178,15 @@ private:
         for (; t + 4 <= frames; t += 4)
         {
             const Wide x = _mm256_setr_m128(_mm_loadu_ps(inA + t), _mm_loadu_ps(inB + t));
-            const Wide y0 = advance<Settled>(_mm256_permute_ps(x, 0x00));
-            const Wide y1 = advance<Settled>(_mm256_permute_ps(x, 0x55));
-            const Wide y2 = advance<Settled>(_mm256_permute_ps(x, 0xaa));
-            const Wide y3 = advance<Settled>(_mm256_permute_ps(x, 0xff));
+            const Wide k = feed.quartet(t);
+            const Wide y0 =
+                advance<Settled>(feed.step(_mm256_permute_ps(x, 0x00), _mm256_permute_ps(k, 0x00)));
+            const Wide y1 =
+                advance<Settled>(feed.step(_mm256_permute_ps(x, 0x55), _mm256_permute_ps(k, 0x55)));
+            const Wide y2 =
+                advance<Settled>(feed.step(_mm256_permute_ps(x, 0xaa), _mm256_permute_ps(k, 0xaa)));
+            const Wide y3 =
+                advance<Settled>(feed.step(_mm256_permute_ps(x, 0xff), _mm256_permute_ps(k, 0xff)));
             // Lane `last` of each half of y0 .. y3, in order.
             const Wide o01 = last >= 2 ? _mm256_unpackhi_ps(y0, y1) : _mm256_unpacklo_ps(y0, y1);
             const Wide o23 = last >= 2 ? _mm256_unpackhi_ps(y2, y3) : _mm256_unpacklo_ps(y2, y3);
@@ -159,7 +198,8 @@ private:
         }
         for (; t < frames; ++t)
         {
-            const Wide y = advance<Settled>(_mm256_setr_m128(_mm_set1_ps(inA[t]), _mm_set1_ps(inB[t])));
+            const Wide y = advance<Settled>(
+                feed.step(_mm256_setr_m128(_mm_set1_ps(inA[t]), _mm_set1_ps(inB[t])), feed.single(t)));
             alignas(32) float o[8];
             _mm256_store_ps(o, y);
             outA[t - kDepth] = o[last];
@@ -167,13 +207,13 @@ private:
                 outB[t - kDepth] = o[4 + last];
         }
     }
-    template <bool Both, bool Settled>
-    void runAs(const float* inA, float* outA, const float* inB, float* outB, unsigned n) noexcept;
-    template <bool Both, bool Settled>
-    void whole(const float* inA, float* outA, const float* inB, float* outB, unsigned n) noexcept;
-    template <bool Both>
+    template <bool Both, bool Settled, class Feed>
+    void runAs(const float* inA, float* outA, const float* inB, float* outB, unsigned n, Feed& feed) noexcept;
+    template <bool Both, bool Settled, class Feed>
+    void whole(const float* inA, float* outA, const float* inB, float* outB, unsigned n, Feed& feed) noexcept;
+    template <bool Both, class Feed>
     void edges(const float* inA, float* outA, const float* inB, float* outB, unsigned n, long from, long to,
-               Wide (&fed)[kSkew]) noexcept;
+               Wide (&fed)[kSkew], Feed& feed) noexcept;
     // The lanes of stage j (bits j and j + 4) with a frame at step t of a block longer than
     // kDepth, t counted from its start (head) or from its end (t - n).
     static constexpr int laneMask(int t, bool head) noexcept
@@ -290,10 +330,10 @@ template <int Stages, bool Glided>
 // Steps `from` to `to` - 1, each lane stepping only where its frame is in the block; fed holds the
 // last kSkew steps' outputs, the latest last.
 template <int Stages, bool Glided>
-template <bool Both>
+template <bool Both, class Feed>
 [[gnu::always_inline]] inline void
 SkewedCascade<Stages, Glided>::edges(const float* inA, float* outA, const float* inB, float* outB, unsigned n,
-                                     long from, long to, Wide (&fed)[kSkew]) noexcept
+                                     long from, long to, Wide (&fed)[kSkew], Feed& feed) noexcept
 {
     const long frames = static_cast<long>(n);
     const __m256i lag = _mm256_setr_epi32(0, kSkew, 2 * kSkew, 3 * kSkew, 0, kSkew, 2 * kSkew, 3 * kSkew);
@@ -304,7 +344,8 @@ SkewedCascade<Stages, Glided>::edges(const float* inA, float* outA, const float*
         const Wide mask = _mm256_castsi256_ps(
             _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), f), _mm256_cmpgt_epi32(count, f)));
         const Wide x =
-            t < frames ? _mm256_setr_m128(_mm_set1_ps(inA[t]), _mm_set1_ps(inB[t])) : _mm256_setzero_ps();
+            t < frames ? feed.step(_mm256_setr_m128(_mm_set1_ps(inA[t]), _mm_set1_ps(inB[t])), feed.single(t))
+                       : _mm256_setzero_ps();
         const Wide y = stepWhere(
             x, fed, [mask](Wide old, Wide now) noexcept { return _mm256_blendv_ps(old, now, mask); });
         const long out = t - kDepth;
@@ -314,57 +355,60 @@ SkewedCascade<Stages, Glided>::edges(const float* inA, float* outA, const float*
 }
 
 template <int Stages, bool Glided>
-template <bool Both>
+template <bool Both, class Feed>
 void SkewedCascade<Stages, Glided>::run(const float* inA, float* outA, const float* inB, float* outB,
-                                        unsigned n) noexcept
+                                        unsigned n, Feed&& feed) noexcept
 {
     // A glide at its fixed point keeps its gain: the block multiplies by it.
     alignas(32) float g[8];
     _mm256_store_ps(g, _mm256_xor_ps(glide, _mm256_fmadd_ps(glide, glideDecay, glideRise)));
     if (g[Stages - 1] == 0.0f && g[4 + Stages - 1] == 0.0f)
-        runAs<Both, true>(inA, outA, inB, outB, n);
+        runAs<Both, true>(inA, outA, inB, outB, n, feed);
     else
-        runAs<Both, false>(inA, outA, inB, outB, n);
+        runAs<Both, false>(inA, outA, inB, outB, n, feed);
 }
 
 template <int Stages, bool Glided>
-template <bool Both, bool Settled>
+template <bool Both, bool Settled, class Feed>
 void SkewedCascade<Stages, Glided>::runAs(const float* inA, float* outA, const float* inB, float* outB,
-                                          unsigned n) noexcept
+                                          unsigned n, Feed& feed) noexcept
 {
-    // On a copy, which stays in registers (the outputs could alias the members).
+    // On copies, which stay in registers (the outputs could alias the members).
     SkewedCascade local = *this;
-    local.whole<Both, Settled>(inA, outA, inB, outB, n);
+    std::remove_cvref_t<Feed> localFeed = feed;
+    local.whole<Both, Settled>(inA, outA, inB, outB, n, localFeed);
     *this = local;
+    feed = localFeed;
 }
 
 template <int Stages, bool Glided>
-template <bool Both, bool Settled>
+template <bool Both, bool Settled, class Feed>
 [[gnu::always_inline]] inline void SkewedCascade<Stages, Glided>::whole(const float* inA, float* outA,
                                                                         const float* inB, float* outB,
-                                                                        unsigned n) noexcept
+                                                                        unsigned n, Feed& feed) noexcept
 {
     const long frames = static_cast<long>(n);
     Wide fed[kSkew] = {s.y4, s.y3, s.y2, s.y1};
     if (frames <= kDepth)
     {
-        edges<Both>(inA, outA, inB, outB, n, 0, frames + kDepth, fed);
+        edges<Both>(inA, outA, inB, outB, n, 0, frames + kDepth, fed, feed);
         return;
     }
-    [&]<int... T>(std::integer_sequence<int, T...>) noexcept
+    [&]<int... T>(std::integer_sequence<int, T...>) noexcept __attribute__((always_inline))
     {
-        (edgeStep<laneMask(T, true), false, Both>(_mm256_setr_m128(_mm_set1_ps(inA[T]), _mm_set1_ps(inB[T])),
-                                                  fed, outA, outB, 0),
+        (edgeStep<laneMask(T, true), false, Both>(
+             feed.step(_mm256_setr_m128(_mm_set1_ps(inA[T]), _mm_set1_ps(inB[T])), feed.single(T)), fed, outA,
+             outB, 0),
          ...);
     }
     (std::make_integer_sequence<int, kDepth>{});
     // From here every lane's frame is in the block, and the states' last outputs are the ones fed.
-    steady<Both, Settled>(inA, outA, inB, outB, n);
+    steady<Both, Settled>(inA, outA, inB, outB, n, feed);
     fed[0] = s.y4;
     fed[1] = s.y3;
     fed[2] = s.y2;
     fed[3] = s.y1;
-    [&]<int... E>(std::integer_sequence<int, E...>) noexcept
+    [&]<int... E>(std::integer_sequence<int, E...>) noexcept __attribute__((always_inline))
     {
         (edgeStep<laneMask(E, false), true, Both>(_mm256_setzero_ps(), fed, outA, outB, frames - kDepth + E),
          ...);
@@ -405,10 +449,17 @@ struct Cascade
     template <class... S>
     static void runTwin(float* x, float* y, unsigned n, std::tuple<S&...> a, std::tuple<S&...> b) noexcept
     {
+        runTwinFed(x, y, n, NoFeed{}, a, b);
+    }
+    // runTwin with each frame through feed (as SkewedCascade takes it) before the first stage.
+    template <class Feed, class... S>
+    static void runTwinFed(float* x, float* y, unsigned n, Feed&& feed, std::tuple<S&...> a,
+                           std::tuple<S&...> b) noexcept
+    {
         if constexpr (kScaled<S...>)
         {
             constexpr std::size_t k = sizeof...(S) - 1;
-            runTwin(x, y, n, DriveStages::headOf<k>(a), DriveStages::headOf<k>(b));
+            runTwinFed(x, y, n, feed, DriveStages::headOf<k>(a), DriveStages::headOf<k>(b));
             scale(x, n, std::get<k>(a));
             scale(y, n, std::get<k>(b));
         }
@@ -416,7 +467,7 @@ struct Cascade
         {
             std::array<CascadeSlot, sizeof...(S)> sa = slotsOf(a), sb = slotsOf(b);
             SkewedCascade<kStages<S...>, kGlided<S...>> c(sa.data(), sb.data());
-            c.template run<true>(x, x, y, y, n);
+            c.template run<true>(x, x, y, y, n, feed);
             c.keep(sa.data(), sb.data());
             keepAll(a, sa);
             keepAll(b, sb);

@@ -53,15 +53,16 @@ private:
     // Once per block: the smoothers and the drive knob's glide, loaded into the fused stages.
     void beginBlock() noexcept;
 
-    // go(the stages before the tube stages in two runs, those after them) for one piece: one
-    // loop over all of the former would hold more states than there are registers.
+    // go(the stages before the tube stages in two runs, those after them in two) for one piece:
+    // one loop over all of the former would hold more states than there are registers, and the
+    // runs of four sections form one cascade each where the form has one.
     template <class Go> void voice(Go&& go) noexcept
     {
         DriveStages::Admit admit;
         DriveStages::KeepInput keep{m_dry};
         DriveStages::MixInput mix{m_dry, 1.0f - m_fMix, m_fMix, m_fLevel};
         go(std::tie(admit, keep, m_driveBands, m_lowCut), std::tie(m_low, m_mid, m_highMid, m_inputDc),
-           std::tie(m_outputDc, m_bass, m_treble, m_highCut, mix));
+           std::tie(m_outputDc, m_bass, m_treble, m_highCut), std::tie(mix));
     }
     // The blocks' bodies after beginBlock() (fxPSA1Blocks.h), run by render() and renderTwin()
     // or by their entries built for AVX2 with FMA (fxPSA1Avx2.cpp), chosen per block; Form as

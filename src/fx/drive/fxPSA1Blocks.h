@@ -57,6 +57,14 @@ template <class Form> struct Wide
 {
     static constexpr bool kDefined = false;
 };
+// The mix in place: over the whole piece where Form has a block form of it.
+template <class Form> void mixInPlace(DriveStages::MixInput& mix, float* x, unsigned n) noexcept
+{
+    if constexpr (requires { Form::mixBlock(mix, x, n); })
+        Form::mixBlock(mix, x, n);
+    else
+        DriveStages::runChain<Form>(x, x, n, std::tie(mix));
+}
 } // namespace PSA1Tubes
 
 template <class Form> void fxPSA1::renderPieces(const float* in, float* out, unsigned n) noexcept
@@ -73,18 +81,18 @@ void fxPSA1::renderTwinPieces(fxPSA1& twin, const float* in, float* out, const f
     {
         const unsigned m = std::min(kPiece, n - done);
         voice(
-            [&](auto fronts, auto eq, auto backs) noexcept
+            [&](auto fronts, auto eq, auto backs, auto mix) noexcept
             {
                 twin.voice(
-                    [&](auto twinFronts, auto twinEq, auto twinBacks) noexcept
+                    [&](auto twinFronts, auto twinEq, auto twinBacks, auto twinMix) noexcept
                     {
                         DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
                                                    twinOut + done, twinFronts, m);
-                        DriveStages::runTwin<Form>(out + done, out + done, eq, twinOut + done, twinOut + done,
-                                                   twinEq, m);
+                        DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, eq, twinEq);
                         shapeTwin<Form>(twin, out + done, twinOut + done, m);
-                        DriveStages::runTwin<Form>(out + done, out + done, backs, twinOut + done,
-                                                   twinOut + done, twinBacks, m);
+                        DriveStages::runTwinStages<Form>(out + done, twinOut + done, m, backs, twinBacks);
+                        PSA1Tubes::mixInPlace<Form>(std::get<0>(mix), out + done, m);
+                        PSA1Tubes::mixInPlace<Form>(std::get<0>(twinMix), twinOut + done, m);
                     });
             });
     }
@@ -118,12 +126,13 @@ template <class Form> void fxPSA1::shapeTwin(fxPSA1& twin, float* x, float* twin
 template <class Form> void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
 {
     voice(
-        [&](auto fronts, auto eq, auto backs) noexcept
+        [&](auto fronts, auto eq, auto backs, auto mix) noexcept
         {
             DriveStages::runChain<Form>(in, out, n, fronts);
-            DriveStages::runChain<Form>(out, out, n, eq);
+            DriveStages::runStages<Form>(out, n, eq);
             shape<Form>(out, n);
-            DriveStages::runChain<Form>(out, out, n, backs);
+            DriveStages::runStages<Form>(out, n, backs);
+            PSA1Tubes::mixInPlace<Form>(std::get<0>(mix), out, n);
         });
 }
 

@@ -47,8 +47,11 @@ protected:
 private:
     static constexpr unsigned kPiece = 512;
 
-    // go(the stages before the shaper, those after it in two runs) for one piece: one loop over
-    // all of the latter would hold more states than there are registers.
+    // go(the stages before the shaper in two runs, those after it in three) for one piece: one
+    // loop over all of either would hold more states than there are registers and keep each
+    // frame's path through it too long to overlap. Where the form has a cascade, the three
+    // filters after the input guard form one, and the four sections after the clean add another,
+    // fed by the DC blocker and the add.
     template <class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
     {
         DriveStages::Admit admit;
@@ -56,9 +59,9 @@ private:
         DriveStages::AddInput add{m_clean};
         DriveStages::BlendInput blend{m_clean, m_fBlend, 1.0f - m_fBlend};
         DriveStages::Scale level{m_fLevel};
-        go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass, presence, m_drive),
-           std::tie(m_dcBlock, add, m_lowBoost, m_lowPass1, m_lowPass2),
-           std::tie(m_peak, m_stackBands, blend, m_outputHighPass, level));
+        go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass), std::tie(presence, m_drive),
+           std::tie(m_dcBlock, add), std::tie(m_lowBoost, m_lowPass1, m_lowPass2, m_peak),
+           std::tie(m_stackBands, blend, m_outputHighPass, level));
     }
     template <class Form> void shape(float* x, unsigned n) noexcept
     {

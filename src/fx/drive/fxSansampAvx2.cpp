@@ -1,13 +1,18 @@
-// "Sansamp"'s blocks built for AVX2 with the stages' recursions fused (PreampTicks) and the
+// "Sansamp"'s blocks built for AVX2 with the stages' recursions fused (PreampTicks), the DC
+// blocker, the clean add and the four sections after them in the skewed cascade's loop and the
 // curve refined from a reciprocal estimate.
+#include "fx/drive/DcAddFeed.h"
 #include "fx/drive/DriveCurveFused.h"
 #include "fx/drive/PreampFusedTicks.h"
+#include "fx/drive/SkewedCascade.h"
 #include "fx/drive/fxSansampBlocks.h"
 
 namespace
 {
 struct SansampTicks : DriveStages::avx2::PreampTicks, DriveStages::avx2::RefinedCurves
 {
+    using Backs = PedalStages::avx2::Cascade;
+    using DcAddFeed = PedalStages::avx2::DcAddFeed;
 };
 } // namespace
 

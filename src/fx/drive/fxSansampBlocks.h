@@ -23,17 +23,21 @@ void fxSansamp::renderTwinBody(fxSansamp& twin, const float* in, float* out, con
     {
         const unsigned m = std::min(kPiece, n - done);
         voice(presence,
-              [&](auto fronts, auto backs, auto tail) noexcept
+              [&](auto fronts, auto voicing, auto backs, auto sections, auto tail) noexcept
               {
                   twin.voice(twinPresence,
-                             [&](auto twinFronts, auto twinBacks, auto twinTail) noexcept
+                             [&](auto twinFronts, auto twinVoicing, auto twinBacks, auto twinSections,
+                                 auto twinTail) noexcept
                              {
-                                 DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
-                                                            twinOut + done, twinFronts, m);
+                                 DriveStages::runTwinAdmitted<Form>(in + done, out + done, fronts,
+                                                                    twinIn + done, twinOut + done, twinFronts,
+                                                                    m);
+                                 DriveStages::runTwin<Form>(out + done, out + done, voicing, twinOut + done,
+                                                            twinOut + done, twinVoicing, m);
                                  shape<Form>(out + done, m);
                                  twin.shape<Form>(twinOut + done, m);
-                                 DriveStages::runTwin<Form>(out + done, out + done, backs, twinOut + done,
-                                                            twinOut + done, twinBacks, m);
+                                 DriveStages::runTwinFedStages<Form>(out + done, twinOut + done, m, backs,
+                                                                     twinBacks, sections, twinSections);
                                  DriveStages::runTwin<Form>(out + done, out + done, tail, twinOut + done,
                                                             twinOut + done, twinTail, m);
                              });
@@ -45,11 +49,13 @@ template <class Form>
 void fxSansamp::renderPiece(const float* in, float* out, unsigned n, DriveStages::Bands& presence) noexcept
 {
     voice(presence,
-          [&](auto fronts, auto backs, auto tail) noexcept
+          [&](auto fronts, auto voicing, auto backs, auto sections, auto tail) noexcept
           {
-              DriveStages::runChain<Form>(in, out, n, fronts);
+              DriveStages::runAdmitted<Form>(in, out, n, fronts);
+              DriveStages::runChain<Form>(out, out, n, voicing);
               shape<Form>(out, n);
               DriveStages::runChain<Form>(out, out, n, backs);
+              DriveStages::runStages<Form>(out, n, sections);
               DriveStages::runChain<Form>(out, out, n, tail);
           });
 }

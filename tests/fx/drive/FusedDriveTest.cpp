@@ -6,6 +6,8 @@
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/DriveCurve.h"
 #include "fx/drive/OversampledPedals.h"
+#include "fx/drive/PedalStages.h"
+#include "fx/drive/PreampSection.h"
 #include "fx/drive/fxBKTubeDriver.h"
 #include "fx/drive/fxBassOverdrive.h"
 #include "fx/drive/fxFulltoneOCD.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace
@@ -170,6 +173,183 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
     // Four stages without a glide, the rest of the chain after them (as in "FulltoneOCD", whose
     // tone knob moves once per block).
     expectSameBitsWhereverCut<fxShredMaster>("ShredMaster");
+}
+
+// Both channels through the preamp pedals' cascade of four sections in blocks of `block`.
+::Run cascadeInBlocks(const ::Run& in, unsigned block, DriveStages::Section (&a)[4],
+                      DriveStages::Section (&b)[4])
+{
+    ::Run out = in;
+    for (size_t done = 0; done < out.left.size(); done += block)
+        DriveStages::avx2::cascadeSections(
+            a, b, out.left.data() + done, out.right.data() + done,
+            static_cast<unsigned>(std::min<size_t>(block, out.left.size() - done)));
+    return out;
+}
+
+// Two chains of four sections as the preamp pedals have them.
+void designSections(DriveStages::Section (&a)[4], DriveStages::Section (&b)[4])
+{
+    LibCommon::sampleRate = 48000.0f;
+    PedalStages::design(a[0], [](FiltBiQuad& f) { f.setLS(16.0f, 300.0f, 4.0f); });
+    PedalStages::design(a[1], [](FiltBiQuad& f) { f.setLP(0.0f, 2224.0f, 1.0f); });
+    PedalStages::design(a[2], [](FiltBiQuad& f) { f.setLP(0.0f, 2800.0f, 0.7f); });
+    PedalStages::design(a[3], [](FiltBiQuad& f) { f.setPK(-10.8f, 424.0f, 0.53f); });
+    PedalStages::design(b[0], [](FiltBiQuad& f) { f.setHP(0.0f, 80.0f, 0.7f); });
+    PedalStages::design(b[1], [](FiltBiQuad& f) { f.setPK(6.0f, 800.0f, 1.0f); });
+    PedalStages::design(b[2], [](FiltBiQuad& f) { f.setLS(-6.0f, 200.0f, 1.0f); });
+    PedalStages::design(b[3], [](FiltBiQuad& f) { f.setLP(0.0f, 6000.0f, 0.7f); });
+}
+
+bool sameState(const DriveStages::Section& c, const DriveStages::Section& w)
+{
+    return c.x1 == w.x1 && c.x2 == w.x2 && c.y1 == w.y1 && c.y2 == w.y2;
+}
+
+// The preamp pedals' runs of four sections in the cascade: the same bits and states wherever the
+// blocks are cut (shorter than its fill and drain of 12 steps, just longer, with steps left over).
+TEST_F(FusedDrive, PreampCascadesKeepTheirBitsWhereverBlocksAreCut)
+{
+    using DriveStages::Section;
+    Section a[4], b[4];
+    designSections(a, b);
+    const ::Run in{SignalGenerator::noise(3000, 5, 0.5f), SignalGenerator::sine(48000.0, 220.0, 3000, 0.9f)};
+    Section wa[4] = {a[0], a[1], a[2], a[3]}, wb[4] = {b[0], b[1], b[2], b[3]};
+    const ::Run whole = cascadeInBlocks(in, 3000, wa, wb);
+    EXPECT_GT(*std::max_element(whole.left.begin(), whole.left.end()), 0.1f);
+    for (unsigned block : {1u, 5u, 12u, 13u, 100u, 512u})
+    {
+        Section ca[4] = {a[0], a[1], a[2], a[3]}, cb[4] = {b[0], b[1], b[2], b[3]};
+        const ::Run cut = cascadeInBlocks(in, block, ca, cb);
+        EXPECT_EQ(cut.left, whole.left) << block;
+        EXPECT_EQ(cut.right, whole.right) << block;
+        for (int j = 0; j < 4; ++j)
+            for (auto [c, w] : {std::pair{ca + j, wa + j}, std::pair{cb + j, wb + j}})
+                EXPECT_TRUE(sameState(*c, *w)) << block << ' ' << j;
+    }
+}
+
+// "Sansamp"'s front in the cascade, a one-pole high-pass and two sections: the same bits and states
+// wherever the blocks are cut (its fill and drain take 8 steps), and no further from the chain
+// worked in double than twice the stages run one by one in float.
+TEST_F(FusedDrive, FrontCascadeKeepsItsBitsWhereverBlocksAreCut)
+{
+    using DriveStages::HighPass;
+    using DriveStages::Section;
+    LibCommon::sampleRate = 48000.0f;
+    HighPass hp[2];
+    hp[0].design(72.0f);
+    hp[1].design(150.0f);
+    Section a[2], b[2];
+    PedalStages::design(a[0], [](FiltBiQuad& f) { f.setLS(-10.0f, 300.0f, 0.7f); });
+    PedalStages::design(a[1], [](FiltBiQuad& f) { f.setPK(6.0f, 716.0f, 0.5f); });
+    PedalStages::design(b[0], [](FiltBiQuad& f) { f.setLP(0.0f, 3000.0f, 0.7f); });
+    PedalStages::design(b[1], [](FiltBiQuad& f) { f.setHP(0.0f, 40.0f, 0.7f); });
+    const ::Run in{SignalGenerator::noise(3000, 5, 0.5f), SignalGenerator::sine(48000.0, 220.0, 3000, 0.9f)};
+    const auto inBlocks = [&](unsigned block, HighPass(&h)[2], Section(&sa)[2], Section(&sb)[2])
+    {
+        ::Run out = in;
+        for (size_t done = 0; done < out.left.size(); done += block)
+            DriveStages::avx2::cascadeFront(
+                h, sa, sb, out.left.data() + done, out.right.data() + done,
+                static_cast<unsigned>(std::min<size_t>(block, out.left.size() - done)));
+        return out;
+    };
+    HighPass wh[2] = {hp[0], hp[1]};
+    Section wa[2] = {a[0], a[1]}, wb[2] = {b[0], b[1]};
+    const ::Run whole = inBlocks(3000, wh, wa, wb);
+
+    // The stages one by one in float, and in double from the same coefficients.
+    ::Run plain = in, exact = in;
+    for (int c = 0; c < 2; ++c)
+    {
+        HighPass h = hp[c];
+        Section s[2] = {(c == 0 ? a : b)[0], (c == 0 ? a : b)[1]};
+        double hx1 = h.x1, hy = h.y, sx[2][2] = {}, sy[2][2] = {};
+        std::vector<float>& p = c == 0 ? plain.left : plain.right;
+        std::vector<float>& e = c == 0 ? exact.left : exact.right;
+        for (size_t i = 0; i < p.size(); ++i)
+        {
+            p[i] = s[1].tick(s[0].tick(h.tick(p[i])));
+            hy = h.c * (e[i] - hx1 + hy);
+            hx1 = e[i];
+            double v = hy;
+            for (int j = 0; j < 2; ++j)
+            {
+                const double y = s[j].b0 * v + s[j].b1 * sx[j][0] + s[j].b2 * sx[j][1] - s[j].a1 * sy[j][0] -
+                                 s[j].a2 * sy[j][1];
+                sx[j][1] = sx[j][0];
+                sx[j][0] = v;
+                sy[j][1] = sy[j][0];
+                sy[j][0] = y;
+                v = y;
+            }
+            e[i] = static_cast<float>(v);
+        }
+    }
+    EXPECT_LE(relativeGap(whole, exact), 2.0f * relativeGap(plain, exact));
+
+    for (unsigned block : {1u, 5u, 8u, 9u, 100u, 512u})
+    {
+        HighPass ch[2] = {hp[0], hp[1]};
+        Section ca[2] = {a[0], a[1]}, cb[2] = {b[0], b[1]};
+        const ::Run cut = inBlocks(block, ch, ca, cb);
+        EXPECT_EQ(cut.left, whole.left) << block;
+        EXPECT_EQ(cut.right, whole.right) << block;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE(ch[c].x1 == wh[c].x1 && ch[c].y == wh[c].y && sameState(ca[c], wa[c]) &&
+                        sameState(cb[c], wb[c]))
+                << block << ' ' << c;
+    }
+}
+
+// A DC blocker and a kept input added, fed into the cascade frame by frame ("Sansamp"'s stages
+// after its curve): the bits and states of running them first, one fused step a frame, and then the
+// cascade, wherever the blocks are cut.
+TEST_F(FusedDrive, FedCascadeKeepsTheBitsOfItsFrontRunFirst)
+{
+    using DriveStages::DcBlock;
+    using DriveStages::Section;
+    Section a[4], b[4];
+    designSections(a, b);
+    const ::Run in{SignalGenerator::noise(3000, 5, 0.5f), SignalGenerator::sine(48000.0, 220.0, 3000, 0.9f)};
+    const ::Run kept{SignalGenerator::sine(48000.0, 440.0, 3000, 0.3f),
+                     SignalGenerator::noise(3000, 7, 0.2f)};
+    const DcBlock start{0.998f, 0.25f, -0.1f};
+
+    DcBlock firstDc[2] = {start, start};
+    ::Run first = in;
+    for (int c = 0; c < 2; ++c)
+    {
+        std::vector<float>& x = c == 0 ? first.left : first.right;
+        const std::vector<float>& k = c == 0 ? kept.left : kept.right;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            firstDc[c].y = std::fma(firstDc[c].R, firstDc[c].y, x[i] - firstDc[c].x1);
+            firstDc[c].x1 = x[i];
+            x[i] = firstDc[c].y + k[i];
+        }
+    }
+    Section wa[4] = {a[0], a[1], a[2], a[3]}, wb[4] = {b[0], b[1], b[2], b[3]};
+    first = cascadeInBlocks(first, 3000, wa, wb);
+
+    for (unsigned block : {1u, 5u, 12u, 13u, 100u, 512u})
+    {
+        DcBlock dc[2] = {start, start};
+        Section ca[4] = {a[0], a[1], a[2], a[3]}, cb[4] = {b[0], b[1], b[2], b[3]};
+        ::Run fed = in;
+        for (size_t done = 0; done < fed.left.size(); done += block)
+            DriveStages::avx2::cascadeFedSections(
+                dc, kept.left.data() + done, kept.right.data() + done, ca, cb, fed.left.data() + done,
+                fed.right.data() + done,
+                static_cast<unsigned>(std::min<size_t>(block, fed.left.size() - done)));
+        EXPECT_EQ(fed.left, first.left) << block;
+        EXPECT_EQ(fed.right, first.right) << block;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE(dc[c].x1 == firstDc[c].x1 && dc[c].y == firstDc[c].y) << block << ' ' << c;
+        for (int j = 0; j < 4; ++j)
+            EXPECT_TRUE(sameState(ca[j], wa[j]) && sameState(cb[j], wb[j])) << block << ' ' << j;
+    }
 }
 
 // The error of y against the curve worked in double from the same held input, in units of the
