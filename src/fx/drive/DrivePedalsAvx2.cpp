@@ -2,6 +2,7 @@
 // stage's input entering last in one multiply-add (PedalFused.h, and see CMakeLists.txt).
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/PedalFused.h"
+#include "fx/drive/SettledBands.h"
 #include "fx/drive/SkewedCascade.h"
 #include "fx/drive/fxBKTubeDriver.h"
 #include "fx/drive/fxBassOverdrive.h"
@@ -19,10 +20,15 @@ namespace
 // pedal asks for it), or with the plain blocks' arithmetic where a rounding
 // change already moves the output by its stored golden tolerance ("MetalZoneMT2": its 0.997 DC
 // blocker and +-15 dB sections after the curve, about 1.2e-4 of peak).
+struct SettledRestTicks : PedalStages::avx2::CascadeTicks
+{
+    using Rest = PedalStages::avx2::SettledBands;
+};
 template <class Pedal> struct Forms
 {
-    using Ticks = std::conditional_t<VoicedCascade<Pedal>::kBacks, PedalStages::avx2::CascadeTicks,
-                                     PedalStages::avx2::Ticks>;
+    using Cascaded =
+        std::conditional_t<VoicedCascade<Pedal>::kRest, SettledRestTicks, PedalStages::avx2::CascadeTicks>;
+    using Ticks = std::conditional_t<VoicedCascade<Pedal>::kBacks, Cascaded, PedalStages::avx2::Ticks>;
     using Adapt = PedalStages::avx2::Hold;
 };
 template <> struct Forms<FxMetalZoneMT2>

@@ -29,6 +29,15 @@ template <class Pedal> struct VoicedCascade
         else
             return false;
     }();
+    // And the stages after the cascade in a form of their own once their glide settles:
+    // Pedal::kSettledRest.
+    static constexpr bool kRest = []
+    {
+        if constexpr (requires { Pedal::kSettledRest; })
+            return Pedal::kSettledRest;
+        else
+            return false;
+    }();
 };
 
 // A drive of the form "stages, oversampled shaper, stages" whose stages are listed once, in
@@ -166,7 +175,15 @@ private:
         if constexpr (cascaded<Form, S...>() && std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
             Form::Backs::runTwin(x, y, n, part, twinPart);
         else
+        {
+            // Or in Form's own form for them (Form::Rest) where they fit it and it takes the block.
+            if constexpr (requires { typename Form::Rest; })
+                if constexpr (Form::Rest::template kFits<S...> &&
+                              std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
+                    if (Form::Rest::runTwin(x, y, n, part, twinPart))
+                        return;
             DriveStages::runTwin<Form>(x, x, part, y, y, twinPart, n);
+        }
     }
     template <class Form, class... S>
     static void runBacks(float* x, unsigned n, std::tuple<S&...> backs) noexcept

@@ -37,9 +37,11 @@ private:
     friend class VoicedDrive<fxFulltoneOCD, DriveFx, true>;
     friend struct VoicedCascade<fxFulltoneOCD>;
     // The stages after the clipper in two loops (VoicedDrive::runBacks), the first of four, in
-    // the wide blocks one skewed cascade (VoicedCascade).
+    // the wide blocks one skewed cascade (VoicedCascade) and, once the volume has settled, the
+    // rest with both channels' bands in one vector (SettledBands).
     static constexpr std::size_t kBackSplit = 4;
     static constexpr bool kCascadeBacks = true;
+    static constexpr bool kSettledRest = true;
     template <class Go> static void voice(fxFulltoneOCD& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;
