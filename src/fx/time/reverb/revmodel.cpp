@@ -246,6 +246,14 @@ void revmodel::sumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b,
     allpass::processChain(b.m_allpassL, kNumAllpasses, sumB, n);
 }
 
+void revmodel::sumsPairScaled(revmodel& a, const float* scaledA, float* sumA, revmodel& b,
+                              const float* scaledB, float* sumB, int n) noexcept
+{
+    comb::processSumPair(a.m_combL, scaledA, sumA, b.m_combL, scaledB, sumB, n);
+    allpass::processChain(a.m_allpassL, kNumAllpasses, sumA, n);
+    allpass::processChain(b.m_allpassL, kNumAllpasses, sumB, n);
+}
+
 void revmodel::combSumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
                             float* sumB, int n) noexcept
 {

@@ -52,7 +52,11 @@ public:
     // an owner that applies it in a pass of its own.
     static void sumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
                          float* sumB, int n) noexcept;
+    // sumsPair of inputs already multiplied by inputGain().
+    static void sumsPairScaled(revmodel& a, const float* scaledA, float* sumA, revmodel& b,
+                               const float* scaledB, float* sumB, int n) noexcept;
     float outputGain() const noexcept { return m_fWet1; }
+    float inputGain() const noexcept { return m_fGain; }
     // Per-sample path, left side only: in[0] to out[0].
     void process(float** in, float** out, int frames) noexcept;
 
