@@ -189,6 +189,45 @@ TEST_F(MasteringReverb, PreDelayAtRestInterpolatesTheDelayedInput)
         }
 }
 
+// The scaled pass gives the plain pass's output, and beside it the input and the output times
+// the gain, while gliding and at rest, through the line's wraps and in pieces that leave single
+// samples.
+TEST_F(MasteringReverb, PreDelayScaledPassMatchesThePlainPass)
+{
+    const std::vector<float> x = SignalGenerator::noise(16000, 21);
+    const float gain = 0.015f;
+    for (float delay : {0.0f, 1.0f, 37.25f, 2000.0f})
+        for (int block : {5, 64})
+        {
+            fxReverbMS::delayLine plain, scaled;
+            for (auto* line : {&plain, &scaled})
+            {
+                line->resize(44100.0f);
+                line->setTarget(delay);
+            }
+            std::vector<float> y(x.size()), z(x.size()), copy(x.size()), product(x.size());
+            for (size_t done = 0; done < x.size(); done += static_cast<size_t>(block))
+            {
+                if (done >= 6000 && done < 6000 + static_cast<size_t>(block))
+                    for (auto* line : {&plain, &scaled})
+                        line->setTarget(delay + 3.5f);
+                const int n = static_cast<int>(std::min(x.size() - done, static_cast<size_t>(block)));
+                plain.process(x.data() + done, y.data() + done, n);
+                scaled.processScaled(x.data() + done, copy.data() + done, z.data() + done,
+                                     product.data() + done, gain, n);
+            }
+            EXPECT_EQ(plain.smoothed(), scaled.smoothed());
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                ASSERT_EQ(std::bit_cast<uint32_t>(z[i]), std::bit_cast<uint32_t>(y[i]))
+                    << "delay " << delay << " block " << block << " sample " << i;
+                ASSERT_EQ(copy[i], x[i]) << "sample " << i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(product[i]), std::bit_cast<uint32_t>(y[i] * gain))
+                    << "sample " << i;
+            }
+        }
+}
+
 // The line holds 0.12 s at any rate, so 100 ms fits at 96 kHz.
 TEST_F(MasteringReverb, PreDelayFitsAt96kHz)
 {

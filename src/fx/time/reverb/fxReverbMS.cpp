@@ -89,7 +89,9 @@ inline __m128 interpolated(__m128 x0, __m128 x1, __m128 f) noexcept
 }
 } // namespace
 
-void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) noexcept
+template <bool Scaled>
+void fxReverbMS::delayLine::steadyGroups(const float* src, float* copy, float* dst, float* scaled, float gain,
+                                         int n) noexcept
 {
     // process()'s per-sample arithmetic at a fixed delay, lane by lane. The write position is a
     // local: a store into the line could otherwise be taken to move it, and each group reload it.
@@ -107,7 +109,12 @@ void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) no
             const __m128 next = _mm_loadu_ps(buffer + write + 1);
             const __m128 x = _mm_loadu_ps(src + i);
             _mm_storeu_ps(buffer + write, x);
-            _mm_storeu_ps(dst + i, _mm_add_ps(x, _mm_mul_ps(_mm_setzero_ps(), next)));
+            if constexpr (Scaled)
+                _mm_storeu_ps(copy + i, x);
+            const __m128 y = _mm_add_ps(x, _mm_mul_ps(_mm_setzero_ps(), next));
+            _mm_storeu_ps(dst + i, y);
+            if constexpr (Scaled)
+                _mm_storeu_ps(scaled + i, _mm_mul_ps(y, _mm_set1_ps(gain)));
         }
         return;
     }
@@ -116,7 +123,10 @@ void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) no
     for (int i = 0; i < n; i += 4)
     {
         const int write = start + i;
-        std::memcpy(buffer + write, src + i, 4 * sizeof(float));
+        const __m128 x = _mm_loadu_ps(src + i);
+        _mm_storeu_ps(buffer + write, x);
+        if constexpr (Scaled)
+            _mm_storeu_ps(copy + i, x);
         __m128 p = _mm_sub_ps(
             _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(write), _mm_setr_epi32(0, 1, 2, 3))), delay);
         const __m128 negative = _mm_cmplt_ps(p, _mm_setzero_ps());
@@ -133,11 +143,27 @@ void fxReverbMS::delayLine::steadyGroups(const float* src, float* dst, int n) no
         _mm_store_si128(reinterpret_cast<__m128i*>(at1), i1);
         const __m128 b0 = _mm_setr_ps(buffer[at0[0]], buffer[at0[1]], buffer[at0[2]], buffer[at0[3]]);
         const __m128 b1 = _mm_setr_ps(buffer[at1[0]], buffer[at1[1]], buffer[at1[2]], buffer[at1[3]]);
-        _mm_storeu_ps(dst + i, interpolated(b0, b1, fraction));
+        const __m128 y = interpolated(b0, b1, fraction);
+        _mm_storeu_ps(dst + i, y);
+        if constexpr (Scaled)
+            _mm_storeu_ps(scaled + i, _mm_mul_ps(y, _mm_set1_ps(gain)));
     }
 }
 
 void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcept
+{
+    run<false>(src, nullptr, dst, nullptr, 0.0f, n);
+}
+
+void fxReverbMS::delayLine::processScaled(const float* src, float* copy, float* dst, float* scaled,
+                                          float gain, int n) noexcept
+{
+    run<true>(src, copy, dst, scaled, gain, n);
+}
+
+template <bool Scaled>
+void fxReverbMS::delayLine::run(const float* src, float* copy, float* dst, float* scaled, float gain,
+                                int n) noexcept
 {
     const int size = length();
     const auto fsize = static_cast<float>(size);
@@ -158,7 +184,7 @@ void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcep
         // position before it); at a delay of at least one sample and some short of the line's
         // length none of the four reads what a later one of them writes.
         const int steady = std::min(n, size - write - (target == 0.0f ? 1 : 0)) & ~3;
-        steadyGroups(src, dst, steady);
+        steadyGroups<Scaled>(src, copy, dst, scaled, gain, steady);
         i = steady;
         write += steady;
         if (write == size)
@@ -174,6 +200,8 @@ void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcep
             smoothed = next == smoothed || std::fabs(target - next) < 0.0001f ? target : next;
         }
         buffer[write] = src[i];
+        if constexpr (Scaled)
+            copy[i] = src[i];
         float p = static_cast<float>(write) - smoothed;
         if (p < 0.0f)
             p += fsize;
@@ -188,6 +216,8 @@ void fxReverbMS::delayLine::process(const float* src, float* dst, int n) noexcep
         const int i1 = i0 + 1 == size ? 0 : i0 + 1;
         dst[i] = static_cast<float>(static_cast<double>(buffer[i0]) * (1.0 - fraction) +
                                     static_cast<double>(fraction) * buffer[i1]);
+        if constexpr (Scaled)
+            scaled[i] = dst[i] * gain;
         if (++write == size)
             write = 0;
     }
@@ -411,10 +441,17 @@ void fxReverbMS::processBlockTwin(FxCommon& twin, const IFxCommon::ProcessParam&
     other.m_guard.finish(theirs.out[0], theirs.iFrames);
 }
 
-void fxReverbMS::prepare(const float* in, float* dry, float* delayed, int n) noexcept
+void fxReverbMS::prepare(const float* in, float* dry, float* delayed, int n, float* scaled) noexcept
 {
-    std::memcpy(dry, in, static_cast<size_t>(n) * sizeof(float));
-    m_preDelay.process(dry, delayed, n);
+    if (scaled != nullptr)
+    {
+        m_preDelay.processScaled(in, dry, delayed, scaled, m_reverb.inputGain(), n);
+    }
+    else
+    {
+        std::memcpy(dry, in, static_cast<size_t>(n) * sizeof(float));
+        m_preDelay.process(dry, delayed, n);
+    }
     const float* feed = delayed;
     if (fused() && m_taps.tapsAtLeast(8))
         m_taps.processWide(feed, m_fEarly, n, 0.3);
@@ -446,15 +483,19 @@ bool fxReverbMS::processPiecePair(fxReverbMS& a, const float* inA, float* outA, 
 {
     float dry[2][BlockChunks::kFrames];
     float delayed[2][BlockChunks::kFrames];
-    a.prepare(inA, dry[0], delayed[0], n);
-    b.prepare(inB, dry[1], delayed[1], n);
     if (a.fused() && b.fused())
     {
-        // The engines' output gains go with the fused mix's first pass.
-        revmodel::sumsPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
+        // The engines' input gains go with the pre-delay's pass, their output gains with the
+        // fused mix's first pass.
+        float scaled[2][BlockChunks::kFrames];
+        a.prepare(inA, dry[0], delayed[0], n, scaled[0]);
+        b.prepare(inB, dry[1], delayed[1], n, scaled[1]);
+        revmodel::sumsPairScaled(a.m_reverb, scaled[0], outA, b.m_reverb, scaled[1], outB, n);
         return mixOutPairFused(a, dry[0], outA, b, dry[1], outB, n, a.m_reverb.outputGain(),
                                b.m_reverb.outputGain());
     }
+    a.prepare(inA, dry[0], delayed[0], n);
+    b.prepare(inB, dry[1], delayed[1], n);
     revmodel::vDSP_processPair(a.m_reverb, delayed[0], outA, b.m_reverb, delayed[1], outB, n);
     mixOutPair(a, dry[0], outA, b, dry[1], outB, n);
     return false;

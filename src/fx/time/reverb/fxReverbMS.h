@@ -40,11 +40,19 @@ public:
         int length() const noexcept { return static_cast<int>(m_buffer.size()); }
         // src to dst (which may alias), n samples.
         void process(const float* src, float* dst, int n) noexcept;
+        // process() that also copies src to copy and writes gain x dst[i] to scaled[i], in the
+        // same pass (copy, dst and scaled apart from src).
+        void processScaled(const float* src, float* copy, float* dst, float* scaled, float gain,
+                           int n) noexcept;
 
     private:
+        template <bool Scaled>
+        void run(const float* src, float* copy, float* dst, float* scaled, float gain, int n) noexcept;
         // n samples (a multiple of four) at the target delay (none, or at least one sample),
         // with no wrap of the write position; the position stays for the caller to move.
-        void steadyGroups(const float* src, float* dst, int n) noexcept;
+        template <bool Scaled>
+        void steadyGroups(const float* src, float* copy, float* dst, float* scaled, float gain,
+                          int n) noexcept;
 
         float m_fSmoothed = 0.0f;
         float m_fTarget = 0.0f;
@@ -87,8 +95,9 @@ private:
     void applyRoom() noexcept;
     void applyDamping() noexcept;
     void setPassFilter(bool lowPass, float hz) noexcept;
-    // The dry copy, the pre-delay and the early taps of a piece.
-    void prepare(const float* in, float* dry, float* delayed, int n) noexcept;
+    // The dry copy, the pre-delay and the early taps of a piece; with scaled, also the delayed
+    // signal at the engine's input gain.
+    void prepare(const float* in, float* dry, float* delayed, int n, float* scaled = nullptr) noexcept;
     // These two return true when their output needs no OutputGuard pass.
     bool processPiece(const float* in, float* out, int n) noexcept;
     static bool processPiecePair(fxReverbMS& a, const float* inA, float* outA, fxReverbMS& b,

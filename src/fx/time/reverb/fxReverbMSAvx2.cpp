@@ -11,30 +11,39 @@
 namespace
 {
 // The early shelf's feed-forward sums of n frames of two channels, as pairs (frame j at 2j),
-// four frames at a time as avx2::FourFrameBiquad takes them; the filter's input histories move
-// on, its recursion is left to the caller.
+// eight frames a step, four frames to a vector as avx2::FourFrameBiquad takes them; the filter's
+// input histories move on, its recursion is left to the caller.
 void earlyFeeds(const float* left, const float* right, avx2::ShortBiquad& filter, float* fed, int n) noexcept
 {
     int j = 0;
-    if (n >= 4)
+    if (n >= 8)
     {
-        const __m128 b0 = _mm_movelh_ps(filter.b0, filter.b0), b1 = _mm_movelh_ps(filter.b1, filter.b1),
-                     b2 = _mm_movelh_ps(filter.b2, filter.b2);
-        __m128 older = _mm_movelh_ps(filter.x2, filter.x1);
-        for (; j + 4 <= n; j += 4)
+        const auto wide = [](__m128 pair) noexcept
         {
-            const avx2::FourFrames x(left + j, right + j);
-            const __m128 before = _mm_shuffle_ps(older, x.low, _MM_SHUFFLE(1, 0, 3, 2));
-            const __m128 middle = _mm_shuffle_ps(x.low, x.high, _MM_SHUFFLE(1, 0, 3, 2));
-            _mm_store_ps(fed + 2 * j,
-                         _mm_fmadd_ps(b0, x.low, _mm_fmadd_ps(b1, before, _mm_mul_ps(b2, older))));
-            _mm_store_ps(fed + 2 * j + 4,
-                         _mm_fmadd_ps(b0, x.high, _mm_fmadd_ps(b1, middle, _mm_mul_ps(b2, x.low))));
-            older = x.high;
+            const __m128 twice = _mm_movelh_ps(pair, pair);
+            return _mm256_set_m128(twice, twice);
+        };
+        const __m256 b0 = wide(filter.b0), b1 = wide(filter.b1), b2 = wide(filter.b2);
+        // Frames j - 2 and j - 1 in the upper half.
+        __m256 previous = _mm256_set_m128(_mm_movelh_ps(filter.x2, filter.x1), _mm_setzero_ps());
+        const auto sums = [&](__m256 older, __m256 x) noexcept
+        {
+            const __m256 before = _mm256_shuffle_ps(older, x, _MM_SHUFFLE(1, 0, 3, 2));
+            return _mm256_fmadd_ps(b0, x, _mm256_fmadd_ps(b1, before, _mm256_mul_ps(b2, older)));
+        };
+        for (; j + 8 <= n; j += 8)
+        {
+            const __m256 l = _mm256_loadu_ps(left + j), r = _mm256_loadu_ps(right + j);
+            const __m256 low = _mm256_unpacklo_ps(l, r), high = _mm256_unpackhi_ps(l, r);
+            const __m256 first = _mm256_permute2f128_ps(low, high, 0x20),
+                         second = _mm256_permute2f128_ps(low, high, 0x31);
+            _mm256_store_ps(fed + 2 * j, sums(_mm256_permute2f128_ps(previous, first, 0x21), first));
+            _mm256_store_ps(fed + 2 * j + 8, sums(_mm256_permute2f128_ps(first, second, 0x21), second));
+            previous = second;
         }
-        const __m128 zero = _mm_setzero_ps();
-        filter.x2 = _mm_movelh_ps(older, zero);
-        filter.x1 = _mm_movehl_ps(zero, older);
+        const __m128 last = _mm256_extractf128_ps(previous, 1), zero = _mm_setzero_ps();
+        filter.x2 = _mm_movelh_ps(last, zero);
+        filter.x1 = _mm_movehl_ps(zero, last);
     }
     for (; j < n; ++j)
     {

@@ -238,10 +238,10 @@ void revmodel::vDSP_processPair(revmodel& a, const float* inA, float* outA, revm
         BlockChunks::forEach(static_cast<unsigned>(frames), piece);
 }
 
-void revmodel::sumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
-                        float* sumB, int n) noexcept
+void revmodel::sumsPairScaled(revmodel& a, const float* scaledA, float* sumA, revmodel& b,
+                              const float* scaledB, float* sumB, int n) noexcept
 {
-    comb::processSumPair(a.m_combL, inA, sumA, b.m_combL, inB, sumB, n, a.m_fGain, b.m_fGain);
+    comb::processSumPair(a.m_combL, scaledA, sumA, b.m_combL, scaledB, sumB, n);
     allpass::processChain(a.m_allpassL, kNumAllpasses, sumA, n);
     allpass::processChain(b.m_allpassL, kNumAllpasses, sumB, n);
 }

@@ -48,11 +48,13 @@ public:
     // each gives the bits of its own call, then multiplied by `then` (as a pass of its own would).
     static void vDSP_processPair(revmodel& a, const float* inA, float* outA, revmodel& b, const float* inB,
                                  float* outB, int frames, float then = 1.0f) noexcept;
-    // vDSP_processPair of at most BlockChunks::kFrames frames with the output gain left out, for
-    // an owner that applies it in a pass of its own.
-    static void sumsPair(revmodel& a, const float* inA, float* sumA, revmodel& b, const float* inB,
-                         float* sumB, int n) noexcept;
+    // vDSP_processPair of at most BlockChunks::kFrames frames of inputs already multiplied by
+    // inputGain(), with the output gain left out, for an owner that applies both in passes of its
+    // own.
+    static void sumsPairScaled(revmodel& a, const float* scaledA, float* sumA, revmodel& b,
+                               const float* scaledB, float* sumB, int n) noexcept;
     float outputGain() const noexcept { return m_fWet1; }
+    float inputGain() const noexcept { return m_fGain; }
     // Per-sample path, left side only: in[0] to out[0].
     void process(float** in, float** out, int frames) noexcept;
 
