@@ -264,6 +264,25 @@ private:
         if constexpr (Store)
             store<Both>(y, outA, outB, f);
     }
+    // The first kDepth steps of a block longer than kDepth (frames T), which store nothing yet;
+    // always inlined, as a call here costs the preamp pedals up to 13 %.
+    template <bool Both, class Feed, int... T>
+    [[gnu::always_inline]] void headSteps(std::integer_sequence<int, T...>, const float* inA, float* outA,
+                                          const float* inB, float* outB, Wide (&fed)[kSkew],
+                                          Feed& feed) noexcept
+    {
+        (edgeStep<laneMask(T, true), false, Both>(
+             feed.step(_mm256_setr_m128(_mm_set1_ps(inA[T]), _mm_set1_ps(inB[T])), feed.single(T)), fed, outA,
+             outB, 0),
+         ...);
+    }
+    // The last kDepth steps, which drain the stages into frames from + E.
+    template <bool Both, int... E>
+    [[gnu::always_inline]] void tailSteps(std::integer_sequence<int, E...>, Wide (&fed)[kSkew], float* outA,
+                                          float* outB, long from) noexcept
+    {
+        (edgeStep<laneMask(E, false), true, Both>(_mm256_setzero_ps(), fed, outA, outB, from + E), ...);
+    }
 };
 
 template <int Stages, bool Glided>
@@ -394,26 +413,14 @@ template <bool Both, bool Settled, class Feed>
         edges<Both>(inA, outA, inB, outB, n, 0, frames + kDepth, fed, feed);
         return;
     }
-    [&]<int... T>(std::integer_sequence<int, T...>) noexcept __attribute__((always_inline))
-    {
-        (edgeStep<laneMask(T, true), false, Both>(
-             feed.step(_mm256_setr_m128(_mm_set1_ps(inA[T]), _mm_set1_ps(inB[T])), feed.single(T)), fed, outA,
-             outB, 0),
-         ...);
-    }
-    (std::make_integer_sequence<int, kDepth>{});
+    headSteps<Both>(std::make_integer_sequence<int, kDepth>{}, inA, outA, inB, outB, fed, feed);
     // From here every lane's frame is in the block, and the states' last outputs are the ones fed.
     steady<Both, Settled>(inA, outA, inB, outB, n, feed);
     fed[0] = s.y4;
     fed[1] = s.y3;
     fed[2] = s.y2;
     fed[3] = s.y1;
-    [&]<int... E>(std::integer_sequence<int, E...>) noexcept __attribute__((always_inline))
-    {
-        (edgeStep<laneMask(E, false), true, Both>(_mm256_setzero_ps(), fed, outA, outB, frames - kDepth + E),
-         ...);
-    }
-    (std::make_integer_sequence<int, kDepth>{});
+    tailSteps<Both>(std::make_integer_sequence<int, kDepth>{}, fed, outA, outB, frames - kDepth);
 }
 
 // A chain through the cascade: two to four cascadable stages, then a glide or not, then a fixed
