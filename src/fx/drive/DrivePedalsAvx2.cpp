@@ -1,5 +1,6 @@
 // The voiced pedals' blocks built for AVX2 with FMA: every stage of a chain is inlined here, each
 // stage's input entering last in one multiply-add (PedalFused.h, and see CMakeLists.txt).
+#include "fx/drive/DriveFrontPairs.h"
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/PedalFused.h"
 #include "fx/drive/SettledBands.h"
@@ -23,6 +24,7 @@ namespace
 struct SettledRestTicks : PedalStages::avx2::CascadeTicks
 {
     using Rest = PedalStages::avx2::SettledBands;
+    using Front = DriveStages::avx2::GlideFronts;
 };
 template <class Pedal> struct Forms
 {

@@ -38,10 +38,13 @@ private:
     friend struct VoicedCascade<fxFulltoneOCD>;
     // The stages after the clipper in two loops (VoicedDrive::runBacks), the first of four, in
     // the wide blocks one skewed cascade (VoicedCascade) and, once the volume has settled, the
-    // rest with both channels' bands in one vector (SettledBands).
+    // rest with both channels' bands in one vector (SettledBands); in those, the high-pass
+    // before the clipper two frames a step (DriveFrontPairs.h).
     static constexpr std::size_t kBackSplit = 4;
     static constexpr bool kCascadeBacks = true;
     static constexpr bool kSettledRest = true;
+    // What the wide blocks' high-pass before the clipper keeps to run two frames a step.
+    static DriveStages::HighPassPairs& frontPairs(fxFulltoneOCD& p) noexcept { return p.m_pairs; }
     template <class Go> static void voice(fxFulltoneOCD& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;
@@ -59,6 +62,7 @@ private:
 
     DriveStages::Glide m_drive;
     DriveStages::HighPass m_highPass;
+    DriveStages::HighPassPairs m_pairs;
     OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
     DriveStages::DcBlock m_dcBlock;
     DriveStages::LowPass m_lowPass;

@@ -175,6 +175,56 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
     expectSameBitsWhereverCut<fxShredMaster>("ShredMaster");
 }
 
+// A pair of "FulltoneOCD"s warmed up until their tone glides hold, then run in blocks of `block`
+// through two drive moves (the second while the first still glides, the last blocks of each
+// stretch short); nudged as in run().
+::Run driveMovesInBlocks(bool fused, unsigned block, bool nudged = false)
+{
+    LibCommon::sampleRate = 48000.0f;
+    fxFulltoneOCD a, b;
+    const int frames = 120000;
+    ::Run in{SignalGenerator::noise(frames, 3, 0.5f), SignalGenerator::sine(48000.0, 220.0, frames, 0.9f)};
+    for (std::vector<float>* channel : {&in.left, &in.right})
+        for (float& x : *channel)
+            x = nudged ? std::nextafter(x, 2.0f * x + 1.0f) : x;
+    ::Run out{std::vector<float>(frames), std::vector<float>(frames)};
+    const auto stretch = [&](size_t from, size_t to, unsigned length)
+    {
+        for (size_t done = from; done < to; done += length)
+        {
+            const auto n = static_cast<unsigned>(std::min<size_t>(length, to - done));
+            a.renderTwinAs(fused, b, in.left.data() + done, out.left.data() + done, in.right.data() + done,
+                           out.right.data() + done, n);
+        }
+    };
+    stretch(0, 64000, 64);
+    for (fxFulltoneOCD* p : {&a, &b})
+        p->setParameter(2, 0.95f);
+    stretch(64000, 67001, block);
+    for (fxFulltoneOCD* p : {&a, &b})
+        p->setParameter(2, 0.3f);
+    stretch(67001, frames, block);
+    out.left.erase(out.left.begin(), out.left.begin() + 64000);
+    out.right.erase(out.right.begin(), out.right.begin() + 64000);
+    return out;
+}
+
+// Its drive gliding and held before the wide blocks' high-pass pairs: the same bits wherever the
+// blocks are cut, and within rounding of the plain blocks.
+TEST_F(FusedDrive, FulltoneOCDDriveMovesKeepTheirBitsWhereverBlocksAreCut)
+{
+    const ::Run whole = driveMovesInBlocks(true, 512);
+    for (unsigned block : {1u, 2u, 3u, 37u, 100u})
+    {
+        const ::Run cut = driveMovesInBlocks(true, block);
+        EXPECT_EQ(cut.left, whole.left) << block;
+        EXPECT_EQ(cut.right, whole.right) << block;
+    }
+    const ::Run plain = driveMovesInBlocks(false, 512);
+    const float nudged = relativeGap(plain, driveMovesInBlocks(false, 512, true));
+    EXPECT_LE(relativeGap(whole, plain), std::max(8.0f * nudged, 3e-5f));
+}
+
 // Both channels through the preamp pedals' cascade of four sections in blocks of `block`.
 ::Run cascadeInBlocks(const ::Run& in, unsigned block, DriveStages::Section (&a)[4],
                       DriveStages::Section (&b)[4])
