@@ -53,9 +53,17 @@ private:
            std::tie(p.m_dcBlock, p.m_lowPass, p.m_peak.stage(), p.m_shelf.stage(), p.m_tone.beginBlock(),
                     gain, p.m_volume));
     }
-    void shape(float* x, unsigned n) noexcept
+    // The clipper in Form's own form where it has one (Form::clip).
+    template <class Form> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n, [](float* data, unsigned count) { FuzzClipper::process(data, count); });
+        m_shaper.process(x, n,
+                         [](float* data, unsigned count) noexcept
+                         {
+                             if constexpr (requires { Form::clip(data, count); })
+                                 Form::clip(data, count);
+                             else
+                                 FuzzClipper::process(data, count);
+                         });
     }
 
     static bool highMode(float v) noexcept { return v >= 0.5f; }

@@ -5,6 +5,7 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/DriveCurve.h"
+#include "fx/drive/FuzzClipper.h"
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/PedalStages.h"
 #include "fx/drive/PreampSection.h"
@@ -455,6 +456,56 @@ TEST_F(FusedDrive, RefinedCurveKeepsWithinThePlainCurvesRounding)
 // Their low-, high- and band-pass sections multiply the summed inputs by b0 alone, and their peak
 // sections take a1 for b1: the designs must give those coefficients exactly, at any rate, corner,
 // Q and gain.
+// The fuzz clipper's pieces worked in double, less their value at 0.
+double exactClip(float x)
+{
+    const vexa::vec::SplitRational3& c = FuzzClipper::pieces();
+    const auto at = [&](double h)
+    {
+        const int k = h >= static_cast<double>(c.split) ? 0 : 1;
+        double p = 0.0, q = 0.0;
+        for (int j = 3; j >= 0; --j)
+        {
+            p = p * h + c.num[k][j];
+            q = q * h + c.den[k][j];
+        }
+        return std::clamp(p / q, static_cast<double>(c.low), static_cast<double>(c.high));
+    };
+    return at(std::clamp(static_cast<double>(x), -1.0, 1.0)) - at(0.0);
+}
+
+// The wide clipper: within twice the plain one's worst distance from the pieces in double (plus
+// two ulps of full scale), across both pieces, the split, the rails and beyond the input bound;
+// the same bits in one go or in pieces of 1 to 23; silence stays silence.
+TEST_F(FusedDrive, RefinedClipperKeepsWithinThePlainClippersRounding)
+{
+    std::vector<float> x;
+    for (int i = -3000; i <= 3000; ++i)
+        x.push_back(static_cast<float>(i) * 1e-6f - 0.0178f);
+    for (int i = -2000; i <= 2000; ++i)
+        x.push_back(static_cast<float>(i) * 1e-3f);
+    for (float edge : {0.0f, -0.0f, 1e-30f, FuzzClipper::kSplit, std::nextafter(FuzzClipper::kSplit, 0.0f),
+                       7e-4f, -1.84e-3f, 1e6f, -1e6f})
+        x.push_back(edge);
+    std::vector<float> plain = x, refined = x, pieces = x;
+    FuzzClipper::process(plain.data(), static_cast<unsigned>(plain.size()));
+    avx2::refinedClipper(refined.data(), static_cast<unsigned>(refined.size()));
+    for (size_t done = 0, n = 1; done < pieces.size(); done += n, n = n % 23 + 1)
+        avx2::refinedClipper(pieces.data() + done, static_cast<unsigned>(std::min(n, pieces.size() - done)));
+    double plainWorst = 0.0, refinedWorst = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double exact = exactClip(x[i]);
+        plainWorst = std::max(plainWorst, std::abs(plain[i] - exact));
+        refinedWorst = std::max(refinedWorst, std::abs(refined[i] - exact));
+    }
+    EXPECT_LE(refinedWorst, 2.0 * plainWorst + 2.4e-7) << plainWorst;
+    EXPECT_EQ(pieces, refined);
+    float silence[5] = {};
+    avx2::refinedClipper(silence, 5);
+    EXPECT_EQ(std::count(silence, silence + 5, 0.0f), 5);
+}
+
 TEST_F(FusedDrive, SummedSectionsHaveTheirNumeratorsExactly)
 {
     for (float rate : {22050.0f, 44100.0f, 96000.0f})

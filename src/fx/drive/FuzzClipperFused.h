@@ -1,0 +1,85 @@
+#pragma once
+
+#include "fx/drive/FuzzClipper.h"
+#include "platform/VectorKernels.h"
+
+#include <immintrin.h>
+
+// For units built for AVX2 with FMA (*Avx2.cpp) only. FuzzClipper::process with the branch's
+// coefficients chosen before its cubics, both in Horner form, and the quotient a reciprocal
+// estimate refined by one Newton step: the divider and the kernel's call bound the fuzz pedals'
+// oversampled clipper. Silence still gives silence: the offset is this form's own clip(0).
+// Within rounding of process(); every sample gets the same arithmetic wherever a block begins or
+// ends, a short piece's tail through masked loads.
+namespace DriveStages::avx2
+{
+class RefinedClipper
+{
+public:
+    RefinedClipper() noexcept
+    {
+        const vexa::vec::SplitRational3& c = FuzzClipper::pieces();
+        limit = _mm256_set1_ps(c.limit);
+        split = _mm256_set1_ps(c.split);
+        low = _mm256_set1_ps(c.low);
+        high = _mm256_set1_ps(c.high);
+        for (int j = 0; j < 4; ++j)
+        {
+            num[0][j] = _mm256_set1_ps(c.num[0][j]);
+            num[1][j] = _mm256_set1_ps(c.num[1][j]);
+            den[0][j] = _mm256_set1_ps(c.den[0][j]);
+            den[1][j] = _mm256_set1_ps(c.den[1][j]);
+        }
+        offset = at(_mm256_setzero_ps());
+    }
+
+    // In place over n samples.
+    void process(float* x, unsigned n) const noexcept
+    {
+        unsigned i = 0;
+        for (; i + 16 <= n; i += 16)
+        {
+            const __m256 a = clipped(_mm256_loadu_ps(x + i));
+            const __m256 b = clipped(_mm256_loadu_ps(x + i + 8));
+            _mm256_storeu_ps(x + i, a);
+            _mm256_storeu_ps(x + i + 8, b);
+        }
+        for (; i < n; i += 8)
+        {
+            const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+            const int left = static_cast<int>(n - i < 8 ? n - i : 8);
+            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+            _mm256_maskstore_ps(x + i, mask, clipped(_mm256_maskload_ps(x + i, mask)));
+        }
+    }
+
+private:
+    // A piece's cubic k0 + k1 h + k2 h^2 + k3 h^3, of the first piece where `first` is set.
+    static __m256 cubic(const __m256 (&k)[2][4], __m256 first, __m256 h) noexcept
+    {
+        const auto c = [&](int j) noexcept { return _mm256_blendv_ps(k[1][j], k[0][j], first); };
+        return _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(c(3), h, c(2)), h, c(1)), h, c(0));
+    }
+    // The kernel's min and max operand orders: a NaN passes as it does there.
+    __m256 at(__m256 x) const noexcept
+    {
+        const __m256 h = _mm256_max_ps(_mm256_sub_ps(_mm256_setzero_ps(), limit), _mm256_min_ps(limit, x));
+        const __m256 first = _mm256_cmp_ps(h, split, _CMP_GE_OQ);
+        const __m256 p = cubic(num, first, h), q = cubic(den, first, h);
+        const __m256 r = _mm256_rcp_ps(q);
+        const __m256 guess = _mm256_mul_ps(p, r);
+        const __m256 y = _mm256_fmadd_ps(_mm256_fnmadd_ps(q, guess, p), r, guess);
+        return _mm256_max_ps(low, _mm256_min_ps(high, y));
+    }
+    __m256 clipped(__m256 x) const noexcept { return _mm256_sub_ps(at(x), offset); }
+
+    __m256 limit, split, low, high, offset;
+    __m256 num[2][4], den[2][4];
+};
+
+// The forms' hook for the fuzz clipper (see fxFulltoneOCD::shape).
+struct RefinedClippers
+{
+    static void clip(float* x, unsigned n) noexcept { RefinedClipper().process(x, n); }
+};
+} // namespace DriveStages::avx2
