@@ -5,10 +5,11 @@
 
 #include <immintrin.h>
 
-// For units built for AVX2 with FMA (*Avx2.cpp) only. FuzzClipper::process with the branch's
-// coefficients chosen before its cubics, both in Horner form, and the quotient a reciprocal
-// estimate refined by one Newton step: the divider and the kernel's call bound the fuzz pedals'
-// oversampled clipper. Silence still gives silence: the offset is this form's own clip(0).
+// For units built for AVX2 with FMA (*Avx2.cpp) only. FuzzClipper::process with the first
+// piece's cubics in Horner form and the quotient a reciprocal estimate refined by one Newton
+// step: the divider and the kernel's call bound the fuzz pedals' oversampled clipper. The second
+// piece gives the upper rail at every input below the split (the tests check each float), so
+// that is taken as it is. Silence still gives silence: the offset is this form's own clip(0).
 // Within rounding of process(); every sample gets the same arithmetic wherever a block begins or
 // ends, a short piece's tail through masked loads.
 namespace DriveStages::avx2
@@ -25,10 +26,8 @@ public:
         high = _mm256_set1_ps(c.high);
         for (int j = 0; j < 4; ++j)
         {
-            num[0][j] = _mm256_set1_ps(c.num[0][j]);
-            num[1][j] = _mm256_set1_ps(c.num[1][j]);
-            den[0][j] = _mm256_set1_ps(c.den[0][j]);
-            den[1][j] = _mm256_set1_ps(c.den[1][j]);
+            num[j] = _mm256_set1_ps(c.num[0][j]);
+            den[j] = _mm256_set1_ps(c.den[0][j]);
         }
         offset = at(_mm256_setzero_ps());
     }
@@ -54,27 +53,26 @@ public:
     }
 
 private:
-    // A piece's cubic k0 + k1 h + k2 h^2 + k3 h^3, of the first piece where `first` is set.
-    static __m256 cubic(const __m256 (&k)[2][4], __m256 first, __m256 h) noexcept
+    // k0 + k1 h + k2 h^2 + k3 h^3.
+    static __m256 cubic(const __m256 (&k)[4], __m256 h) noexcept
     {
-        const auto c = [&](int j) noexcept { return _mm256_blendv_ps(k[1][j], k[0][j], first); };
-        return _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(c(3), h, c(2)), h, c(1)), h, c(0));
+        return _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(k[3], h, k[2]), h, k[1]), h, k[0]);
     }
     // The kernel's min and max operand orders: a NaN passes as it does there.
     __m256 at(__m256 x) const noexcept
     {
         const __m256 h = _mm256_max_ps(_mm256_sub_ps(_mm256_setzero_ps(), limit), _mm256_min_ps(limit, x));
-        const __m256 first = _mm256_cmp_ps(h, split, _CMP_GE_OQ);
-        const __m256 p = cubic(num, first, h), q = cubic(den, first, h);
+        const __m256 p = cubic(num, h), q = cubic(den, h);
         const __m256 r = _mm256_rcp_ps(q);
         const __m256 guess = _mm256_mul_ps(p, r);
         const __m256 y = _mm256_fmadd_ps(_mm256_fnmadd_ps(q, guess, p), r, guess);
-        return _mm256_max_ps(low, _mm256_min_ps(high, y));
+        const __m256 held = _mm256_max_ps(low, _mm256_min_ps(high, y));
+        return _mm256_blendv_ps(held, high, _mm256_cmp_ps(h, split, _CMP_LT_OQ));
     }
     __m256 clipped(__m256 x) const noexcept { return _mm256_sub_ps(at(x), offset); }
 
     __m256 limit, split, low, high, offset;
-    __m256 num[2][4], den[2][4];
+    __m256 num[4], den[4]; // the first piece's
 };
 
 // The forms' hook for the fuzz clipper (see fxFulltoneOCD::shape).

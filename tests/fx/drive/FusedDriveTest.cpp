@@ -506,6 +506,24 @@ TEST_F(FusedDrive, RefinedClipperKeepsWithinThePlainClippersRounding)
     EXPECT_EQ(std::count(silence, silence + 5, 0.0f), 5);
 }
 
+// What the wide clipper takes as given: below the split the second piece gives the upper rail, at
+// every float input down to the input bound.
+TEST_F(FusedDrive, FuzzClippersSecondPieceIsTheUpperRail)
+{
+    const float rail = FuzzClipper::kHigh - FuzzClipper::clip(0.0f);
+    std::vector<float> x(4096);
+    long off = 0;
+    for (float next = -FuzzClipper::kInputLimit; next < FuzzClipper::kSplit;)
+    {
+        size_t n = 0;
+        for (; n < x.size() && next < FuzzClipper::kSplit; ++n, next = std::nextafter(next, 0.0f))
+            x[n] = next;
+        FuzzClipper::process(x.data(), static_cast<unsigned>(n));
+        off += std::count_if(x.begin(), x.begin() + static_cast<long>(n), [&](float y) { return y != rail; });
+    }
+    EXPECT_EQ(off, 0);
+}
+
 TEST_F(FusedDrive, SummedSectionsHaveTheirNumeratorsExactly)
 {
     for (float rate : {22050.0f, 44100.0f, 96000.0f})
