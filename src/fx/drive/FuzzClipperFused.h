@@ -1,9 +1,13 @@
 #pragma once
 
+#include "fx/drive/DriveSymmetricFirs.h"
 #include "fx/drive/FuzzClipper.h"
+#include "fx/drive/OversampledPairs.h"
 #include "platform/VectorKernels.h"
 
 #include <immintrin.h>
+
+#include <algorithm>
 
 // For units built for AVX2 with FMA (*Avx2.cpp) only. FuzzClipper::process with the first
 // piece's cubics in Horner form and the quotient a reciprocal estimate refined by one Newton
@@ -52,6 +56,9 @@ public:
         }
     }
 
+    // Eight samples.
+    __m256 operator()(__m256 x) const noexcept { return clipped(x); }
+
 private:
     // k0 + k1 h + k2 h^2 + k3 h^3.
     static __m256 cubic(const __m256 (&k)[4], __m256 h) noexcept
@@ -75,9 +82,35 @@ private:
     __m256 num[4], den[4]; // the first piece's
 };
 
-// The forms' hook for the fuzz clipper (see fxFulltoneOCD::shape).
+// The forms' hook for the fuzz clipper between its anti-alias filters (see fxFulltoneOCD::shape):
+// OversampledShaper::process on pairs' histories, the filters' symmetric forms where the tables
+// are, the clipper on the filter's sums before they are stored; x in place.
 struct RefinedClippers
 {
-    static void clip(float* x, unsigned n) noexcept { RefinedClipper().process(x, n); }
+    static void clipPairs(OversampledPairs& pairs, const OversampledShaper::Polyphase& f, float* x,
+                          unsigned n) noexcept
+    {
+        const RefinedClipper clipper;
+        for (unsigned done = 0; done < n; done += OversampledPairs::kPiece)
+        {
+            const unsigned m = std::min(OversampledPairs::kPiece, n - done);
+            float* piece = x + done;
+            std::copy(piece, piece + m, pairs.next(m));
+            pairs.shape(m,
+                        [&](const float* input, float* first, float* second, unsigned count) noexcept
+                        {
+                            if (pairs.symmetric())
+                            {
+                                symmetricUp(input, f.upEven, f.upOdd, f.half, first, second, count, clipper);
+                                symmetricDown(first, second, f.downOdd, f.half, piece, count);
+                                return;
+                            }
+                            vexa::vec::firPair(input, f.upEven, f.upOdd, f.half, first, second, count);
+                            clipper.process(first, count);
+                            clipper.process(second, count);
+                            vexa::vec::firSum(second, f.downOdd, first, f.downEven, f.half, piece, count);
+                        });
+        }
+    }
 };
 } // namespace DriveStages::avx2

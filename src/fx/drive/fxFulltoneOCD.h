@@ -4,6 +4,7 @@
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/FuzzClipper.h"
+#include "fx/drive/OversampledPairs.h"
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/ToneKnob.h"
 #include "fx/drive/VoicedDrive.h"
@@ -53,17 +54,13 @@ private:
            std::tie(p.m_dcBlock, p.m_lowPass, p.m_peak.stage(), p.m_shelf.stage(), p.m_tone.beginBlock(),
                     gain, p.m_volume));
     }
-    // The clipper in Form's own form where it has one (Form::clip).
+    // The clipper between its filters in Form's own form where it has one (Form::clipPairs).
     template <class Form> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n,
-                         [](float* data, unsigned count) noexcept
-                         {
-                             if constexpr (requires { Form::clip(data, count); })
-                                 Form::clip(data, count);
-                             else
-                                 FuzzClipper::process(data, count);
-                         });
+        if constexpr (requires { Form::clipPairs(m_oversampled, m_shaper.polyphase(), x, n); })
+            Form::clipPairs(m_oversampled, m_shaper.polyphase(), x, n);
+        else
+            m_shaper.process(x, n, [](float* data, unsigned count) { FuzzClipper::process(data, count); });
     }
 
     static bool highMode(float v) noexcept { return v >= 0.5f; }
@@ -72,6 +69,7 @@ private:
     DriveStages::HighPass m_highPass;
     DriveStages::HighPassPairs m_pairs;
     OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
+    OversampledPairs m_oversampled; // the wide blocks' histories
     DriveStages::DcBlock m_dcBlock;
     DriveStages::LowPass m_lowPass;
     BiquadStage m_peak;

@@ -226,6 +226,47 @@ TEST_F(FusedDrive, FulltoneOCDDriveMovesKeepTheirBitsWhereverBlocksAreCut)
     EXPECT_LE(relativeGap(whole, plain), std::max(8.0f * nudged, 3e-5f));
 }
 
+// A pair of "FulltoneOCD"s at 48 kHz, then at `rate` from frame 30000 on; nudged as in run().
+::Run rateMoveInBlocks(bool fused, float rate, unsigned block, bool nudged = false)
+{
+    LibCommon::sampleRate = 48000.0f;
+    fxFulltoneOCD a, b;
+    const int frames = 60000;
+    ::Run in{SignalGenerator::noise(frames, 3, 0.5f), SignalGenerator::sine(48000.0, 220.0, frames, 0.9f)};
+    for (std::vector<float>* channel : {&in.left, &in.right})
+        for (float& x : *channel)
+            x = nudged ? std::nextafter(x, 2.0f * x + 1.0f) : x;
+    ::Run out{std::vector<float>(frames), std::vector<float>(frames)};
+    for (size_t done = 0; done < in.left.size(); done += block)
+    {
+        if (done == 30000)
+        {
+            LibCommon::sampleRate = rate;
+            a.onSampleRateChanged();
+            b.onSampleRateChanged();
+        }
+        const auto n = static_cast<unsigned>(std::min<size_t>(block, in.left.size() - done));
+        a.renderTwinAs(fused, b, in.left.data() + done, out.left.data() + done, in.right.data() + done,
+                       out.right.data() + done, n);
+    }
+    return out;
+}
+
+// Its wide clipper's filter histories start again at a rate change, as the plain ones do, and at
+// a rate without a filter table of its own (192 kHz) the filters are not mirrored, so that the
+// plain polyphase kernels run around the wide clipper: within rounding of the plain blocks.
+TEST_F(FusedDrive, FulltoneOCDKeepsWithinRoundingThroughRateChanges)
+{
+    for (float rate : {96000.0f, 192000.0f})
+        for (unsigned block : {37u, 500u})
+        {
+            const ::Run plain = rateMoveInBlocks(false, rate, block);
+            const float nudged = relativeGap(plain, rateMoveInBlocks(false, rate, block, true));
+            EXPECT_LE(relativeGap(rateMoveInBlocks(true, rate, block), plain), std::max(8.0f * nudged, 3e-5f))
+                << rate << ' ' << block;
+        }
+}
+
 // Both channels through the preamp pedals' cascade of four sections in blocks of `block`.
 ::Run cascadeInBlocks(const ::Run& in, unsigned block, DriveStages::Section (&a)[4],
                       DriveStages::Section (&b)[4])
