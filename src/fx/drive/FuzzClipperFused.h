@@ -87,6 +87,15 @@ private:
 // are, the clipper on the filter's sums before they are stored; x in place.
 struct RefinedClippers
 {
+    // Inline: a block's piece is short, and the library's copy a call.
+    static void copyIn(const float* from, float* to, unsigned m) noexcept
+    {
+        unsigned i = 0;
+        for (; i + 8 <= m; i += 8)
+            _mm256_storeu_ps(to + i, _mm256_loadu_ps(from + i));
+        for (; i < m; ++i)
+            to[i] = from[i];
+    }
     static void clipPairs(OversampledPairs& pairs, const OversampledShaper::Polyphase& f, float* x,
                           unsigned n) noexcept
     {
@@ -95,7 +104,7 @@ struct RefinedClippers
         {
             const unsigned m = std::min(OversampledPairs::kPiece, n - done);
             float* piece = x + done;
-            std::copy(piece, piece + m, pairs.next(m));
+            copyIn(piece, pairs.next(m), m);
             pairs.shape(m,
                         [&](const float* input, float* first, float* second, unsigned count) noexcept
                         {
