@@ -65,10 +65,11 @@ private:
     {
         return _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(k[3], h, k[2]), h, k[1]), h, k[0]);
     }
-    // The kernel's min and max operand orders: a NaN passes as it does there.
+    // The kernel's min and max operand orders: a NaN passes as it does there. Inputs below the
+    // lower bound are below the split, so only the upper bound is applied.
     __m256 at(__m256 x) const noexcept
     {
-        const __m256 h = _mm256_max_ps(_mm256_sub_ps(_mm256_setzero_ps(), limit), _mm256_min_ps(limit, x));
+        const __m256 h = _mm256_min_ps(limit, x);
         const __m256 p = cubic(num, h), q = cubic(den, h);
         const __m256 r = _mm256_rcp_ps(q);
         const __m256 guess = _mm256_mul_ps(p, r);
