@@ -12,10 +12,10 @@
 // For units built for AVX2 with FMA (*Avx2.cpp) only. FuzzClipper::process with the first
 // piece's cubics in Horner form and the quotient a reciprocal estimate refined by one Newton
 // step: the divider and the kernel's call bound the fuzz pedals' oversampled clipper. The second
-// piece gives the upper rail at every input below the split (the tests check each float), so
-// that is taken as it is. Silence still gives silence: the offset is this form's own clip(0).
-// Within rounding of process(); every sample gets the same arithmetic wherever a block begins or
-// ends, a short piece's tail through masked loads.
+// piece gives the upper rail at every input below the split (the tests check each float), as
+// the first does at the split, so inputs below it are taken to it. Silence still gives silence:
+// the offset is this form's own clip(0). Within rounding of process(); every sample gets the
+// same arithmetic wherever a block begins or ends, a short piece's tail through masked loads.
 namespace DriveStages::avx2
 {
 class RefinedClipper
@@ -66,16 +66,15 @@ private:
         return _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(k[3], h, k[2]), h, k[1]), h, k[0]);
     }
     // The kernel's min and max operand orders: a NaN passes as it does there. Inputs below the
-    // lower bound are below the split, so only the upper bound is applied.
+    // split are taken to it, where the first piece is far beyond the upper rail too.
     __m256 at(__m256 x) const noexcept
     {
-        const __m256 h = _mm256_min_ps(limit, x);
+        const __m256 h = _mm256_max_ps(split, _mm256_min_ps(limit, x));
         const __m256 p = cubic(num, h), q = cubic(den, h);
         const __m256 r = _mm256_rcp_ps(q);
         const __m256 guess = _mm256_mul_ps(p, r);
         const __m256 y = _mm256_fmadd_ps(_mm256_fnmadd_ps(q, guess, p), r, guess);
-        const __m256 held = _mm256_max_ps(low, _mm256_min_ps(high, y));
-        return _mm256_blendv_ps(held, high, _mm256_cmp_ps(h, split, _CMP_LT_OQ));
+        return _mm256_max_ps(low, _mm256_min_ps(high, y));
     }
     __m256 clipped(__m256 x) const noexcept { return _mm256_sub_ps(at(x), offset); }
 

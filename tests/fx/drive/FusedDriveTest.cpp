@@ -19,7 +19,9 @@
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -552,13 +554,16 @@ TEST_F(FusedDrive, RefinedClipperKeepsWithinThePlainClippersRounding)
 TEST_F(FusedDrive, FuzzClippersSecondPieceIsTheUpperRail)
 {
     const float rail = FuzzClipper::kHigh - FuzzClipper::clip(0.0f);
+    // Negative floats grow in magnitude with their bits: from just below the split to the bound.
+    auto bits = std::bit_cast<std::uint32_t>(FuzzClipper::kSplit) + 1;
+    const auto last = std::bit_cast<std::uint32_t>(-FuzzClipper::kInputLimit);
     std::vector<float> x(4096);
     long off = 0;
-    for (float next = -FuzzClipper::kInputLimit; next < FuzzClipper::kSplit;)
+    while (bits <= last)
     {
         size_t n = 0;
-        for (; n < x.size() && next < FuzzClipper::kSplit; ++n, next = std::nextafter(next, 0.0f))
-            x[n] = next;
+        for (; n < x.size() && bits <= last; ++n)
+            x[n] = std::bit_cast<float>(bits++);
         FuzzClipper::process(x.data(), static_cast<unsigned>(n));
         off += std::count_if(x.begin(), x.begin() + static_cast<long>(n), [&](float y) { return y != rail; });
     }
