@@ -240,17 +240,17 @@ inline void frontPairs(const GlideFrontChannel& a, const float* in, float* out, 
 inline void frontPairs(const GlideFrontChannel& a, const float* inA, float* outA, const GlideFrontChannel& b,
                        const float* inB, float* outB, unsigned n) noexcept
 {
-    if (a.pairs.open != b.pairs.open)
+    if (glideHolds(a.drive) && glideHolds(b.drive))
     {
-        frontPairs(a, inA, outA, n);
-        frontPairs(b, inB, outB, n);
-        return;
+        const Scale heldA{a.drive.gain}, heldB{b.drive.gain};
+        return frontPairs(FrontChannel{heldA, a.highPass, a.pairs}, inA, outA,
+                          FrontChannel{heldB, b.highPass, b.pairs}, inB, outB, n);
     }
-    if (!glideHolds(a.drive) || !glideHolds(b.drive))
+    // Pairs not in step run one channel after the other, as there.
+    if (a.pairs.open == b.pairs.open)
         return detail::glidingFront<true>(a, inA, outA, b, inB, outB, n);
-    const Scale heldA{a.drive.gain}, heldB{b.drive.gain};
-    frontPairs(FrontChannel{heldA, a.highPass, a.pairs}, inA, outA, FrontChannel{heldB, b.highPass, b.pairs},
-               inB, outB, n);
+    frontPairs(a, inA, outA, n);
+    frontPairs(b, inB, outB, n);
 }
 
 // VoicedDrive's form (Form::Front) for a pedal's stages before its shaper where they are the

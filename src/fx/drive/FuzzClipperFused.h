@@ -36,22 +36,12 @@ public:
         offset = at(_mm256_setzero_ps());
     }
 
-    // In place over n samples.
+    // In place over n samples (the filters' tables that are not mirrored, and tests).
     void process(float* x, unsigned n) const noexcept
     {
-        unsigned i = 0;
-        for (; i + 16 <= n; i += 16)
+        for (unsigned i = 0; i < n; i += 8)
         {
-            const __m256 a = clipped(_mm256_loadu_ps(x + i));
-            const __m256 b = clipped(_mm256_loadu_ps(x + i + 8));
-            _mm256_storeu_ps(x + i, a);
-            _mm256_storeu_ps(x + i + 8, b);
-        }
-        for (; i < n; i += 8)
-        {
-            const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-            const int left = static_cast<int>(n - i < 8 ? n - i : 8);
-            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+            const __m256i mask = detail::lanesBelow(n - i);
             _mm256_maskstore_ps(x + i, mask, clipped(_mm256_maskload_ps(x + i, mask)));
         }
     }

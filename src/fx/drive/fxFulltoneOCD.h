@@ -40,7 +40,8 @@ private:
     // The stages after the clipper in two loops (VoicedDrive::runBacks), the first of four, in
     // the wide blocks one skewed cascade (VoicedCascade) and, once the volume has settled, the
     // rest with both channels' bands in one vector (SettledBands); in those, the high-pass
-    // before the clipper two frames a step (DriveFrontPairs.h).
+    // before the clipper two frames a step (DriveFrontPairs.h) and the clipper between mirrored
+    // filters (FuzzClipperFused.h).
     static constexpr std::size_t kBackSplit = 4;
     static constexpr bool kCascadeBacks = true;
     static constexpr bool kSettledRest = true;

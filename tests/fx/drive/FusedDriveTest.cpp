@@ -178,6 +178,16 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
     expectSameBitsWhereverCut<fxShredMaster>("ShredMaster");
 }
 
+// Noise and a sine for a pair of "FulltoneOCD"s; nudged as in run().
+::Run ocdInput(int frames, bool nudged)
+{
+    ::Run in{SignalGenerator::noise(frames, 3, 0.5f), SignalGenerator::sine(48000.0, 220.0, frames, 0.9f)};
+    for (std::vector<float>* channel : {&in.left, &in.right})
+        for (float& x : *channel)
+            x = nudged ? std::nextafter(x, 2.0f * x + 1.0f) : x;
+    return in;
+}
+
 // A pair of "FulltoneOCD"s warmed up until their tone glides hold, then run in blocks of `block`
 // through two drive moves (the second while the first still glides, the last blocks of each
 // stretch short); nudged as in run().
@@ -186,10 +196,7 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
     LibCommon::sampleRate = 48000.0f;
     fxFulltoneOCD a, b;
     const int frames = 120000;
-    ::Run in{SignalGenerator::noise(frames, 3, 0.5f), SignalGenerator::sine(48000.0, 220.0, frames, 0.9f)};
-    for (std::vector<float>* channel : {&in.left, &in.right})
-        for (float& x : *channel)
-            x = nudged ? std::nextafter(x, 2.0f * x + 1.0f) : x;
+    const ::Run in = ocdInput(frames, nudged);
     ::Run out{std::vector<float>(frames), std::vector<float>(frames)};
     const auto stretch = [&](size_t from, size_t to, unsigned length)
     {
@@ -234,10 +241,7 @@ TEST_F(FusedDrive, FulltoneOCDDriveMovesKeepTheirBitsWhereverBlocksAreCut)
     LibCommon::sampleRate = 48000.0f;
     fxFulltoneOCD a, b;
     const int frames = 60000;
-    ::Run in{SignalGenerator::noise(frames, 3, 0.5f), SignalGenerator::sine(48000.0, 220.0, frames, 0.9f)};
-    for (std::vector<float>* channel : {&in.left, &in.right})
-        for (float& x : *channel)
-            x = nudged ? std::nextafter(x, 2.0f * x + 1.0f) : x;
+    const ::Run in = ocdInput(frames, nudged);
     ::Run out{std::vector<float>(frames), std::vector<float>(frames)};
     for (size_t done = 0; done < in.left.size(); done += block)
     {
