@@ -2,8 +2,12 @@
 
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/DriveTwin.h"
+#include "fx/drive/DriveTwinFused.h"
 
 #include <immintrin.h>
+
+#include <tuple>
+#include <type_traits>
 
 // For units built for AVX2 with FMA (*Avx2.cpp) only. The stages before a TS9 curve (input
 // guard, drive gain, high-pass) of one or two channels, the high-pass two frames per step: its
@@ -159,4 +163,113 @@ inline void frontPairs(const FrontChannel& a, const float* inA, float* outA, con
     front.keep(a, 0);
     front.keep(b, 1);
 }
+
+// The same stages where the drive gain is a glide (a tapered drive knob).
+struct GlideFrontChannel
+{
+    Glide& drive;
+    HighPass& highPass;
+    HighPassPairs& pairs;
+};
+
+namespace detail
+{
+// Both channels' glides stepped frame by frame in the lanes [A B A B], with FusedTicks::glide's
+// operations, while either moves (a channel alone: kTwin false, b is a).
+template <bool kTwin>
+void glidingFront(const GlideFrontChannel& a, const float* inA, float* outA, const GlideFrontChannel& b,
+                  const float* inB, float* outB, unsigned n) noexcept
+{
+    const Scale stepped{};
+    FrontPairs front(FrontChannel{stepped, a.highPass, a.pairs}, FrontChannel{stepped, b.highPass, b.pairs});
+    const __m128 rate = _mm_set1_ps(0.998f), step = pairOf(a.drive.step, b.drive.step);
+    __m128 gain = pairOf(a.drive.gain, b.drive.gain);
+    const auto next = [&]() noexcept
+    {
+        gain = _mm_fmadd_ps(gain, rate, step);
+        return gain;
+    };
+    const auto single = [&](unsigned t, bool closes) noexcept
+    {
+        front.gain = next();
+        const __m128 y = front.single(pairOf(inA[t], inB[t]), closes);
+        _mm_store_ss(outA + t, y);
+        if constexpr (kTwin)
+            _mm_store_ss(outB + t, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    };
+    unsigned t = 0;
+    if (front.open && n > 0)
+        single(t++, true);
+    for (; t + 2 <= n; t += 2)
+    {
+        const __m128 even = next();
+        front.gain = _mm_movelh_ps(even, next());
+        const __m128 y = front.pair(_mm_setr_ps(inA[t], inB[t], inA[t + 1], inB[t + 1]));
+        outA[t] = y[0];
+        outA[t + 1] = y[2];
+        if constexpr (kTwin)
+        {
+            outB[t] = y[1];
+            outB[t + 1] = y[3];
+        }
+    }
+    if (t < n)
+        single(t, false);
+    if (n > 0)
+        front.open = front.open != (n % 2 == 1);
+    front.keep(FrontChannel{stepped, a.highPass, a.pairs}, 0);
+    a.drive.gain = gain[0];
+    if constexpr (kTwin)
+    {
+        front.keep(FrontChannel{stepped, b.highPass, b.pairs}, 1);
+        b.drive.gain = gain[1];
+    }
+}
+} // namespace detail
+
+// As frontPairs, the glide held as a fixed gain once it holds (glideHolds), so the same bits
+// however the blocks are cut.
+inline void frontPairs(const GlideFrontChannel& a, const float* in, float* out, unsigned n) noexcept
+{
+    if (!glideHolds(a.drive))
+        return detail::glidingFront<false>(a, in, out, a, in, nullptr, n);
+    const Scale held{a.drive.gain};
+    frontPairs(FrontChannel{held, a.highPass, a.pairs}, in, out, n);
+}
+
+inline void frontPairs(const GlideFrontChannel& a, const float* inA, float* outA, const GlideFrontChannel& b,
+                       const float* inB, float* outB, unsigned n) noexcept
+{
+    if (glideHolds(a.drive) && glideHolds(b.drive))
+    {
+        const Scale heldA{a.drive.gain}, heldB{b.drive.gain};
+        return frontPairs(FrontChannel{heldA, a.highPass, a.pairs}, inA, outA,
+                          FrontChannel{heldB, b.highPass, b.pairs}, inB, outB, n);
+    }
+    // Pairs not in step run one channel after the other, as there.
+    if (a.pairs.open == b.pairs.open)
+        return detail::glidingFront<true>(a, inA, outA, b, inB, outB, n);
+    frontPairs(a, inA, outA, n);
+    frontPairs(b, inB, outB, n);
+}
+
+// VoicedDrive's form (Form::Front) for a pedal's stages before its shaper where they are the
+// input guard, a gliding drive gain and the high-pass; the pedal keeps the pairs' state.
+struct GlideFronts
+{
+    template <class... S>
+    static constexpr bool kFits = std::is_same_v<std::tuple<S...>, std::tuple<Admit, Glide, HighPass>>;
+    using Stages = std::tuple<Admit&, Glide&, HighPass&>;
+
+    static void run(const float* in, float* out, unsigned n, Stages s, HighPassPairs& pairs) noexcept
+    {
+        frontPairs(GlideFrontChannel{std::get<1>(s), std::get<2>(s), pairs}, in, out, n);
+    }
+    static void runTwin(const float* inA, float* outA, Stages a, HighPassPairs& pairsA, const float* inB,
+                        float* outB, Stages b, HighPassPairs& pairsB, unsigned n) noexcept
+    {
+        frontPairs(GlideFrontChannel{std::get<1>(a), std::get<2>(a), pairsA}, inA, outA,
+                   GlideFrontChannel{std::get<1>(b), std::get<2>(b), pairsB}, inB, outB, n);
+    }
+};
 } // namespace DriveStages::avx2

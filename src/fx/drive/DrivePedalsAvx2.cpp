@@ -1,5 +1,7 @@
 // The voiced pedals' blocks built for AVX2 with FMA: every stage of a chain is inlined here, each
 // stage's input entering last in one multiply-add (PedalFused.h, and see CMakeLists.txt).
+#include "fx/drive/DriveFrontPairs.h"
+#include "fx/drive/FuzzClipperFused.h"
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/PedalFused.h"
 #include "fx/drive/SettledBands.h"
@@ -20,9 +22,10 @@ namespace
 // pedal asks for it), or with the plain blocks' arithmetic where a rounding
 // change already moves the output by its stored golden tolerance ("MetalZoneMT2": its 0.997 DC
 // blocker and +-15 dB sections after the curve, about 1.2e-4 of peak).
-struct SettledRestTicks : PedalStages::avx2::CascadeTicks
+struct SettledRestTicks : PedalStages::avx2::CascadeTicks, DriveStages::avx2::RefinedClippers
 {
     using Rest = PedalStages::avx2::SettledBands;
+    using Front = DriveStages::avx2::GlideFronts;
 };
 template <class Pedal> struct Forms
 {

@@ -4,6 +4,9 @@
 
 #include <immintrin.h>
 
+#include <bit>
+#include <cstdint>
+
 // For units built for AVX2 with FMA (*Avx2.cpp) only. The stages' recursions with the feedback
 // term fused: one multiply-add per sample on the path from one output to the next, where the
 // plain forms wait on a multiply and then an add. Within rounding of PlainTicks; a stage's lane
@@ -71,6 +74,14 @@ struct FusedTicks
     static Lanes tick(TwinLanes<Bands>& s, Lanes x) noexcept { return bands(s, x); }
     template <class Stage, class V> static V tick(Stage& stage, V v) noexcept { return stage.tick(v); }
 };
+
+// Whether a glide's next fused step keeps its gain to the bit: then it does so in every later
+// frame while its target holds, and the glide is a fixed gain.
+inline bool glideHolds(const Glide& g) noexcept
+{
+    const float next = fused(g.gain, 0.998f, g.step);
+    return std::bit_cast<std::uint32_t>(next) == std::bit_cast<std::uint32_t>(g.gain);
+}
 
 struct ScaledBands;
 

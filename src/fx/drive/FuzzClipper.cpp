@@ -47,3 +47,8 @@ void FuzzClipper::process(float* x, unsigned n) noexcept
     for (unsigned i = 0; i < n; ++i)
         x[i] -= offset;
 }
+
+const vexa::vec::SplitRational3& FuzzClipper::pieces() noexcept
+{
+    return kClipper;
+}

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/DriveTwinFused.h"
 #include "fx/drive/PedalFused.h"
 
 #include <immintrin.h>
 
-#include <bit>
-#include <cstdint>
 #include <tuple>
 #include <type_traits>
 
@@ -30,7 +29,7 @@ struct SettledBands
     static bool runTwin(float* x, float* y, unsigned n, std::tuple<Bands&, Scale&, Glide&> a,
                         std::tuple<Bands&, Scale&, Glide&> b) noexcept
     {
-        if (!settled(std::get<2>(a)) || !settled(std::get<2>(b)))
+        if (!DriveStages::avx2::glideHolds(std::get<2>(a)) || !DriveStages::avx2::glideHolds(std::get<2>(b)))
             return false;
         SettledBands run(std::get<0>(a), std::get<0>(b));
         const float sa = std::get<1>(a).gain, sb = std::get<1>(b).gain;
@@ -81,12 +80,6 @@ private:
         q.lowY = kept[1];
         p.highY = kept[2];
         q.highY = kept[3];
-    }
-    // The next step keeps the glide's gain, to the bit.
-    static bool settled(const Glide& g) noexcept
-    {
-        const float next = __builtin_fmaf(g.gain, 0.998f, g.step);
-        return std::bit_cast<std::uint32_t>(next) == std::bit_cast<std::uint32_t>(g.gain);
     }
     // One frame [A B A B]: the bands' outputs in lanes 0 and 1 (HeldBands::Form::run's operations).
     [[gnu::always_inline]] __m128 step(__m128 v) noexcept

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 // Wide entries of VoicedDrive's blocks, built for AVX2 with FMA (DrivePedalsAvx2.cpp holds the
 // instantiations for the pedals that have them).
@@ -70,7 +71,7 @@ public:
                          Adapt::adapt(pedalFronts, pedalBacks,
                                       [&](auto fronts, auto backs) noexcept
                                       {
-                                          DriveStages::runChain<Form>(in, out, n, fronts);
+                                          runFronts<Form>(p, in, out, n, fronts);
                                           shapeAs<Form>(p, out, n);
                                           runBacks<Form>(out, n, backs);
                                       });
@@ -93,9 +94,9 @@ public:
                                                                twinPedalFronts, twinPedalBacks,
                                                                [&](auto twinFronts, auto twinBacks) noexcept
                                                                {
-                                                                   DriveStages::runTwin<Form>(in, out, fronts,
-                                                                                              twinIn, twinOut,
-                                                                                              twinFronts, n);
+                                                                   runTwinFronts<Form>(
+                                                                       p, twin, in, out, fronts, twinIn,
+                                                                       twinOut, twinFronts, n);
                                                                    shapeAs<Form>(p, out, n);
                                                                    shapeAs<Form>(twin, twinOut, n);
                                                                    runTwinBacks<Form>(out, twinOut, n, backs,
@@ -150,6 +151,38 @@ private:
             return Pedal2::kBackSplit;
         else
             return 0;
+    }
+    // Whether Form runs the stages before the shaper in a form of its own (Form::Front) that
+    // fits them, whose state the pedal keeps (Pedal::frontPairs).
+    template <class Form, class... S> static constexpr bool pairedFront() noexcept
+    {
+        if constexpr (requires {
+                          typename Form::Front;
+                          Pedal::frontPairs(std::declval<Pedal&>());
+                      })
+            return Form::Front::template kFits<S...>;
+        else
+            return false;
+    }
+    template <class Form, class... S>
+    static void runFronts(Pedal& p, const float* in, float* out, unsigned n,
+                          std::tuple<S&...> fronts) noexcept
+    {
+        if constexpr (pairedFront<Form, S...>())
+            Form::Front::run(in, out, n, fronts, Pedal::frontPairs(p));
+        else
+            DriveStages::runChain<Form>(in, out, n, fronts);
+    }
+    template <class Form, class... S, class... T>
+    static void runTwinFronts(Pedal& p, Pedal& twin, const float* in, float* out, std::tuple<S&...> fronts,
+                              const float* twinIn, float* twinOut, std::tuple<T&...> twinFronts,
+                              unsigned n) noexcept
+    {
+        if constexpr (pairedFront<Form, S...>() && std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
+            Form::Front::runTwin(in, out, fronts, Pedal::frontPairs(p), twinIn, twinOut, twinFronts,
+                                 Pedal::frontPairs(twin), n);
+        else
+            DriveStages::runTwin<Form>(in, out, fronts, twinIn, twinOut, twinFronts, n);
     }
     // Whether Form runs these stages after the shaper as one cascade of its own (Form::Backs).
     template <class Form, class... S> static constexpr bool cascaded() noexcept

@@ -25,6 +25,7 @@ std::wstring fxFulltoneOCD::getParameterText(int index)
 void fxFulltoneOCD::prepareRate()
 {
     m_shaper.prepare();
+    m_oversampled.prepare(m_shaper.polyphase());
     m_highPass.design(750.0f);
     FiltOnePole dc;
     dc.DCBlockSetFc(50.0f);

@@ -4,6 +4,7 @@
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
 #include "fx/drive/FuzzClipper.h"
+#include "fx/drive/OversampledPairs.h"
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/ToneKnob.h"
 #include "fx/drive/VoicedDrive.h"
@@ -38,10 +39,14 @@ private:
     friend struct VoicedCascade<fxFulltoneOCD>;
     // The stages after the clipper in two loops (VoicedDrive::runBacks), the first of four, in
     // the wide blocks one skewed cascade (VoicedCascade) and, once the volume has settled, the
-    // rest with both channels' bands in one vector (SettledBands).
+    // rest with both channels' bands in one vector (SettledBands); in those, the high-pass
+    // before the clipper two frames a step (DriveFrontPairs.h) and the clipper between mirrored
+    // filters (FuzzClipperFused.h).
     static constexpr std::size_t kBackSplit = 4;
     static constexpr bool kCascadeBacks = true;
     static constexpr bool kSettledRest = true;
+    // What the wide blocks' high-pass before the clipper keeps to run two frames a step.
+    static DriveStages::HighPassPairs& frontPairs(fxFulltoneOCD& p) noexcept { return p.m_pairs; }
     template <class Go> static void voice(fxFulltoneOCD& p, Go&& go) noexcept
     {
         DriveStages::Admit admit;
@@ -50,16 +55,22 @@ private:
            std::tie(p.m_dcBlock, p.m_lowPass, p.m_peak.stage(), p.m_shelf.stage(), p.m_tone.beginBlock(),
                     gain, p.m_volume));
     }
-    void shape(float* x, unsigned n) noexcept
+    // The clipper between its filters in Form's own form where it has one (Form::clipPairs).
+    template <class Form> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n, [](float* data, unsigned count) { FuzzClipper::process(data, count); });
+        if constexpr (requires { Form::clipPairs(m_oversampled, m_shaper.polyphase(), x, n); })
+            Form::clipPairs(m_oversampled, m_shaper.polyphase(), x, n);
+        else
+            m_shaper.process(x, n, [](float* data, unsigned count) { FuzzClipper::process(data, count); });
     }
 
     static bool highMode(float v) noexcept { return v >= 0.5f; }
 
     DriveStages::Glide m_drive;
     DriveStages::HighPass m_highPass;
+    DriveStages::HighPassPairs m_pairs;
     OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
+    OversampledPairs m_oversampled; // the wide blocks' histories
     DriveStages::DcBlock m_dcBlock;
     DriveStages::LowPass m_lowPass;
     BiquadStage m_peak;

@@ -5,6 +5,7 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/DriveCurve.h"
+#include "fx/drive/FuzzClipper.h"
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/PedalStages.h"
 #include "fx/drive/PreampSection.h"
@@ -18,7 +19,9 @@
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -173,6 +176,101 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
     // Four stages without a glide, the rest of the chain after them (as in "FulltoneOCD", whose
     // tone knob moves once per block).
     expectSameBitsWhereverCut<fxShredMaster>("ShredMaster");
+}
+
+// Noise and a sine for a pair of "FulltoneOCD"s; nudged as in run().
+::Run ocdInput(int frames, bool nudged)
+{
+    ::Run in{SignalGenerator::noise(frames, 3, 0.5f), SignalGenerator::sine(48000.0, 220.0, frames, 0.9f)};
+    for (std::vector<float>* channel : {&in.left, &in.right})
+        for (float& x : *channel)
+            x = nudged ? std::nextafter(x, 2.0f * x + 1.0f) : x;
+    return in;
+}
+
+// A pair of "FulltoneOCD"s warmed up until their tone glides hold, then run in blocks of `block`
+// through two drive moves (the second while the first still glides, the last blocks of each
+// stretch short); nudged as in run().
+::Run driveMovesInBlocks(bool fused, unsigned block, bool nudged = false)
+{
+    LibCommon::sampleRate = 48000.0f;
+    fxFulltoneOCD a, b;
+    const int frames = 120000;
+    const ::Run in = ocdInput(frames, nudged);
+    ::Run out{std::vector<float>(frames), std::vector<float>(frames)};
+    const auto stretch = [&](size_t from, size_t to, unsigned length)
+    {
+        for (size_t done = from; done < to; done += length)
+        {
+            const auto n = static_cast<unsigned>(std::min<size_t>(length, to - done));
+            a.renderTwinAs(fused, b, in.left.data() + done, out.left.data() + done, in.right.data() + done,
+                           out.right.data() + done, n);
+        }
+    };
+    stretch(0, 64000, 64);
+    for (fxFulltoneOCD* p : {&a, &b})
+        p->setParameter(2, 0.95f);
+    stretch(64000, 67001, block);
+    for (fxFulltoneOCD* p : {&a, &b})
+        p->setParameter(2, 0.3f);
+    stretch(67001, frames, block);
+    out.left.erase(out.left.begin(), out.left.begin() + 64000);
+    out.right.erase(out.right.begin(), out.right.begin() + 64000);
+    return out;
+}
+
+// Its drive gliding and held before the wide blocks' high-pass pairs: the same bits wherever the
+// blocks are cut, and within rounding of the plain blocks.
+TEST_F(FusedDrive, FulltoneOCDDriveMovesKeepTheirBitsWhereverBlocksAreCut)
+{
+    const ::Run whole = driveMovesInBlocks(true, 512);
+    for (unsigned block : {1u, 2u, 3u, 37u, 100u})
+    {
+        const ::Run cut = driveMovesInBlocks(true, block);
+        EXPECT_EQ(cut.left, whole.left) << block;
+        EXPECT_EQ(cut.right, whole.right) << block;
+    }
+    const ::Run plain = driveMovesInBlocks(false, 512);
+    const float nudged = relativeGap(plain, driveMovesInBlocks(false, 512, true));
+    EXPECT_LE(relativeGap(whole, plain), std::max(8.0f * nudged, 3e-5f));
+}
+
+// A pair of "FulltoneOCD"s at 48 kHz, then at `rate` from frame 30000 on; nudged as in run().
+::Run rateMoveInBlocks(bool fused, float rate, unsigned block, bool nudged = false)
+{
+    LibCommon::sampleRate = 48000.0f;
+    fxFulltoneOCD a, b;
+    const int frames = 60000;
+    const ::Run in = ocdInput(frames, nudged);
+    ::Run out{std::vector<float>(frames), std::vector<float>(frames)};
+    for (size_t done = 0; done < in.left.size(); done += block)
+    {
+        if (done == 30000)
+        {
+            LibCommon::sampleRate = rate;
+            a.onSampleRateChanged();
+            b.onSampleRateChanged();
+        }
+        const auto n = static_cast<unsigned>(std::min<size_t>(block, in.left.size() - done));
+        a.renderTwinAs(fused, b, in.left.data() + done, out.left.data() + done, in.right.data() + done,
+                       out.right.data() + done, n);
+    }
+    return out;
+}
+
+// Its wide clipper's filter histories start again at a rate change, as the plain ones do, and at
+// a rate without a filter table of its own (192 kHz) the filters are not mirrored, so that the
+// plain polyphase kernels run around the wide clipper: within rounding of the plain blocks.
+TEST_F(FusedDrive, FulltoneOCDKeepsWithinRoundingThroughRateChanges)
+{
+    for (float rate : {96000.0f, 192000.0f})
+        for (unsigned block : {37u, 500u})
+        {
+            const ::Run plain = rateMoveInBlocks(false, rate, block);
+            const float nudged = relativeGap(plain, rateMoveInBlocks(false, rate, block, true));
+            EXPECT_LE(relativeGap(rateMoveInBlocks(true, rate, block), plain), std::max(8.0f * nudged, 3e-5f))
+                << rate << ' ' << block;
+        }
 }
 
 // Both channels through the preamp pedals' cascade of four sections in blocks of `block`.
@@ -405,6 +503,77 @@ TEST_F(FusedDrive, RefinedCurveKeepsWithinThePlainCurvesRounding)
 // Their low-, high- and band-pass sections multiply the summed inputs by b0 alone, and their peak
 // sections take a1 for b1: the designs must give those coefficients exactly, at any rate, corner,
 // Q and gain.
+// The fuzz clipper's pieces worked in double, less their value at 0.
+double exactClip(float x)
+{
+    const vexa::vec::SplitRational3& c = FuzzClipper::pieces();
+    const auto at = [&](double h)
+    {
+        const int k = h >= static_cast<double>(c.split) ? 0 : 1;
+        double p = 0.0, q = 0.0;
+        for (int j = 3; j >= 0; --j)
+        {
+            p = p * h + c.num[k][j];
+            q = q * h + c.den[k][j];
+        }
+        return std::clamp(p / q, static_cast<double>(c.low), static_cast<double>(c.high));
+    };
+    return at(std::clamp(static_cast<double>(x), -1.0, 1.0)) - at(0.0);
+}
+
+// The wide clipper: within twice the plain one's worst distance from the pieces in double (plus
+// two ulps of full scale), across both pieces, the split, the rails and beyond the input bound;
+// the same bits in one go or in pieces of 1 to 23; silence stays silence.
+TEST_F(FusedDrive, RefinedClipperKeepsWithinThePlainClippersRounding)
+{
+    std::vector<float> x;
+    for (int i = -3000; i <= 3000; ++i)
+        x.push_back(static_cast<float>(i) * 1e-6f - 0.0178f);
+    for (int i = -2000; i <= 2000; ++i)
+        x.push_back(static_cast<float>(i) * 1e-3f);
+    for (float edge : {0.0f, -0.0f, 1e-30f, FuzzClipper::kSplit, std::nextafter(FuzzClipper::kSplit, 0.0f),
+                       7e-4f, -1.84e-3f, 1e6f, -1e6f})
+        x.push_back(edge);
+    std::vector<float> plain = x, refined = x, pieces = x;
+    FuzzClipper::process(plain.data(), static_cast<unsigned>(plain.size()));
+    avx2::refinedClipper(refined.data(), static_cast<unsigned>(refined.size()));
+    for (size_t done = 0, n = 1; done < pieces.size(); done += n, n = n % 23 + 1)
+        avx2::refinedClipper(pieces.data() + done, static_cast<unsigned>(std::min(n, pieces.size() - done)));
+    double plainWorst = 0.0, refinedWorst = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double exact = exactClip(x[i]);
+        plainWorst = std::max(plainWorst, std::abs(plain[i] - exact));
+        refinedWorst = std::max(refinedWorst, std::abs(refined[i] - exact));
+    }
+    EXPECT_LE(refinedWorst, 2.0 * plainWorst + 2.4e-7) << plainWorst;
+    EXPECT_EQ(pieces, refined);
+    float silence[5] = {};
+    avx2::refinedClipper(silence, 5);
+    EXPECT_EQ(std::count(silence, silence + 5, 0.0f), 5);
+}
+
+// What the wide clipper takes as given: below the split the second piece gives the upper rail, at
+// every float input down to the input bound.
+TEST_F(FusedDrive, FuzzClippersSecondPieceIsTheUpperRail)
+{
+    const float rail = FuzzClipper::kHigh - FuzzClipper::clip(0.0f);
+    // Negative floats grow in magnitude with their bits: from just below the split to the bound.
+    auto bits = std::bit_cast<std::uint32_t>(FuzzClipper::kSplit) + 1;
+    const auto last = std::bit_cast<std::uint32_t>(-FuzzClipper::kInputLimit);
+    std::vector<float> x(4096);
+    long off = 0;
+    while (bits <= last)
+    {
+        size_t n = 0;
+        for (; n < x.size() && bits <= last; ++n)
+            x[n] = std::bit_cast<float>(bits++);
+        FuzzClipper::process(x.data(), static_cast<unsigned>(n));
+        off += std::count_if(x.begin(), x.begin() + static_cast<long>(n), [&](float y) { return y != rail; });
+    }
+    EXPECT_EQ(off, 0);
+}
+
 TEST_F(FusedDrive, SummedSectionsHaveTheirNumeratorsExactly)
 {
     for (float rate : {22050.0f, 44100.0f, 96000.0f})
