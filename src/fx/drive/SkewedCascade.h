@@ -58,22 +58,18 @@ inline void keepSlot(DriveStages::LowPass& s, const CascadeSlot& c) noexcept
 {
     s.y = c.y1;
 }
-inline CascadeSlot slotOf(const FusedSection& s) noexcept
+// The direct-form sections (FusedSection, DriveStages::Section, BiquadStage::Step).
+template <class S>
+concept DirectSection = requires(S& s)
+{
+    s.b0 + s.b1 + s.b2 + s.a1 + s.a2;
+    s.x1 + s.x2 + s.y1 + s.y2;
+};
+template <DirectSection S> CascadeSlot slotOf(const S& s) noexcept
 {
     return {s.b0, s.b1, s.b2, s.a1, s.a2, 1.0f, 0.0f, s.x1, s.x2, s.y1, s.y2};
 }
-inline void keepSlot(FusedSection& s, const CascadeSlot& c) noexcept
-{
-    s.x1 = c.x1;
-    s.x2 = c.x2;
-    s.y1 = c.y1;
-    s.y2 = c.y2;
-}
-inline CascadeSlot slotOf(const DriveStages::Section& s) noexcept
-{
-    return {s.b0, s.b1, s.b2, s.a1, s.a2, 1.0f, 0.0f, s.x1, s.x2, s.y1, s.y2};
-}
-inline void keepSlot(DriveStages::Section& s, const CascadeSlot& c) noexcept
+template <DirectSection S> void keepSlot(S& s, const CascadeSlot& c) noexcept
 {
     s.x1 = c.x1;
     s.x2 = c.x2;
@@ -548,4 +544,14 @@ template <Edges Edge> struct CascadeTicksOf : Ticks
     using Backs = CascadeOf<Edge>;
 };
 using CascadeTicks = CascadeTicksOf<Edges::Inlined>;
+
+// Hold (VoicedDrive's stage adapter) for the fronts only, where the backs all run through the
+// cascade, which reads and keeps their states itself: holding them too copies them twice a block.
+struct HoldFronts
+{
+    template <class F, class B, class Go> static void adapt(F fronts, B backs, Go&& go) noexcept
+    {
+        Hold::adapt(fronts, std::tuple<>{}, [&](auto heldFronts, auto) noexcept { go(heldFronts, backs); });
+    }
+};
 } // namespace PedalStages::avx2
