@@ -34,6 +34,13 @@ template <class Pedal> struct Forms
     using Ticks = std::conditional_t<VoicedCascade<Pedal>::kBacks, Cascaded, PedalStages::avx2::Ticks>;
     using Adapt = PedalStages::avx2::Hold;
 };
+// Its cascade's edge steps as the compiler chooses (forced inline, they cost it 2 % at blocks 64
+// and 128), and its backs not held (3 % at 64; "KlonCentaur" loses 2 % that way).
+template <> struct Forms<fxBKTubeDriver>
+{
+    using Ticks = PedalStages::avx2::CascadeTicksOf<PedalStages::avx2::Edges::Chosen>;
+    using Adapt = PedalStages::avx2::HoldFronts;
+};
 template <> struct Forms<FxMetalZoneMT2>
 {
     using Ticks = DriveStages::PlainTicks;

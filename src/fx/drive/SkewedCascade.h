@@ -58,22 +58,18 @@ inline void keepSlot(DriveStages::LowPass& s, const CascadeSlot& c) noexcept
 {
     s.y = c.y1;
 }
-inline CascadeSlot slotOf(const FusedSection& s) noexcept
+// The direct-form sections (FusedSection, DriveStages::Section, BiquadStage::Step).
+template <class S>
+concept DirectSection = requires(S& s)
+{
+    s.b0 + s.b1 + s.b2 + s.a1 + s.a2;
+    s.x1 + s.x2 + s.y1 + s.y2;
+};
+template <DirectSection S> CascadeSlot slotOf(const S& s) noexcept
 {
     return {s.b0, s.b1, s.b2, s.a1, s.a2, 1.0f, 0.0f, s.x1, s.x2, s.y1, s.y2};
 }
-inline void keepSlot(FusedSection& s, const CascadeSlot& c) noexcept
-{
-    s.x1 = c.x1;
-    s.x2 = c.x2;
-    s.y1 = c.y1;
-    s.y2 = c.y2;
-}
-inline CascadeSlot slotOf(const DriveStages::Section& s) noexcept
-{
-    return {s.b0, s.b1, s.b2, s.a1, s.a2, 1.0f, 0.0f, s.x1, s.x2, s.y1, s.y2};
-}
-inline void keepSlot(DriveStages::Section& s, const CascadeSlot& c) noexcept
+template <DirectSection S> void keepSlot(S& s, const CascadeSlot& c) noexcept
 {
     s.x1 = c.x1;
     s.x2 = c.x2;
@@ -107,8 +103,17 @@ constexpr bool kCascadable = !std::is_same_v<S, DriveStages::Glide> && requires(
     keepSlot(s, c);
 };
 
+// How the edge steps around the steady loop are compiled: always inlined, or as the compiler
+// chooses. Which is faster depends on the caller's whole block: most lose 3 to 13 % where the
+// compiler leaves them out of line, the tube driver 2 % where they are forced in.
+enum class Edges
+{
+    Inlined,
+    Chosen
+};
+
 // Stages stages (2 to 4) of two channels, then their glide where Glided.
-template <int Stages, bool Glided> class SkewedCascade
+template <int Stages, bool Glided, Edges Edge> class SkewedCascade
 {
 public:
     static constexpr int kSkew = 4;
@@ -264,8 +269,7 @@ private:
         if constexpr (Store)
             store<Both>(y, outA, outB, f);
     }
-    // The first kDepth steps of a block longer than kDepth (frames T), which store nothing yet;
-    // always inlined, as a call here costs the preamp pedals up to 13 %.
+    // The first kDepth steps of a block longer than kDepth (frames T), which store nothing yet.
     template <bool Both, class Feed, int... T>
     [[gnu::always_inline]] void headSteps(std::integer_sequence<int, T...>, const float* inA, float* outA,
                                           const float* inB, float* outB, Wide (&fed)[kSkew],
@@ -285,9 +289,9 @@ private:
     }
 };
 
-template <int Stages, bool Glided>
-[[gnu::always_inline]] inline SkewedCascade<Stages, Glided>::SkewedCascade(const CascadeSlot* a,
-                                                                           const CascadeSlot* b) noexcept
+template <int Stages, bool Glided, Edges Edge>
+[[gnu::always_inline]] inline SkewedCascade<Stages, Glided, Edge>::SkewedCascade(
+    const CascadeSlot* a, const CascadeSlot* b) noexcept
 {
     static_assert(Stages >= 2 && Stages <= 4);
     // Built from registers, not through memory: scalar stores read back as a vector stall.
@@ -319,9 +323,9 @@ template <int Stages, bool Glided>
     glideRise = glides8(&CascadeSlot::step, 0.0f);
 }
 
-template <int Stages, bool Glided>
-[[gnu::always_inline]] inline void SkewedCascade<Stages, Glided>::keep(CascadeSlot* a,
-                                                                       CascadeSlot* b) const noexcept
+template <int Stages, bool Glided, Edges Edge>
+[[gnu::always_inline]] inline void SkewedCascade<Stages, Glided, Edge>::keep(CascadeSlot* a,
+                                                                             CascadeSlot* b) const noexcept
 {
     alignas(32) float v[5][8];
     _mm256_store_ps(v[0], s.x1);
@@ -348,11 +352,12 @@ template <int Stages, bool Glided>
 
 // Steps `from` to `to` - 1, each lane stepping only where its frame is in the block; fed holds the
 // last kSkew steps' outputs, the latest last.
-template <int Stages, bool Glided>
+template <int Stages, bool Glided, Edges Edge>
 template <bool Both, class Feed>
 [[gnu::always_inline]] inline void
-SkewedCascade<Stages, Glided>::edges(const float* inA, float* outA, const float* inB, float* outB, unsigned n,
-                                     long from, long to, Wide (&fed)[kSkew], Feed& feed) noexcept
+SkewedCascade<Stages, Glided, Edge>::edges(const float* inA, float* outA, const float* inB, float* outB,
+                                           unsigned n, long from, long to, Wide (&fed)[kSkew],
+                                           Feed& feed) noexcept
 {
     const long frames = static_cast<long>(n);
     const __m256i lag = _mm256_setr_epi32(0, kSkew, 2 * kSkew, 3 * kSkew, 0, kSkew, 2 * kSkew, 3 * kSkew);
@@ -373,10 +378,10 @@ SkewedCascade<Stages, Glided>::edges(const float* inA, float* outA, const float*
     }
 }
 
-template <int Stages, bool Glided>
+template <int Stages, bool Glided, Edges Edge>
 template <bool Both, class Feed>
-void SkewedCascade<Stages, Glided>::run(const float* inA, float* outA, const float* inB, float* outB,
-                                        unsigned n, Feed&& feed) noexcept
+void SkewedCascade<Stages, Glided, Edge>::run(const float* inA, float* outA, const float* inB, float* outB,
+                                              unsigned n, Feed&& feed) noexcept
 {
     // A glide at its fixed point keeps its gain: the block multiplies by it.
     alignas(32) float g[8];
@@ -387,10 +392,10 @@ void SkewedCascade<Stages, Glided>::run(const float* inA, float* outA, const flo
         runAs<Both, false>(inA, outA, inB, outB, n, feed);
 }
 
-template <int Stages, bool Glided>
+template <int Stages, bool Glided, Edges Edge>
 template <bool Both, bool Settled, class Feed>
-void SkewedCascade<Stages, Glided>::runAs(const float* inA, float* outA, const float* inB, float* outB,
-                                          unsigned n, Feed& feed) noexcept
+void SkewedCascade<Stages, Glided, Edge>::runAs(const float* inA, float* outA, const float* inB, float* outB,
+                                                unsigned n, Feed& feed) noexcept
 {
     // On copies, which stay in registers (the outputs could alias the members).
     SkewedCascade local = *this;
@@ -400,11 +405,11 @@ void SkewedCascade<Stages, Glided>::runAs(const float* inA, float* outA, const f
     feed = localFeed;
 }
 
-template <int Stages, bool Glided>
+template <int Stages, bool Glided, Edges Edge>
 template <bool Both, bool Settled, class Feed>
-[[gnu::always_inline]] inline void SkewedCascade<Stages, Glided>::whole(const float* inA, float* outA,
-                                                                        const float* inB, float* outB,
-                                                                        unsigned n, Feed& feed) noexcept
+[[gnu::always_inline]] inline void SkewedCascade<Stages, Glided, Edge>::whole(const float* inA, float* outA,
+                                                                              const float* inB, float* outB,
+                                                                              unsigned n, Feed& feed) noexcept
 {
     const long frames = static_cast<long>(n);
     Wide fed[kSkew] = {s.y4, s.y3, s.y2, s.y1};
@@ -413,19 +418,27 @@ template <bool Both, bool Settled, class Feed>
         edges<Both>(inA, outA, inB, outB, n, 0, frames + kDepth, fed, feed);
         return;
     }
-    headSteps<Both>(std::make_integer_sequence<int, kDepth>{}, inA, outA, inB, outB, fed, feed);
+    constexpr auto steps = std::make_integer_sequence<int, kDepth>{};
+    // Where the compiler chooses, through a lambda: a member function it leaves out of line.
+    if constexpr (Edge == Edges::Inlined)
+        headSteps<Both>(steps, inA, outA, inB, outB, fed, feed);
+    else
+        [&](auto t) noexcept { headSteps<Both>(t, inA, outA, inB, outB, fed, feed); }(steps);
     // From here every lane's frame is in the block, and the states' last outputs are the ones fed.
     steady<Both, Settled>(inA, outA, inB, outB, n, feed);
     fed[0] = s.y4;
     fed[1] = s.y3;
     fed[2] = s.y2;
     fed[3] = s.y1;
-    tailSteps<Both>(std::make_integer_sequence<int, kDepth>{}, fed, outA, outB, frames - kDepth);
+    if constexpr (Edge == Edges::Inlined)
+        tailSteps<Both>(steps, fed, outA, outB, frames - kDepth);
+    else
+        [&](auto t) noexcept { tailSteps<Both>(t, fed, outA, outB, frames - kDepth); }(steps);
 }
 
 // A chain through the cascade: two to four cascadable stages, then a glide or not, then a fixed
-// gain or not (after the block, as it is stateless).
-struct Cascade
+// gain or not (after the block, as it is stateless); Edge as SkewedCascade takes it.
+template <Edges Edge> struct CascadeOf
 {
     template <class... S> using Last = std::tuple_element_t<sizeof...(S) - 1, std::tuple<S...>>;
     template <class... S> static constexpr bool kGlided = std::is_same_v<Last<S...>, DriveStages::Glide>;
@@ -473,7 +486,7 @@ struct Cascade
         else
         {
             std::array<CascadeSlot, sizeof...(S)> sa = slotsOf(a), sb = slotsOf(b);
-            SkewedCascade<kStages<S...>, kGlided<S...>> c(sa.data(), sb.data());
+            SkewedCascade<kStages<S...>, kGlided<S...>, Edge> c(sa.data(), sb.data());
             c.template run<true>(x, x, y, y, n, feed);
             c.keep(sa.data(), sb.data());
             keepAll(a, sa);
@@ -492,7 +505,7 @@ struct Cascade
         else
         {
             std::array<CascadeSlot, sizeof...(S)> sa = slotsOf(a), sb = sa;
-            SkewedCascade<kStages<S...>, kGlided<S...>> c(sa.data(), sb.data());
+            SkewedCascade<kStages<S...>, kGlided<S...>, Edge> c(sa.data(), sb.data());
             c.template run<false>(x, x, x, x, n);
             c.keep(sa.data(), sb.data());
             keepAll(a, sa);
@@ -523,9 +536,22 @@ private:
     }
 };
 
+using Cascade = CascadeOf<Edges::Inlined>;
+
 // Ticks with the stages after the curve through the cascade where they fit it.
-struct CascadeTicks : Ticks
+template <Edges Edge> struct CascadeTicksOf : Ticks
 {
-    using Backs = Cascade;
+    using Backs = CascadeOf<Edge>;
+};
+using CascadeTicks = CascadeTicksOf<Edges::Inlined>;
+
+// Hold (VoicedDrive's stage adapter) for the fronts only, where the backs all run through the
+// cascade, which reads and keeps their states itself: holding them too copies them twice a block.
+struct HoldFronts
+{
+    template <class F, class B, class Go> static void adapt(F fronts, B backs, Go&& go) noexcept
+    {
+        Hold::adapt(fronts, std::tuple<>{}, [&](auto heldFronts, auto) noexcept { go(heldFronts, backs); });
+    }
 };
 } // namespace PedalStages::avx2
