@@ -2,8 +2,6 @@
 
 #include "fx/drive/vexadist/VexaDistControls.h"
 
-#include <algorithm>
-
 VexaDistClipStage::VexaDistClipStage(std::span<const FxParameterSpec> parameters,
                                      VexaDistClipper::Stage stage)
     : DriveFx(parameters, RepeatedValues::Apply), m_clipper(stage)
@@ -48,15 +46,4 @@ void VexaDistClipStage::beginBlock() noexcept
     const float b = m_biasSmoother.processSmooth(m_biasTarget);
     const float g = m_gainSmoother.processSmooth(m_preGainTarget);
     m_clipper.beginBlock(g, m_postGain, b);
-}
-
-void VexaDistClipStage::shapeTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n) noexcept
-{
-    for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
-    {
-        const unsigned m = std::min(OversampledShaper::kPiece, n - done);
-        std::copy(x + done, x + done + m, clipInput());
-        std::copy(y + done, y + done + m, twin.clipInput());
-        shapePieceTwin(twin, x + done, y + done, m);
-    }
 }

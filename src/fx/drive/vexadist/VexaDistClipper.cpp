@@ -229,10 +229,15 @@ void VexaDistClipper::shapeSoft(float* x, unsigned m) const noexcept
 
 void VexaDistClipper::shapeTracking(float* x, unsigned m) const noexcept
 {
+    vexa::vec::heldRational2(x, m, trackingCurve());
+}
+
+vexa::vec::HeldRational2 VexaDistClipper::trackingCurve() const noexcept
+{
     const float bias = std::clamp(b, kTrackLo, kTrackHi);
     const float lo = centre - 0.05f, hi = centre + 0.05f;
     const float dc = std::clamp(tracking(bias), lo, hi) * G;
-    vexa::vec::heldRational2(x, m, tracking.held(g, bias, kTrackLo, kTrackHi, lo, hi, G, dc));
+    return tracking.held(g, bias, kTrackLo, kTrackHi, lo, hi, G, dc);
 }
 
 void VexaDistClipper::measure(const float* first, const float* second, unsigned m) noexcept

@@ -2,6 +2,7 @@
 
 #include "dsp/AudioNonLinearCurve.h"
 #include "dsp/FiltBiQuad.h"
+#include "platform/VectorKernels.h"
 
 // The five clipper curves of the custom-pedal clipping stages, chosen by code: 0.004, 0.003,
 // 0.002 and 0.001 (exact compares) select clippers 0 to 3, any other value clipper 4. Each
@@ -42,6 +43,19 @@ public:
     void beginBlock(float g, float G, float b) noexcept;
     // Shapes in place the two phases of m oversampled pairs (the whole piece is measured first).
     void shapePair(float* first, float* second, unsigned m) noexcept;
+    // shapePair() with clipper 4's curve run by Curves::tracking(first, second, m, curve) where
+    // Curves has one (the wide units' forms), after the same measurement.
+    template <class Curves> void shapePairWith(float* first, float* second, unsigned m) noexcept
+    {
+        if constexpr (requires { &Curves::tracking; })
+            if (clipper == 4)
+            {
+                measure(first, second, m);
+                Curves::tracking(first, second, m, trackingCurve());
+                return;
+            }
+        shapePair(first, second, m);
+    }
 
     // Clipper 4's window: the mean level (dB) of a piece and the centre it gives.
     static float levelDb(float mean) noexcept;
@@ -51,6 +65,8 @@ public:
 
     // The curves, one sample at a time (for tests): x is the oversampled input.
     float shapeOne(float x) noexcept;
+    // Clipper 4's curve for the block's gains and the last measured window.
+    vexa::vec::HeldRational2 trackingCurve() const noexcept;
 
 private:
     void shapeQuartic(float* x, unsigned m) const noexcept;
@@ -70,3 +86,10 @@ private:
     float b = 0.0f;     // bias
     float centre = 0.01f;
 };
+
+namespace avx2
+{
+// Clipper 4's curve in the wide units' form (VexaDistFusedCurve.h), in place over n samples of
+// x and of y; only where vexa::vec::fusedForms().
+void refinedRational2(float* x, float* y, unsigned n, const vexa::vec::HeldRational2& c) noexcept;
+} // namespace avx2

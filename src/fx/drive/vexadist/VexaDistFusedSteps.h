@@ -6,6 +6,7 @@
 #include "fx/drive/DriveTwinFused.h"
 #include "fx/drive/PedalFused.h"
 #include "fx/drive/vexadist/VexaDistBandSeries.h"
+#include "fx/drive/vexadist/VexaDistFusedCurve.h"
 
 #include <immintrin.h>
 
@@ -112,7 +113,7 @@ struct HeldBandTicks : DriveStages::avx2::FusedTicks
     using BandsStage = HeldBandsStage;
 };
 
-// The clipping stages' fused forms (as VexaDistPlainForms).
+// The clipping stages' fused forms (as VexaDistPlainForms), clipper 4's curve refined.
 struct Forms
 {
     using Colour = ColourStep;
@@ -127,6 +128,11 @@ struct Forms
         return e != 0u && e != 0x7f800000u ? v : 0.0f;
     }
     static void guard(float* x, unsigned n) noexcept { DriveStages::avx2::guardOutput(x, n); }
+    // Clipper 4's curve (VexaDistClipper::shapePairWith) on both phases of a piece.
+    static void tracking(float* first, float* second, unsigned m, const vexa::vec::HeldRational2& c) noexcept
+    {
+        RefinedRational2(c).process(first, second, m);
+    }
     // out = gain x DriveStages::Admit of in, eight samples at a time with Admit's selections (a
     // gain of 1 gives Admit's bits): the lane loops then spend nothing on the guard.
     static void admit(const float* in, float* out, unsigned n, float gain) noexcept

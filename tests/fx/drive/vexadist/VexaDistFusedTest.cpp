@@ -6,6 +6,7 @@
 
 #include "dsp/MultiChannelFx.h"
 #include "fx/drive/vexadist/VexaDistClipStage.h"
+#include "fx/drive/vexadist/VexaDistClipper.h"
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
@@ -153,6 +154,56 @@ TEST_F(VexaDistFused, VintageDriveKeepsWithinRoundingThroughTinyBlocks)
                 EXPECT_LE(diff, 1e-4 * peak) << "channel " << c;
             }
         }
+}
+
+// Clipper 4's curve with its quotient refined from a reciprocal estimate, against the divided
+// one, through and past its input hold and for windows measured at several levels: within a few
+// rounding steps of the curve's scale (the estimate alone is off by about 2^-12 of it), and the
+// same bits whatever pieces it runs in, on either of its two inputs.
+TEST_F(VexaDistFused, RefinedTrackingCurveKeepsWithinRounding)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused forms on this processor";
+    LibCommon::sampleRate = 48000.0f;
+    std::vector<float> x;
+    for (int i = -3000; i <= 3000; ++i)
+        x.push_back(static_cast<float>(i) * 2e-3f);
+    for (float tiny : {1e-30f, -1e-30f, -0.0f, 3e-7f, -3e-7f})
+        x.push_back(tiny);
+    const auto n = static_cast<unsigned>(x.size());
+    double worst = 0.0;
+    for (const auto stage : {VexaDistClipper::Stage::First, VexaDistClipper::Stage::Second})
+        for (const float gain : {0.05f, 1.0f, 8.0f})
+            for (const float bias : {-0.03f, -0.0052f, 0.0f, 0.0001f, 0.02f})
+                for (const float level : {0.0f, 0.1f, 0.7f, 2.0f})
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << "gain " << gain << " bias " << bias << " level " << level);
+                    VexaDistClipper clipper(stage);
+                    clipper.select(0.0f);
+                    clipper.beginBlock(gain, 3.1622777f, bias);
+                    float first = level, second = -level; // sets the window
+                    clipper.shapePair(&first, &second, 1);
+                    const vexa::vec::HeldRational2 c = clipper.trackingCurve();
+                    std::vector<float> plain = x, refined = x, other = x, pieces = x;
+                    vexa::vec::heldRational2(plain.data(), n, c);
+                    avx2::refinedRational2(refined.data(), other.data(), n, c);
+                    std::vector<float> unused(x.size());
+                    for (size_t done = 0, m = 1; done < x.size(); done += m, m = m % 23 + 1)
+                        avx2::refinedRational2(pieces.data() + done, unused.data(),
+                                               static_cast<unsigned>(std::min(m, x.size() - done)), c);
+                    const double scale =
+                        static_cast<double>(c.post) * std::max(std::fabs(c.low), std::fabs(c.high)) +
+                        std::fabs(static_cast<double>(c.dc));
+                    double diff = 0.0;
+                    for (size_t i = 0; i < x.size(); ++i)
+                        diff = std::max(diff, std::fabs(static_cast<double>(refined[i]) - plain[i]));
+                    EXPECT_LE(diff, 8.0 * std::numeric_limits<float>::epsilon() * scale);
+                    worst = std::max(worst, diff / (std::numeric_limits<float>::epsilon() * scale));
+                    EXPECT_EQ(pieces, refined);
+                    EXPECT_EQ(other, refined);
+                }
+    std::printf("largest difference: %.3g rounding steps of the scale\n", worst);
 }
 } // namespace
 
