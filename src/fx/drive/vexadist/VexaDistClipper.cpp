@@ -198,8 +198,13 @@ float VexaDistClipper::shapeOne(float x) noexcept
 // The curve's own loop, through the vector layer's widest form.
 void VexaDistClipper::shapeQuartic(float* x, unsigned m) const noexcept
 {
+    vexa::vec::biasedQuartic(x, m, quarticCurve());
+}
+
+vexa::vec::BiasedQuartic VexaDistClipper::quarticCurve() const noexcept
+{
     const AudioNonLinearCurve& c = quartic;
-    vexa::vec::biasedQuartic(x, m, {c.preGain, c.bias, c.lo, c.hi, c.a0, c.a1, c.a2, c.a3, c.a4, c.postGain});
+    return {c.preGain, c.bias, c.lo, c.hi, c.a0, c.a1, c.a2, c.a3, c.a4, c.postGain};
 }
 
 // Clippers 1 and 3 shape four samples at a time in lanes (see DriveStages::eachSample), the

@@ -43,8 +43,9 @@ public:
     void beginBlock(float g, float G, float b) noexcept;
     // Shapes in place the two phases of m oversampled pairs (the whole piece is measured first).
     void shapePair(float* first, float* second, unsigned m) noexcept;
-    // shapePair() with clipper 4's curve run by Curves::tracking(first, second, m, curve) where
-    // Curves has one (the wide units' forms), after the same measurement.
+    // shapePair() with clipper 4's curve run by Curves::tracking(first, second, m, curve) (after
+    // the same measurement) and clipper 0's by Curves::quartic, where Curves has them (the wide
+    // units' forms).
     template <class Curves> void shapePairWith(float* first, float* second, unsigned m) noexcept
     {
         if constexpr (requires { &Curves::tracking; })
@@ -52,6 +53,12 @@ public:
             {
                 measure(first, second, m);
                 Curves::tracking(first, second, m, trackingCurve());
+                return;
+            }
+        if constexpr (requires { &Curves::quartic; })
+            if (clipper == 0)
+            {
+                Curves::quartic(first, second, m, quarticCurve());
                 return;
             }
         shapePair(first, second, m);
@@ -65,8 +72,10 @@ public:
 
     // The curves, one sample at a time (for tests): x is the oversampled input.
     float shapeOne(float x) noexcept;
-    // Clipper 4's curve for the block's gains and the last measured window.
+    // Clipper 4's curve for the block's gains and the last measured window; clipper 0's for the
+    // block.
     vexa::vec::HeldRational2 trackingCurve() const noexcept;
+    vexa::vec::BiasedQuartic quarticCurve() const noexcept;
 
 private:
     void shapeQuartic(float* x, unsigned m) const noexcept;
@@ -92,4 +101,6 @@ namespace avx2
 // Clipper 4's curve in the wide units' form (VexaDistFusedCurve.h), in place over n samples of
 // x and of y; only where vexa::vec::fusedForms().
 void refinedRational2(float* x, float* y, unsigned n, const vexa::vec::HeldRational2& c) noexcept;
+// Clipper 0's, likewise.
+void hornerQuartic(float* x, float* y, unsigned n, const vexa::vec::BiasedQuartic& c) noexcept;
 } // namespace avx2

@@ -128,10 +128,14 @@ struct Forms
         return e != 0u && e != 0x7f800000u ? v : 0.0f;
     }
     static void guard(float* x, unsigned n) noexcept { DriveStages::avx2::guardOutput(x, n); }
-    // Clipper 4's curve (VexaDistClipper::shapePairWith) on both phases of a piece.
+    // Clippers 4 and 0's curves (VexaDistClipper::shapePairWith) on both phases of a piece.
     static void tracking(float* first, float* second, unsigned m, const vexa::vec::HeldRational2& c) noexcept
     {
-        RefinedRational2(c).process(first, second, m);
+        curves::onBoth(RefinedRational2(c), first, second, m);
+    }
+    static void quartic(float* first, float* second, unsigned m, const vexa::vec::BiasedQuartic& c) noexcept
+    {
+        curves::onBoth(HornerQuartic(c), first, second, m);
     }
     // out = gain x DriveStages::Admit of in, eight samples at a time with Admit's selections (a
     // gain of 1 gives Admit's bits): the lane loops then spend nothing on the guard.

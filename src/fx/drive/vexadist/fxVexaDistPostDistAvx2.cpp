@@ -3,7 +3,7 @@
 
 void avx2::refinedRational2(float* x, float* y, unsigned n, const vexa::vec::HeldRational2& c) noexcept
 {
-    RefinedRational2(c).process(x, y, n);
+    curves::onBoth(RefinedRational2(c), x, y, n);
 }
 
 __attribute__((flatten)) void fxVexaDistPostDist::renderFused(const float* in, float* out,
