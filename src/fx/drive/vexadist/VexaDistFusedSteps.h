@@ -113,7 +113,7 @@ struct HeldBandTicks : DriveStages::avx2::FusedTicks
     using BandsStage = HeldBandsStage;
 };
 
-// The clipping stages' fused forms (as VexaDistPlainForms), clipper 4's curve refined.
+// The clipping stages' fused forms (as VexaDistPlainForms), clippers 0 and 4 in their wide curves.
 struct Forms
 {
     using Colour = ColourStep;
