@@ -75,7 +75,11 @@ public:
     // Clipper 4's curve for the block's gains and the last measured window; clipper 0's for the
     // block.
     vexa::vec::HeldRational2 trackingCurve() const noexcept;
-    vexa::vec::BiasedQuartic quarticCurve() const noexcept;
+    vexa::vec::BiasedQuartic quarticCurve() const noexcept
+    {
+        const AudioNonLinearCurve& c = quartic;
+        return {c.preGain, c.bias, c.lo, c.hi, c.a0, c.a1, c.a2, c.a3, c.a4, c.postGain};
+    }
 
 private:
     void shapeQuartic(float* x, unsigned m) const noexcept;
@@ -94,6 +98,7 @@ private:
     float G = 1.0f;     // post-gain
     float b = 0.0f;     // bias
     float centre = 0.01f;
+    bool quarticSettled = false; // the last re-zero, at quartic.bias, left a0 unchanged
 };
 
 namespace avx2

@@ -1,13 +1,16 @@
 // The clippers' vectorised quartic against the shared curve it stands in for: the same bits, so
 // that the sound stays as it was.
-#include "fx/FxFamilyTest.h"
+#include "VexaDistTest.h"
 
 #include "dsp/AudioNonLinearCurve.h"
 #include "fx/drive/vexadist/VexaDistClipper.h"
+#include "fx/drive/vexadist/fxVexaDistPreDist.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -56,5 +59,77 @@ TEST_F(VexaDistQuartic, QuarticClipperGivesTheCurvesBits)
                 EXPECT_TRUE(sameBits(first, want)) << gain << " " << bias;
                 EXPECT_TRUE(sameBits(second, want)) << gain << " " << bias;
             }
+}
+
+// The quartic is re-zeroed at the smoothed bias of every block, as the shared curve does it, through
+// bias and clipper changes mid-stream and after the bias has come to rest.
+TEST_F(VexaDistQuartic, ReZeroFollowsEveryBlockThroughChanges)
+{
+    LibCommon::sampleRate = 48000.0f;
+    fxVexaDistPreDist fx;
+    fx.setParameter(8, 0.004f);
+    fx.powerOn(true);
+    AudioNonLinearCurve want;
+    const auto restart = [&]
+    {
+        want.setPoly4Bias(1.0f, 1.0f, 0.1f, -0.61768f, 0.83328f, -0.47988397f, 1.7458496f, 1.4632617f,
+                          -0.82414556f, -1.0662631f);
+    };
+    restart();
+    const std::vector<float> block(32, 0.25f);
+    // {parameter, value, blocks after it}; clipper 0 is in force whenever the last code is 0.004.
+    const struct
+    {
+        int index;
+        float value;
+        int blocks;
+    } steps[] = {{7, 0.5f, 400},   {7, 0.8f, 400}, {8, 0.003f, 5},
+                 {8, 0.004f, 400}, {7, 0.2f, 3},   {7, 0.2f, 400}};
+    bool quartic = true;
+    for (const auto& step : steps)
+    {
+        fx.setParameter(step.index, step.value);
+        if (step.index == 8)
+        {
+            quartic = step.value == 0.004f;
+            restart();
+        }
+        std::uint32_t last = 0;
+        int unchanged = 0;
+        for (int b = 0; b < step.blocks; ++b)
+        {
+            runMono(fx, block, 32);
+            if (!quartic)
+                continue;
+            want.setBias(fx.smoothedBias());
+            want.poly4UpdateDC();
+            const auto a0 = std::bit_cast<std::uint32_t>(fx.clipper().quarticCurve().a0);
+            ASSERT_EQ(a0, std::bit_cast<std::uint32_t>(want.a0))
+                << step.index << " " << step.value << " " << b;
+            unchanged = a0 == last ? unchanged + 1 : 0;
+            last = a0;
+        }
+        if (quartic && step.blocks > 100)
+        {
+            EXPECT_GT(unchanged, 50) << "the bias should have come to rest";
+        }
+    }
+
+    // A fresh selection at a bias at rest.
+    for (const float bias : {0.1f, -0.15f, 0.35f, 0.2731f})
+    {
+        VexaDistClipper clipper(VexaDistClipper::Stage::First);
+        clipper.select(0.004f);
+        for (int b = 0; b < 8; ++b)
+            clipper.beginBlock(1.0f, 1.0f, bias);
+        clipper.select(0.004f);
+        clipper.beginBlock(1.0f, 1.0f, bias);
+        restart();
+        want.setBias(bias);
+        want.poly4UpdateDC();
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(clipper.quarticCurve().a0),
+                  std::bit_cast<std::uint32_t>(want.a0))
+            << bias;
+    }
 }
 } // namespace
