@@ -2,6 +2,9 @@
 
 #include "fx/drive/vexadist/VexaDistControls.h"
 
+#include <bit>
+#include <cstdint>
+
 VexaDistClipStage::VexaDistClipStage(std::span<const FxParameterSpec> parameters,
                                      VexaDistClipper::Stage stage)
     : DriveFx(parameters, RepeatedValues::Apply), m_clipper(stage)
@@ -21,6 +24,7 @@ void VexaDistClipStage::prepareClipping()
     blocker.DCBlockSetFc(30.0f);
     m_dc1.R = blocker.getR();
     m_dc2.R = blocker.getR();
+    m_atRest = false;
 }
 
 void VexaDistClipStage::selectClipper(float code) noexcept
@@ -39,11 +43,18 @@ void VexaDistClipStage::updateGains() noexcept
 {
     m_preGainTarget = VexaDist::dbToGain(m_clipper.preOffsetDb() + m_gainDb);
     m_postGain = VexaDist::dbToGain(m_clipper.postOffsetDb());
+    m_atRest = false;
 }
 
 void VexaDistClipStage::beginBlock() noexcept
 {
+    // At rest, the glides and the clipper's set-up would give again what they gave last block.
+    if (m_atRest)
+        return;
+    const auto bits = [](float v) noexcept { return std::bit_cast<std::uint32_t>(v); };
+    const float lastBias = m_biasSmoother.getState(), lastGain = m_gainSmoother.getState();
     const float b = m_biasSmoother.processSmooth(m_biasTarget);
     const float g = m_gainSmoother.processSmooth(m_preGainTarget);
     m_clipper.beginBlock(g, m_postGain, b);
+    m_atRest = bits(b) == bits(lastBias) && bits(g) == bits(lastGain) && m_clipper.atRest();
 }

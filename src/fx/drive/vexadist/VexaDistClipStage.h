@@ -58,7 +58,11 @@ protected:
     // The clipper of `code`, then the gains for its offsets.
     void selectClipper(float code) noexcept;
     void setGainDb(float db) noexcept;
-    void setBiasTarget(float b) noexcept { m_biasTarget = b; }
+    void setBiasTarget(float b) noexcept
+    {
+        m_biasTarget = b;
+        m_atRest = false;
+    }
     // Whether a block runs the forms built with fused multiply-adds (the *Avx2.cpp entries).
     bool runsFused() const noexcept { return m_fusedAllowed && vexa::vec::fusedForms(); }
 
@@ -180,4 +184,5 @@ private:
     float m_preGainTarget = 1.0f;
     float m_postGain = 1.0f;
     bool m_fusedAllowed = true;
+    bool m_atRest = false; // the last beginBlock() changed neither glide nor the clipper
 };

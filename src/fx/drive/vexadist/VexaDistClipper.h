@@ -41,6 +41,8 @@ public:
 
     // Once per block: smoothed pre-gain g, post-gain G and smoothed bias b.
     void beginBlock(float g, float G, float b) noexcept;
+    // Another beginBlock() with the same values would change nothing.
+    bool atRest() const noexcept { return clipper != 0 || quarticSettled; }
     // Shapes in place the two phases of m oversampled pairs (the whole piece is measured first).
     void shapePair(float* first, float* second, unsigned m) noexcept;
     // shapePair() with clipper 4's curve run by Curves::tracking(first, second, m, curve) (after
