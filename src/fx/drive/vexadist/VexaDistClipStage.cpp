@@ -2,7 +2,8 @@
 
 #include "fx/drive/vexadist/VexaDistControls.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 VexaDistClipStage::VexaDistClipStage(std::span<const FxParameterSpec> parameters,
                                      VexaDistClipper::Stage stage)
@@ -23,6 +24,7 @@ void VexaDistClipStage::prepareClipping()
     blocker.DCBlockSetFc(30.0f);
     m_dc1.R = blocker.getR();
     m_dc2.R = blocker.getR();
+    m_atRest = false;
 }
 
 void VexaDistClipStage::selectClipper(float code) noexcept
@@ -41,22 +43,18 @@ void VexaDistClipStage::updateGains() noexcept
 {
     m_preGainTarget = VexaDist::dbToGain(m_clipper.preOffsetDb() + m_gainDb);
     m_postGain = VexaDist::dbToGain(m_clipper.postOffsetDb());
+    m_atRest = false;
 }
 
 void VexaDistClipStage::beginBlock() noexcept
 {
+    // At rest, the glides and the clipper's set-up would give again what they gave last block.
+    if (m_atRest)
+        return;
+    const auto bits = [](float v) noexcept { return std::bit_cast<std::uint32_t>(v); };
+    const float lastBias = m_biasSmoother.getState(), lastGain = m_gainSmoother.getState();
     const float b = m_biasSmoother.processSmooth(m_biasTarget);
     const float g = m_gainSmoother.processSmooth(m_preGainTarget);
     m_clipper.beginBlock(g, m_postGain, b);
-}
-
-void VexaDistClipStage::shapeTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n) noexcept
-{
-    for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
-    {
-        const unsigned m = std::min(OversampledShaper::kPiece, n - done);
-        std::copy(x + done, x + done + m, clipInput());
-        std::copy(y + done, y + done + m, twin.clipInput());
-        shapePieceTwin(twin, x + done, y + done, m);
-    }
+    m_atRest = bits(b) == bits(lastBias) && bits(g) == bits(lastGain) && m_clipper.atRest();
 }

@@ -10,6 +10,7 @@
 #include "fx/drive/vexadist/VexaDistFilterPair.h"
 #include "platform/VectorKernels.h"
 
+#include <algorithm>
 #include <span>
 #include <tuple>
 
@@ -57,7 +58,11 @@ protected:
     // The clipper of `code`, then the gains for its offsets.
     void selectClipper(float code) noexcept;
     void setGainDb(float db) noexcept;
-    void setBiasTarget(float b) noexcept { m_biasTarget = b; }
+    void setBiasTarget(float b) noexcept
+    {
+        m_biasTarget = b;
+        m_atRest = false;
+    }
     // Whether a block runs the forms built with fused multiply-adds (the *Avx2.cpp entries).
     bool runsFused() const noexcept { return m_fusedAllowed && vexa::vec::fusedForms(); }
 
@@ -88,7 +93,7 @@ protected:
     // recursions run as Forms gives them (VexaDistPlainForms).
     template <class Forms, class... S> void clipAndColour(float* x, unsigned n, S&... after) noexcept
     {
-        shape(x, n);
+        shape<Forms>(x, n);
         withColourStages<typename Forms::Colour>(
             [&](auto tail) noexcept {
                 DriveStages::runChain<typename Forms::Ticks>(x, x, n,
@@ -99,17 +104,27 @@ protected:
     float* clipInput() noexcept { return m_shaper.pieceInput(); }
     // The oversampled clippers of this stage and of `twin` on a piece written at clipInput() of
     // each, into x and y: the two shapers' steps side by side, so that neither waits on the other.
+    template <class Forms>
     void shapePieceTwin(VexaDistClipStage& twin, float* x, float* y, unsigned m) noexcept
     {
         m_shaper.upsamplePiece(m);
         twin.m_shaper.upsamplePiece(m);
-        shapePiece(m);
-        twin.shapePiece(m);
+        shapePiece<Forms>(m);
+        twin.shapePiece<Forms>(m);
         m_shaper.downsamplePiece(x, m);
         twin.m_shaper.downsamplePiece(y, m);
     }
     // shapePieceTwin() of x and y in place, piece by piece.
-    void shapeTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n) noexcept;
+    template <class Forms> void shapeTwin(VexaDistClipStage& twin, float* x, float* y, unsigned n) noexcept
+    {
+        for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
+        {
+            const unsigned m = std::min(OversampledShaper::kPiece, n - done);
+            std::copy(x + done, x + done + m, clipInput());
+            std::copy(y + done, y + done + m, twin.clipInput());
+            shapePieceTwin<Forms>(twin, x + done, y + done, m);
+        }
+    }
     // The stages after the clippers in clipAndColour(), of this stage on x and of `twin` on y,
     // their recursions in one loop.
     template <class Forms, class... S, class... T>
@@ -134,18 +149,18 @@ protected:
 
 private:
     void updateGains() noexcept;
-    void shape(float* x, unsigned n) noexcept
+    template <class Forms> void shape(float* x, unsigned n) noexcept
     {
         m_shaper.processPairs(x, n,
                               [this](float* first, float* second, unsigned m) noexcept
-                              { m_clipper.shapePair(first, second, m); });
+                              { m_clipper.shapePairWith<Forms>(first, second, m); });
     }
     // f(stages) with the stages after the clipper: DC blocker 2, then the colour filter if the
     // clipper has one (its history kept afterwards).
-    void shapePiece(unsigned m) noexcept
+    template <class Forms> void shapePiece(unsigned m) noexcept
     {
         m_shaper.shapePiece(m, [this](float* first, float* second, unsigned k) noexcept
-                            { m_clipper.shapePair(first, second, k); });
+                            { m_clipper.shapePairWith<Forms>(first, second, k); });
     }
     template <class Colour, class F> void withColourStages(F&& f) noexcept
     {
@@ -169,4 +184,5 @@ private:
     float m_preGainTarget = 1.0f;
     float m_postGain = 1.0f;
     bool m_fusedAllowed = true;
+    bool m_atRest = false; // the last beginBlock() changed neither glide nor the clipper
 };

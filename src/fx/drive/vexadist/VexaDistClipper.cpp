@@ -4,7 +4,9 @@
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -99,6 +101,7 @@ int VexaDistClipper::indexFor(float code) noexcept
 void VexaDistClipper::select(float code) noexcept
 {
     clipper = indexFor(code);
+    quarticSettled = false;
     if (clipper == 0)
         quartic.setPoly4Bias(1.0f, 1.0f, 0.1f, -0.61768f, 0.83328f, -0.47988397f, 1.7458496f, 1.4632617f,
                              -0.82414556f, -1.0662631f);
@@ -156,8 +159,16 @@ void VexaDistClipper::beginBlock(float preGain, float postGain, float bias) noex
     b = bias;
     if (clipper == 0)
     {
+        // Once a re-zero leaves a0 as it was, another at the same bias would too.
+        const bool settled =
+            quarticSettled && std::bit_cast<std::uint32_t>(b) == std::bit_cast<std::uint32_t>(quartic.bias);
         quartic.setBias(b);
-        quartic.poly4UpdateDC();
+        if (!settled)
+        {
+            const float a0 = quartic.a0;
+            quartic.poly4UpdateDC();
+            quarticSettled = std::bit_cast<std::uint32_t>(a0) == std::bit_cast<std::uint32_t>(quartic.a0);
+        }
         quartic.setPreGain(g);
         quartic.setPostGain(G);
     }
@@ -198,8 +209,7 @@ float VexaDistClipper::shapeOne(float x) noexcept
 // The curve's own loop, through the vector layer's widest form.
 void VexaDistClipper::shapeQuartic(float* x, unsigned m) const noexcept
 {
-    const AudioNonLinearCurve& c = quartic;
-    vexa::vec::biasedQuartic(x, m, {c.preGain, c.bias, c.lo, c.hi, c.a0, c.a1, c.a2, c.a3, c.a4, c.postGain});
+    vexa::vec::biasedQuartic(x, m, quarticCurve());
 }
 
 // Clippers 1 and 3 shape four samples at a time in lanes (see DriveStages::eachSample), the
@@ -229,10 +239,15 @@ void VexaDistClipper::shapeSoft(float* x, unsigned m) const noexcept
 
 void VexaDistClipper::shapeTracking(float* x, unsigned m) const noexcept
 {
+    vexa::vec::heldRational2(x, m, trackingCurve());
+}
+
+vexa::vec::HeldRational2 VexaDistClipper::trackingCurve() const noexcept
+{
     const float bias = std::clamp(b, kTrackLo, kTrackHi);
     const float lo = centre - 0.05f, hi = centre + 0.05f;
     const float dc = std::clamp(tracking(bias), lo, hi) * G;
-    vexa::vec::heldRational2(x, m, tracking.held(g, bias, kTrackLo, kTrackHi, lo, hi, G, dc));
+    return tracking.held(g, bias, kTrackLo, kTrackHi, lo, hi, G, dc);
 }
 
 void VexaDistClipper::measure(const float* first, const float* second, unsigned m) noexcept

@@ -6,6 +6,7 @@
 #include "fx/drive/DriveTwinFused.h"
 #include "fx/drive/PedalFused.h"
 #include "fx/drive/vexadist/VexaDistBandSeries.h"
+#include "fx/drive/vexadist/VexaDistFusedCurve.h"
 
 #include <immintrin.h>
 
@@ -112,7 +113,7 @@ struct HeldBandTicks : DriveStages::avx2::FusedTicks
     using BandsStage = HeldBandsStage;
 };
 
-// The clipping stages' fused forms (as VexaDistPlainForms).
+// The clipping stages' fused forms (as VexaDistPlainForms), clippers 0 and 4 in their wide curves.
 struct Forms
 {
     using Colour = ColourStep;
@@ -127,6 +128,15 @@ struct Forms
         return e != 0u && e != 0x7f800000u ? v : 0.0f;
     }
     static void guard(float* x, unsigned n) noexcept { DriveStages::avx2::guardOutput(x, n); }
+    // Clippers 4 and 0's curves (VexaDistClipper::shapePairWith) on both phases of a piece.
+    static void tracking(float* first, float* second, unsigned m, const vexa::vec::HeldRational2& c) noexcept
+    {
+        curves::onBoth(RefinedRational2(c), first, second, m);
+    }
+    static void quartic(float* first, float* second, unsigned m, const vexa::vec::BiasedQuartic& c) noexcept
+    {
+        curves::onBoth(HornerQuartic(c), first, second, m);
+    }
     // out = gain x DriveStages::Admit of in, eight samples at a time with Admit's selections (a
     // gain of 1 gives Admit's bits): the lane loops then spend nothing on the guard.
     static void admit(const float* in, float* out, unsigned n, float gain) noexcept

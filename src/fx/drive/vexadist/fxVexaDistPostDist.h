@@ -153,7 +153,7 @@ private:
                                                                         twin.clipInput(), twinStages, m);
                         });
                 });
-            shapePieceTwin(twin, wet, twinWet, m);
+            shapePieceTwin<Forms>(twin, wet, twinWet, m);
             withToneStage(tone,
                           [&](auto after) noexcept
                           {

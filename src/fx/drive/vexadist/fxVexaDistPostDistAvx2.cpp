@@ -1,6 +1,11 @@
 #include "fx/drive/vexadist/VexaDistFusedSteps.h"
 #include "fx/drive/vexadist/fxVexaDistPostDist.h"
 
+void avx2::refinedRational2(float* x, float* y, unsigned n, const vexa::vec::HeldRational2& c) noexcept
+{
+    curves::onBoth(RefinedRational2(c), x, y, n);
+}
+
 __attribute__((flatten)) void fxVexaDistPostDist::renderFused(const float* in, float* out,
                                                               unsigned n) noexcept
 {

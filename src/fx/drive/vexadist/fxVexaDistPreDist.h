@@ -70,9 +70,9 @@ private:
                     });
             });
         if (onePiece)
-            shapePieceTwin(twin, out, twinOut, n);
+            shapePieceTwin<Forms>(twin, out, twinOut, n);
         else
-            shapeTwin(twin, out, twinOut, n);
+            shapeTwin<Forms>(twin, out, twinOut, n);
         m_output.withEnabled(
             [&](auto&... filters) noexcept
             {

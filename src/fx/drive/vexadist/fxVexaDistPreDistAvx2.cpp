@@ -10,6 +10,11 @@ struct HeldBandForms : avx2::Forms
 };
 } // namespace
 
+void avx2::hornerQuartic(float* x, float* y, unsigned n, const vexa::vec::BiasedQuartic& c) noexcept
+{
+    curves::onBoth(HornerQuartic(c), x, y, n);
+}
+
 __attribute__((flatten)) void fxVexaDistPreDist::renderFused(const float* in, float* out, unsigned n) noexcept
 {
     renderWith<HeldBandForms>(in, out, n);

@@ -6,6 +6,7 @@
 
 #include "dsp/MultiChannelFx.h"
 #include "fx/drive/vexadist/VexaDistClipStage.h"
+#include "fx/drive/vexadist/VexaDistClipper.h"
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
@@ -153,6 +154,81 @@ TEST_F(VexaDistFused, VintageDriveKeepsWithinRoundingThroughTinyBlocks)
                 EXPECT_LE(diff, 1e-4 * peak) << "channel " << c;
             }
         }
+}
+
+// A sweep through and past the clippers' input holds, tiny values and signed zeros included.
+std::vector<float> sweep()
+{
+    std::vector<float> x;
+    for (int i = -3000; i <= 3000; ++i)
+        x.push_back(static_cast<float>(i) * 2e-3f);
+    for (float tiny : {1e-30f, -1e-30f, -0.0f, 3e-7f, -3e-7f})
+        x.push_back(tiny);
+    return x;
+}
+
+// The largest difference of wide(x, y, n) from plain(x, n) over the sweep, in rounding steps of
+// `scale`; the wide form must give the same bits in pieces of any length, on either input.
+template <class Plain, class Wide> double stepsOff(Plain plain, Wide wide, double scale)
+{
+    const std::vector<float> x = sweep();
+    std::vector<float> a = x, b = x, other = x, pieces = x, unused(x.size());
+    plain(a.data(), static_cast<unsigned>(a.size()));
+    wide(b.data(), other.data(), static_cast<unsigned>(b.size()));
+    for (size_t done = 0, m = 1; done < x.size(); done += m, m = m % 23 + 1)
+        wide(pieces.data() + done, unused.data(), static_cast<unsigned>(std::min(m, x.size() - done)));
+    EXPECT_EQ(pieces, b);
+    EXPECT_EQ(other, b);
+    double diff = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+        diff = std::max(diff, std::fabs(static_cast<double>(a[i]) - b[i]));
+    return diff / (std::numeric_limits<float>::epsilon() * scale);
+}
+
+// Clippers 4 and 0's curves in the wide forms (the quotient refined from a reciprocal estimate,
+// the quartic in Horner form) against the vector layer's, at several gains and biases and for
+// windows measured at several levels: within a few rounding steps of the curve's scale (the
+// estimate alone is off by about 2^-12 of it).
+TEST_F(VexaDistFused, WideCurvesKeepWithinRounding)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused forms on this processor";
+    LibCommon::sampleRate = 48000.0f;
+    double worst[2] = {0.0, 0.0};
+    for (const auto stage : {VexaDistClipper::Stage::First, VexaDistClipper::Stage::Second})
+        for (const float gain : {0.05f, 1.0f, 8.0f})
+            for (const float bias : {-0.03f, -0.0052f, 0.0f, 0.0001f, 0.02f, 0.3f})
+                for (const float level : {0.0f, 0.1f, 0.7f, 2.0f})
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << "gain " << gain << " bias " << bias << " level " << level);
+                    VexaDistClipper clipper(stage);
+                    clipper.select(0.0f);
+                    clipper.beginBlock(gain, 3.1622777f, bias);
+                    float first = level, second = -level; // sets the window
+                    clipper.shapePair(&first, &second, 1);
+                    const vexa::vec::HeldRational2 t = clipper.trackingCurve();
+                    const double tracked =
+                        stepsOff([&](float* x, unsigned n) { vexa::vec::heldRational2(x, n, t); },
+                                 [&](float* x, float* y, unsigned n) { avx2::refinedRational2(x, y, n, t); },
+                                 t.post * std::max(std::fabs(t.low), std::fabs(t.high)) + std::fabs(t.dc));
+                    EXPECT_LE(tracked, 8.0) << "clipper 4";
+                    clipper.select(0.004f);
+                    clipper.beginBlock(gain, 0.5f, bias);
+                    const vexa::vec::BiasedQuartic q = clipper.quarticCurve();
+                    const double h = std::max(std::fabs(q.lo), std::fabs(q.hi));
+                    const double quartic = stepsOff(
+                        [&](float* x, unsigned n) { vexa::vec::biasedQuartic(x, n, q); },
+                        [&](float* x, float* y, unsigned n) { avx2::hornerQuartic(x, y, n, q); },
+                        std::fabs(q.post) *
+                            (std::fabs(q.a0) +
+                             h * (std::fabs(q.a1) +
+                                  h * (std::fabs(q.a2) + h * (std::fabs(q.a3) + h * std::fabs(q.a4))))));
+                    EXPECT_LE(quartic, 8.0) << "clipper 0";
+                    worst[0] = std::max(worst[0], tracked);
+                    worst[1] = std::max(worst[1], quartic);
+                }
+    std::printf("largest differences: %.3g and %.3g rounding steps of the scale\n", worst[0], worst[1]);
 }
 } // namespace
 
