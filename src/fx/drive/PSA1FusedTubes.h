@@ -7,8 +7,8 @@
 
 // For units built for AVX2 with FMA (*Avx2.cpp) only: "KELTO.PSA1"'s tube stages with their
 // polynomials fused, eight samples at a time and the rest one by one in the same operations, and
-// the DC blocker between them with its feedback term fused. Each channel runs alone (the stages
-// hold no state but the DC blocker's), so a channel gets the same bits beside its twin.
+// the DC blocker between them four frames a step, each channel in lanes of its own, so a channel
+// gets the same bits beside its twin.
 namespace PSA1Tubes::avx2
 {
 using Wide8 = float __attribute__((vector_size(32)));
@@ -30,24 +30,91 @@ inline float clamp(float x, float lo, float hi) noexcept
     return DriveStages::minOf(DriveStages::maxOf(x, lo), hi);
 }
 
-// Tube<float>'s curve with each product and the sum after it as one multiply-add.
+// Tube<float>'s curve with the post gain taken into the coefficients, the quartic as four
+// multiply-adds (Horner), less its own value at the bias, so that silence gives silence: five
+// multiplies where the plain form has nine, as the multiply pipes bound these passes.
 template <class V> struct FusedTube
 {
-    V pre, bias, lo, hi, post, a0, a1, a2, a3, a4, residue;
-    V operator()(V x) const noexcept
-    {
-        const V v = clamp(fused(x, pre, bias), lo, hi);
-        const V s = v * v;
-        const V p = fused(s, a2, fused(v, a1, a0));
-        const V r = fused(s * s, a4, fused(s * a3, v, p));
-        return (r - residue) * post;
-    }
+    V pre, bias, lo, hi, c0, c1, c2, c3, c4, zero;
+    V operator()(V x) const noexcept { return curve(clamp(fused(x, pre, bias), lo, hi)) - zero; }
+    V curve(V v) const noexcept { return fused(fused(fused(fused(c4, v, c3), v, c2), v, c1), v, c0); }
 };
 
 inline FusedTube<float> fusedOf(const Tube<float>& t) noexcept
 {
-    return {t.pre, t.bias, t.lo, t.hi, t.post, t.a0, t.a1, t.a2, t.a3, t.a4, t.residue};
+    FusedTube<float> f{t.pre,         t.bias,        t.lo,          t.hi,          t.a0 * t.post,
+                       t.a1 * t.post, t.a2 * t.post, t.a3 * t.post, t.a4 * t.post, 0.0f};
+    f.zero = f.curve(clamp(t.bias, t.lo, t.hi));
+    return f;
 }
+
+inline Wide8 halves(float a, float b) noexcept
+{
+    return _mm256_setr_m128(_mm_set1_ps(a), _mm_set1_ps(b));
+}
+// The DC blocker on four frames of each channel at a time, {first, second, first, second} of two
+// frames in each half of two vectors: their outputs R^k y + p_k, p the blocker's response to the
+// differences from y = 0 (a scan in two shifts), each vector straight from the state before the
+// four frames, so that four frames wait on one multiply-add and a broadcast.
+class DcScan
+{
+public:
+    DcScan(const DriveStages::DcBlock& a, const DriveStages::DcBlock& b) noexcept
+        : r(halves(a.R, b.R)), rr(halves(a.R * a.R, b.R * b.R)), powers(powersOf(a.R, b.R, 1)),
+          farPowers(powersOf(a.R, b.R, 5)), x1(halves(a.x1, b.x1)), y(halves(a.y, b.y))
+    {
+    }
+    void step(Wide8& early, Wide8& late) noexcept
+    {
+        const Wide8 pEarly = response(early, x1), pLate = response(late, early);
+        x1 = late;
+        early = fused(powers, y, pEarly);
+        late = fused(farPowers, y, fused(powers, lastOf(pEarly), pLate));
+        y = lastOf(late);
+    }
+    void keep(DriveStages::DcBlock& a, DriveStages::DcBlock& b) const noexcept
+    {
+        alignas(32) float v[2][8];
+        _mm256_store_ps(v[0], x1);
+        _mm256_store_ps(v[1], y);
+        a.x1 = v[0][3];
+        a.y = v[1][3];
+        b.x1 = v[0][7];
+        b.y = v[1][7];
+    }
+
+private:
+    // R^from to R^(from + 3) in each half.
+    static Wide8 powersOf(float a, float b, int from) noexcept
+    {
+        float pa[8] = {a}, pb[8] = {b};
+        for (int k = 1; k < 8; ++k)
+        {
+            pa[k] = pa[k - 1] * a;
+            pb[k] = pb[k - 1] * b;
+        }
+        const int i = from - 1;
+        return _mm256_setr_ps(pa[i], pa[i + 1], pa[i + 2], pa[i + 3], pb[i], pb[i + 1], pb[i + 2], pb[i + 3]);
+    }
+    Wide8 response(Wide8 x, Wide8 last) const noexcept
+    {
+        const Wide8 d = x - before(x, last);
+        const Wide8 p1 = fused(r, shifted<4>(d), d);
+        return fused(rr, shifted<8>(p1), p1);
+    }
+    static Wide8 lastOf(Wide8 x) noexcept { return _mm256_permute_ps(x, _MM_SHUFFLE(3, 3, 3, 3)); }
+    // {last of before, x0, x1, x2} in each half.
+    static Wide8 before(Wide8 x, Wide8 last) noexcept
+    {
+        return _mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(x), _mm256_castps_si256(last), 12));
+    }
+    template <int Bytes> static Wide8 shifted(Wide8 x) noexcept
+    {
+        return _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(x), Bytes));
+    }
+
+    Wide8 r, rr, powers, farPowers, x1, y;
+};
 } // namespace PSA1Tubes::avx2
 
 template <> struct PSA1Tubes::Wide<DriveStages::avx2::PreampTicks>
@@ -59,9 +126,8 @@ template <> struct PSA1Tubes::Wide<DriveStages::avx2::PreampTicks>
         using namespace avx2;
         const FusedTube<float> one = fusedOf(t);
         const auto all = [](float v) { return _mm256_set1_ps(v); };
-        const FusedTube<Wide8> eight{all(one.pre),  all(one.bias), all(one.lo),     all(one.hi),
-                                     all(one.post), all(one.a0),   all(one.a1),     all(one.a2),
-                                     all(one.a3),   all(one.a4),   all(one.residue)};
+        const FusedTube<Wide8> eight{all(one.pre), all(one.bias), all(one.lo), all(one.hi), all(one.c0),
+                                     all(one.c1),  all(one.c2),   all(one.c3), all(one.c4), all(one.zero)};
         unsigned i = 0;
         for (; i + 8 <= m; i += 8)
             _mm256_storeu_ps(x + i, eight(_mm256_loadu_ps(x + i)));
@@ -95,18 +161,49 @@ template <> struct PSA1Tubes::Wide<DriveStages::avx2::PreampTicks>
             dcPair(dc, rr, first[i], second[i]);
         state = dc;
     }
-    // dcBlock on two channels in one loop, so that their recursions overlap.
-    static void dcBlockTwin(DriveStages::DcBlock& stateA, float* firstA, float* secondA,
-                            DriveStages::DcBlock& stateB, float* firstB, float* secondB, unsigned m) noexcept
+    // The first tube stage, the DC blocker and the second stage on m pairs of two channels, each
+    // stage in a pass of its own (one loop over all three holds too much in flight), the blocker
+    // four frames a step (DcScan). With Both false, B's pointers may be A's and B is not written,
+    // so that a channel gets the same bits alone as beside its twin.
+    template <bool Both>
+    static void stages(const Tube<float> (&a)[2], DriveStages::DcBlock& dcA, float* firstA, float* secondA,
+                       const Tube<float> (&b)[2], DriveStages::DcBlock& dcB, float* firstB, float* secondB,
+                       unsigned m) noexcept
     {
-        DriveStages::DcBlock a = stateA, b = stateB;
-        const float rrA = a.R * a.R, rrB = b.R * b.R;
-        for (unsigned i = 0; i < m; ++i)
+        tubes(a[0], firstA, secondA, m);
+        if constexpr (Both)
+            tubes(b[0], firstB, secondB, m);
+        dcBlocks<Both>(dcA, firstA, secondA, dcB, firstB, secondB, m);
+        tubes(a[1], firstA, secondA, m);
+        if constexpr (Both)
+            tubes(b[1], firstB, secondB, m);
+    }
+    template <bool Both>
+    static void dcBlocks(DriveStages::DcBlock& dcA, float* firstA, float* secondA, DriveStages::DcBlock& dcB,
+                         float* firstB, float* secondB, unsigned m) noexcept
+    {
+        using avx2::Wide8;
+        avx2::DcScan dc(dcA, dcB);
+        unsigned i = 0;
+        for (; i + 4 <= m; i += 4)
         {
-            dcPair(a, rrA, firstA[i], secondA[i]);
-            dcPair(b, rrB, firstB[i], secondB[i]);
+            const Wide8 f = _mm256_setr_m128(_mm_loadu_ps(firstA + i), _mm_loadu_ps(firstB + i));
+            const Wide8 s = _mm256_setr_m128(_mm_loadu_ps(secondA + i), _mm_loadu_ps(secondB + i));
+            Wide8 early = _mm256_unpacklo_ps(f, s), late = _mm256_unpackhi_ps(f, s);
+            dc.step(early, late);
+            const Wide8 firsts = _mm256_shuffle_ps(early, late, _MM_SHUFFLE(2, 0, 2, 0));
+            const Wide8 seconds = _mm256_shuffle_ps(early, late, _MM_SHUFFLE(3, 1, 3, 1));
+            _mm_storeu_ps(firstA + i, _mm256_castps256_ps128(firsts));
+            _mm_storeu_ps(secondA + i, _mm256_castps256_ps128(seconds));
+            if constexpr (Both)
+            {
+                _mm_storeu_ps(firstB + i, _mm256_extractf128_ps(firsts, 1));
+                _mm_storeu_ps(secondB + i, _mm256_extractf128_ps(seconds, 1));
+            }
         }
-        stateA = a;
-        stateB = b;
+        dc.keep(dcA, dcB);
+        dcBlock(dcA, firstA + i, secondA + i, m - i);
+        if constexpr (Both)
+            dcBlock(dcB, firstB + i, secondB + i, m - i);
     }
 };

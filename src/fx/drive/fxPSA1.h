@@ -31,7 +31,8 @@ public:
     static void gainTargets(float v, float (&targets)[4]) noexcept;
     // One sample of a tube stage as its block form computes it, less `residue` (before the post
     // gain). The core zeroes the quartic at the bias in another order of operations, which
-    // leaves a rounding residue at x = 0; the stages take it off so that silence gives silence.
+    // leaves a rounding residue at x = 0; the stages take it off so that silence gives silence
+    // (the wide form, which folds the post gain in, takes off its own).
     static float tubeSample(const AudioNonLinearCurve& tube, float x, float residue = 0.0f) noexcept;
     static float residueOf(const AudioNonLinearCurve& tube) noexcept;
     float residue(int stage) const noexcept { return m_fResidue[stage]; }

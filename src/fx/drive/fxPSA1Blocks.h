@@ -142,12 +142,12 @@ void fxPSA1::shapeTwinPairs(fxPSA1& twin, float* first, float* second, float* tw
 {
     if constexpr (PSA1Tubes::Wide<Form>::kDefined)
     {
-        using Wide = PSA1Tubes::Wide<Form>;
-        for (auto [fx, a, b] : {std::tuple{this, first, second}, std::tuple{&twin, twinFirst, twinSecond}})
-            Wide::tubes(PSA1Tubes::tubeOf(fx->m_tube1, fx->m_fResidue[0]), a, b, m);
-        Wide::dcBlockTwin(m_stageDc, first, second, twin.m_stageDc, twinFirst, twinSecond, m);
-        for (auto [fx, a, b] : {std::tuple{this, first, second}, std::tuple{&twin, twinFirst, twinSecond}})
-            Wide::tubes(PSA1Tubes::tubeOf(fx->m_tube2, fx->m_fResidue[1]), a, b, m);
+        const PSA1Tubes::Tube<float> t[2] = {PSA1Tubes::tubeOf(m_tube1, m_fResidue[0]),
+                                             PSA1Tubes::tubeOf(m_tube2, m_fResidue[1])};
+        const PSA1Tubes::Tube<float> twinT[2] = {PSA1Tubes::tubeOf(twin.m_tube1, twin.m_fResidue[0]),
+                                                 PSA1Tubes::tubeOf(twin.m_tube2, twin.m_fResidue[1])};
+        PSA1Tubes::Wide<Form>::template stages<true>(t, m_stageDc, first, second, twinT, twin.m_stageDc,
+                                                     twinFirst, twinSecond, m);
     }
     else
     {
@@ -181,10 +181,11 @@ template <class Form> void fxPSA1::shapePairs(float* first, float* second, unsig
 {
     if constexpr (PSA1Tubes::Wide<Form>::kDefined)
     {
-        using Wide = PSA1Tubes::Wide<Form>;
-        Wide::tubes(PSA1Tubes::tubeOf(m_tube1, m_fResidue[0]), first, second, m);
-        Wide::dcBlock(m_stageDc, first, second, m);
-        Wide::tubes(PSA1Tubes::tubeOf(m_tube2, m_fResidue[1]), first, second, m);
+        const PSA1Tubes::Tube<float> t[2] = {PSA1Tubes::tubeOf(m_tube1, m_fResidue[0]),
+                                             PSA1Tubes::tubeOf(m_tube2, m_fResidue[1])};
+        DriveStages::DcBlock unused = m_stageDc;
+        PSA1Tubes::Wide<Form>::template stages<false>(t, m_stageDc, first, second, t, unused, first, second,
+                                                      m);
     }
     else
     {
