@@ -9,6 +9,7 @@
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/PreampSection.h"
 
+#include <limits>
 #include <tuple>
 
 // "KELTO.PSA1": a two-tube preamp pedal. Drive knob (gainJCM800_44 at every rate), input
@@ -51,7 +52,11 @@ private:
     void renderTwin(DriveFx& twinFx, const float* in, float* out, const float* twinIn, float* twinOut,
                     unsigned n) noexcept override;
     void updateControls() noexcept;
-    // Once per block: the smoothers and the drive knob's glide, loaded into the fused stages.
+    // updateControls() and the drive knob's glide; true where that left every value as the step
+    // before left it (or as it was): each then sits at its fixed point until its target moves.
+    bool stepControls() noexcept;
+    // Once per block: the smoothers and the drive knob's glide (until they settle), loaded into
+    // the fused stages.
     void beginBlock() noexcept;
 
     // go(the stages before the tube stages in two runs, those after them in two) for one piece:
@@ -107,6 +112,11 @@ private:
     FiltOnePole m_biasSmoother;
     FiltOnePole m_gainSmoothers[4]; // pre 1, pre 2, post 1, post 2
     float m_gainTargets[4] = {};
+    // The tube controls (bias, pre 1, pre 2, post 1, post 2) and drive gains of the last step.
+    static constexpr int kControls = 8;
+    static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN(); // equal to nothing
+    float m_lastControls[kControls] = {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset, kUnset};
+    bool m_controlsSettled = false; // cleared where a target moves
     float m_fResidue[2] = {};
     float m_dry[kPiece] = {};
 };
