@@ -52,25 +52,32 @@ inline Wide8 halves(float a, float b) noexcept
 {
     return _mm256_setr_m128(_mm_set1_ps(a), _mm_set1_ps(b));
 }
-// The DC blocker on four frames of each channel at a time, {first, second, first, second} of two
-// frames in each half of two vectors: their outputs R^k y + p_k, p the blocker's response to the
-// differences from y = 0 (a scan in two shifts), each vector straight from the state before the
-// four frames, so that four frames wait on one multiply-add and a broadcast.
+// The DC blocker on four frames of each channel at a time, their first samples in one vector and
+// their second ones in another (channel A in the lower half, B in the upper). With d the
+// differences of the samples in their order, each second output is R^2 times the one before plus
+// e = R d_first + d_second, a scan over the four frames in two shifts, straight from the state
+// before them; each first output is R times the second output before it plus its d. Four frames
+// wait on one multiply-add and a broadcast; the first frame has dcPair's bits.
 class DcScan
 {
 public:
     DcScan(const DriveStages::DcBlock& a, const DriveStages::DcBlock& b) noexcept
-        : r(halves(a.R, b.R)), rr(halves(a.R * a.R, b.R * b.R)), powers(powersOf(a.R, b.R, 1)),
-          farPowers(powersOf(a.R, b.R, 5)), x1(halves(a.x1, b.x1)), y(halves(a.y, b.y))
+        : r(halves(a.R, b.R)), rr(halves(a.R * a.R, b.R * b.R)),
+          r4(halves(a.R * a.R * (a.R * a.R), b.R * b.R * (b.R * b.R))), powers(evenPowers(a.R, b.R)),
+          x1(halves(a.x1, b.x1)), y(halves(a.y, b.y))
     {
     }
-    void step(Wide8& early, Wide8& late) noexcept
+    void step(Wide8& first, Wide8& second) noexcept
     {
-        const Wide8 pEarly = response(early, x1), pLate = response(late, early);
-        x1 = late;
-        early = fused(powers, y, pEarly);
-        late = fused(farPowers, y, fused(powers, lastOf(pEarly), pLate));
-        y = lastOf(late);
+        const Wide8 dSecond = second - first;
+        const Wide8 dFirst = first - before(second, x1);
+        const Wide8 e = fused(r, dFirst, dSecond);
+        const Wide8 e1 = fused(rr, shifted<4>(e), e);
+        const Wide8 seconds = fused(powers, y, fused(r4, shifted<8>(e1), e1));
+        first = fused(r, before(seconds, y), dFirst);
+        x1 = second;
+        second = seconds;
+        y = _mm256_permute_ps(seconds, _MM_SHUFFLE(3, 3, 3, 3));
     }
     void keep(DriveStages::DcBlock& a, DriveStages::DcBlock& b) const noexcept
     {
@@ -84,25 +91,12 @@ public:
     }
 
 private:
-    // R^from to R^(from + 3) in each half.
-    static Wide8 powersOf(float a, float b, int from) noexcept
+    // R^2, R^4, R^6 and R^8 in each half.
+    static Wide8 evenPowers(float a, float b) noexcept
     {
-        float pa[8] = {a}, pb[8] = {b};
-        for (int k = 1; k < 8; ++k)
-        {
-            pa[k] = pa[k - 1] * a;
-            pb[k] = pb[k - 1] * b;
-        }
-        const int i = from - 1;
-        return _mm256_setr_ps(pa[i], pa[i + 1], pa[i + 2], pa[i + 3], pb[i], pb[i + 1], pb[i + 2], pb[i + 3]);
+        const float a2 = a * a, a4 = a2 * a2, b2 = b * b, b4 = b2 * b2;
+        return _mm256_setr_ps(a2, a4, a4 * a2, a4 * a4, b2, b4, b4 * b2, b4 * b4);
     }
-    Wide8 response(Wide8 x, Wide8 last) const noexcept
-    {
-        const Wide8 d = x - before(x, last);
-        const Wide8 p1 = fused(r, shifted<4>(d), d);
-        return fused(rr, shifted<8>(p1), p1);
-    }
-    static Wide8 lastOf(Wide8 x) noexcept { return _mm256_permute_ps(x, _MM_SHUFFLE(3, 3, 3, 3)); }
     // {last of before, x0, x1, x2} in each half.
     static Wide8 before(Wide8 x, Wide8 last) noexcept
     {
@@ -113,7 +107,7 @@ private:
         return _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(x), Bytes));
     }
 
-    Wide8 r, rr, powers, farPowers, x1, y;
+    Wide8 r, rr, r4, powers, x1, y;
 };
 } // namespace PSA1Tubes::avx2
 
@@ -187,18 +181,15 @@ template <> struct PSA1Tubes::Wide<DriveStages::avx2::PreampTicks>
         unsigned i = 0;
         for (; i + 4 <= m; i += 4)
         {
-            const Wide8 f = _mm256_setr_m128(_mm_loadu_ps(firstA + i), _mm_loadu_ps(firstB + i));
-            const Wide8 s = _mm256_setr_m128(_mm_loadu_ps(secondA + i), _mm_loadu_ps(secondB + i));
-            Wide8 early = _mm256_unpacklo_ps(f, s), late = _mm256_unpackhi_ps(f, s);
-            dc.step(early, late);
-            const Wide8 firsts = _mm256_shuffle_ps(early, late, _MM_SHUFFLE(2, 0, 2, 0));
-            const Wide8 seconds = _mm256_shuffle_ps(early, late, _MM_SHUFFLE(3, 1, 3, 1));
-            _mm_storeu_ps(firstA + i, _mm256_castps256_ps128(firsts));
-            _mm_storeu_ps(secondA + i, _mm256_castps256_ps128(seconds));
+            Wide8 f = _mm256_setr_m128(_mm_loadu_ps(firstA + i), _mm_loadu_ps(firstB + i));
+            Wide8 s = _mm256_setr_m128(_mm_loadu_ps(secondA + i), _mm_loadu_ps(secondB + i));
+            dc.step(f, s);
+            _mm_storeu_ps(firstA + i, _mm256_castps256_ps128(f));
+            _mm_storeu_ps(secondA + i, _mm256_castps256_ps128(s));
             if constexpr (Both)
             {
-                _mm_storeu_ps(firstB + i, _mm256_extractf128_ps(firsts, 1));
-                _mm_storeu_ps(secondB + i, _mm256_extractf128_ps(seconds, 1));
+                _mm_storeu_ps(firstB + i, _mm256_extractf128_ps(f, 1));
+                _mm_storeu_ps(secondB + i, _mm256_extractf128_ps(s, 1));
             }
         }
         dc.keep(dcA, dcB);
