@@ -51,8 +51,9 @@ private:
     // loop over all of either would hold more states than there are registers and keep each
     // frame's path through it too long to overlap. Where the form has a cascade, the three
     // filters after the input guard form one, and the four sections after the clean add another,
-    // fed by the DC blocker and the add. The presence and the tone stack's bands run as Form has
-    // them (DriveStages::withBands).
+    // fed by the DC blocker and the add. The tone stack's bands run as Form has them
+    // (DriveStages::withBands); the presence's keep their form, as the curve after them would
+    // make the other rounding of a form held per block follow the block lengths.
     template <class Form, class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
     {
         DriveStages::Admit admit;
@@ -60,20 +61,14 @@ private:
         DriveStages::AddInput add{m_clean};
         DriveStages::BlendInput blend{m_clean, m_fBlend, 1.0f - m_fBlend};
         DriveStages::Scale level{m_fLevel};
-        DriveStages::withBands<Form>(
-            presence,
-            [&](auto& voicing) noexcept
-            {
-                DriveStages::withBands<Form>(
-                    m_stackBands,
-                    [&](auto& stack) noexcept
-                    {
-                        go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass),
-                           std::tie(voicing, m_drive), std::tie(m_dcBlock, add),
-                           std::tie(m_lowBoost, m_lowPass1, m_lowPass2, m_peak),
-                           std::tie(stack, blend, m_outputHighPass, level));
-                    });
-            });
+        DriveStages::withBands<Form>(m_stackBands,
+                                     [&](auto& stack) noexcept
+                                     {
+                                         go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass),
+                                            std::tie(presence, m_drive), std::tie(m_dcBlock, add),
+                                            std::tie(m_lowBoost, m_lowPass1, m_lowPass2, m_peak),
+                                            std::tie(stack, blend, m_outputHighPass, level));
+                                     });
     }
     template <class Form> void shape(float* x, unsigned n) noexcept
     {
