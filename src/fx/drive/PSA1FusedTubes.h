@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 // For units built for AVX2 with FMA (*Avx2.cpp) only: "KELTO.PSA1"'s tube stages with their
 // polynomials fused, eight samples at a time and the rest one by one in the same operations, and
 // the DC blocker between them four frames a step, each channel in lanes of its own, so a channel
@@ -134,67 +136,94 @@ template <> struct PSA1Tubes::Wide<DriveStages::avx2::PreampTicks>
         tube(t, first, m);
         tube(t, second, m);
     }
-    // The DC blocker on one pair at the oversampled rate: the second output straight from the
-    // state before the pair, R^2 y + (R d1 + d2), beside the first, R y + d1, so that a pair
-    // waits on one multiply-add. rr: R x R.
-    static void dcPair(DriveStages::DcBlock& dc, float rr, float& first, float& second) noexcept
-    {
-        const float d1 = first - dc.x1;
-        const float d2 = second - first;
-        first = avx2::fused(dc.R, dc.y, d1);
-        dc.y = avx2::fused(rr, dc.y, avx2::fused(dc.R, d1, d2));
-        dc.x1 = second;
-        second = dc.y;
-    }
-    // The DC blocker on the samples in their order at the oversampled rate.
-    static void dcBlock(DriveStages::DcBlock& state, float* first, float* second, unsigned m) noexcept
-    {
-        DriveStages::DcBlock dc = state;
-        const float rr = dc.R * dc.R;
-        for (unsigned i = 0; i < m; ++i)
-            dcPair(dc, rr, first[i], second[i]);
-        state = dc;
-    }
     // The first tube stage, the DC blocker and the second stage on m pairs of two channels, each
     // stage in a pass of its own (one loop over all three holds too much in flight), the blocker
     // four frames a step (DcScan). With Both false, B's pointers may be A's and B is not written,
     // so that a channel gets the same bits alone as beside its twin.
     template <bool Both>
-    static void stages(const Tube<float> (&a)[2], DriveStages::DcBlock& dcA, float* firstA, float* secondA,
-                       const Tube<float> (&b)[2], DriveStages::DcBlock& dcB, float* firstB, float* secondB,
-                       unsigned m) noexcept
+    static void stages(const Tube<float> (&a)[2], DriveStages::DcBlock& dcA, fxPSA1::DcGroup& groupA,
+                       float* firstA, float* secondA, const Tube<float> (&b)[2], DriveStages::DcBlock& dcB,
+                       fxPSA1::DcGroup& groupB, float* firstB, float* secondB, unsigned m) noexcept
     {
         tubes(a[0], firstA, secondA, m);
         if constexpr (Both)
             tubes(b[0], firstB, secondB, m);
-        dcBlocks<Both>(dcA, firstA, secondA, dcB, firstB, secondB, m);
+        Channel channelA{dcA, groupA, firstA, secondA}, channelB{dcB, groupB, firstB, secondB};
+        dcBlocks<Both>(channelA, channelB, m);
         tubes(a[1], firstA, secondA, m);
         if constexpr (Both)
             tubes(b[1], firstB, secondB, m);
     }
-    template <bool Both>
-    static void dcBlocks(DriveStages::DcBlock& dcA, float* firstA, float* secondA, DriveStages::DcBlock& dcB,
-                         float* firstB, float* secondB, unsigned m) noexcept
+
+private:
+    struct Channel
     {
+        DriveStages::DcBlock& dc;
+        fxPSA1::DcGroup& group;
+        float* first;
+        float* second;
+    };
+    // The groups of four frames through DcScan, the frames of a group that a block cuts one by one
+    // (dcFrame), so that each frame has the same bits wherever blocks are cut.
+    template <bool Both> static void dcBlocks(Channel a, Channel b, unsigned m) noexcept
+    {
+        if (a.group.at != b.group.at)
+        {
+            dcFrames(a, 0, m);
+            if constexpr (Both)
+                dcFrames(b, 0, m);
+            return;
+        }
+        const unsigned head = std::min(m, (4u - static_cast<unsigned>(a.group.at)) % 4u);
+        dcFrames(a, 0, head);
+        if constexpr (Both)
+            dcFrames(b, 0, head);
         using avx2::Wide8;
-        avx2::DcScan dc(dcA, dcB);
-        unsigned i = 0;
+        avx2::DcScan dc(a.dc, b.dc);
+        unsigned i = head;
         for (; i + 4 <= m; i += 4)
         {
-            Wide8 f = _mm256_setr_m128(_mm_loadu_ps(firstA + i), _mm_loadu_ps(firstB + i));
-            Wide8 s = _mm256_setr_m128(_mm_loadu_ps(secondA + i), _mm_loadu_ps(secondB + i));
+            Wide8 f = _mm256_setr_m128(_mm_loadu_ps(a.first + i), _mm_loadu_ps(b.first + i));
+            Wide8 s = _mm256_setr_m128(_mm_loadu_ps(a.second + i), _mm_loadu_ps(b.second + i));
             dc.step(f, s);
-            _mm_storeu_ps(firstA + i, _mm256_castps256_ps128(f));
-            _mm_storeu_ps(secondA + i, _mm256_castps256_ps128(s));
+            _mm_storeu_ps(a.first + i, _mm256_castps256_ps128(f));
+            _mm_storeu_ps(a.second + i, _mm256_castps256_ps128(s));
             if constexpr (Both)
             {
-                _mm_storeu_ps(firstB + i, _mm256_extractf128_ps(f, 1));
-                _mm_storeu_ps(secondB + i, _mm256_extractf128_ps(s, 1));
+                _mm_storeu_ps(b.first + i, _mm256_extractf128_ps(f, 1));
+                _mm_storeu_ps(b.second + i, _mm256_extractf128_ps(s, 1));
             }
         }
-        dc.keep(dcA, dcB);
-        dcBlock(dcA, firstA + i, secondA + i, m - i);
+        dc.keep(a.dc, b.dc);
+        dcFrames(a, i, m);
         if constexpr (Both)
-            dcBlock(dcB, firstB + i, secondB + i, m - i);
+            dcFrames(b, i, m);
+    }
+    static void dcFrames(Channel c, unsigned from, unsigned to) noexcept
+    {
+        const float r = c.dc.R, rr = r * r, r4 = rr * rr;
+        const float powers[4] = {rr, r4, r4 * rr, r4 * r4};
+        for (unsigned i = from; i < to; ++i)
+            dcFrame(c.dc, c.group, r, rr, r4, powers, c.first[i], c.second[i]);
+    }
+    // One frame of DcScan's step, at its place in the group: the same operations as its lane.
+    static void dcFrame(DriveStages::DcBlock& dc, fxPSA1::DcGroup& g, float r, float rr, float r4,
+                        const float (&powers)[4], float& first, float& second) noexcept
+    {
+        using avx2::fused;
+        const float dFirst = first - dc.x1;
+        const float e = fused(r, dFirst, second - first);
+        const float e1 = fused(rr, g.at == 0 ? 0.0f : g.eLast, e);
+        const float p = fused(r4, g.at >= 2 ? g.e1Before : 0.0f, e1);
+        if (g.at == 0)
+            g.yStart = dc.y;
+        first = fused(r, dc.y, dFirst);
+        dc.x1 = second;
+        dc.y = fused(powers[g.at], g.yStart, p);
+        second = dc.y;
+        g.eLast = e;
+        g.e1Before = g.e1Last;
+        g.e1Last = e1;
+        g.at = (g.at + 1) % 4;
     }
 };

@@ -81,6 +81,7 @@ void fxPSA1::prepareRate()
     m_shaper.prepare();
     m_inputDc.R = dcPole(30.0f);
     m_stageDc.R = dcPole(30.0f / 2.0f); // 30 Hz at the oversampled rate
+    m_stageGroup = {};
     m_outputDc.R = dcPole(30.0f);
     m_drive.setKnobData(&DriveTables::PSA1::gainJCM800_44);
     m_controlsSettled = false;

@@ -28,6 +28,13 @@ public:
     const GainKnob& driveKnob() const noexcept { return m_drive; }
     const DriveStages::Biquad& filter(int index) const noexcept { return *m_filters[index]; }
     float levelGain() const noexcept { return m_fLevel; }
+    // Where the wide form's DC blocker between the tubes is in its group of four frames (its
+    // frame `at`, the group's first state and the terms of the frames before).
+    struct DcGroup
+    {
+        int at = 0;
+        float yStart = 0.0f, eLast = 0.0f, e1Last = 0.0f, e1Before = 0.0f;
+    };
     // The four tube gain targets for gain knob v: pre 1, pre 2, post 1, post 2.
     static void gainTargets(float v, float (&targets)[4]) noexcept;
     // One sample of a tube stage as its block form computes it, less `residue` (before the post
@@ -100,6 +107,7 @@ private:
     OversampledShaper m_shaper;
     AudioNonLinearCurve m_tube1;
     DriveStages::DcBlock m_stageDc; // on the oversampled stream
+    DcGroup m_stageGroup;
     AudioNonLinearCurve m_tube2;
     DriveStages::DcBlock m_outputDc;
     // The output equaliser.

@@ -146,8 +146,9 @@ void fxPSA1::shapeTwinPairs(fxPSA1& twin, float* first, float* second, float* tw
                                              PSA1Tubes::tubeOf(m_tube2, m_fResidue[1])};
         const PSA1Tubes::Tube<float> twinT[2] = {PSA1Tubes::tubeOf(twin.m_tube1, twin.m_fResidue[0]),
                                                  PSA1Tubes::tubeOf(twin.m_tube2, twin.m_fResidue[1])};
-        PSA1Tubes::Wide<Form>::template stages<true>(t, m_stageDc, first, second, twinT, twin.m_stageDc,
-                                                     twinFirst, twinSecond, m);
+        PSA1Tubes::Wide<Form>::template stages<true>(t, m_stageDc, m_stageGroup, first, second, twinT,
+                                                     twin.m_stageDc, twin.m_stageGroup, twinFirst, twinSecond,
+                                                     m);
     }
     else
     {
@@ -184,8 +185,9 @@ template <class Form> void fxPSA1::shapePairs(float* first, float* second, unsig
         const PSA1Tubes::Tube<float> t[2] = {PSA1Tubes::tubeOf(m_tube1, m_fResidue[0]),
                                              PSA1Tubes::tubeOf(m_tube2, m_fResidue[1])};
         DriveStages::DcBlock unused = m_stageDc;
-        PSA1Tubes::Wide<Form>::template stages<false>(t, m_stageDc, first, second, t, unused, first, second,
-                                                      m);
+        DcGroup unusedGroup = m_stageGroup;
+        PSA1Tubes::Wide<Form>::template stages<false>(t, m_stageDc, m_stageGroup, first, second, t, unused,
+                                                      unusedGroup, first, second, m);
     }
     else
     {
