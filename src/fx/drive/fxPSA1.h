@@ -68,14 +68,22 @@ private:
 
     // go(the stages before the tube stages in two runs, those after them in two) for one piece:
     // one loop over all of the former would hold more states than there are registers, and the
-    // runs of four sections form one cascade each where the form has one.
-    template <class Go> void voice(Go&& go) noexcept
+    // runs of four sections form one cascade each where the form has one. Where it has, the input
+    // DC blocker swaps places with the low cut: the cascade steps any four sections at one cost,
+    // and the blocker's one multiply-add costs the first loop less than the low cut's section (the
+    // filters are linear, so only the rounding moves).
+    template <class Form, class Go> void voice(Go&& go) noexcept
     {
         DriveStages::Admit admit;
         DriveStages::KeepInput keep{m_dry};
         DriveStages::MixInput mix{m_dry, 1.0f - m_fMix, m_fMix, m_fLevel};
-        go(std::tie(admit, keep, m_driveBands, m_lowCut), std::tie(m_low, m_mid, m_highMid, m_inputDc),
-           std::tie(m_outputDc, m_bass, m_treble, m_highCut), std::tie(mix));
+        using namespace DriveStages;
+        if constexpr (cascades<Form, HighPassSection, Section, PeakSection, PeakSection>())
+            go(std::tie(admit, keep, m_driveBands, m_inputDc), std::tie(m_lowCut, m_low, m_mid, m_highMid),
+               std::tie(m_outputDc, m_bass, m_treble, m_highCut), std::tie(mix));
+        else
+            go(std::tie(admit, keep, m_driveBands, m_lowCut), std::tie(m_low, m_mid, m_highMid, m_inputDc),
+               std::tie(m_outputDc, m_bass, m_treble, m_highCut), std::tie(mix));
     }
     // The blocks' bodies after beginBlock() (fxPSA1Blocks.h), run by render() and renderTwin()
     // or by their entries built for AVX2 with FMA (fxPSA1Avx2.cpp), chosen per block; Form as

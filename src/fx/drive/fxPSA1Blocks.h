@@ -80,10 +80,10 @@ void fxPSA1::renderTwinPieces(fxPSA1& twin, const float* in, float* out, const f
     for (unsigned done = 0; done < n; done += kPiece)
     {
         const unsigned m = std::min(kPiece, n - done);
-        voice(
+        voice<Form>(
             [&](auto fronts, auto eq, auto backs, auto mix) noexcept
             {
-                twin.voice(
+                twin.voice<Form>(
                     [&](auto twinFronts, auto twinEq, auto twinBacks, auto twinMix) noexcept
                     {
                         DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
@@ -125,7 +125,7 @@ template <class Form> void fxPSA1::shapeTwin(fxPSA1& twin, float* x, float* twin
 
 template <class Form> void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
 {
-    voice(
+    voice<Form>(
         [&](auto fronts, auto eq, auto backs, auto mix) noexcept
         {
             DriveStages::runChain<Form>(in, out, n, fronts);
