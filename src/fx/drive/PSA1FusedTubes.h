@@ -59,7 +59,8 @@ inline Wide8 halves(float a, float b) noexcept
 // differences of the samples in their order, each second output is R^2 times the one before plus
 // e = R d_first + d_second, a scan over the four frames in two shifts, straight from the state
 // before them; each first output is R times the second output before it plus its d. Four frames
-// wait on one multiply-add and a broadcast; the first frame has dcPair's bits.
+// wait on one multiply-add and a broadcast. The first frame's outputs, R y + d and
+// R^2 y + (R d_first + d_second), have the bits of the blocker run a pair at a time.
 class DcScan
 {
 public:
