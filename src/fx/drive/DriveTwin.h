@@ -49,6 +49,11 @@ template <> struct TwinLanes<Admit>
         const Lanes held = maxOf(minOf(x, k), -k);
         return reinterpret_cast<Lanes>((x == x) & reinterpret_cast<LaneMask>(held));
     }
+    void fourFrames(Lanes& a, Lanes& b) const noexcept
+    {
+        a = tick(a);
+        b = tick(b);
+    }
     void keep(Admit&, Admit&) const noexcept {}
 };
 
@@ -303,13 +308,14 @@ void twinLoop(const float* inA, float* outA, std::tuple<S...>& a, const float* i
 
 // Four frames of two channels through tick ([A B A B] in, lanes 0 and 1 out): two loads and
 // shuffles in place of a gather and a scatter per frame. The inputs are read before any output
-// is written.
-template <class Tick>
+// is written; lead(x, y) takes the four frames of each chain first.
+template <class Tick, class Lead>
 [[gnu::always_inline]] inline void fourFrames(const float* inA, const float* inB, float* outA, float* outB,
-                                              Tick& tick) noexcept
+                                              Tick& tick, Lead& lead) noexcept
 {
-    const Lanes x = loadLanes(inA);
-    const Lanes y = loadLanes(inB);
+    Lanes x = loadLanes(inA);
+    Lanes y = loadLanes(inB);
+    lead(x, y);
     const Lanes first = _mm_unpacklo_ps(x, y); // a0 b0 a1 b1
     const Lanes last = _mm_unpackhi_ps(x, y);  // a2 b2 a3 b3
     const Lanes v0 = tick(_mm_movelh_ps(first, first));
@@ -323,6 +329,12 @@ template <class Tick>
 }
 
 template <class S> constexpr bool kSkewable = std::is_base_of_v<DirectFormLanes<S>, TwinLanes<S>>;
+
+// A lane unit that steps four frames of each chain at once, its state as four ticks leave it.
+template <class Unit> constexpr bool kFourFrames = requires(Unit u, Lanes v)
+{
+    u.fourFrames(v, v);
+};
 
 // How a chain's stages go into lane units: each unit is one stage, or two neighbouring
 // direct-form sections of one type (SkewedLanes), greedily from the front.
@@ -383,12 +395,42 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
         else
             return typename Plan::template Unit<V>(std::get<i>(a), std::get<i>(b));
     };
-    std::tuple<typename Plan::template Unit<U>...> units(make(std::integral_constant<std::size_t, U>{})...);
-    const auto tick = [&units](Lanes v) noexcept
+    using Units = std::tuple<typename Plan::template Unit<U>...>;
+    Units units(make(std::integral_constant<std::size_t, U>{})...);
+    // The units from the front that step four frames at once take the four-frame steps' frames
+    // as they are loaded.
+    constexpr std::size_t lead = []
     {
-        ((v = Form::tick(std::get<U>(units), v)), ...);
+        const bool four[] = {kFourFrames<std::tuple_element_t<U, Units>>..., false};
+        std::size_t l = 0;
+        while (four[l])
+            ++l;
+        return l;
+    }();
+    const auto leadFrames = [&units](Lanes& x, Lanes& y) noexcept
+    {
+        const auto step = [&]<std::size_t V>(auto& unit, std::integral_constant<std::size_t, V>) noexcept
+        {
+            if constexpr (V < lead)
+                unit.fourFrames(x, y);
+        };
+        (step(std::get<U>(units), std::integral_constant<std::size_t, U>{}), ...);
+    };
+    const auto tickAfter =
+        [&units]<std::size_t From>(Lanes v, std::integral_constant<std::size_t, From>) noexcept
+    {
+        const auto step = [&v]<std::size_t V>(auto& unit, std::integral_constant<std::size_t, V>) noexcept
+        {
+            if constexpr (V >= From)
+                v = Form::tick(unit, v);
+        };
+        (step(std::get<U>(units), std::integral_constant<std::size_t, U>{}), ...);
         return v;
     };
+    const auto tick = [&tickAfter](Lanes v) noexcept
+    { return tickAfter(v, std::integral_constant<std::size_t, 0>{}); };
+    const auto tickRest = [&tickAfter](Lanes v) noexcept
+    { return tickAfter(v, std::integral_constant<std::size_t, lead>{}); };
     // A step at the edges: each unit runs the parts that have a frame.
     const long frames = static_cast<long>(n);
     const auto edge = [&](long t) noexcept
@@ -423,7 +465,7 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
     for (; t < std::min(K, frames + K); ++t)
         edge(t);
     for (; t + 4 <= frames; t += 4)
-        fourFrames(inA + t, inB + t, outA + t - K, outB + t - K, tick);
+        fourFrames(inA + t, inB + t, outA + t - K, outB + t - K, tickRest, leadFrames);
     for (; t < frames; ++t)
     {
         const Lanes v = tick(lanes(inA[t], inB[t]));

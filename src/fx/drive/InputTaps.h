@@ -79,6 +79,13 @@ template <> struct TwinLanes<KeepInput>
         _mm_store_ss(b++, _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 1, 1, 1)));
         return x;
     }
+    void fourFrames(Lanes& x, Lanes& y) noexcept
+    {
+        storeLanes(a, x);
+        storeLanes(b, y);
+        a += 4;
+        b += 4;
+    }
     void keep(KeepInput& sa, KeepInput& sb) const noexcept
     {
         sa.at = a;

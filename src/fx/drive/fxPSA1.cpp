@@ -81,8 +81,10 @@ void fxPSA1::prepareRate()
     m_shaper.prepare();
     m_inputDc.R = dcPole(30.0f);
     m_stageDc.R = dcPole(30.0f / 2.0f); // 30 Hz at the oversampled rate
+    m_stageGroup = {};
     m_outputDc.R = dcPole(30.0f);
     m_drive.setKnobData(&DriveTables::PSA1::gainJCM800_44);
+    m_controlsSettled = false;
 }
 
 void fxPSA1::applyParameter(int index, float value)
@@ -94,6 +96,7 @@ void fxPSA1::applyParameter(int index, float value)
     {
     case 0:
         m_drive.setKnob(value);
+        m_controlsSettled = false;
         break;
     case 1:
         design(m_lowCut, [value](FiltBiQuad& f) { f.setHP(0.0f, 180.0f * value + 20.0f, 0.7f); });
@@ -109,6 +112,7 @@ void fxPSA1::applyParameter(int index, float value)
         break;
     case 5:
         gainTargets(value, m_gainTargets);
+        m_controlsSettled = false;
         break;
     case 6:
         design(m_bass, [shelf](FiltBiQuad& f) { f.setLS(shelf, 150.0f, 3.0f); });
@@ -142,10 +146,27 @@ void fxPSA1::updateControls() noexcept
     m_tube2.setPostGain(g[3]);
 }
 
-void fxPSA1::beginBlock() noexcept
+bool fxPSA1::stepControls() noexcept
 {
+    const float before[3] = {m_drive.getGain(0), m_drive.getGain(1), m_drive.getGain(2)};
     updateControls();
     m_drive.glide();
+    const float now[kControls] = {m_tube1.bias,       m_tube1.preGain,   m_tube2.preGain,
+                                  m_tube1.postGain,   m_tube2.postGain,  m_drive.getGain(0),
+                                  m_drive.getGain(1), m_drive.getGain(2)};
+    bool still = true;
+    for (int i = 0; i < kControls; ++i)
+    {
+        still = still && now[i] == (i < 5 ? m_lastControls[i] : before[i - 5]);
+        m_lastControls[i] = now[i];
+    }
+    return still;
+}
+
+void fxPSA1::beginBlock() noexcept
+{
+    if (!m_controlsSettled)
+        m_controlsSettled = stepControls();
     // The drive knob's split and gains of this block, run fused with the input equaliser.
     m_driveBands.low.b0 = m_drive.getLowFilter().getB0();
     m_driveBands.low.a1 = m_drive.getLowFilter().getA1();

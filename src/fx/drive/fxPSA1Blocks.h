@@ -80,10 +80,10 @@ void fxPSA1::renderTwinPieces(fxPSA1& twin, const float* in, float* out, const f
     for (unsigned done = 0; done < n; done += kPiece)
     {
         const unsigned m = std::min(kPiece, n - done);
-        voice(
+        voice<Form>(
             [&](auto fronts, auto eq, auto backs, auto mix) noexcept
             {
-                twin.voice(
+                twin.voice<Form>(
                     [&](auto twinFronts, auto twinEq, auto twinBacks, auto twinMix) noexcept
                     {
                         DriveStages::runTwin<Form>(in + done, out + done, fronts, twinIn + done,
@@ -125,7 +125,7 @@ template <class Form> void fxPSA1::shapeTwin(fxPSA1& twin, float* x, float* twin
 
 template <class Form> void fxPSA1::renderPiece(const float* in, float* out, unsigned n) noexcept
 {
-    voice(
+    voice<Form>(
         [&](auto fronts, auto eq, auto backs, auto mix) noexcept
         {
             DriveStages::runChain<Form>(in, out, n, fronts);
@@ -142,12 +142,13 @@ void fxPSA1::shapeTwinPairs(fxPSA1& twin, float* first, float* second, float* tw
 {
     if constexpr (PSA1Tubes::Wide<Form>::kDefined)
     {
-        using Wide = PSA1Tubes::Wide<Form>;
-        for (auto [fx, a, b] : {std::tuple{this, first, second}, std::tuple{&twin, twinFirst, twinSecond}})
-            Wide::tubes(PSA1Tubes::tubeOf(fx->m_tube1, fx->m_fResidue[0]), a, b, m);
-        Wide::dcBlockTwin(m_stageDc, first, second, twin.m_stageDc, twinFirst, twinSecond, m);
-        for (auto [fx, a, b] : {std::tuple{this, first, second}, std::tuple{&twin, twinFirst, twinSecond}})
-            Wide::tubes(PSA1Tubes::tubeOf(fx->m_tube2, fx->m_fResidue[1]), a, b, m);
+        const PSA1Tubes::Tube<float> t[2] = {PSA1Tubes::tubeOf(m_tube1, m_fResidue[0]),
+                                             PSA1Tubes::tubeOf(m_tube2, m_fResidue[1])};
+        const PSA1Tubes::Tube<float> twinT[2] = {PSA1Tubes::tubeOf(twin.m_tube1, twin.m_fResidue[0]),
+                                                 PSA1Tubes::tubeOf(twin.m_tube2, twin.m_fResidue[1])};
+        PSA1Tubes::Wide<Form>::template stages<true>(t, m_stageDc, m_stageGroup, first, second, twinT,
+                                                     twin.m_stageDc, twin.m_stageGroup, twinFirst, twinSecond,
+                                                     m);
     }
     else
     {
@@ -181,10 +182,12 @@ template <class Form> void fxPSA1::shapePairs(float* first, float* second, unsig
 {
     if constexpr (PSA1Tubes::Wide<Form>::kDefined)
     {
-        using Wide = PSA1Tubes::Wide<Form>;
-        Wide::tubes(PSA1Tubes::tubeOf(m_tube1, m_fResidue[0]), first, second, m);
-        Wide::dcBlock(m_stageDc, first, second, m);
-        Wide::tubes(PSA1Tubes::tubeOf(m_tube2, m_fResidue[1]), first, second, m);
+        const PSA1Tubes::Tube<float> t[2] = {PSA1Tubes::tubeOf(m_tube1, m_fResidue[0]),
+                                             PSA1Tubes::tubeOf(m_tube2, m_fResidue[1])};
+        DriveStages::DcBlock unused = m_stageDc;
+        DcGroup unusedGroup = m_stageGroup;
+        PSA1Tubes::Wide<Form>::template stages<false>(t, m_stageDc, m_stageGroup, first, second, t, unused,
+                                                      unusedGroup, first, second, m);
     }
     else
     {

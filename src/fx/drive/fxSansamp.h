@@ -51,17 +51,24 @@ private:
     // loop over all of either would hold more states than there are registers and keep each
     // frame's path through it too long to overlap. Where the form has a cascade, the three
     // filters after the input guard form one, and the four sections after the clean add another,
-    // fed by the DC blocker and the add.
-    template <class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
+    // fed by the DC blocker and the add. The tone stack's bands run as Form has them
+    // (DriveStages::withBands); the presence's keep their form, as the curve after them would
+    // make the other rounding of a form held per block follow the block lengths.
+    template <class Form, class Go> void voice(DriveStages::Bands& presence, Go&& go) noexcept
     {
         DriveStages::Admit admit;
         DriveStages::KeepInput keep{m_clean};
         DriveStages::AddInput add{m_clean};
         DriveStages::BlendInput blend{m_clean, m_fBlend, 1.0f - m_fBlend};
         DriveStages::Scale level{m_fLevel};
-        go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass), std::tie(presence, m_drive),
-           std::tie(m_dcBlock, add), std::tie(m_lowBoost, m_lowPass1, m_lowPass2, m_peak),
-           std::tie(m_stackBands, blend, m_outputHighPass, level));
+        DriveStages::withBands<Form>(m_stackBands,
+                                     [&](auto& stack) noexcept
+                                     {
+                                         go(std::tie(admit, keep, m_inputHighPass, m_lowCut, m_bandPass),
+                                            std::tie(presence, m_drive), std::tie(m_dcBlock, add),
+                                            std::tie(m_lowBoost, m_lowPass1, m_lowPass2, m_peak),
+                                            std::tie(stack, blend, m_outputHighPass, level));
+                                     });
     }
     template <class Form> void shape(float* x, unsigned n) noexcept
     {

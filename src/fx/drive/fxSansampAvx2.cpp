@@ -1,6 +1,7 @@
-// "Sansamp"'s blocks built for AVX2 with the stages' recursions fused (PreampTicks), the DC
-// blocker, the clean add and the four sections after them in the skewed cascade's loop and the
-// curve refined from a reciprocal estimate.
+// "Sansamp"'s blocks built for AVX2 with the stages' recursions fused (PreampTicks), the presence
+// and tone-stack bands over their b0 (ScaledBands), the DC blocker, the clean add and the four
+// sections after them in the skewed cascade's loop and the curve refined from a reciprocal
+// estimate.
 #include "fx/drive/DcAddFeed.h"
 #include "fx/drive/DriveCurveFused.h"
 #include "fx/drive/PreampFusedTicks.h"
@@ -13,6 +14,7 @@ struct SansampTicks : DriveStages::avx2::PreampTicks, DriveStages::avx2::Refined
 {
     using Backs = PedalStages::avx2::Cascade;
     using DcAddFeed = PedalStages::avx2::DcAddFeed;
+    using BandsStage = DriveStages::avx2::ScaledBands;
 };
 } // namespace
 

@@ -19,6 +19,7 @@ constexpr unsigned kLength = 301; // odd, so that no pairing of samples hides a 
 struct Taps
 {
     std::vector<float> kept = std::vector<float>(2 * kLength);
+    DriveStages::Admit admit;
     DriveStages::KeepInput keep{kept.data()};
     DriveStages::Scale scale;
     DriveStages::AddInput add{kept.data()};
@@ -38,6 +39,8 @@ struct Taps
         mix.level = u(rng);
     }
     auto chain() { return std::tie(keep, scale, add, blend, mix); }
+    // The guard before the tap: both step four frames at once in the lane loop.
+    auto guarded() { return std::tie(admit, keep, scale, add, blend, mix); }
 };
 
 std::vector<float> input(unsigned seed)
@@ -71,7 +74,7 @@ void expectSameBits(const std::vector<float>& want, const std::vector<float>& go
     }
 }
 
-TEST(InputTaps, LaneFormsGiveEachChannelItsScalarBits)
+template <class Chain> void expectLanesKeepScalarBits(Chain chain)
 {
     Taps scalarA(1), scalarB(2), laneA(1), laneB(2);
     const std::vector<float> inA = input(3), inB = input(4);
@@ -79,16 +82,22 @@ TEST(InputTaps, LaneFormsGiveEachChannelItsScalarBits)
     // Two runs each: the second starts where the positions handed back point.
     for (int run = 0; run < 2; ++run)
     {
-        DriveStages::runChain(inA.data(), wantA.data(), kLength, scalarA.chain());
-        DriveStages::runChain(inB.data(), wantB.data(), kLength, scalarB.chain());
+        DriveStages::runChain(inA.data(), wantA.data(), kLength, chain(scalarA));
+        DriveStages::runChain(inB.data(), wantB.data(), kLength, chain(scalarB));
         gotA = inA;
         gotB = inB;
-        DriveStages::runTwin(gotA.data(), gotA.data(), laneA.chain(), gotB.data(), gotB.data(), laneB.chain(),
+        DriveStages::runTwin(gotA.data(), gotA.data(), chain(laneA), gotB.data(), gotB.data(), chain(laneB),
                              kLength);
         expectSameBits(wantA, gotA);
         expectSameBits(wantB, gotB);
     }
     expectSameBits(scalarA.kept, laneA.kept);
     expectSameBits(scalarB.kept, laneB.kept);
+}
+
+TEST(InputTaps, LaneFormsGiveEachChannelItsScalarBits)
+{
+    expectLanesKeepScalarBits([](Taps& t) { return t.chain(); });
+    expectLanesKeepScalarBits([](Taps& t) { return t.guarded(); });
 }
 } // namespace

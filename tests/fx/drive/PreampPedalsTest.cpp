@@ -6,6 +6,7 @@
 #include "dsp/FiltBiQuad.h"
 #include "dsp/FiltOnePole.h"
 #include "dsp/GainKnob.h"
+#include "dsp/Glide.h"
 #include "dsp/ThreeBand.h"
 #include "fx/drive/PedalKnobTables.h"
 #include "fx/drive/fxPSA1.h"
@@ -222,12 +223,9 @@ TEST_F(PreampPedals, PSA1MixZeroIsTheInputTimesTheLevel)
         ASSERT_NEAR(louder[0][i], gain * in[0][i], 1e-6f) << i;
 }
 
-// The tube gains glide half the remaining way per block; the bias stays 0.1.
-TEST_F(PreampPedals, PSA1GainGlidesPerBlock)
+// Blocks of 64 frames of silence through one channel.
+void runSilentBlocks(fxPSA1& fx, int blocks)
 {
-    LibCommon::sampleRate = 44100.0f;
-    fxPSA1 fx;
-    fx.powerOn(true);
     std::vector<float> in(64, 0.0f), out(64);
     float* inputs[1] = {in.data()};
     float* outputs[1] = {out.data()};
@@ -236,8 +234,17 @@ TEST_F(PreampPedals, PSA1GainGlidesPerBlock)
     p.out = outputs;
     p.iFrames = 64;
     p.iChannels = 1;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < blocks; ++i)
         fx.process(p);
+}
+
+// The tube gains glide half the remaining way per block; the bias stays 0.1.
+TEST_F(PreampPedals, PSA1GainGlidesPerBlock)
+{
+    LibCommon::sampleRate = 44100.0f;
+    fxPSA1 fx;
+    fx.powerOn(true);
+    runSilentBlocks(fx, 40);
     fx.setParameter(5, 1.0f);
     float targets[4];
     fxPSA1::gainTargets(1.0f, targets);
@@ -245,7 +252,7 @@ TEST_F(PreampPedals, PSA1GainGlidesPerBlock)
     float previous[2] = {fx.tube(0).preGain, fx.tube(1).preGain};
     for (int block = 0; block < 4; ++block)
     {
-        fx.process(p);
+        runSilentBlocks(fx, 1);
         for (int s = 0; s < 2; ++s)
         {
             EXPECT_NEAR(fx.tube(s).preGain, previous[s] + 0.5f * (targets[s] - previous[s]), 1e-5f) << block;
@@ -253,6 +260,46 @@ TEST_F(PreampPedals, PSA1GainGlidesPerBlock)
         }
         EXPECT_EQ(fx.tube(0).bias, 0.1f);
     }
+}
+
+// Once the glides have come to rest, moving the drive or the gain knob sets them going again.
+TEST_F(PreampPedals, PSA1GlidesMoveAgainAfterComingToRest)
+{
+    LibCommon::sampleRate = 44100.0f;
+    fxPSA1 fx;
+    fx.powerOn(true);
+    const auto gains = [&fx]
+    {
+        return std::vector<float>{fx.driveKnob().getGain(0), fx.driveKnob().getGain(1),
+                                  fx.driveKnob().getGain(2)};
+    };
+    const auto comeToRest = [&]
+    {
+        runSilentBlocks(fx, 2000);
+        const float pre = fx.tube(0).preGain;
+        const std::vector<float> before = gains();
+        runSilentBlocks(fx, 1);
+        ASSERT_EQ(fx.tube(0).preGain, pre);
+        ASSERT_EQ(gains(), before);
+    };
+    comeToRest();
+    const std::vector<float> rest = gains();
+    fx.setParameter(0, 1.0f);
+    runSilentBlocks(fx, 1);
+    for (int b = 0; b < 3; ++b)
+    {
+        EXPECT_NE(fx.driveKnob().getTarget(b), rest[static_cast<size_t>(b)]) << b;
+        EXPECT_EQ(fx.driveKnob().getGain(b),
+                  glideDouble(rest[static_cast<size_t>(b)], fx.driveKnob().getTarget(b), GainKnob::kGlide))
+            << b;
+    }
+    comeToRest();
+    const float pre = fx.tube(0).preGain;
+    fx.setParameter(5, 0.0f);
+    runSilentBlocks(fx, 1);
+    float targets[4];
+    fxPSA1::gainTargets(0.0f, targets);
+    EXPECT_EQ(fx.tube(0).preGain, (targets[0] - pre) * 0.5f + pre);
 }
 
 TEST_F(PreampPedals, PSA1RateChangeKeepsTheDriveTableAndRedesignsTheEqualiser)
