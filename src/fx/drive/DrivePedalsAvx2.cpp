@@ -1,5 +1,6 @@
 // The voiced pedals' blocks built for AVX2 with FMA: every stage of a chain is inlined here, each
 // stage's input entering last in one multiply-add (PedalFused.h, and see CMakeLists.txt).
+#include "fx/drive/OversampledPedalPairs.h"
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/PedalFused.h"
 #include "fx/drive/SettledBands.h"
@@ -30,6 +31,21 @@ template <class Pedal> struct Forms
         std::conditional_t<VoicedCascade<Pedal>::kRest, SettledRestTicks, PedalStages::avx2::CascadeTicks>;
     using Ticks = std::conditional_t<VoicedCascade<Pedal>::kBacks, Cascaded, PedalStages::avx2::Ticks>;
     using Adapt = PedalStages::avx2::Hold;
+};
+// The pedals whose curve sits between both FIRs: on their own FIR histories.
+struct PairedForms
+{
+    using Ticks = PedalStages::avx2::PairedTicks;
+    using Adapt = PedalStages::avx2::Hold;
+};
+template <> struct Forms<fxOverdrivePro> : PairedForms
+{
+};
+template <> struct Forms<FxDsOne> : PairedForms
+{
+};
+template <> struct Forms<fxDistortionBasic> : PairedForms
+{
 };
 template <> struct Forms<FxMetalZoneMT2>
 {

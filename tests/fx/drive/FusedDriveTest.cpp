@@ -33,8 +33,10 @@ struct Run
 };
 
 // Noise and a sine, the noise channel ending on a sine beyond full scale, through a pair of
-// fresh pedals; nudged: each input sample one ulp off.
-template <class Pedal> Run run(bool fused, float rate, unsigned block, float knobs, bool nudged = false)
+// fresh pedals; nudged: each input sample one ulp off; with a rate after the first half, both
+// pedals move there at the first block edge from the middle on.
+template <class Pedal>
+Run run(bool fused, float rate, unsigned block, float knobs, bool nudged = false, float rateAfter = 0.0f)
 {
     LibCommon::sampleRate = rate;
     Pedal a, b;
@@ -52,8 +54,19 @@ template <class Pedal> Run run(bool fused, float rate, unsigned block, float kno
         for (float& x : *channel)
             x = nudged ? std::nextafter(x, 2.0f * x + 1.0f) : x;
     Run out{std::vector<float>(left.size()), std::vector<float>(left.size())};
+    bool moved = rateAfter == 0.0f;
     for (size_t done = 0; done < left.size(); done += block)
     {
+        if (!moved && done >= left.size() / 2)
+        {
+            LibCommon::sampleRate = rateAfter;
+            for (Pedal* p : {&a, &b})
+            {
+                p->setSampleRate(rateAfter);
+                p->fxOnSampleRateChanged();
+            }
+            moved = true;
+        }
         const auto n = static_cast<unsigned>(std::min<size_t>(block, left.size() - done));
         a.renderTwinAs(fused, b, left.data() + done, out.left.data() + done, right.data() + done,
                        out.right.data() + done, n);
@@ -173,6 +186,40 @@ TEST_F(FusedDrive, CascadedBacksKeepTheirBitsWhereverBlocksAreCut)
     // Four stages without a glide, the rest of the chain after them (as in "FulltoneOCD", whose
     // tone knob moves once per block).
     expectSameBitsWhereverCut<fxShredMaster>("ShredMaster");
+}
+
+// The curve between both FIRs on the pedals' own histories: within rounding of the plain block
+// across a rate change, which must clear those histories.
+template <class Pedal> void expectPairedShaperMovesRate(const char* name)
+{
+    for (float knobs : {0.6f, 1.0f})
+    {
+        const Run plain = run<Pedal>(false, 44100.0f, 128, knobs, false, 96000.0f);
+        const float nudged = relativeGap(plain, run<Pedal>(false, 44100.0f, 128, knobs, true, 96000.0f));
+        EXPECT_LE(relativeGap(run<Pedal>(true, 44100.0f, 128, knobs, false, 96000.0f), plain),
+                  std::max(8.0f * nudged, 3e-5f))
+            << name << ' ' << knobs;
+    }
+}
+
+TEST_F(FusedDrive, PairedShapersKeepTheirBitsWhereverBlocksAreCut)
+{
+    // "Distortion" moves nothing once per block (the others' tone knobs do): the same bits
+    // whether the oversampler's pieces split and its histories move back at other frames.
+    for (float rate : {48000.0f, 96000.0f})
+        for (float knobs : {0.6f, 1.0f})
+        {
+            const auto whole = run<fxDistortionBasic>(true, rate, 512, knobs);
+            for (unsigned block : {1u, 37u, 100u, 300u, 777u})
+            {
+                const auto cut = run<fxDistortionBasic>(true, rate, block, knobs);
+                EXPECT_EQ(cut.left, whole.left) << rate << ' ' << block << ' ' << knobs;
+                EXPECT_EQ(cut.right, whole.right) << rate << ' ' << block << ' ' << knobs;
+            }
+        }
+    expectPairedShaperMovesRate<fxOverdrivePro>("OverdrivePro");
+    expectPairedShaperMovesRate<FxDsOne>("DsOne");
+    expectPairedShaperMovesRate<fxDistortionBasic>("Distortion");
 }
 
 // Both channels through the preamp pedals' cascade of four sections in blocks of `block`.
