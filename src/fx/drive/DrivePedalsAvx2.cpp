@@ -20,7 +20,8 @@ namespace
 // How a pedal's stages run here: fused (those after the curve in the skewed cascade where the
 // pedal asks for it), or with the plain blocks' arithmetic where a rounding
 // change already moves the output by its stored golden tolerance ("MetalZoneMT2": its 0.997 DC
-// blocker and +-15 dB sections after the curve, about 1.2e-4 of peak).
+// blocker and +-15 dB sections after the curve, about 1.2e-4 of peak; its glides held for the
+// blocks in which they have settled, where their two-operation recursions would set the pace).
 struct SettledRestTicks : PedalStages::avx2::CascadeTicks
 {
     using Rest = PedalStages::avx2::SettledBands;
@@ -50,7 +51,7 @@ template <> struct Forms<fxDistortionBasic> : PairedForms
 template <> struct Forms<FxMetalZoneMT2>
 {
     using Ticks = DriveStages::PlainTicks;
-    using Adapt = FxMetalZoneMT2::Keep;
+    using Adapt = PedalStages::avx2::SettledGlides<Ticks, FxMetalZoneMT2::Keep>;
 };
 } // namespace
 

@@ -227,6 +227,65 @@ struct Hold
             fronts);
     }
 };
+// A chain's stage for SettledGlides: itself, or a glide whose next step would leave its gain as it
+// is held as that gain for the block (the same bits, one recursion fewer); its state does not move.
+template <class S> struct Settling
+{
+    S& stage;
+    explicit Settling(S& s) noexcept : stage(s) {}
+    S& get() noexcept { return stage; }
+};
+template <> struct Settling<DriveStages::Glide>
+{
+    DriveStages::Scale held;
+    explicit Settling(const DriveStages::Glide& g) noexcept : held{g.gain} {}
+    DriveStages::Scale& get() noexcept { return held; }
+};
+
+// Stage adapter: the chains with their glides held where every glide of them has settled under
+// Form's step, then Inner's adapter on them.
+template <class Form, class Inner> struct SettledGlides
+{
+    template <class S> static bool settled(const S& s) noexcept
+    {
+        if constexpr (std::is_same_v<S, DriveStages::Glide>)
+        {
+            DriveStages::Glide next = s;
+            Form::tick(next, 0.0f);
+            return next.gain == s.gain;
+        }
+        else
+            return true;
+    }
+    template <class... F, class... B, class Go>
+    static void adapt(std::tuple<F&...> fronts, std::tuple<B&...> backs, Go&& go) noexcept
+    {
+        const bool held = std::apply([](const F&... f) noexcept { return (settled(f) && ...); }, fronts) &&
+                          std::apply([](const B&... b) noexcept { return (settled(b) && ...); }, backs);
+        if (!held)
+            return Inner::adapt(fronts, backs, go);
+        std::apply(
+            [&](F&... f) noexcept
+            {
+                std::apply(
+                    [&](B&... b) noexcept
+                    {
+                        std::tuple<Settling<F>...> heldFronts(f...);
+                        std::tuple<Settling<B>...> heldBacks(b...);
+                        std::apply(
+                            [&](auto&... hf) noexcept
+                            {
+                                std::apply([&](auto&... hb) noexcept
+                                           { Inner::adapt(std::tie(hf.get()...), std::tie(hb.get()...), go); },
+                                           heldBacks);
+                            },
+                            heldFronts);
+                    },
+                    backs);
+            },
+            fronts);
+    }
+};
 } // namespace PedalStages::avx2
 
 namespace DriveStages
