@@ -17,8 +17,8 @@ namespace PedalStages::avx2
 struct PairedShaper
 {
     // x: n base samples in place, the pedal's curve c between the filters f.
-    static void shapePairs(OversampledPairs& pairs, const OversampledShaper::Polyphase& f, const DriveCurve& c,
-                           float* x, unsigned n) noexcept
+    static void shapePairs(OversampledPairs& pairs, const OversampledShaper::Polyphase& f,
+                           const DriveCurve& c, float* x, unsigned n) noexcept
     {
         for (unsigned done = 0; done < n; done += OversampledPairs::kPiece)
         {
@@ -30,8 +30,8 @@ struct PairedShaper
     }
 
 private:
-    static void run(bool symmetric, const OversampledShaper::Polyphase& f, const DriveCurve& c, const float* in,
-                    float* first, float* second, float* out, unsigned m) noexcept
+    static void run(bool symmetric, const OversampledShaper::Polyphase& f, const DriveCurve& c,
+                    const float* in, float* first, float* second, float* out, unsigned m) noexcept
     {
         if (symmetric)
         {

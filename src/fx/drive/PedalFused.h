@@ -275,9 +275,10 @@ template <class Form, class Inner> struct SettledGlides
                         std::apply(
                             [&](auto&... hf) noexcept
                             {
-                                std::apply([&](auto&... hb) noexcept
-                                           { Inner::adapt(std::tie(hf.get()...), std::tie(hb.get()...), go); },
-                                           heldBacks);
+                                std::apply(
+                                    [&](auto&... hb) noexcept
+                                    { Inner::adapt(std::tie(hf.get()...), std::tie(hb.get()...), go); },
+                                    heldBacks);
                             },
                             heldFronts);
                     },

@@ -154,7 +154,8 @@ TEST_F(FusedDrive, OversampledPedalsKeepWithinRoundingAtAnyBlockLength)
     expectWithinRounding<FxProCoRat>("ProCoRat");
     expectSameBits<FxMetalZoneMT2>("MetalZoneMT2");
     // Its glides, held once settled, move again when the drive and the level move.
-    expectSameBits<FxMetalZoneMT2>("MetalZoneMT2 moved", [](FxMetalZoneMT2& p)
+    expectSameBits<FxMetalZoneMT2>("MetalZoneMT2 moved",
+                                   [](FxMetalZoneMT2& p)
                                    {
                                        p.setParameter(0, 0.3f);
                                        p.setParameter(5, 0.9f);
