@@ -21,8 +21,7 @@ namespace
 // pedal asks for it), or with the plain blocks' arithmetic where a rounding
 // change already moves the output by its stored golden tolerance ("MetalZoneMT2": its 0.997 DC
 // blocker and +-15 dB sections after the curve, about 1.2e-4 of peak; its glides held for the
-// blocks in which they have settled and its sections in lanes of their own, where the glides'
-// two-operation recursions and a skewed pair's loop would set the pace).
+// blocks in which they have settled, where their two-operation recursions would set the pace).
 struct SettledRestTicks : PedalStages::avx2::CascadeTicks
 {
     using Rest = PedalStages::avx2::SettledBands;
@@ -52,8 +51,7 @@ template <> struct Forms<fxDistortionBasic> : PairedForms
 template <> struct Forms<FxMetalZoneMT2>
 {
     using Ticks = DriveStages::PlainTicks;
-    using Adapt =
-        PedalStages::avx2::SettledGlides<Ticks, PedalStages::avx2::Wrap<PedalStages::avx2::Unskewed>>;
+    using Adapt = PedalStages::avx2::SettledGlides<Ticks, FxMetalZoneMT2::Keep>;
 };
 } // namespace
 

@@ -251,29 +251,6 @@ template <> struct Settling<DriveStages::Glide>
     void back() noexcept {}
 };
 
-// A direct-form section stepped as the plain blocks step it, but in lanes of its own: paired with a
-// neighbour (DriveStages::SkewedLanes) the second section's input would wait on the first's
-// output through all four additions of the sum, a loop longer than either recursion.
-struct PlainSection : BiquadStep
-{
-};
-// A chain's stage for Wrap<Unskewed>: itself, or a section as a PlainSection for the block.
-template <class S> struct Unskewed
-{
-    S& stage;
-    explicit Unskewed(S& s) noexcept : stage(s) {}
-    S& get() noexcept { return stage; }
-    void back() noexcept {}
-};
-template <> struct Unskewed<BiquadStep>
-{
-    BiquadStep& kept;
-    PlainSection held;
-    explicit Unskewed(BiquadStep& s) noexcept : kept(s), held{s} {}
-    PlainSection& get() noexcept { return held; }
-    void back() noexcept { kept = held; }
-};
-
 // Stage adapter: the chains with their glides held where every glide of them has settled under
 // Form's step, then Inner's adapter on them.
 template <class Form, class Inner> struct SettledGlides
@@ -303,8 +280,6 @@ template <class Form, class Inner> struct SettledGlides
 
 namespace DriveStages
 {
-// One section per lane unit, never two skewed: the skew feeds the second section's input from
-// the first's last output in the same vector, a loop through three multiply-adds in this form.
 template <> struct TwinLanes<PedalStages::avx2::FusedSection>
 {
     using Section = PedalStages::avx2::FusedSection;
@@ -317,14 +292,6 @@ template <> struct TwinLanes<PedalStages::avx2::FusedSection>
                        PedalStages::avx2::section(d.b0, d.b1, d.b2, d.a1, d.a2, x0, d.x1, d.x2, d.y1, d.y2));
     }
     void keep(Section& a, Section& b) const noexcept { d.keep(a, b); }
-};
-template <> struct TwinLanes<PedalStages::avx2::PlainSection>
-{
-    static constexpr bool kDefined = true;
-    TwinLanes<Biquad> plain; // a member, so that no neighbour is skewed with it
-    TwinLanes(const Biquad& a, const Biquad& b) noexcept : plain(a, b) {}
-    Lanes tick(Lanes x0) noexcept { return plain.tick(x0); }
-    void keep(Biquad& a, Biquad& b) const noexcept { plain.keep(a, b); }
 };
 template <> struct TwinLanes<PedalStages::avx2::FusedTdf2>
 {
