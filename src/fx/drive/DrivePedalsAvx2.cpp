@@ -2,6 +2,7 @@
 // stage's input entering last in one multiply-add (PedalFused.h, and see CMakeLists.txt).
 #include "fx/drive/DriveFrontPairs.h"
 #include "fx/drive/FuzzClipperFused.h"
+#include "fx/drive/OversampledPedalPairs.h"
 #include "fx/drive/OversampledPedals.h"
 #include "fx/drive/PedalFused.h"
 #include "fx/drive/SettledBands.h"
@@ -21,7 +22,8 @@ namespace
 // How a pedal's stages run here: fused (those after the curve in the skewed cascade where the
 // pedal asks for it), or with the plain blocks' arithmetic where a rounding
 // change already moves the output by its stored golden tolerance ("MetalZoneMT2": its 0.997 DC
-// blocker and +-15 dB sections after the curve, about 1.2e-4 of peak).
+// blocker and +-15 dB sections after the curve, about 1.2e-4 of peak; its glides held for the
+// blocks in which they have settled, where their two-operation recursions would set the pace).
 struct SettledRestTicks : PedalStages::avx2::CascadeTicks, DriveStages::avx2::RefinedClippers
 {
     using Rest = PedalStages::avx2::SettledBands;
@@ -41,10 +43,25 @@ template <> struct Forms<fxBKTubeDriver>
     using Ticks = PedalStages::avx2::CascadeTicksOf<PedalStages::avx2::Edges::Chosen>;
     using Adapt = PedalStages::avx2::HoldFronts;
 };
+// The pedals whose curve sits between both FIRs: on their own FIR histories.
+struct PairedForms
+{
+    using Ticks = PedalStages::avx2::PairedTicks;
+    using Adapt = PedalStages::avx2::Hold;
+};
+template <> struct Forms<fxOverdrivePro> : PairedForms
+{
+};
+template <> struct Forms<FxDsOne> : PairedForms
+{
+};
+template <> struct Forms<fxDistortionBasic> : PairedForms
+{
+};
 template <> struct Forms<FxMetalZoneMT2>
 {
     using Ticks = DriveStages::PlainTicks;
-    using Adapt = FxMetalZoneMT2::Keep;
+    using Adapt = PedalStages::avx2::SettledGlides<Ticks, FxMetalZoneMT2::Keep>;
 };
 } // namespace
 

@@ -3,7 +3,6 @@
 #include "fx/drive/DriveLanes.h"
 #include "fx/drive/DriveStages.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <tuple>
 #include <type_traits>
@@ -226,61 +225,6 @@ template <> struct TwinLanes<Biquad> : DirectFormLanes<Biquad>
     Lanes tick(Lanes x0) noexcept { return shift(x0, b0 * x0 + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2); }
 };
 
-// Two neighbouring direct-form sections of one type on both chains, in all four lanes: lanes 0
-// and 1 the first section of each chain, lanes 2 and 3 the second one, a sample behind, fed with
-// the first one's output of the sample before. tick() takes the first section's input in lanes 0
-// and 1 and returns the second section's output (of the sample before) in the usual layout.
-template <class S> struct SkewedLanes : TwinLanes<S>
-{
-    using Base = TwinLanes<S>;
-    Lanes previous{}; // the first section's last outputs, lanes 0 and 1
-
-    // The first and the second section of chain A, then of chain B.
-    SkewedLanes(const S& firstA, const S& secondA, const S& firstB, const S& secondB) noexcept
-        : Base(firstA, firstB)
-    {
-        const Base second(secondA, secondB);
-        for (auto field : {&Base::b0, &Base::b1, &Base::b2, &Base::a1, &Base::a2, &Base::x1, &Base::x2,
-                           &Base::y1, &Base::y2})
-            this->*field = _mm_movelh_ps(this->*field, second.*field);
-    }
-    Lanes tick(Lanes v) noexcept
-    {
-        const Lanes o = Base::tick(_mm_movelh_ps(v, previous));
-        previous = o;
-        return _mm_movehl_ps(o, o);
-    }
-    // The first section alone (the second has no sample yet) or the second alone (the first has
-    // no more): the other section's history stays as it was.
-    Lanes tickFirst(Lanes v) noexcept
-    {
-        const Base kept = *this;
-        const Lanes o = tick(v);
-        for (auto field : kHistory)
-            this->*field = _mm_movelh_ps(this->*field, _mm_movehl_ps(kept.*field, kept.*field));
-        return o;
-    }
-    Lanes tickSecond(Lanes v) noexcept
-    {
-        const Base kept = *this;
-        const Lanes o = tick(v);
-        for (auto field : kHistory)
-            this->*field = _mm_shuffle_ps(kept.*field, this->*field, _MM_SHUFFLE(3, 2, 1, 0));
-        return o;
-    }
-    void keep(S& firstA, S& secondA, S& firstB, S& secondB) const noexcept
-    {
-        Base::keep(firstA, firstB);
-        Base upper = *this;
-        for (auto field : kHistory)
-            upper.*field = _mm_movehl_ps(upper.*field, upper.*field);
-        upper.keep(secondA, secondB);
-    }
-
-private:
-    static constexpr Lanes Base::*kHistory[] = {&Base::x1, &Base::x2, &Base::y1, &Base::y2};
-};
-
 template <class... S> constexpr bool kAllInLanes = (TwinLanes<std::remove_cv_t<S>>::kDefined && ...);
 // Worth the lanes: at least one stage has a lane form of its own.
 template <class... S> constexpr bool kAnyInLanes = (TwinLanes<std::remove_cv_t<S>>::kDefined || ...);
@@ -328,80 +272,26 @@ template <class Tick, class Lead>
     storeLanes(outB, _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-template <class S> constexpr bool kSkewable = std::is_base_of_v<DirectFormLanes<S>, TwinLanes<S>>;
-
 // A lane unit that steps four frames of each chain at once, its state as four ticks leave it.
 template <class Unit> constexpr bool kFourFrames = requires(Unit u, Lanes v)
 {
     u.fourFrames(v, v);
 };
 
-// How a chain's stages go into lane units: each unit is one stage, or two neighbouring
-// direct-form sections of one type (SkewedLanes), greedily from the front.
-template <class... S> struct LanePlan
-{
-    static constexpr std::size_t kStages = sizeof...(S);
-    using Types = std::tuple<std::remove_cv_t<S>...>;
-    template <std::size_t I> using Type = std::tuple_element_t<I, Types>;
-
-    struct Table
-    {
-        std::size_t start[kStages + 1] = {};
-        bool pair[kStages + 1] = {};
-        std::size_t delay[kStages + 1] = {}; // pairs before the unit
-        std::size_t units = 0;
-        std::size_t pairs = 0;
-    };
-    template <std::size_t... I> static constexpr Table plan(std::index_sequence<I...>) noexcept
-    {
-        constexpr bool skewable[] = {kSkewable<Type<I>>..., false};
-        constexpr bool sameAsNext[] = {
-            (I + 1 < kStages && std::is_same_v<Type<I>, Type<(I + 1 < kStages ? I + 1 : I)>>)..., false};
-        Table t;
-        for (std::size_t i = 0; i < kStages; ++t.units)
-        {
-            const bool pair = skewable[i] && sameAsNext[i];
-            t.start[t.units] = i;
-            t.pair[t.units] = pair;
-            t.delay[t.units] = t.pairs;
-            t.pairs += pair ? 1 : 0;
-            i += pair ? 2 : 1;
-        }
-        return t;
-    }
-    static constexpr Table kTable = plan(std::index_sequence_for<S...>{});
-
-    template <std::size_t U>
-    using Unit = std::conditional_t<kTable.pair[U], SkewedLanes<Type<kTable.start[U]>>,
-                                    TwinLanes<Type<kTable.start[U]>>>;
-};
-
-// Both chains in the lanes of one vector. With K pairs of sections skewed in lanes, each pair
-// puts the stages after it a sample behind: step t reads frame t and writes frame t - K, the
-// first and last K steps running only the stages that have a frame.
-template <class Form, class... S, std::size_t... U>
+// Both chains in the lanes of one vector, each stage a lane unit of its own: two neighbouring
+// sections skewed into one vector would put the first one's whole sum into the second one's
+// recursion, a loop longer than either section's own.
+template <class Form, class... S, std::size_t... I>
 void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* inB, float* outB,
-              std::tuple<S&...> b, unsigned n, std::index_sequence<U...>) noexcept
+              std::tuple<S&...> b, unsigned n, std::index_sequence<I...>) noexcept
 {
-    using Plan = LanePlan<S...>;
-    constexpr auto& plan = Plan::kTable;
-    constexpr long K = static_cast<long>(plan.pairs);
-    const auto make = [&a, &b]<std::size_t V>(std::integral_constant<std::size_t, V>) noexcept
-    {
-        constexpr std::size_t i = plan.start[V];
-        if constexpr (plan.pair[V])
-            return typename Plan::template Unit<V>(std::get<i>(a), std::get<i + 1>(a), std::get<i>(b),
-                                                   std::get<i + 1>(b));
-        else
-            return typename Plan::template Unit<V>(std::get<i>(a), std::get<i>(b));
-    };
-    using Units = std::tuple<typename Plan::template Unit<U>...>;
-    Units units(make(std::integral_constant<std::size_t, U>{})...);
+    using Units = std::tuple<TwinLanes<std::remove_cv_t<S>>...>;
+    Units units(TwinLanes<std::remove_cv_t<S>>(std::get<I>(a), std::get<I>(b))...);
     // The units from the front that step four frames at once take the four-frame steps' frames
     // as they are loaded.
     constexpr std::size_t lead = []
     {
-        const bool four[] = {kFourFrames<std::tuple_element_t<U, Units>>..., false};
+        const bool four[] = {kFourFrames<std::tuple_element_t<I, Units>>..., false};
         std::size_t l = 0;
         while (four[l])
             ++l;
@@ -414,7 +304,7 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
             if constexpr (V < lead)
                 unit.fourFrames(x, y);
         };
-        (step(std::get<U>(units), std::integral_constant<std::size_t, U>{}), ...);
+        (step(std::get<I>(units), std::integral_constant<std::size_t, I>{}), ...);
     };
     const auto tickAfter =
         [&units]<std::size_t From>(Lanes v, std::integral_constant<std::size_t, From>) noexcept
@@ -424,66 +314,24 @@ void laneLoop(const float* inA, float* outA, std::tuple<S&...> a, const float* i
             if constexpr (V >= From)
                 v = Form::tick(unit, v);
         };
-        (step(std::get<U>(units), std::integral_constant<std::size_t, U>{}), ...);
+        (step(std::get<I>(units), std::integral_constant<std::size_t, I>{}), ...);
         return v;
     };
     const auto tick = [&tickAfter](Lanes v) noexcept
     { return tickAfter(v, std::integral_constant<std::size_t, 0>{}); };
     const auto tickRest = [&tickAfter](Lanes v) noexcept
     { return tickAfter(v, std::integral_constant<std::size_t, lead>{}); };
-    // A step at the edges: each unit runs the parts that have a frame.
     const long frames = static_cast<long>(n);
-    const auto edge = [&](long t) noexcept
-    {
-        Lanes v = t < frames ? lanes(inA[t], inB[t]) : lanes(0.0f, 0.0f);
-        const auto part =
-            [&v, t, frames]<std::size_t V>(auto& unit, std::integral_constant<std::size_t, V>) noexcept
-        {
-            const long f = t - static_cast<long>(plan.delay[V]);
-            const bool first = f >= 0 && f < frames;
-            if constexpr (plan.pair[V])
-            {
-                const bool second = f >= 1 && f <= frames;
-                if (first && second)
-                    v = unit.tick(v);
-                else if (first)
-                    v = unit.tickFirst(v);
-                else if (second)
-                    v = unit.tickSecond(v);
-            }
-            else if (first)
-                v = Form::tick(unit, v);
-        };
-        (part(std::get<U>(units), std::integral_constant<std::size_t, U>{}), ...);
-        if (t >= K && t - K < frames)
-        {
-            outA[t - K] = v[0];
-            outB[t - K] = v[1];
-        }
-    };
     long t = 0;
-    for (; t < std::min(K, frames + K); ++t)
-        edge(t);
     for (; t + 4 <= frames; t += 4)
-        fourFrames(inA + t, inB + t, outA + t - K, outB + t - K, tickRest, leadFrames);
+        fourFrames(inA + t, inB + t, outA + t, outB + t, tickRest, leadFrames);
     for (; t < frames; ++t)
     {
         const Lanes v = tick(lanes(inA[t], inB[t]));
-        outA[t - K] = v[0];
-        outB[t - K] = v[1];
+        outA[t] = v[0];
+        outB[t] = v[1];
     }
-    for (; t < frames + K; ++t)
-        edge(t);
-    const auto keep =
-        [&a, &b]<std::size_t V>(const auto& unit, std::integral_constant<std::size_t, V>) noexcept
-    {
-        constexpr std::size_t i = plan.start[V];
-        if constexpr (plan.pair[V])
-            unit.keep(std::get<i>(a), std::get<i + 1>(a), std::get<i>(b), std::get<i + 1>(b));
-        else
-            unit.keep(std::get<i>(a), std::get<i>(b));
-    };
-    (keep(std::get<U>(units), std::integral_constant<std::size_t, U>{}), ...);
+    (std::get<I>(units).keep(std::get<I>(a), std::get<I>(b)), ...);
 }
 } // namespace detail
 
@@ -511,8 +359,7 @@ void runTwin(const float* inA, float* outA, std::tuple<S&...> a, const float* in
              std::tuple<T&...> b, unsigned n) noexcept
 {
     if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>> && kAnyInLanes<S...>)
-        detail::laneLoop<Form>(inA, outA, a, inB, outB, b, n,
-                               std::make_index_sequence<detail::LanePlan<S...>::kTable.units>{});
+        detail::laneLoop<Form>(inA, outA, a, inB, outB, b, n, std::index_sequence_for<S...>{});
     else if constexpr (std::is_same_v<std::tuple<S...>, std::tuple<T...>>)
     {
         std::tuple<S...> localA(a);

@@ -3,6 +3,7 @@
 #include "fx/drive/DriveCurve.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledPairs.h"
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/PedalStages.h"
 #include "fx/drive/ToneKnob.h"
@@ -69,9 +70,13 @@ protected:
     void prepareRate() final;
     void applyParameter(int index, float value) final;
 
-    // In place: the oversampled curve.
+    // In place: the oversampled curve; between both FIRs on the histories of Form's own where
+    // it has a form for them (Form::shapePairs).
     template <class Form = DriveStages::PlainTicks> void shape(float* x, unsigned n) noexcept
     {
+        if constexpr (requires { Form::shapePairs(m_pairs, m_shaper.polyphase(), m_curve, x, n); })
+            if (m_model.fir == OversampledShaper::Fir::BeforeAndAfter)
+                return Form::shapePairs(m_pairs, m_shaper.polyphase(), m_curve, x, n);
         m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
     }
     void setCurveGain(float gain) noexcept { m_curve.setInputGain(gain); }
@@ -94,6 +99,7 @@ private:
     Model m_model;
     DriveStages::Glide m_drive;
     OversampledShaper m_shaper;
+    OversampledPairs m_pairs; // the wide forms' FIR histories
     DriveCurve m_curve;
     DriveStages::DcBlock m_dcBlock;
     DriveStages::Glide m_level;

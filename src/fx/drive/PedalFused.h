@@ -197,8 +197,9 @@ struct Ticks : DriveStages::avx2::FusedTicks, DriveStages::avx2::RefinedCurves
 {
 };
 
-// VoicedDrive's stage adapter: go(fronts, backs) on the held stages.
-struct Hold
+// A stage adapter: go(fronts, backs) on W<S> made from each stage for the block (W<S>::get()),
+// each handed back after it (W<S>::back()).
+template <template <class> class W> struct Wrap
 {
     template <class... F, class... B, class Go>
     static void adapt(std::tuple<F&...> fronts, std::tuple<B&...> backs, Go&& go) noexcept
@@ -209,8 +210,8 @@ struct Hold
                 std::apply(
                     [&](B&... b) noexcept
                     {
-                        std::tuple<Held<F>...> heldFronts(f...);
-                        std::tuple<Held<B>...> heldBacks(b...);
+                        std::tuple<W<F>...> heldFronts(f...);
+                        std::tuple<W<B>...> heldBacks(b...);
                         std::apply(
                             [&](auto&... hf) noexcept
                             {
@@ -227,12 +228,58 @@ struct Hold
             fronts);
     }
 };
+
+// VoicedDrive's stage adapter: go(fronts, backs) on the held stages.
+struct Hold : Wrap<Held>
+{
+};
+
+// A chain's stage for SettledGlides: itself, or a glide whose next step would leave its gain as it
+// is held as that gain for the block (the same bits, one recursion fewer); its state does not move.
+template <class S> struct Settling
+{
+    S& stage;
+    explicit Settling(S& s) noexcept : stage(s) {}
+    S& get() noexcept { return stage; }
+    void back() noexcept {}
+};
+template <> struct Settling<DriveStages::Glide>
+{
+    DriveStages::Scale held;
+    explicit Settling(const DriveStages::Glide& g) noexcept : held{g.gain} {}
+    DriveStages::Scale& get() noexcept { return held; }
+    void back() noexcept {}
+};
+
+// Stage adapter: the chains with their glides held where every glide of them has settled under
+// Form's step, then Inner's adapter on them.
+template <class Form, class Inner> struct SettledGlides
+{
+    template <class S> static bool settled(const S& s) noexcept
+    {
+        if constexpr (std::is_same_v<S, DriveStages::Glide>)
+        {
+            DriveStages::Glide next = s;
+            Form::tick(next, 0.0f);
+            return next.gain == s.gain;
+        }
+        else
+            return true;
+    }
+    template <class... F, class... B, class Go>
+    static void adapt(std::tuple<F&...> fronts, std::tuple<B&...> backs, Go&& go) noexcept
+    {
+        const bool held = std::apply([](const F&... f) noexcept { return (settled(f) && ...); }, fronts) &&
+                          std::apply([](const B&... b) noexcept { return (settled(b) && ...); }, backs);
+        if (!held)
+            return Inner::adapt(fronts, backs, go);
+        Wrap<Settling>::adapt(fronts, backs, [&](auto f, auto b) noexcept { Inner::adapt(f, b, go); });
+    }
+};
 } // namespace PedalStages::avx2
 
 namespace DriveStages
 {
-// One section per lane unit, never two skewed: the skew feeds the second section's input from
-// the first's last output in the same vector, a loop through three multiply-adds in this form.
 template <> struct TwinLanes<PedalStages::avx2::FusedSection>
 {
     using Section = PedalStages::avx2::FusedSection;

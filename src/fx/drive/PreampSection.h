@@ -6,9 +6,8 @@
 #include <tuple>
 #include <type_traits>
 
-// The preamp pedals' filter sections: a Biquad that the two-channel lane loops run as a unit of
-// its own, never skewed with a neighbour, so that a fused form (PreampTicks) steps every section
-// of a chain, at the edges of a block as in its body. The plain arithmetic is Biquad's.
+// The preamp pedals' filter sections: a Biquad of a type of its own, so that a fused form
+// (PreampTicks) steps every section of a chain. The plain arithmetic is Biquad's.
 namespace DriveStages
 {
 struct Section : Biquad

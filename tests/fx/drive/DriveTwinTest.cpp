@@ -282,7 +282,7 @@ struct LaneChain
     }
     auto all() { return std::tie(scale, admit, glide, highPass, lowPass, dcBlock, bands, biquad, limit); }
     auto limitOnly() { return std::tie(limit); } // sees the non-finite inputs too
-    // Runs of sections of one type, which the lanes may take two at a time.
+    // Runs of sections of one type, each section's input its neighbour's output.
     auto sectionRuns()
     {
         return std::tie(sections[0], sections[1], sections[2], admit, lowPass, sections[3], sections[4],
@@ -296,10 +296,6 @@ TEST(DriveTwinLanes, EachLaneGivesItsScalarChainsBits)
     static_assert(DriveStages::kAllInLanes<DriveStages::Scale, DriveStages::Admit, DriveStages::Glide,
                                            DriveStages::HighPass, DriveStages::LowPass, DriveStages::DcBlock,
                                            DriveStages::Bands, DriveStages::Biquad, DriveStages::Limit>);
-    // The runs of sections go into the lanes two at a time (each pair a sample behind).
-    static_assert(DriveStages::detail::LanePlan<DriveStages::Biquad, DriveStages::Biquad, DriveStages::Biquad,
-                                                DriveStages::Admit, DriveStages::LowPass, DriveStages::Biquad,
-                                                DriveStages::Biquad, DriveStages::Glide>::kTable.pairs == 2);
     std::vector<float> in[] = {noise(3, 2.0f), noise(4, 0.5f)};
     const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity(),

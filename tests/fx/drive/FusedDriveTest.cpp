@@ -35,9 +35,16 @@ struct Run
     std::vector<float> left, right;
 };
 
+struct NoChange
+{
+    template <class Pedal> void operator()(Pedal&) const noexcept {}
+};
+
 // Noise and a sine, the noise channel ending on a sine beyond full scale, through a pair of
-// fresh pedals; nudged: each input sample one ulp off.
-template <class Pedal> Run run(bool fused, float rate, unsigned block, float knobs, bool nudged = false)
+// fresh pedals; nudged: each input sample one ulp off; midway(pedal) on both pedals at the first
+// block edge from the middle on.
+template <class Pedal, class Midway = NoChange>
+Run run(bool fused, float rate, unsigned block, float knobs, bool nudged = false, Midway midway = {})
 {
     LibCommon::sampleRate = rate;
     Pedal a, b;
@@ -55,8 +62,15 @@ template <class Pedal> Run run(bool fused, float rate, unsigned block, float kno
         for (float& x : *channel)
             x = nudged ? std::nextafter(x, 2.0f * x + 1.0f) : x;
     Run out{std::vector<float>(left.size()), std::vector<float>(left.size())};
+    bool moved = false;
     for (size_t done = 0; done < left.size(); done += block)
     {
+        if (!moved && done >= left.size() / 2)
+        {
+            midway(a);
+            midway(b);
+            moved = true;
+        }
         const auto n = static_cast<unsigned>(std::min<size_t>(block, left.size() - done));
         a.renderTwinAs(fused, b, left.data() + done, out.left.data() + done, right.data() + done,
                        out.right.data() + done, n);
@@ -99,14 +113,14 @@ void expectWithinRounding(const char* name, float times = 8.0f, float floor = 3e
         }
 }
 
-template <class Pedal> void expectSameBits(const char* name)
+template <class Pedal, class Midway = NoChange> void expectSameBits(const char* name, Midway midway = {})
 {
     for (float rate : {44100.0f, 96000.0f})
         for (unsigned block : {1u, 37u, 128u, 512u})
             for (float knobs : {0.6f, 1.0f})
             {
-                const Run plain = run<Pedal>(false, rate, block, knobs);
-                const Run fused = run<Pedal>(true, rate, block, knobs);
+                const Run plain = run<Pedal>(false, rate, block, knobs, false, midway);
+                const Run fused = run<Pedal>(true, rate, block, knobs, false, midway);
                 EXPECT_EQ(fused.left, plain.left) << name << ' ' << rate << ' ' << block << ' ' << knobs;
                 EXPECT_EQ(fused.right, plain.right) << name << ' ' << rate << ' ' << block << ' ' << knobs;
             }
@@ -142,6 +156,13 @@ TEST_F(FusedDrive, OversampledPedalsKeepWithinRoundingAtAnyBlockLength)
     expectWithinRounding<fxDistortionOCD>("SABdriver");
     expectWithinRounding<FxProCoRat>("ProCoRat");
     expectSameBits<FxMetalZoneMT2>("MetalZoneMT2");
+    // Its glides, held once settled, move again when the drive and the level move.
+    expectSameBits<FxMetalZoneMT2>("MetalZoneMT2 moved",
+                                   [](FxMetalZoneMT2& p)
+                                   {
+                                       p.setParameter(0, 0.3f);
+                                       p.setParameter(5, 0.9f);
+                                   });
 }
 
 TEST_F(FusedDrive, PreampPedalsKeepWithinTheirOwnRounding)
@@ -271,6 +292,46 @@ TEST_F(FusedDrive, FulltoneOCDKeepsWithinRoundingThroughRateChanges)
             EXPECT_LE(relativeGap(rateMoveInBlocks(true, rate, block), plain), std::max(8.0f * nudged, 3e-5f))
                 << rate << ' ' << block;
         }
+}
+
+// The curve between both FIRs on the pedals' own histories: within rounding of the plain block
+// across a rate change, which must clear those histories.
+template <class Pedal> void expectPairedShaperMovesRate(const char* name)
+{
+    const auto to96k = [](Pedal& p)
+    {
+        LibCommon::sampleRate = 96000.0f;
+        p.setSampleRate(96000.0f);
+        p.fxOnSampleRateChanged();
+    };
+    for (float knobs : {0.6f, 1.0f})
+    {
+        const Run plain = run<Pedal>(false, 44100.0f, 128, knobs, false, to96k);
+        const float nudged = relativeGap(plain, run<Pedal>(false, 44100.0f, 128, knobs, true, to96k));
+        EXPECT_LE(relativeGap(run<Pedal>(true, 44100.0f, 128, knobs, false, to96k), plain),
+                  std::max(8.0f * nudged, 3e-5f))
+            << name << ' ' << knobs;
+    }
+}
+
+TEST_F(FusedDrive, PairedShapersKeepTheirBitsWhereverBlocksAreCut)
+{
+    // "Distortion" moves nothing once per block (the others' tone knobs do): the same bits
+    // whether the oversampler's pieces split and its histories move back at other frames.
+    for (float rate : {48000.0f, 96000.0f})
+        for (float knobs : {0.6f, 1.0f})
+        {
+            const auto whole = run<fxDistortionBasic>(true, rate, 512, knobs);
+            for (unsigned block : {1u, 37u, 100u, 300u, 777u})
+            {
+                const auto cut = run<fxDistortionBasic>(true, rate, block, knobs);
+                EXPECT_EQ(cut.left, whole.left) << rate << ' ' << block << ' ' << knobs;
+                EXPECT_EQ(cut.right, whole.right) << rate << ' ' << block << ' ' << knobs;
+            }
+        }
+    expectPairedShaperMovesRate<fxOverdrivePro>("OverdrivePro");
+    expectPairedShaperMovesRate<FxDsOne>("DsOne");
+    expectPairedShaperMovesRate<fxDistortionBasic>("Distortion");
 }
 
 // Both channels through the preamp pedals' cascade of four sections in blocks of `block`.
