@@ -58,6 +58,9 @@ template <> struct Forms<FxDsOne> : PairedForms
 template <> struct Forms<fxDistortionBasic> : PairedForms
 {
 };
+template <> struct Forms<fxBassOverdrive> : PairedForms
+{
+};
 template <> struct Forms<FxMetalZoneMT2>
 {
     using Ticks = DriveStages::PlainTicks;

@@ -33,7 +33,6 @@ OversampledPedal::OversampledPedal(const Model& model)
 void OversampledPedal::prepareRate()
 {
     m_shaper.prepare();
-    m_pairs.prepare(m_shaper.polyphase());
     if (m_model.highPassHz > 0.0f)
         m_highPass.design(m_model.highPassHz);
     if (m_model.lowPassHz > 0.0f)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "fx/drive/CurveOversampler.h"
 #include "fx/drive/DriveCurve.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
-#include "fx/drive/OversampledPairs.h"
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/PedalStages.h"
 #include "fx/drive/ToneKnob.h"
@@ -52,7 +52,7 @@ public:
 
     // For tests and tools.
     const DriveCurve& curve() const noexcept { return m_curve; }
-    const OversampledShaper& shaper() const noexcept { return m_shaper; }
+    const OversampledShaper& shaper() const noexcept { return m_shaper.shaper(); }
     const ToneKnob& toneStage() const noexcept { return m_tone; }
     const DriveStages::Glide& driveTaper() const noexcept { return m_drive; }
     const DriveStages::Glide& levelTaper() const noexcept { return m_level; }
@@ -71,13 +71,10 @@ protected:
     void applyParameter(int index, float value) final;
 
     // In place: the oversampled curve; between both FIRs on the histories of Form's own where
-    // it has a form for them (Form::shapePairs).
+    // it has a form for them (Form::shapePairs, see CurveOversampler).
     template <class Form = DriveStages::PlainTicks> void shape(float* x, unsigned n) noexcept
     {
-        if constexpr (requires { Form::shapePairs(m_pairs, m_shaper.polyphase(), m_curve, x, n); })
-            if (m_model.fir == OversampledShaper::Fir::BeforeAndAfter)
-                return Form::shapePairs(m_pairs, m_shaper.polyphase(), m_curve, x, n);
-        m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
+        m_shaper.shape<Form>(m_curve, x, n);
     }
     void setCurveGain(float gain) noexcept { m_curve.setInputGain(gain); }
 
@@ -98,8 +95,7 @@ protected:
 private:
     Model m_model;
     DriveStages::Glide m_drive;
-    OversampledShaper m_shaper;
-    OversampledPairs m_pairs; // the wide forms' FIR histories
+    CurveOversampler m_shaper;
     DriveCurve m_curve;
     DriveStages::DcBlock m_dcBlock;
     DriveStages::Glide m_level;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fx/drive/BiquadStage.h"
+#include "fx/drive/CurveOversampler.h"
 #include "fx/drive/DriveCurve.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
@@ -41,14 +42,14 @@ private:
     }
     template <class Form = DriveStages::PlainTicks> void shape(float* x, unsigned n) noexcept
     {
-        m_shaper.process(x, n, [this](float* data, unsigned count) { runCurve<Form>(m_curve, data, count); });
+        m_shaper.shape<Form>(m_curve, x, n);
     }
 
     DriveStages::Glide m_drive;
     BiquadStage m_mid;
     bool m_bMid = true;
     DriveStages::HighPass m_highPass;
-    OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
+    CurveOversampler m_shaper{OversampledShaper::Fir::BeforeAndAfter};
     DriveCurve m_curve{2.0f};
     DriveStages::DcBlock m_dcBlock;
     DriveStages::LowPass m_lowPass;

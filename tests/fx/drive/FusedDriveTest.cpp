@@ -332,6 +332,7 @@ TEST_F(FusedDrive, PairedShapersKeepTheirBitsWhereverBlocksAreCut)
     expectPairedShaperMovesRate<fxOverdrivePro>("OverdrivePro");
     expectPairedShaperMovesRate<FxDsOne>("DsOne");
     expectPairedShaperMovesRate<fxDistortionBasic>("Distortion");
+    expectPairedShaperMovesRate<fxBassOverdrive>("BassOverdrive");
 }
 
 // Both channels through the preamp pedals' cascade of four sections in blocks of `block`.
