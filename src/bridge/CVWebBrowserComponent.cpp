@@ -3,11 +3,13 @@
 #include "bridge/NavigationPolicy.h"
 #include "platform/webview/LoopbackServer.h"
 #include "platform/webview/OpenInBrowser.h"
+#include "platform/webview/WebKitPin.h"
 
 namespace
 {
 juce::WebBrowserComponent::Options optionsFor(bool unloadWhenHidden)
 {
+    vexa::WebKitPin::hold();
     juce::WebBrowserComponent::Options options;
     return unloadWhenHidden ? options : options.withKeepPageLoadedWhenBrowserIsHidden();
 }

@@ -2,6 +2,7 @@
 
 #include "bridge/IWebviewDelegate.h"
 #include "model/CVLogWithSrcLocation.h"
+#include "platform/webview/WebKitPin.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -35,7 +36,10 @@ private:
     LoginWebview& webview;
 };
 
-LoginWebview::LoginWebview(Check mayLoad) : check(std::move(mayLoad)) {}
+LoginWebview::LoginWebview(Check mayLoad) : check(std::move(mayLoad))
+{
+    vexa::WebKitPin::hold();
+}
 
 LoginWebview::~LoginWebview() = default;
 
