@@ -19,6 +19,7 @@ void VexaDistClipStage::prepareClipping()
 {
     m_input.prepare();
     m_shaper.prepare();
+    m_pairs.prepare(m_shaper.polyphase());
     m_clipper.prepare();
     FiltOnePole blocker;
     blocker.DCBlockSetFc(30.0f);

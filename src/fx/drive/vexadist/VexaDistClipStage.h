@@ -4,6 +4,7 @@
 #include "dsp/FiltOnePole.h"
 #include "fx/drive/DriveFx.h"
 #include "fx/drive/DriveStages.h"
+#include "fx/drive/OversampledPairs.h"
 #include "fx/drive/OversampledShaper.h"
 #include "fx/drive/vexadist/VexaDistBandSeries.h"
 #include "fx/drive/vexadist/VexaDistClipper.h"
@@ -28,6 +29,14 @@ struct VexaDistPlainForms
     using Series = VexaDistBandSeries::PlainSteps;
     static constexpr bool kAdmitAhead = false;
     static constexpr bool kGuards = false;
+};
+
+// Forms whose oversample(pairs, polyphase, clipper, out, m) runs a piece written at pairs.next(m)
+// through the filters and the clipper into out, on the stage's own FIR histories.
+template <class Forms>
+concept OversamplesOnPairs = requires
+{
+    &Forms::oversample;
 };
 
 // What the two clipping stages of a custom pedal share: switchable input filters, the DC
@@ -101,12 +110,24 @@ protected:
             });
     }
     // Where a piece (m <= OversampledShaper::kPiece samples) for shapePieceTwin() is written.
-    float* clipInput() noexcept { return m_shaper.pieceInput(); }
+    template <class Forms> float* clipInput(unsigned m) noexcept
+    {
+        if constexpr (OversamplesOnPairs<Forms>)
+            return m_pairs.next(m);
+        else
+            return m_shaper.pieceInput();
+    }
     // The oversampled clippers of this stage and of `twin` on a piece written at clipInput() of
     // each, into x and y: the two shapers' steps side by side, so that neither waits on the other.
     template <class Forms>
     void shapePieceTwin(VexaDistClipStage& twin, float* x, float* y, unsigned m) noexcept
     {
+        if constexpr (OversamplesOnPairs<Forms>)
+        {
+            shapeWritten<Forms>(x, m);
+            twin.shapeWritten<Forms>(y, m);
+            return;
+        }
         m_shaper.upsamplePiece(m);
         twin.m_shaper.upsamplePiece(m);
         shapePiece<Forms>(m);
@@ -120,8 +141,8 @@ protected:
         for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
         {
             const unsigned m = std::min(OversampledShaper::kPiece, n - done);
-            std::copy(x + done, x + done + m, clipInput());
-            std::copy(y + done, y + done + m, twin.clipInput());
+            std::copy(x + done, x + done + m, clipInput<Forms>(m));
+            std::copy(y + done, y + done + m, twin.clipInput<Forms>(m));
             shapePieceTwin<Forms>(twin, x + done, y + done, m);
         }
     }
@@ -151,9 +172,24 @@ private:
     void updateGains() noexcept;
     template <class Forms> void shape(float* x, unsigned n) noexcept
     {
+        if constexpr (OversamplesOnPairs<Forms>)
+        {
+            for (unsigned done = 0; done < n; done += OversampledShaper::kPiece)
+            {
+                const unsigned m = std::min(OversampledShaper::kPiece, n - done);
+                std::copy(x + done, x + done + m, clipInput<Forms>(m));
+                shapeWritten<Forms>(x + done, m);
+            }
+            return;
+        }
         m_shaper.processPairs(x, n,
                               [this](float* first, float* second, unsigned m) noexcept
                               { m_clipper.shapePairWith<Forms>(first, second, m); });
+    }
+    // The piece of m samples written at clipInput<Forms>(m), into out.
+    template <class Forms> void shapeWritten(float* out, unsigned m) noexcept
+    {
+        Forms::oversample(m_pairs, m_shaper.polyphase(), m_clipper, out, m);
     }
     // f(stages) with the stages after the clipper: DC blocker 2, then the colour filter if the
     // clipper has one (its history kept afterwards).
@@ -175,6 +211,7 @@ private:
     }
 
     OversampledShaper m_shaper{OversampledShaper::Fir::BeforeAndAfter};
+    OversampledPairs m_pairs; // the shaper's FIR histories in the forms that oversample on pairs
     VexaDistClipper m_clipper;
     DriveStages::DcBlock m_dc2;
     FiltOnePole m_biasSmoother;

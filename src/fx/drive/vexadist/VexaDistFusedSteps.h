@@ -2,10 +2,13 @@
 
 #include "dsp/FiltBiQuad.h"
 #include "fx/drive/DriveBackLanes.h"
+#include "fx/drive/DriveSymmetricFirs.h"
 #include "fx/drive/DriveTwin.h"
 #include "fx/drive/DriveTwinFused.h"
+#include "fx/drive/OversampledPairs.h"
 #include "fx/drive/PedalFused.h"
 #include "fx/drive/vexadist/VexaDistBandSeries.h"
+#include "fx/drive/vexadist/VexaDistClipper.h"
 #include "fx/drive/vexadist/VexaDistFusedCurve.h"
 
 #include <immintrin.h>
@@ -136,6 +139,38 @@ struct Forms
     static void quartic(float* first, float* second, unsigned m, const vexa::vec::BiasedQuartic& c) noexcept
     {
         curves::onBoth(HornerQuartic(c), first, second, m);
+    }
+    // The piece written at pairs.next(m) through the filters and the clipper into out: the
+    // filters' symmetric forms where the tables are, clipper 0's curve on the sums before they
+    // are stored (the others look at the whole piece first).
+    static void oversample(OversampledPairs& pairs, const OversampledShaper::Polyphase& f,
+                           VexaDistClipper& clipper, float* out, unsigned m) noexcept
+    {
+        pairs.shape(m,
+                    [&](const float* input, float* first, float* second, unsigned count) noexcept
+                    {
+                        if (!pairs.symmetric())
+                        {
+                            vexa::vec::firPair(input, f.upEven, f.upOdd, f.half, first, second, count);
+                            clipper.shapePairWith<Forms>(first, second, count);
+                            vexa::vec::firSum(second, f.downOdd, first, f.downEven, f.half, out, count);
+                            return;
+                        }
+                        if (clipper.index() == 0)
+                        {
+                            const HornerQuartic curve(clipper.quarticCurve());
+                            DriveStages::avx2::symmetricUp(input, f.upEven, f.upOdd, f.half, first, second,
+                                                           count,
+                                                           [&](__m256 v) noexcept { return curve.at(v); });
+                        }
+                        else
+                        {
+                            DriveStages::avx2::symmetricUp(input, f.upEven, f.upOdd, f.half, first, second,
+                                                           count, [](__m256 v) noexcept { return v; });
+                            clipper.shapePairWith<Forms>(first, second, count);
+                        }
+                        DriveStages::avx2::symmetricDown(first, second, f.downOdd, f.half, out, count);
+                    });
     }
     // out = gain x DriveStages::Admit of in, eight samples at a time with Admit's selections (a
     // gain of 1 gives Admit's bits): the lane loops then spend nothing on the guard.

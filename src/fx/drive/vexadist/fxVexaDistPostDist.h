@@ -149,8 +149,9 @@ private:
                     twin.withInputStages<Forms>(
                         [&](auto twinStages) noexcept
                         {
-                            DriveStages::runTwin<typename Forms::Ticks>(from, clipInput(), stages, twinFrom,
-                                                                        twin.clipInput(), twinStages, m);
+                            DriveStages::runTwin<typename Forms::Ticks>(from, clipInput<Forms>(m), stages,
+                                                                        twinFrom, twin.clipInput<Forms>(m),
+                                                                        twinStages, m);
                         });
                 });
             shapePieceTwin<Forms>(twin, wet, twinWet, m);

@@ -58,8 +58,8 @@ private:
         const float* twinFrom = admitAhead<Forms>(twinIn, twinOut, n, 1.0f);
         // A block of one piece goes straight to the shapers.
         const bool onePiece = n <= OversampledShaper::kPiece;
-        float* to = onePiece ? clipInput() : out;
-        float* twinTo = onePiece ? twin.clipInput() : twinOut;
+        float* to = onePiece ? clipInput<Forms>(n) : out;
+        float* twinTo = onePiece ? twin.clipInput<Forms>(n) : twinOut;
         withDriveStages<Forms>(
             [&](auto stages) noexcept
             {

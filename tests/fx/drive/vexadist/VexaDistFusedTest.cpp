@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -52,6 +53,15 @@ std::vector<float> signal(float rate, unsigned seed)
     return x;
 }
 
+// signal() for each of `channels`, seeds from `seed` on.
+std::vector<std::vector<float>> signals(float rate, unsigned seed, int channels)
+{
+    std::vector<std::vector<float>> x;
+    for (int c = 0; c < channels; ++c)
+        x.push_back(signal(rate, seed + static_cast<unsigned>(c)));
+    return x;
+}
+
 std::unique_ptr<MultiChannelFx> make(const Setting& s, float rate, int channels, bool fused)
 {
     LibCommon::sampleRate = rate;
@@ -68,14 +78,16 @@ std::unique_ptr<MultiChannelFx> make(const Setting& s, float rate, int channels,
     return fx;
 }
 
-// The channels of `in` through fx in blocks of `block`.
-std::vector<std::vector<float>> run(MultiChannelFx& fx, std::vector<std::vector<float>> in, int block)
+// The channels of `in` through fx in blocks of the lengths `cuts` gives, over and over.
+std::vector<std::vector<float>> run(MultiChannelFx& fx, std::vector<std::vector<float>> in,
+                                    const std::vector<int>& cuts)
 {
     const int channels = static_cast<int>(in.size());
     const int frames = static_cast<int>(in[0].size());
     std::vector<std::vector<float>> out(in.size(), std::vector<float>(in[0].size(), 0.0f));
-    for (int from = 0; from < frames; from += block)
+    for (int from = 0, block = 0, cut = 0; from < frames; from += block, ++cut)
     {
+        block = cuts[static_cast<size_t>(cut) % cuts.size()];
         float* ins[2];
         float* outs[2];
         for (int c = 0; c < channels; ++c)
@@ -86,6 +98,19 @@ std::vector<std::vector<float>> run(MultiChannelFx& fx, std::vector<std::vector<
         fx.process({channels, std::min(block, frames - from), ins, outs, ins});
     }
     return out;
+}
+
+std::vector<std::vector<float>> run(MultiChannelFx& fx, std::vector<std::vector<float>> in, int block)
+{
+    return run(fx, std::move(in), std::vector<int>{block});
+}
+
+double largestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    double diff = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        diff = std::max(diff, static_cast<double>(std::fabs(a[i] - b[i])));
+    return diff;
 }
 
 class VexaDistFused : public FxFamilyTest
@@ -153,6 +178,51 @@ TEST_F(VexaDistFused, VintageDriveKeepsWithinRoundingThroughTinyBlocks)
                     diff = std::max(diff, static_cast<double>(std::fabs(a[c][i] - b[c][i])));
                 EXPECT_LE(diff, 1e-4 * peak) << "channel " << c;
             }
+        }
+}
+
+// Pieces of every length against the block path cut the same way: the oversampler's histories
+// carry across blocks, pieces of 241 to 256 samples and buffer rewinds included.
+TEST_F(VexaDistFused, HistoriesFollowAnyBlockCuts)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused forms on this processor";
+    const std::vector<int> cuts = {241, 255, 256, 1, 250, 17, 300, 511, 244, 3};
+    for (const Setting& s : kSettings)
+        for (const int channels : {1, 2})
+        {
+            SCOPED_TRACE(testing::Message() << s.id << " code " << s.code << " channels " << channels);
+            const auto in = signals(48000.0f, 5, channels);
+            const auto a = run(*make(s, 48000.0f, channels, true), in, cuts);
+            const auto b = run(*make(s, 48000.0f, channels, false), in, cuts);
+            for (size_t c = 0; c < a.size(); ++c)
+                EXPECT_LE(largestDifference(a[c], b[c]), 1e-4 * peakOf(b[c])) << "channel " << c;
+        }
+}
+
+// A rate change clears the histories as it clears the block path's: after a move from 44.1 to
+// 96 kHz mid-stream the two forms still agree.
+TEST_F(VexaDistFused, RateChangeClearsTheHistories)
+{
+    if (!vexa::vec::fusedForms())
+        GTEST_SKIP() << "no fused forms on this processor";
+    for (const Setting& s : {kSettings[0], kSettings[4]})
+        for (const int channels : {1, 2})
+        {
+            SCOPED_TRACE(testing::Message() << s.id << " channels " << channels);
+            const auto before = signals(44100.0f, 7, channels), after = signals(96000.0f, 9, channels);
+            std::vector<std::vector<float>> out[2];
+            for (const bool fused : {true, false})
+            {
+                auto fx = make(s, 44100.0f, channels, fused);
+                run(*fx, before, 100);
+                LibCommon::sampleRate = 96000.0f;
+                fx->setSampleRate(96000.0f);
+                out[fused ? 0 : 1] = run(*fx, after, 100);
+            }
+            for (size_t c = 0; c < out[0].size(); ++c)
+                EXPECT_LE(largestDifference(out[0][c], out[1][c]), 1e-4 * peakOf(out[1][c]))
+                    << "channel " << c;
         }
 }
 
