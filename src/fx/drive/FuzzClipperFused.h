@@ -1,13 +1,12 @@
 #pragma once
 
+#include "fx/drive/CurveBetweenPairs.h"
 #include "fx/drive/DriveSymmetricFirs.h"
 #include "fx/drive/FuzzClipper.h"
 #include "fx/drive/OversampledPairs.h"
 #include "platform/VectorKernels.h"
 
 #include <immintrin.h>
-
-#include <algorithm>
 
 // For units built for AVX2 with FMA (*Avx2.cpp) only. FuzzClipper::process with the first
 // piece's cubics in Horner form and the quotient a reciprocal estimate refined by one Newton
@@ -77,39 +76,16 @@ private:
 // are, the clipper on the filter's sums before they are stored; x in place.
 struct RefinedClippers
 {
-    // Inline: a block's piece is short, and the library's copy a call.
-    static void copyIn(const float* from, float* to, unsigned m) noexcept
-    {
-        unsigned i = 0;
-        for (; i + 8 <= m; i += 8)
-            _mm256_storeu_ps(to + i, _mm256_loadu_ps(from + i));
-        for (; i < m; ++i)
-            to[i] = from[i];
-    }
     static void clipPairs(OversampledPairs& pairs, const OversampledShaper::Polyphase& f, float* x,
                           unsigned n) noexcept
     {
         const RefinedClipper clipper;
-        for (unsigned done = 0; done < n; done += OversampledPairs::kPiece)
-        {
-            const unsigned m = std::min(OversampledPairs::kPiece, n - done);
-            float* piece = x + done;
-            copyIn(piece, pairs.next(m), m);
-            pairs.shape(m,
-                        [&](const float* input, float* first, float* second, unsigned count) noexcept
-                        {
-                            if (pairs.symmetric())
-                            {
-                                symmetricUp(input, f.upEven, f.upOdd, f.half, first, second, count, clipper);
-                                symmetricDown(first, second, f.downOdd, f.half, piece, count);
-                                return;
-                            }
-                            vexa::vec::firPair(input, f.upEven, f.upOdd, f.half, first, second, count);
-                            clipper.process(first, count);
-                            clipper.process(second, count);
-                            vexa::vec::firSum(second, f.downOdd, first, f.downEven, f.half, piece, count);
-                        });
-        }
+        curveBetweenPairs(pairs, f, x, n, clipper,
+                          [&clipper](float* first, float* second, unsigned m) noexcept
+                          {
+                              clipper.process(first, m);
+                              clipper.process(second, m);
+                          });
     }
 };
 } // namespace DriveStages::avx2

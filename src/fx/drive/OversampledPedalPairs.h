@@ -1,12 +1,9 @@
 #pragma once
 
+#include "fx/drive/CurveBetweenPairs.h"
 #include "fx/drive/DriveCurvePairs.h"
-#include "fx/drive/DriveSymmetricFirs.h"
 #include "fx/drive/OversampledPairs.h"
 #include "fx/drive/PedalFused.h"
-#include "platform/VectorKernels.h"
-
-#include <algorithm>
 
 // For units built for AVX2 with FMA (*Avx2.cpp) only. The pedals' curve between both FIRs on
 // FIR histories of their own (OversampledPairs): the filter before the curve hands its sums to
@@ -20,29 +17,10 @@ struct PairedShaper
     static void shapePairs(OversampledPairs& pairs, const OversampledShaper::Polyphase& f,
                            const DriveCurve& c, float* x, unsigned n) noexcept
     {
-        for (unsigned done = 0; done < n; done += OversampledPairs::kPiece)
-        {
-            const unsigned m = std::min(OversampledPairs::kPiece, n - done);
-            std::copy(x + done, x + done + m, pairs.next(m));
-            pairs.shape(m, [&](const float* in, float* first, float* second, unsigned count) noexcept
-                        { run(pairs.symmetric(), f, c, in, first, second, x + done, count); });
-        }
-    }
-
-private:
-    static void run(bool symmetric, const OversampledShaper::Polyphase& f, const DriveCurve& c,
-                    const float* in, float* first, float* second, float* out, unsigned m) noexcept
-    {
-        if (symmetric)
-        {
-            const DriveStages::avx2::detail::CurveLanes curve(c.curve());
-            DriveStages::avx2::symmetricUp(in, f.upEven, f.upOdd, f.half, first, second, m, curve);
-            DriveStages::avx2::symmetricDown(first, second, f.downOdd, f.half, out, m);
-            return;
-        }
-        vexa::vec::firPair(in, f.upEven, f.upOdd, f.half, first, second, m);
-        DriveStages::avx2::curvePairs(c, first, second, m);
-        vexa::vec::firSum(second, f.downOdd, first, f.downEven, f.half, out, m);
+        const DriveStages::avx2::detail::CurveLanes curve(c.curve());
+        DriveStages::avx2::curveBetweenPairs(pairs, f, x, n, curve,
+                                             [&c](float* first, float* second, unsigned m) noexcept
+                                             { DriveStages::avx2::curvePairs(c, first, second, m); });
     }
 };
 
